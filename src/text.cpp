@@ -1,0 +1,42 @@
+#include "src/text.h"
+
+#include <vector>
+
+namespace pellucor {
+
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  std::vector<std::string_view> list(args);
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  for (size_t i = 0; i < pattern.size();) {
+    if (pattern[i] == '{') {
+      size_t j = i + 1;
+      size_t n = 0;
+      while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && j - i < 6) {
+        n = n * 10 + static_cast<size_t>(pattern[j] - '0');
+        ++j;
+      }
+      if (j > i + 1 && j < pattern.size() && pattern[j] == '}' && n >= 1 && n <= list.size()) {
+        out.append(list[n - 1]);
+        i = j + 1;
+        continue;
+      }
+    }
+    out.push_back(pattern[i]);
+    ++i;
+  }
+  return out;
+}
+
+Text fill(const Text& pattern, std::initializer_list<std::string_view> args) {
+  return Text{fill(pattern.es, args), fill(pattern.en, args)};
+}
+
+Text concat(const Text& a, const Text& b) { return Text{a.es + b.es, a.en + b.en}; }
+
+Text concat(const Text& a, std::string_view separator, const Text& b) {
+  std::string sep(separator);
+  return Text{a.es + sep + b.es, a.en + sep + b.en};
+}
+
+}  // namespace pellucor
