@@ -1,0 +1,81 @@
+#include "engine/src/lib.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Scintilla.h"
+#include "host/view_bridge.h"
+
+namespace pellucor {
+
+namespace {
+
+std::atomic<bool> started{false};
+
+// Every view shows UTF-8. Undo and redo restore the selection; this Scintilla
+// has no separate "scroll to it" flag, so the enabled value is sent alone.
+constexpr uintptr_t undo_selection_history = SC_UNDO_SELECTION_HISTORY_ENABLED;
+
+}  // namespace
+
+Result<ViewRegistry> start_views() {
+  if (started.exchange(true)) return failure_es("Motor ya iniciado");
+  if (!host::create_views()) return failure_es("No se pudo iniciar Scintilla");
+  for (uint32_t i = 0; i < view_count; ++i) {
+    host::send_view_message(i, SCI_SETCODEPAGE, SC_CP_UTF8, 0);
+    host::send_view_message(i, SCI_SETUNDOSELECTIONHISTORY, undo_selection_history, 0);
+  }
+  return ViewRegistry{};
+}
+
+ViewId check_view_index(const ViewRegistry&, uint32_t index) {
+  if (index >= view_count) internal_fault("assertion failed: index < 6");
+  return ViewId(index);
+}
+
+void internal_fault(std::string_view text) {
+  std::fprintf(stderr, "Pellucor · %.*s\n", static_cast<int>(text.size()), text.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+intptr_t send_message(ViewId view, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  return host::send_view_message(view.index(), message, wparam, lparam);
+}
+
+DocumentHandle::DocumentHandle(DocumentHandle&& other) noexcept : document_(other.document_), view_(other.view_) {
+  other.document_ = 0;
+}
+
+DocumentHandle& DocumentHandle::operator=(DocumentHandle&& other) noexcept {
+  if (this != &other) {
+    release();
+    document_ = other.document_;
+    view_ = other.view_;
+    other.document_ = 0;
+  }
+  return *this;
+}
+
+DocumentHandle::~DocumentHandle() { release(); }
+
+void DocumentHandle::release() {
+  if (document_ != 0) send_message(view_, SCI_RELEASEDOCUMENT, 0, static_cast<intptr_t>(document_));
+  document_ = 0;
+}
+
+DocumentHandle create_document(ViewId view, bool without_styles) {
+  const intptr_t options = SC_DOCUMENTOPTION_TEXT_LARGE | (without_styles ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
+  const intptr_t doc = send_message(view, SCI_CREATEDOCUMENT, 0, options);
+  if (doc == 0) internal_fault("assertion failed: the editor could not create a document");
+  return DocumentHandle(static_cast<uintptr_t>(doc), view);
+}
+
+void attach_document(ViewId view, const DocumentHandle& document) {
+  send_message(view, SCI_SETDOCPOINTER, 0, static_cast<intptr_t>(document.document()));
+  send_message(view, SCI_SETCODEPAGE, SC_CP_UTF8, 0);
+}
+
+}  // namespace pellucor

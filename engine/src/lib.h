@@ -1,0 +1,96 @@
+// The editor-views layer: six editor views (index 0 to 5) started once per
+// process, the checked view index, and owning references to editor documents.
+// Every other part of the system reaches text, selections, styles and folding
+// only through this layer (engine/src/*.h). UI thread only.
+//
+// View roles (assigned by the callers; the layer treats all six alike):
+//   0, 1  the panes' active documents     3  hidden view for documents no pane shows
+//   2     the document map                4  the search-results panel
+//   5     the document peek
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "src/result.h"
+
+namespace pellucor {
+
+inline constexpr uint32_t view_count = 6;
+
+class ViewRegistry;
+
+// A view index below 6. Only check_view_index makes one, and only with a
+// registry, so no view operation can run before the views exist.
+class ViewId {
+ public:
+  uint32_t index() const { return index_; }
+  bool operator==(const ViewId&) const = default;
+
+ private:
+  explicit ViewId(uint32_t index) : index_(index) {}
+  uint32_t index_;
+  friend ViewId check_view_index(const ViewRegistry&, uint32_t);
+};
+
+// Proof that the six views exist. Made only by a successful start_views.
+class ViewRegistry {
+ public:
+  ViewRegistry(ViewRegistry&&) = default;
+  ViewRegistry& operator=(ViewRegistry&&) = default;
+  ViewRegistry(const ViewRegistry&) = delete;
+  ViewRegistry& operator=(const ViewRegistry&) = delete;
+
+ private:
+  ViewRegistry() = default;
+  friend Result<ViewRegistry> start_views();
+};
+
+// Creates the six views, once per process. Errors (Spanish only): "Motor ya
+// iniciado" for every call after the first (also after a failed first call),
+// "No se pudo iniciar Scintilla" when the views cannot be created. On success
+// every view reads documents as UTF-8 and restores selections on undo.
+Result<ViewRegistry> start_views();
+
+// A view index as a ViewId; 6 or more stops the program with
+// "assertion failed: index < 6".
+ViewId check_view_index(const ViewRegistry& registry, uint32_t index);
+
+// Stops the program after printing `text` on standard error: a broken
+// invariant of the layer, never a user error.
+[[noreturn]] void internal_fault(std::string_view text);
+
+// Sends one editor message to the view (the whole layer goes through here).
+intptr_t send_message(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0);
+
+// An owning reference to an editor document. Dropping it releases the
+// reference through the view it was created by; views showing the document
+// keep it alive.
+class DocumentHandle {
+ public:
+  DocumentHandle(DocumentHandle&& other) noexcept;
+  DocumentHandle& operator=(DocumentHandle&& other) noexcept;
+  DocumentHandle(const DocumentHandle&) = delete;
+  DocumentHandle& operator=(const DocumentHandle&) = delete;
+  ~DocumentHandle();
+
+  uintptr_t document() const { return document_; }
+  ViewId view() const { return view_; }
+
+ private:
+  DocumentHandle(uintptr_t document, ViewId view) : document_(document), view_(view) {}
+  void release();
+  uintptr_t document_;
+  ViewId view_;
+  friend DocumentHandle create_document(ViewId, bool);
+};
+
+// A new document made through `view`; `without_styles` for files too large to
+// style (the document then keeps no style bytes).
+DocumentHandle create_document(ViewId view, bool without_styles);
+
+// Shows the document in the view (the view's previous document loses this
+// view's reference) and sets UTF-8 again.
+void attach_document(ViewId view, const DocumentHandle& document);
+
+}  // namespace pellucor

@@ -1,0 +1,92 @@
+#include "host/view_bridge.h"
+
+#include <array>
+#include <cstring>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "ILexer.h"
+#include "Lexilla.h"
+#include "ScintillaEditBase.h"
+#include "lexers/register.h"
+
+#include <uchardet/uchardet.h>
+
+namespace pellucor::host {
+
+namespace {
+
+// Filled once by create_views; the widgets live until the process exits.
+std::array<ScintillaEditBase*, view_count> views{};
+
+}  // namespace
+
+bool create_views() {
+  if (QApplication::instance() == nullptr) return false;
+  // The hidden parent is never shown and never freed: it owns the views until
+  // the window layer moves them into the main window.
+  auto* parent = new QWidget(nullptr, Qt::Window);
+  parent->setObjectName(QStringLiteral("PellucorViewParent"));
+  parent->setAttribute(Qt::WA_DontShowOnScreen, true);
+  parent->resize(800, 600);
+  for (uint32_t i = 0; i < view_count; ++i) {
+    auto* view = new ScintillaEditBase(parent);
+    view->setObjectName(QStringLiteral("PellucorView%1").arg(i));
+    view->setProperty("control_id", static_cast<int>(100 + i));
+    view->setGeometry(0, 0, 600, 400);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->hide();
+    views[i] = view;
+  }
+  return true;
+}
+
+intptr_t send_view_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  return views[view]->send(message, wparam, lparam);
+}
+
+bool set_view_lexer(uint32_t view, const char* name) {
+  register_own_lexers();
+  Scintilla::ILexer5* lexer = CreateLexer(name);
+  if (lexer == nullptr) return false;
+  views[view]->send(SCI_SETILEXER, 0, reinterpret_cast<intptr_t>(lexer));
+  return true;
+}
+
+bool set_view_rtl_layout(uint32_t view, int32_t mode) {
+  ScintillaEditBase* w = views[view];
+  const bool rtl = w->layoutDirection() == Qt::RightToLeft;
+  if (mode >= 0 && rtl != (mode == 1)) {
+    w->setLayoutDirection(mode == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    w->viewport()->update();
+  }
+  return w->layoutDirection() == Qt::RightToLeft;
+}
+
+uint64_t view_client_width(uint32_t view) {
+  const int width = views[view]->viewport()->width();
+  return width > 0 ? static_cast<uint64_t>(width) : 0;
+}
+
+size_t detect_charset(const uint8_t* data, size_t length, char* out, size_t capacity) noexcept {
+  uchardet_t detector = uchardet_new();
+  if (detector == nullptr) return 0;
+  size_t written = 0;
+  if (uchardet_handle_data(detector, reinterpret_cast<const char*>(data), length) == 0) {
+    uchardet_data_end(detector);
+    const char* name = uchardet_get_charset(detector);
+    const size_t n = name == nullptr ? 0 : std::strlen(name);
+    if (n > 0 && n <= capacity) {
+      std::memcpy(out, name, n);
+      written = n;
+    }
+  }
+  uchardet_delete(detector);
+  return written;
+}
+
+QWidget* view_widget(uint32_t view) { return views[view]; }
+
+}  // namespace pellucor::host

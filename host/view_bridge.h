@@ -1,0 +1,46 @@
+// The bridge between the editor-views layer (engine/) and the six editor
+// widgets. Plain functions with C types only; the typed layer in engine/src
+// checks every view index before it calls in, so these functions do not.
+// UI thread only, except detect_charset, which touches no widget.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class QWidget;
+
+namespace pellucor::host {
+
+inline constexpr uint32_t view_count = 6;
+
+// Creates the hidden parent and the six editor views under it (view i has the
+// control id 100 + i). Returns false when there is no application object to own
+// widgets or a view cannot be made; views made before the failure stay. Call it
+// once per process (start_views guards this).
+bool create_views();
+
+// Sends an editor message to view `view` and returns its answer.
+intptr_t send_view_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam);
+
+// Installs the lexer whose registered name is exactly `name` (case included).
+// Returns false and leaves the view unchanged when no lexer has that name.
+bool set_view_lexer(uint32_t view, const char* name);
+
+// mode -1 only asks; 0 sets left to right, 1 right to left (the view is changed
+// and repainted only when its layout differs). Returns whether the view now lays
+// out right to left.
+bool set_view_rtl_layout(uint32_t view, int32_t mode);
+
+// Width of the view's text area in pixels.
+uint64_t view_client_width(uint32_t view);
+
+// Names the character set of `data` with uchardet. Writes the name, without a
+// terminating NUL, into `out` and returns its length; returns 0 and writes
+// nothing when nothing was detected or the name does not fit `capacity`.
+size_t detect_charset(const uint8_t* data, size_t length, char* out, size_t capacity) noexcept;
+
+// The widget of view `view` (null before create_views). The window layer
+// re-parents views 0 and 1 into the panes and view 5 into the tab preview.
+QWidget* view_widget(uint32_t view);
+
+}  // namespace pellucor::host
