@@ -1,7 +1,181 @@
 #include "src/startup.h"
 
-namespace pellucor {
+#include <sys/stat.h>
 
-int run_program(int, char**) { return 0; }
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "host/host.h"
+#include "src/command_line.h"
+#include "src/desktop/app_state.h"
+#include "src/desktop/host_calls.h"
+#include "src/desktop/state_cell.h"
+#include "src/profile.h"
+#include "src/startup_services.h"
+
+namespace pellucor {
+namespace {
+
+void print_error_line(const std::string& text) { std::cerr << "Pellucor \u00b7 " << text << "\n"; }
+
+// The views and the main window: needed on the normal road and to show the
+// error of a failed profile. A failure here ends the process.
+std::optional<int> start_window(int argc, char** argv) {
+  if (!host::start_window_system(argc, argv)) {
+    print_error_line("No se pudo crear el editor nativo: no hay pantalla disponible");
+    return 101;
+  }
+  if (const char* error = host::start_editor_views()) {
+    print_error_line(std::string("No se pudo crear el editor nativo: ") + error);
+    return 101;
+  }
+  if (!host::create_main_window()) {
+    print_error_line("No se pudo crear la ventana principal");
+    return 101;
+  }
+  return std::nullopt;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int clamp_dialog_font_size(uint64_t size) {
+  if (size < 8) return 8;
+  if (size > 24) return 24;
+  return static_cast<int>(size);
+}
+
+int run_program(int argc, char** argv) {
+  // 1. Start time.
+  const auto started = AppState::Clock::now();
+
+  // 2. Command line.
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ParsedCommandLine parsed = parse_command_line(arguments);
+  if (parsed.test_switch) {
+    std::cerr << parsed.notice << "\n";
+    return 2;
+  }
+  Args args = std::move(parsed.args);
+  const bool spanish_hint = args.language != 0;
+
+  // 3. Quick print runs as an extra instance without plug-ins or session.
+  if (args.quick_print) {
+    args.multi_inst = true;
+    args.no_plugin = true;
+    args.no_session = true;
+  }
+
+  // 4. Export mode: no profile, no window.
+  if (args.export_function_list) {
+    Status done = seams::export_function_list(args);
+    if (!done) {
+      print_error_line(done.text().pick(spanish_hint));
+      return 1;
+    }
+    return 0;
+  }
+
+  // 5. The profile and its single running instance.
+  std::string folder;
+  if (args.profile_folder) {
+    folder = *args.profile_folder;
+  } else if (auto resolved = resolve_profile_folder()) {
+    folder = *resolved;
+  } else {
+    print_error_line(resolved.text().pick(spanish_hint));
+    if (auto stop = start_window(argc, argv)) return *stop;
+    show_error_message(resolved.error(), spanish_hint);
+    return 3;
+  }
+  OpenProfileResult opened = open_locked_profile(folder);
+  if (!opened.profile) {
+    print_error_line(opened.error.text.pick(spanish_hint));
+    if (auto stop = start_window(argc, argv)) return *stop;
+    show_error_message(Failure{opened.error.text}, spanish_hint);
+    return 3;
+  }
+
+  // 6, 7. Editor views and the main window.
+  if (auto stop = start_window(argc, argv)) return *stop;
+
+  auto state = std::make_unique<AppState>();
+  AppState& s = *state;
+  s.instance.loaded = opened.profile->settings;
+  s.instance.folder = opened.profile->folder;
+  s.instance.lock = std::move(opened.profile->lock);
+
+  // 8. Working settings.
+  s.settings = s.instance.loaded;
+  // 9. Zoom sync.
+  if (s.settings.zoom_sync) s.settings.zoom[1] = s.settings.zoom[0];
+  // 10. Follow the desktop's light or dark choice.
+  if (s.settings.palette.follow) {
+    bool dark = seams::system_prefers_dark_mode();
+    if (dark != s.settings.dark) s.settings.dark = dark;
+  }
+  // 11-14.
+  seams::build_settings_lookup(s);
+  seams::build_dll_host_options(s);
+  seams::load_update_state(s);
+  seams::check_plugin_config_folder(s);
+  seams::load_user_languages(s);
+  // 15. Assembly.
+  s.created_at = AppState::Clock::now();
+  s.started_at = started;
+  // 16, 17. Rendering technology and the interface fonts.
+  seams::probe_text_technology(s);
+  seams::create_ui_fonts(s.settings.dialog_font, clamp_dialog_font_size(s.settings.dialog_size));
+  // 18. Window placement.
+  const bool both_xy = args.x && args.y;
+  if (!args.quick_print) seams::restore_window_placement(s, both_xy);
+  // 19. Command-line overrides for this run.
+  s.title_add = args.title_add;
+  s.monitoring_mode = args.monitoring_mode;
+  s.help_requested = args.help;
+  s.full_read_only = args.full_read_only;
+  s.quick_print_run = args.quick_print;
+  s.top_before_override = args.always_on_top ? static_cast<uint8_t>(s.settings.top) : 2;
+  s.spanish_before_override = args.language != 2 ? static_cast<uint8_t>(s.settings.spanish) : 2;
+  s.no_tabbar = args.no_tabbar;
+  s.no_session = args.no_session;
+  s.no_plugin = args.no_plugin;
+  // 20. Window position: the window layer applies it with the placement.
+  // 21.
+  if (args.always_on_top) s.settings.top = true;
+  if (args.language != 2) s.settings.spanish = args.language == 1;
+  // 22.
+  seams::push_ui_state(s);
+  // 23. Session.
+  std::string session_file = (std::filesystem::path(s.instance.folder) / "session.json").string();
+  if (s.settings.session && !args.no_session && is_regular_file(session_file)) seams::load_session(s, session_file);
+  // 24, 25. What the command line names; a new document when nothing is open.
+  seams::open_from_arguments(s, args);
+  if (s.documents.empty() || (s.settings.new_on_launch && !args.quick_print)) seams::new_document(s);
+  // 26. Panels.
+  if (!args.quick_print) {
+    if (s.settings.udl_panel.visible) seams::show_user_language_dialog(s);
+    seams::layout_panels(s);
+  }
+  // 27. Plug-ins.
+  if (!args.no_plugin) seams::load_plugins(s, args);
+  // 28, 29.
+  seams::refresh_menus(s);
+  seams::refresh_status_bar(s);
+  seams::focus_view(s);
+  // 31.
+  if (args.loading_time) s.loading_start = started;
+
+  // 32-34. Run the loop with the state in the cell; take it back and close it.
+  install_app_state(std::move(state));
+  host::run_message_loop(args.quick_print ? 2 : args.system_tray ? 1 : 0);
+  take_app_state().reset();
+  return 0;
+}
 
 }  // namespace pellucor

@@ -1,0 +1,59 @@
+#include "host/fake_host.h"
+
+#include "host/host.h"
+
+namespace pellucor::host {
+
+FakeHost& fake_host() {
+  static FakeHost fake;
+  return fake;
+}
+
+void reset_fake_host() { fake_host() = FakeHost{}; }
+
+bool start_window_system(int, char**) { return fake_host().window_system = true; }
+
+const char* start_editor_views() {
+  fake_host().views_started = true;
+  return nullptr;
+}
+
+bool create_main_window() { return fake_host().main_window = true; }
+
+void run_message_loop(int32_t show_mode) { fake_host().loops.push_back(show_mode); }
+
+void post_quit() {
+  ++fake_host().quit_posts;
+  if (fake_host().during_call) fake_host().during_call();
+}
+
+void set_main_title(const char* title) { fake_host().title = title ? title : ""; }
+
+const char* main_title() {
+  fake_host().text_buffer = fake_host().title;
+  return fake_host().text_buffer.c_str();
+}
+
+uint32_t show_message_box(const char* title, const char* text, const char* choices, uint32_t escape_choice) {
+  FakeHost& f = fake_host();
+  f.boxes.push_back({title ? title : "", text ? text : "", choices ? choices : "", escape_choice});
+  if (f.during_call) f.during_call();
+  if (f.box_answers.empty()) return escape_choice;
+  uint32_t answer = f.box_answers.front();
+  f.box_answers.pop_front();
+  return answer;
+}
+
+void message_beep() { ++fake_host().beeps; }
+
+const char* prompt_for_text(const char*, const char*, const char*, const char*, const char*) {
+  FakeHost& f = fake_host();
+  if (f.prompt_answers.empty()) return nullptr;
+  auto answer = f.prompt_answers.front();
+  f.prompt_answers.pop_front();
+  if (!answer) return nullptr;
+  f.text_buffer = *answer;
+  return f.text_buffer.c_str();
+}
+
+}  // namespace pellucor::host

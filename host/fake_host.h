@@ -1,0 +1,42 @@
+// The recording fake of the window layer: tests of the logic run against it
+// without a display. It records every call and answers message boxes and
+// prompts from queues the test fills.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellucor::host {
+
+struct MessageBoxCall {
+  std::string title;
+  std::string text;
+  std::string choices;
+  uint32_t escape_choice = 0;
+};
+
+struct FakeHost {
+  bool window_system = false;
+  bool views_started = false;
+  bool main_window = false;
+  std::vector<int32_t> loops;  // show mode of each run_message_loop
+  int quit_posts = 0;
+  int beeps = 0;
+  std::string title = "Pellucor";
+  std::vector<MessageBoxCall> boxes;
+  std::deque<uint32_t> box_answers;  // empty: the box is escaped
+  std::deque<std::optional<std::string>> prompt_answers;  // empty: cancelled
+  std::string text_buffer;
+  // Runs inside post_quit and show_message_box, as the window layer would run
+  // other events while a handler waits on it.
+  std::function<void()> during_call;
+};
+
+FakeHost& fake_host();
+void reset_fake_host();
+
+}  // namespace pellucor::host

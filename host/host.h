@@ -1,0 +1,61 @@
+// The window layer as the logic sees it: plain functions with UTF-8 C strings
+// in and out. The Qt window layer implements them (host/*.cpp); the recording
+// fake (host/fake_host.cpp) implements the same functions for tests that run
+// without a display. Only the UI thread calls them.
+#pragma once
+
+#include <cstdint>
+
+namespace pellucor::host {
+
+// ---- main window and message loop ----
+
+// Creates the main window ("PellucorMain") with its fixed children; views 0 and 1
+// are embedded in the panes. The window is not shown. Returns false when the
+// window layer cannot start (no display), which ends the process.
+bool create_main_window();
+
+// Shows the main window (0), starts it in the tray (1) or keeps it hidden (2),
+// starts timer 1 (55 ms) and timer 2 (1000 ms), posts the start-up call and runs
+// the loop until post_quit. Tears the window down afterwards (hidden, not freed).
+void run_message_loop(int32_t show_mode);
+
+// Ends the message loop after the current event.
+void post_quit();
+
+// Sets the main window's title when it differs from the current one.
+void set_main_title(const char* title);
+
+// The main window's title as shown (copied into the host text buffer).
+const char* main_title();
+
+// ---- message boxes ----
+
+// A modal box titled `title` with `text` and one button per line of `choices`
+// (joined by "\n"), each labelled with the caller's own text. Returns the index
+// of the button pressed; Escape, closing the box, and a box that cannot be
+// shown return `escape_choice`.
+uint32_t show_message_box(const char* title, const char* text, const char* choices, uint32_t escape_choice);
+
+// The default system beep.
+void message_beep();
+
+// A modal text prompt with the caller's buttons ("OK" and the cancel text);
+// returns the text entered (in the host text buffer), or null when cancelled.
+const char* prompt_for_text(const char* title, const char* prompt, const char* initial, const char* ok_label,
+                            const char* cancel_label);
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// Brings up the window system (the Qt application object) before the first
+// widget is made. Idempotent. Returns false when no display can be reached.
+bool start_window_system(int argc, char** argv);
+
+// Starts the six editor views, once per process (later calls report success
+// when the first one did). Returns null on success, else the error text (in
+// the host text buffer).
+const char* start_editor_views();
+
+}  // namespace pellucor::host

@@ -1,0 +1,197 @@
+#include "host/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/src/lib.h"
+#include "host/host.h"
+#include "host/view_bridge.h"
+#include "src/desktop/state_cell.h"
+
+namespace pellucor::host {
+namespace {
+
+std::unique_ptr<QApplication> application;
+int app_argc = 1;
+char app_name[] = "pellucor";
+char* app_argv[] = {app_name, nullptr};
+
+QWidget* owner_window() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  return host_state().main;
+}
+
+}  // namespace
+
+HostState& host_state() {
+  static HostState state;
+  return state;
+}
+
+const char* return_host_text(const QString& text) {
+  host_state().text_buffer = text.toUtf8().toStdString();
+  return host_state().text_buffer.c_str();
+}
+
+bool start_window_system(int, char**) {
+  if (QCoreApplication::instance()) return true;
+  application = std::make_unique<QApplication>(app_argc, app_argv);
+  QCoreApplication::setApplicationName("Pellucor");
+  return true;
+}
+
+const char* start_editor_views() {
+  // The registry lives as long as the views: to the end of the process.
+  static std::optional<ViewRegistry> registry;
+  static std::string error;
+  if (registry) return nullptr;
+  auto views = start_views();
+  if (!views) {
+    error = views.text().pick(true);
+    return error.c_str();
+  }
+  registry.emplace(std::move(*views));
+  return nullptr;
+}
+
+MainWindow::MainWindow() {
+  setObjectName("PellucorMain");
+  setWindowTitle("Pellucor");
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setAcceptDrops(true);
+  panes_ = new QSplitter(Qt::Horizontal, this);
+  panes_->setObjectName("panes");
+  panes_->setChildrenCollapsible(false);
+  setCentralWidget(panes_);
+  for (uint32_t v = 0; v < 2; ++v) {
+    if (QWidget* view = view_widget(v)) {
+      panes_->addWidget(view);
+      view->setVisible(v == 0);
+    }
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  // The logic decides: its quit handler saves and then ends the loop.
+  e->ignore();
+  pellucor::event(9, 0, 0, nullptr);
+}
+
+bool create_main_window() {
+  if (!QCoreApplication::instance()) return false;
+  HostState& hs = host_state();
+  if (hs.main) return true;
+  hs.main = new MainWindow();
+  QRect work = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                : QRect(0, 0, 1166, 756);
+  int width = std::min(1166, work.width());
+  int height = std::min(756, work.height());
+  hs.main->resize(width, height);
+  hs.main->move(work.left() + (work.width() - width) / 2, work.top() + (work.height() - height) / 2);
+  return true;
+}
+
+void run_message_loop(int32_t show_mode) {
+  HostState& hs = host_state();
+  if (!hs.main) return;
+  if (show_mode == 0 || show_mode == 1) {  // there is no tray yet: start as shown
+    hs.main->show();
+    if (QWidget* v = view_widget(0)) v->setFocus();
+  }
+  if (!hs.timer_fast) {
+    hs.timer_fast = new QTimer(hs.main);
+    hs.timer_fast->setInterval(55);
+    QObject::connect(hs.timer_fast, &QTimer::timeout, [] {
+      HostState& s = host_state();
+      ++s.fast_ticks;
+      if (s.ui_dirty) {
+        s.ui_dirty = false;
+        event(6, 0, 0, nullptr);
+      }
+    });
+    hs.timer_tick = new QTimer(hs.main);
+    hs.timer_tick->setInterval(1000);
+    QObject::connect(hs.timer_tick, &QTimer::timeout, [] {
+      ++host_state().slow_ticks;
+      event(13, 0, 0, nullptr);
+    });
+  }
+  hs.timer_fast->start();
+  hs.timer_tick->start();
+  QMetaObject::invokeMethod(
+      hs.main,
+      [] {
+        host_state().started = true;
+        on_started();
+      },
+      Qt::QueuedConnection);
+  QApplication::exec();
+  hs.main->hide();
+}
+
+void post_quit() {
+  if (QCoreApplication::instance()) QCoreApplication::exit(0);
+}
+
+void set_main_title(const char* title) {
+  HostState& hs = host_state();
+  if (!hs.main) return;
+  QString t = QString::fromUtf8(title ? title : "");
+  if (hs.main->windowTitle() != t) hs.main->setWindowTitle(t);
+}
+
+const char* main_title() {
+  HostState& hs = host_state();
+  return return_host_text(hs.main ? hs.main->windowTitle() : QString());
+}
+
+uint32_t show_message_box(const char* title, const char* text, const char* choices, uint32_t escape_choice) {
+  QStringList labels = QString::fromUtf8(choices ? choices : "").split('\n');
+  if (escape_choice >= static_cast<uint32_t>(labels.size())) escape_choice = static_cast<uint32_t>(labels.size() - 1);
+  if (!QCoreApplication::instance()) return escape_choice;
+  QMessageBox box(owner_window());
+  box.setObjectName("PellucorDialog");
+  box.setWindowTitle(QString::fromUtf8(title ? title : ""));
+  box.setText(QString::fromUtf8(text ? text : ""));
+  box.setIcon(labels.size() == 2 || labels.size() == 3 ? QMessageBox::Question : QMessageBox::Information);
+  std::vector<QPushButton*> buttons;
+  for (const QString& label : labels) buttons.push_back(box.addButton(label, QMessageBox::ActionRole));
+  box.setEscapeButton(buttons[escape_choice]);
+  box.setDefaultButton(buttons[0]);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i] == clicked) return static_cast<uint32_t>(i);
+  return escape_choice;
+}
+
+void message_beep() { QApplication::beep(); }
+
+const char* prompt_for_text(const char* title, const char* prompt, const char* initial, const char* ok_label,
+                            const char* cancel_label) {
+  if (!QCoreApplication::instance()) return nullptr;
+  QInputDialog dialog(owner_window());
+  dialog.setObjectName("PellucorDialog");
+  dialog.setWindowTitle(QString::fromUtf8(title ? title : ""));
+  dialog.setLabelText(QString::fromUtf8(prompt ? prompt : ""));
+  dialog.setTextValue(QString::fromUtf8(initial ? initial : ""));
+  dialog.setOkButtonText(QString::fromUtf8(ok_label ? ok_label : "OK"));
+  dialog.setCancelButtonText(QString::fromUtf8(cancel_label ? cancel_label : "Cancel"));
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  return return_host_text(dialog.textValue());
+}
+
+}  // namespace pellucor::host

@@ -1,0 +1,56 @@
+// The command line: options record and parser.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellucor {
+
+struct Args {
+  std::optional<uint64_t> line;
+  std::optional<uint64_t> column;
+  std::optional<uint64_t> position;
+  std::vector<std::string> paths;  // the arguments as given, unchanged
+  std::string title_add;
+  std::optional<std::string> profile_folder;
+  std::optional<std::string> lang;
+  std::optional<std::string> udl;
+  std::optional<std::string> plugin_message;
+  std::optional<int32_t> x;
+  std::optional<int32_t> y;
+  bool multi_inst = false;
+  bool no_tabbar = false;
+  bool no_plugin = false;
+  bool no_session = false;
+  bool read_only = false;
+  bool open_session = false;
+  bool monitor = false;
+  bool monitoring_mode = false;
+  bool open_folders_as_workspace = false;
+  bool recursive = false;
+  bool always_on_top = false;
+  bool system_tray = false;
+  bool loading_time = false;
+  bool help = false;
+  bool quick_print = false;
+  bool export_function_list = false;
+  uint8_t full_read_only = 0;  // 0 off, 1 read-only, 2 read-only with saving forbidden
+  uint8_t language = 2;        // 0 English, 1 Spanish, 2 not given
+
+  bool operator==(const Args&) const = default;
+};
+
+struct ParsedCommandLine {
+  Args args;
+  // Set when a test switch was met: the process writes `notice` to standard
+  // error and ends with status 2.
+  std::optional<std::string> test_switch;
+  std::string notice;
+};
+
+// Parses the arguments after the program name.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+}  // namespace pellucor

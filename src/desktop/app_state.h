@@ -1,0 +1,92 @@
+// The one application state record of the window.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/profile.h"
+#include "src/settings.h"
+
+namespace pellucor {
+
+// The profile this process owns: the settings as last saved, the folder and its
+// lock. Closing it releases the lock.
+struct ProfileInstance {
+  Settings loaded;
+  std::string folder;
+  ProfileLock lock;
+};
+
+struct Dock {
+  std::vector<uint32_t> panels;
+  uint32_t selected = 42050;  // no panel
+  uint32_t width = 200;
+};
+
+// An open document; its text lives in the editor component.
+struct Document {
+  uint64_t id = 0;
+  std::string path;  // empty for a new document
+};
+
+struct Tab {
+  uint64_t document = 0;
+};
+
+struct Pane {
+  std::vector<Tab> tabs;
+  size_t active = 0;  // at or beyond tabs.size(): no active tab
+};
+
+struct PluginSlot {
+  std::string name;
+  bool loaded = false;
+};
+
+struct AppState {
+  using Clock = std::chrono::steady_clock;
+
+  // Profile and settings.
+  ProfileInstance instance;
+  Settings settings;
+
+  // Documents and panes.
+  std::map<uint64_t, Document> documents;
+  uint64_t next_document_id = 1;
+  std::array<Pane, 2> panes;
+  uint32_t active_pane = 0;
+
+  // Docks (left and right).
+  std::array<Dock, 2> docks;
+
+  // Command-line overrides for this run.
+  std::string title_add;
+  std::optional<Clock::time_point> loading_start;
+  bool monitoring_mode = false;
+  bool quick_print_run = false;
+  bool help_requested = false;
+  uint8_t full_read_only = 0;
+  uint8_t top_before_override = 2;
+  uint8_t spanish_before_override = 2;
+  bool no_tabbar = false;
+  bool no_session = false;
+  bool no_plugin = false;
+
+  // Plug-ins.
+  std::array<PluginSlot, 3> plugins{PluginSlot{"mimeTools"}, PluginSlot{"ZidConverter"}, PluginSlot{"ZidExport"}};
+  std::array<std::optional<std::string>, 3> plugin_errors;
+
+  std::string digest_algorithm = "MD5";
+  Clock::time_point created_at{};
+  Clock::time_point started_at{};
+};
+
+// The largest and smallest interface font sizes, in points.
+int clamp_dialog_font_size(uint64_t size);
+
+}  // namespace pellucor

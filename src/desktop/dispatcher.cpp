@@ -1,0 +1,34 @@
+#include "src/desktop/dispatcher.h"
+
+#include "host/host.h"
+#include "src/startup_services.h"
+
+namespace pellucor {
+
+void quit_application(AppState&) { host::post_quit(); }
+
+intptr_t handle_event(AppState& state, uint32_t kind, intptr_t, intptr_t, const std::string&) {
+  // Without any document the state is being torn down: nothing is taken.
+  if (state.documents.empty()) return 0;
+  if (kind < 1 || kind > kEventLast) return 0;
+  switch (kind) {
+    case 20:
+    case 42:
+      return 0;
+    case kEventClose:
+      quit_application(state);
+      break;
+    case kEventTick:
+    case kEventFindProgress:
+    case kEventFolderResult:
+    case 19:
+    case 33:
+      return 1;  // no status refresh after these
+    default:
+      break;
+  }
+  seams::refresh_status_bar(state);
+  return 1;
+}
+
+}  // namespace pellucor

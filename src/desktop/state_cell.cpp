@@ -1,0 +1,69 @@
+#include "src/desktop/state_cell.h"
+
+#include <cstring>
+
+#include "src/desktop/dispatcher.h"
+#include "src/startup_services.h"
+#include "src/utf8.h"
+
+namespace pellucor {
+namespace {
+
+struct CellHolder {
+  StateCell cell;
+  bool alive = true;
+  ~CellHolder() { alive = false; }
+};
+
+thread_local CellHolder holder;
+
+// Holds the exclusive borrow for the duration of one call.
+class Borrow {
+ public:
+  explicit Borrow(StateCell& cell) : cell_(cell) { cell_.borrowed = true; }
+  ~Borrow() { cell_.borrowed = false; }
+  Borrow(const Borrow&) = delete;
+  Borrow& operator=(const Borrow&) = delete;
+
+ private:
+  StateCell& cell_;
+};
+
+}  // namespace
+
+StateCell* state_cell_access() { return holder.alive ? &holder.cell : nullptr; }
+
+void install_app_state(std::unique_ptr<AppState> state) {
+  StateCell* cell = state_cell_access();
+  if (!cell) return;
+  cell->state.reset();  // the previous record is closed first
+  cell->state = std::move(state);
+}
+
+std::unique_ptr<AppState> take_app_state() {
+  StateCell* cell = state_cell_access();
+  if (!cell || cell->borrowed) return nullptr;
+  Borrow borrow(*cell);
+  return std::move(cell->state);
+}
+
+intptr_t event(uint32_t kind, intptr_t a, intptr_t b, const char* text) noexcept {
+  std::string owned = text ? sanitize_utf8(std::string_view(text, std::strlen(text))) : std::string();
+  StateCell* cell = state_cell_access();
+  if (!cell || cell->borrowed) return 0;
+  Borrow borrow(*cell);
+  if (!cell->state) return 0;
+  // An exception here is a broken invariant; noexcept ends the process before it
+  // can unwind into the window layer.
+  return handle_event(*cell->state, kind, a, b, owned);
+}
+
+void on_started() noexcept {
+  StateCell* cell = state_cell_access();
+  if (!cell || cell->borrowed) return;
+  Borrow borrow(*cell);
+  if (!cell->state) return;
+  seams::run_post_start_work(*cell->state);
+}
+
+}  // namespace pellucor

@@ -1,0 +1,42 @@
+// The settings record kept in config.json.
+//
+// Only the keys that start-up reads so far are here, with their stored names and
+// defaults; the remaining keys and groups join this record with their readers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pellucor {
+
+struct Panel {
+  bool visible = false;
+  bool docked = true;
+};
+
+struct Palette {
+  bool follow = false;  // follow the system's light or dark choice
+};
+
+struct Settings {
+  Panel udl_panel;
+  std::string dialog_font = "MS Shell Dlg";
+  uint64_t dialog_size = 8;
+  bool new_on_launch = false;
+  bool spanish = true;
+  bool dark = false;
+  std::array<int64_t, 2> zoom{0, 0};
+  bool zoom_sync = false;
+  bool top = false;
+  bool session = true;
+  Palette palette;
+  uint8_t instances = 0;
+  std::array<bool, 8> keep_panel{};
+  std::array<bool, 3> disabled_plugins{};
+  std::array<bool, 3> native_plugins{};
+};
+
+inline Settings default_settings() { return Settings{}; }
+
+}  // namespace pellucor

@@ -1,0 +1,70 @@
+// The services that start-up calls from subsystems still being built. Each is a
+// named no-op (or the least that start-up needs) until its own module replaces
+// the call here; start-up itself never changes when one of them is filled in.
+#pragma once
+
+#include <string>
+
+#include "src/command_line.h"
+#include "src/result.h"
+#include "src/settings.h"
+
+namespace pellucor {
+struct AppState;
+}
+
+namespace pellucor::seams {
+
+// config.json of the profile; the defaults until the settings reader lands.
+Result<Settings> load_settings(const std::string& profile_folder);
+
+// -export=functionList: the function-list parser's export of the named file.
+Status export_function_list(const Args& args);
+
+// Settings lookup of the shortcut profile and overrides; plug-in host options.
+void build_settings_lookup(AppState& state);
+void build_dll_host_options(AppState& state);
+
+// Update state, plug-in configuration folder, user-defined languages.
+void load_update_state(AppState& state);
+void check_plugin_config_folder(AppState& state);
+void load_user_languages(AppState& state);
+
+// Text rendering technology and the interface fonts.
+void probe_text_technology(AppState& state);
+void create_ui_fonts(const std::string& face, int points);
+
+// Window placement from the settings.
+void restore_window_placement(AppState& state, bool clear_maximized);
+
+// Interface flags, colours and bars pushed to the window layer.
+void push_ui_state(AppState& state);
+
+// Session restore and what the command line names.
+void load_session(AppState& state, const std::string& session_file);
+void open_from_arguments(AppState& state, const Args& args);
+
+// A new empty document in the active pane.
+void new_document(AppState& state);
+
+// Panels at start, the user-defined-language dialog.
+void show_user_language_dialog(AppState& state);
+void layout_panels(AppState& state);
+
+// Plug-in slots: load, messages, start notifications.
+void load_plugins(AppState& state, const Args& args);
+
+// Menus and status bar.
+void refresh_menus(AppState& state);
+void refresh_status_bar(AppState& state);
+
+// Focus the active pane's view.
+void focus_view(AppState& state);
+
+// Post-start-up work (quick print, loading time, help, update check).
+void run_post_start_work(AppState& state);
+
+// The light/dark choice of the desktop.
+bool system_prefers_dark_mode();
+
+}  // namespace pellucor::seams

@@ -1,0 +1,108 @@
+#include "host/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSplitter>
+
+#include "host/host.h"
+#include "host/view_bridge.h"
+#include "src/desktop/host_calls.h"
+#include "src/desktop/state_cell.h"
+#include "src/startup_services.h"
+#include "tests/gui/support/modal_helper.h"
+
+namespace pellucor {
+namespace {
+
+using testing_support::answer_next_box;
+using testing_support::SeenBox;
+
+class Window : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(host::start_editor_views(), nullptr);
+    ASSERT_TRUE(host::create_main_window());
+  }
+};
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
+
+TEST(MainWindow, HoldsViewZeroAndRunsTheLoopUntilClosed) {
+  host::HostState& hs = host::host_state();
+  ASSERT_TRUE(hs.main);
+  EXPECT_EQ(hs.main->objectName(), "PellucorMain");
+  EXPECT_EQ(std::string(host::main_title()), "Pellucor");
+  QWidget* view0 = host::view_widget(0);
+  ASSERT_NE(view0, nullptr);
+  EXPECT_TRUE(hs.main->isAncestorOf(view0));
+
+  auto state = std::make_unique<AppState>();
+  seams::new_document(*state);
+  install_app_state(std::move(state));
+
+  bool checked = false;
+  QTimer::singleShot(1300, hs.main, [&] {
+    EXPECT_TRUE(hs.main->isVisible());
+    EXPECT_TRUE(view0->isVisible());
+    EXPECT_TRUE(hs.started);
+    EXPECT_GE(hs.fast_ticks, 10u);
+    EXPECT_GE(hs.slow_ticks, 1u);
+    // The view takes text.
+    const char* text = "hola";
+    host::send_view_message(0, 2001 /* SCI_ADDTEXT */, 4, reinterpret_cast<intptr_t>(text));
+    EXPECT_EQ(host::send_view_message(0, 2006 /* SCI_GETLENGTH */, 0, 0), 4);
+    checked = true;
+    hs.main->close();  // raises the close event; the logic ends the loop
+  });
+  host::run_message_loop(0);
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(hs.main->isVisible());
+  take_app_state().reset();
+}
+
+TEST(MainWindow, ClosingBeforeTheStateIsInstalledDoesNothing) {
+  host::HostState& hs = host::host_state();
+  hs.main->show();
+  EXPECT_EQ(event(9, 0, 0, nullptr), 0);
+  hs.main->close();
+  EXPECT_TRUE(hs.main->isVisible());
+  hs.main->hide();
+}
+
+TEST(MainWindow, TitleChangesOnlyWhenDifferent) {
+  host::set_main_title("a.txt - Pellucor");
+  EXPECT_EQ(std::string(host::main_title()), "a.txt - Pellucor");
+  host::set_main_title("Pellucor");
+  EXPECT_EQ(std::string(host::main_title()), "Pellucor");
+}
+
+TEST(MessageBox, ShowsTheCallersChoicesAndEscapeGivesTheSafeOne) {
+  struct Case {
+    std::vector<std::string> choices;
+    uint32_t safe;
+    std::function<void(QMessageBox&)> act;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {{"Sí", "No", "Cancelar"}, 2, testing_support::press_escape, 2},
+      {{"Sí", "No", "Cancelar"}, 2, [](QMessageBox& b) { b.close(); }, 2},
+      {{"Recargar", "Conservar"}, 1, testing_support::press_escape, 1},
+      {{"Eliminar", "Cancelar"}, 1, [](QMessageBox& b) { b.buttons()[0]->click(); }, 0},
+      {{"Uno", "Dos", "Tres", "Cuatro"}, 3, [](QMessageBox& b) { b.buttons()[2]->click(); }, 2},
+      {{"OK"}, 0, testing_support::press_escape, 0},
+  };
+  for (const auto& c : cases) {
+    SeenBox seen;
+    answer_next_box(seen, c.act);
+    EXPECT_EQ(message_box("Pellucor", "¿Seguro?", c.choices, c.safe), c.expected);
+    EXPECT_EQ(seen.text, "¿Seguro?");
+    auto labels = seen.buttons;
+    std::sort(labels.begin(), labels.end());
+    auto want = c.choices;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(labels, want);
+  }
+}
+
+}  // namespace
+}  // namespace pellucor
