@@ -1,0 +1,208 @@
+#include "src/indentation.h"
+
+#include <array>
+#include <cassert>
+#include <charconv>
+
+#include "src/embedded.h"
+
+namespace pellucor {
+
+namespace {
+
+// Reader of the table's own plain form: an array of rows, each an array of
+// two strings, an unsigned byte and a boolean. The table is our own data, so
+// a malformed table is a build fault (a test reads it), not a user error.
+class TableReader {
+ public:
+  explicit TableReader(std::string_view text) : s_(text) {}
+
+  std::optional<std::vector<IndentationRow>> rows() {
+    std::vector<IndentationRow> out;
+    if (!take('[')) return std::nullopt;
+    if (peek() == ']') return ++i_, out;
+    do {
+      IndentationRow row;
+      std::int64_t packed = 0;
+      if (!take('[') || !string(row.name) || !take(',') || !string(row.label) || !take(',') || !integer(packed) ||
+          !take(',') || !boolean(row.backspace) || !take(']') || packed < 0 || packed > 255)
+        return std::nullopt;
+      row.packed = static_cast<std::uint8_t>(packed);
+      out.push_back(std::move(row));
+    } while (take(','));
+    if (!take(']')) return std::nullopt;
+    skip();
+    return i_ == s_.size() ? std::optional(std::move(out)) : std::nullopt;
+  }
+
+ private:
+  void skip() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
+  }
+  char peek() {
+    skip();
+    return i_ < s_.size() ? s_[i_] : '\0';
+  }
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++i_;
+    return true;
+  }
+  bool string(std::string& out) {
+    if (!take('"')) return false;
+    while (i_ < s_.size() && s_[i_] != '"') {
+      if (s_[i_] == '\\') {
+        if (++i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\\')) return false;
+      }
+      out.push_back(s_[i_++]);
+    }
+    return i_++ < s_.size();
+  }
+  bool integer(std::int64_t& out) {
+    skip();
+    auto [end, ec] = std::from_chars(s_.data() + i_, s_.data() + s_.size(), out);
+    if (ec != std::errc()) return false;
+    i_ = static_cast<std::size_t>(end - s_.data());
+    return true;
+  }
+  bool boolean(bool& out) {
+    skip();
+    if (s_.substr(i_, 4) == "true") return out = true, i_ += 4, true;
+    if (s_.substr(i_, 5) == "false") return out = false, i_ += 5, true;
+    return false;
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+};
+
+}  // namespace
+
+const std::vector<IndentationRow>& indentation_table() {
+  static const std::vector<IndentationRow> table = [] {
+    const auto text = embedded_file("indentation/table.json");
+    auto rows = text ? TableReader(*text).rows() : std::nullopt;
+    assert(rows && "the embedded indentation table is malformed");
+    return rows ? std::move(*rows) : std::vector<IndentationRow>{};
+  }();
+  return table;
+}
+
+std::map<std::string, Indent> default_indents() {
+  std::map<std::string, Indent> out;
+  for (const IndentationRow& row : indentation_table())
+    if (row.size() != 0) out[row.name] = Indent{row.size(), row.spaces(), row.backspace};
+  return out;
+}
+
+Failure saved_mode_indent_error() {
+  return failure_es("data did not match any variant of untagged enum SavedModeIndent");
+}
+
+SavedModeIndent saved_mode_from_bool(bool value) { return {value ? kIndentAdvanced : kIndentNone}; }
+
+Result<SavedModeIndent> saved_mode_from_integer(std::int64_t value) {
+  if (value < 0 || value > 255) return saved_mode_indent_error();
+  if (value == 0) return SavedModeIndent{kIndentNone};
+  if (value == 2) return SavedModeIndent{kIndentBasic};
+  return SavedModeIndent{kIndentAdvanced};
+}
+
+Result<SavedModeIndent> saved_mode_from_json_scalar(std::string_view json) {
+  while (!json.empty() && (json.front() == ' ' || json.front() == '\t' || json.front() == '\n' || json.front() == '\r'))
+    json.remove_prefix(1);
+  while (!json.empty() && (json.back() == ' ' || json.back() == '\t' || json.back() == '\n' || json.back() == '\r'))
+    json.remove_suffix(1);
+  if (json == "true") return saved_mode_from_bool(true);
+  if (json == "false") return saved_mode_from_bool(false);
+  // A JSON integer: an optional minus and digits without leading zeros.
+  std::string_view digits = json.starts_with('-') ? json.substr(1) : json;
+  if (digits.empty() || digits.size() > 18 || (digits.size() > 1 && digits[0] == '0')) return saved_mode_indent_error();
+  for (char c : digits)
+    if (c < '0' || c > '9') return saved_mode_indent_error();
+  std::int64_t value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return saved_mode_from_integer(json.starts_with('-') ? -value : value);
+}
+
+bool is_brace_language(std::string_view language) {
+  static constexpr std::array<std::string_view, 18> names = {
+      "c",    "cs",    "go",    "cpp",   "php",        "jsp",        "css",        "java", "objc",
+      "perl", "rust",  "json",  "json5", "swift",      "javascript", "powershell", "typescript", "javascript.js"};
+  for (std::string_view n : names)
+    if (n == language) return true;
+  return false;
+}
+
+const boost::regex& one_line_statement_pattern() {
+  static const boost::regex pattern("(?i)((else[ \\t]+)?if|for|while)[ \\t]*[(].*[)][ \\t]*|else[ \\t]*");
+  return pattern;
+}
+
+const boost::regex& colon_block_pattern() {
+  static const boost::regex pattern(":[ \\t]*(#|$)");
+  return pattern;
+}
+
+bool matches_one_line_statement(std::string_view line) {
+  return boost::regex_search(line.begin(), line.end(), one_line_statement_pattern());
+}
+
+std::optional<std::size_t> colon_block_colon(std::string_view line) {
+  boost::match_results<std::string_view::const_iterator> m;
+  if (!boost::regex_search(line.begin(), line.end(), m, colon_block_pattern())) return std::nullopt;
+  return static_cast<std::size_t>(m[0].first - line.begin());
+}
+
+IndentAction auto_indent_action(std::uint8_t mode, const NewLineContext& c) {
+  IndentAction action;
+  if (mode == kIndentNone || c.previous_line.empty()) return action;
+  const std::size_t u = c.previous_indent;
+  const std::size_t w = c.tab_width;
+  auto copy_above = [&] {
+    if (u > 0) action.indent = u;
+    return action;
+  };
+  if (mode == kIndentBasic) return copy_above();
+
+  if (is_brace_language(c.language)) {
+    if (c.previous_line.back() == '{') {
+      if (c.at_caret == '}') {
+        action.split_braces = true;
+        action.closing_indent = u;
+      }
+      action.indent = u + w;
+      return action;
+    }
+    if (c.at_caret == '{') return action.indent = u, action;
+    const std::string_view lang = c.language;
+    if (lang == "powershell" || lang == "json5" || lang == "perl" || lang == "rust" || lang == "json")
+      return action.indent = u, action;
+    if (matches_one_line_statement(c.previous_line)) return action.indent = u + w, action;
+    if (u > 0 && c.line_before && matches_one_line_statement(*c.line_before))
+      return action.indent = w > u ? 0 : u - w, action;
+    return copy_above();
+  }
+  if (c.language == "python") {
+    const auto colon = colon_block_colon(c.previous_line);
+    if (colon && c.style_in_previous && c.style_in_previous(*colon) == kPythonOperatorStyle)
+      return action.indent = u + w, action;
+  }
+  return copy_above();
+}
+
+std::optional<std::size_t> find_unmatched_open_brace(std::string_view text, std::size_t pos) {
+  std::size_t depth = 0;
+  for (std::size_t i = std::min(pos, text.size()); i > 0; --i) {
+    const char c = text[i - 1];
+    if (c == '}') {
+      ++depth;
+    } else if (c == '{') {
+      if (depth == 0) return i - 1;
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace pellucor

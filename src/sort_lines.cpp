@@ -1,0 +1,507 @@
+#include "src/sort_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <unordered_set>
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
+namespace pellucor {
+
+namespace {
+
+// UTF-8 bytes compare in code-point order; UTF-16 puts the characters above
+// U+FFFF (lead bytes F0..F4) before U+E000..U+FFFF (lead bytes EE, EF). This
+// byte map turns UTF-8 byte order into UTF-16 code-unit order; continuation
+// bytes and the other lead bytes keep their value.
+constexpr std::array<unsigned char, 256> make_utf16_byte_order() {
+  std::array<unsigned char, 256> m{};
+  for (int i = 0; i < 256; ++i) m[i] = static_cast<unsigned char>(i);
+  m[0xEE] = 0xF3;
+  m[0xEF] = 0xF4;
+  for (int i = 0xF0; i <= 0xF4; ++i) m[i] = static_cast<unsigned char>(i - 2);
+  return m;
+}
+constexpr auto utf16_byte_order = make_utf16_byte_order();
+
+int compare_bytes(std::string_view a, std::string_view b, bool utf16) {
+  const std::size_t n = std::min(a.size(), b.size());
+  const void* pa = a.data();
+  const void* pb = b.data();
+  if (n > 0 && std::memcmp(pa, pb, n) != 0) {
+    auto [ia, ib] = std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin());
+    auto x = static_cast<unsigned char>(*ia);
+    auto y = static_cast<unsigned char>(*ib);
+    if (utf16) x = utf16_byte_order[x], y = utf16_byte_order[y];
+    return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The first eight bytes (in the order of compare_bytes) as one number, so
+// that most comparisons of a sort settle without reading the texts.
+std::uint64_t byte_prefix(std::string_view s, bool utf16) {
+  std::uint64_t p = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    unsigned char b = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+    if (utf16) b = utf16_byte_order[b];
+    p = (p << 8) | b;
+  }
+  return p;
+}
+
+bool is_ascii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+struct Record {
+  std::uint64_t prefix;
+  std::uint32_t index;
+};
+
+// Sorts by prefix, then by `full` (for equal prefixes), then by index, which
+// makes the order that of a stable sort in either direction.
+template <class Full>
+void sort_records(std::vector<Record>& records, bool descending, Full full) {
+  std::sort(records.begin(), records.end(), [&](const Record& x, const Record& y) {
+    int c = x.prefix < y.prefix ? -1 : x.prefix > y.prefix ? 1 : full(x.index, y.index);
+    if (descending) c = -c;
+    return c != 0 ? c < 0 : x.index < y.index;
+  });
+}
+
+LineOrder order_of(const std::vector<Record>& records) {
+  LineOrder order(records.size());
+  for (std::size_t k = 0; k < records.size(); ++k) order[k] = records[k].index;
+  return order;
+}
+
+// Derived texts of all keys, packed in one buffer.
+struct Packed {
+  std::string buffer;
+  std::vector<std::size_t> offsets;  // texts.size() + 1 entries
+  std::string_view at(std::size_t i) const {
+    return std::string_view(buffer).substr(offsets[i], offsets[i + 1] - offsets[i]);
+  }
+};
+
+void icu_upper(std::string_view text, std::string& out) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::StringByteSink<std::string> sink(&out);
+  icu::CaseMap::utf8ToUpper("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr,
+                            status);
+  if (U_FAILURE(status)) out.append(text);
+}
+
+void icu_lower(std::string_view text, std::string& out) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::StringByteSink<std::string> sink(&out);
+  icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr,
+                            status);
+  if (U_FAILURE(status)) out.append(text);
+}
+
+void append_upper(std::string& out, std::string_view text) {
+  if (is_ascii(text)) {
+    for (char c : text) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+  } else {
+    icu_upper(text, out);
+  }
+}
+
+// Lower case, canonical decomposition, combining marks dropped.
+void append_folded(std::string& out, std::string_view lower) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  std::string decomposed;
+  if (U_SUCCESS(status)) {
+    icu::StringByteSink<std::string> sink(&decomposed);
+    nfd->normalizeUTF8(0, icu::StringPiece(lower.data(), static_cast<int32_t>(lower.size())), sink, nullptr, status);
+  }
+  if (U_FAILURE(status)) decomposed.assign(lower);
+  for (std::size_t i = 0; i < decomposed.size();) {
+    const Utf8Char c = decode_utf8(decomposed, i);
+    const int type = c.valid ? u_charType(static_cast<UChar32>(c.cp)) : int{U_UNASSIGNED};
+    if (type != U_NON_SPACING_MARK && type != U_COMBINING_SPACING_MARK && type != U_ENCLOSING_MARK)
+      out.append(decomposed, i, c.len);
+    i += c.len;
+  }
+}
+
+// Folded text of key i at 2i, lower-case text at 2i + 1.
+Packed pack_locale_keys(const std::vector<std::string_view>& keys) {
+  Packed p;
+  p.offsets.reserve(2 * keys.size() + 1);
+  p.offsets.push_back(0);
+  std::string lower;
+  for (std::string_view key : keys) {
+    lower.clear();
+    if (is_ascii(key)) {
+      for (char c : key) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+      p.buffer += lower;
+    } else {
+      icu_lower(key, lower);
+      append_folded(p.buffer, lower);
+    }
+    p.offsets.push_back(p.buffer.size());
+    p.buffer += lower;
+    p.offsets.push_back(p.buffer.size());
+  }
+  return p;
+}
+
+std::size_t utf16_length(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const Utf8Char c = decode_utf8(s, i);
+    n += c.valid && c.cp >= 0x10000 ? 2 : 1;
+    i += c.len;
+  }
+  return n;
+}
+
+// Order-keeping number of a decimal key: 0 for a blank key, above 0 for a
+// number (minus zero reads as zero).
+std::uint64_t decimal_prefix(std::optional<double> v) {
+  if (!v) return 0;
+  double d = *v == 0.0 ? 0.0 : *v;
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string_view trim_white_space(std::string_view s) {
+  std::size_t a = 0;
+  while (a < s.size()) {
+    const Utf8Char c = decode_utf8(s, a);
+    if (!c.valid || !is_white_space(c.cp)) break;
+    a += c.len;
+  }
+  std::size_t b = s.size();
+  while (b > a) {
+    const std::size_t start = utf8_char_start(s, b - 1);
+    const Utf8Char c = decode_utf8(s, start);
+    if (!c.valid || start + c.len != b || !is_white_space(c.cp)) break;
+    b = start;
+  }
+  return s.substr(a, b - a);
+}
+
+// The decimal grammar: sign, digits with at most one point (one digit at
+// least), an optional exponent.
+bool is_decimal_text(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] >= '0' && s[i] <= '9') ++digits;
+    else if (s[i] == '.' && !point) point = true;
+    else break;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t exp_digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
+}
+
+double parse_c_double(const std::string& s) {
+  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+  return strtod_l(s.c_str(), nullptr, c_locale);
+}
+
+std::string_view mode_word(std::string_view mode) {
+  const std::size_t us = mode.find('_');
+  return us == std::string_view::npos ? mode : mode.substr(0, us);
+}
+
+}  // namespace
+
+int compare_utf16(std::string_view a, std::string_view b) { return compare_bytes(a, b, true); }
+
+std::optional<LeadingNumber> leading_number(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) negative = text[0] == '-', i = 1;
+  const std::size_t digits_start = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits_start) return std::nullopt;
+  return LeadingNumber{text.substr(digits_start, i - digits_start), negative, text.substr(i)};
+}
+
+int compare_natural(std::string_view a, std::string_view b) {
+  while (!a.empty() && !b.empty()) {
+    const auto na = leading_number(a);
+    const auto nb = leading_number(b);
+    if (!na && !nb) {
+      const Utf8Char ca = decode_utf8(a, 0);
+      const Utf8Char cb = decode_utf8(b, 0);
+      if (ca.cp != cb.cp) return ca.cp < cb.cp ? -1 : 1;
+      a.remove_prefix(ca.len);
+      b.remove_prefix(cb.len);
+      continue;
+    }
+    if (!na || !nb) {
+      const Utf8Char other = decode_utf8(na ? b : a, 0);
+      const int other_vs_number = other.cp < U'0' ? -1 : 1;
+      return na ? -other_vs_number : other_vs_number;
+    }
+    std::string_view da = na->digits, db = nb->digits;
+    while (da.size() > 1 && da[0] == '0') da.remove_prefix(1);
+    while (db.size() > 1 && db[0] == '0') db.remove_prefix(1);
+    int magnitude = da.size() != db.size() ? (da.size() < db.size() ? -1 : 1) : da.compare(db);
+    magnitude = magnitude < 0 ? -1 : magnitude > 0 ? 1 : 0;
+    int c;
+    if (na->negative == nb->negative) c = na->negative ? -magnitude : magnitude;
+    else c = na->negative ? -1 : 1;
+    if (c != 0) return c;
+    if (na->digits.size() != nb->digits.size()) return na->digits.size() > nb->digits.size() ? -1 : 1;
+    a = na->rest;
+    b = nb->rest;
+  }
+  if (a.empty() && b.empty()) return 0;
+  return a.empty() ? -1 : 1;
+}
+
+std::string upper_case_text(std::string_view text) {
+  std::string out;
+  append_upper(out, text);
+  return out;
+}
+
+std::vector<LocaleKey> locale_keys(const std::vector<std::string_view>& keys) {
+  const Packed p = pack_locale_keys(keys);
+  std::vector<LocaleKey> out;
+  out.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) out.push_back({std::string(p.at(2 * i)), std::string(p.at(2 * i + 1))});
+  return out;
+}
+
+std::optional<std::optional<double>> decimal_key(std::string_view key, bool comma) {
+  const std::string_view trimmed = trim_white_space(key);
+  if (trimmed.empty()) return std::optional<double>{};
+  std::string s(trimmed);
+  if (comma) std::replace(s.begin(), s.end(), ',', '.');
+  if (!is_decimal_text(s)) return std::nullopt;
+  const double v = parse_c_double(s);
+  if (!std::isfinite(v)) return std::nullopt;
+  return std::optional<double>{v};
+}
+
+std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
+                                                    const std::vector<std::string_view>& keys) {
+  assert(keys.size() < std::numeric_limits<std::uint32_t>::max());
+  const std::size_t n = keys.size();
+  const std::string_view word = mode_word(mode);
+  const bool descending = mode.ends_with("DESCENDING");
+  std::vector<Record> records;
+
+  if (word == "DECIMALDOT" || word == "DECIMALCOMMA") {
+    records.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto number = decimal_key(keys[i], word == "DECIMALCOMMA");
+      if (!number) return NotANumber{i};
+      records[i] = {decimal_prefix(*number), static_cast<std::uint32_t>(i)};
+    }
+    if (n < 2) return order_of(records);
+    sort_records(records, descending, [](std::uint32_t, std::uint32_t) { return 0; });
+    return order_of(records);
+  }
+
+  LineOrder order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  if (n < 2) return order;
+
+  if (word == "REVERSE") {
+    std::reverse(order.begin(), order.end());
+    return order;
+  }
+  if (word == "RANDOMLY") {
+    auto& random = thread_random();
+    for (std::size_t i = n - 1; i > 0; --i) {
+      std::uniform_int_distribution<std::size_t> pick(0, i);
+      std::swap(order[i], order[pick(random)]);
+    }
+    return order;
+  }
+  if (word == "INTEGER") {
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+      const int c = compare_natural(keys[x], keys[y]);
+      return descending ? c > 0 : c < 0;
+    });
+    return order;
+  }
+
+  records.resize(n);
+  if (word == "LENGTH") {
+    for (std::size_t i = 0; i < n; ++i) records[i] = {utf16_length(keys[i]), static_cast<std::uint32_t>(i)};
+    sort_records(records, descending, [](std::uint32_t, std::uint32_t) { return 0; });
+  } else if (word == "LEXICO") {
+    Packed upper;
+    upper.offsets.reserve(n + 1);
+    upper.offsets.push_back(0);
+    for (std::string_view key : keys) {
+      append_upper(upper.buffer, key);
+      upper.offsets.push_back(upper.buffer.size());
+    }
+    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(upper.at(i), true), static_cast<std::uint32_t>(i)};
+    sort_records(records, descending,
+                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes(upper.at(x), upper.at(y), true); });
+  } else if (word == "LOCALE") {
+    const Packed p = pack_locale_keys(keys);
+    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(p.at(2 * i), false), static_cast<std::uint32_t>(i)};
+    sort_records(records, descending, [&](std::uint32_t x, std::uint32_t y) {
+      const int c = compare_bytes(p.at(2 * x), p.at(2 * y), false);
+      return c != 0 ? c : compare_bytes(p.at(2 * x + 1), p.at(2 * y + 1), false);
+    });
+  } else {
+    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(keys[i], true), static_cast<std::uint32_t>(i)};
+    sort_records(records, descending,
+                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes(keys[x], keys[y], true); });
+  }
+  return order_of(records);
+}
+
+std::vector<std::size_t> first_occurrence_indices(const std::vector<std::string_view>& texts) {
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(texts.size());
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (seen.insert(texts[i]).second) kept.push_back(i);
+  return kept;
+}
+
+Text invalid_number_message(std::size_t line_number) {
+  return spanish_only("Número no válido en la línea " + std::to_string(line_number) + ".");
+}
+
+namespace {
+
+// The part of a line inside a rectangle's sub-selection on it.
+std::string_view rectangle_key(std::string_view text, std::size_t line_start, std::string_view line_text,
+                               const Selection& part) {
+  auto clamp = [&](std::size_t pos) {
+    if (pos < line_start) return std::size_t{0};
+    return std::min(pos - line_start, line_text.size());
+  };
+  const std::size_t a = clamp(part.start());
+  const std::size_t b = clamp(part.end());
+  const std::size_t to = a == b ? line_text.size() : b;
+  if (a > to || !is_utf8_boundary(text, line_start + a) || !is_utf8_boundary(text, line_start + to)) return {};
+  return line_text.substr(a, to - a);
+}
+
+}  // namespace
+
+Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& sel, std::string_view name) {
+  TextEdit edit;
+  if (sel.ranges.empty()) return edit;
+  const LineIndex lines(text);
+  const Selection& main = sel.primary();
+  const std::size_t s = std::min(main.start(), text.size());
+  const std::size_t e = std::min(main.end(), text.size());
+  const bool forward = main.caret >= main.anchor;
+  const std::size_t caret = std::min(main.caret, text.size());
+  const std::size_t caret_line = lines.line_of(caret);
+  const std::size_t caret_offset = caret - lines.start(caret_line);
+
+  auto [first, end_line] = s < e ? lines.span(s, e) : std::pair<std::size_t, std::size_t>{0, lines.count()};
+  if (!sel.rectangular && sel.ranges.size() > 1) return edit;
+  if (sel.rectangular) {
+    const std::size_t a = lines.line_of(sel.ranges.front().anchor);
+    const std::size_t b = lines.line_of(sel.ranges.back().caret);
+    first = std::min(a, b);
+    end_line = std::max(a, b) + 1;
+  }
+  if (end_line == lines.count() && end_line > first && lines.start(end_line - 1) == text.size()) --end_line;
+  if (end_line < first + 2) return edit;
+  const std::size_t n = end_line - first;
+  const std::size_t block_start = lines.start(first);
+  const std::size_t block_end = lines.start(end_line);
+  const std::string_view block = text.substr(block_start, block_end - block_start);
+
+  std::vector<std::string_view> texts(n), ends(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    texts[i] = lines.text(first + i);
+    ends[i] = lines.line_end(first + i);
+  }
+
+  if (name == "REMOVE_ANY_DUP_LINES") {
+    const std::vector<std::size_t> kept = first_occurrence_indices(texts);
+    std::string out;
+    out.reserve(block.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      out.append(texts[kept[k]]);
+      out.append(k + 1 == kept.size() ? ends[n - 1] : ends[kept[k]]);
+    }
+    if (out != block) edit.replacements.push_back({block_start, block_end, std::move(out)});
+    return edit;
+  }
+
+  std::vector<std::string_view> rect_keys;
+  if (sel.rectangular) {
+    rect_keys = texts;
+    for (const Selection& part : sel.ranges) {
+      const std::size_t line = lines.line_of(part.start());
+      if (line < first || line >= end_line) continue;
+      rect_keys[line - first] = rectangle_key(text, lines.start(line), texts[line - first], part);
+    }
+  }
+  auto sorted = sort_line_order(name, sel.rectangular ? rect_keys : texts);
+  if (auto* bad = std::get_if<NotANumber>(&sorted)) return failure(invalid_number_message(first + bad->index + 1));
+  const LineOrder& order = std::get<LineOrder>(sorted);
+
+  const bool locale = name.starts_with("LOCALE");
+  std::string out;
+  out.reserve(block.size());
+  std::optional<std::size_t> new_caret;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t line = order[k];
+    if (first + line == caret_line)
+      new_caret = block_start + out.size() + std::min(caret_offset, texts[line].size());
+    out.append(texts[line]);
+    out.append(ends[k]);
+  }
+  const bool unchanged = out == block;
+  if (!unchanged || locale) edit.replacements.push_back({block_start, block_end, std::move(out)});
+
+  const std::size_t last_text_end = lines.text_end(end_line - 1);  // the same before and after
+  using Kind = SelectionAfter::Kind;
+  if (sel.rectangular) {
+    edit.selection = {Kind::Rectangle, sel.ranges.front().anchor, sel.ranges.back().caret};
+  } else if (s < e) {
+    if (locale) {
+      edit.selection = forward ? SelectionAfter{Kind::Stream, block_start, block_end}
+                               : SelectionAfter{Kind::Stream, block_end, block_start};
+    } else {
+      edit.selection = {Kind::Stream, block_start, last_text_end};
+    }
+  } else if (locale && new_caret) {
+    edit.selection = {Kind::Stream, *new_caret, *new_caret};
+  }
+  return edit;
+}
+
+}  // namespace pellucor
