@@ -19,7 +19,15 @@ struct Palette {
   bool follow = false;  // follow the system's light or dark choice
 };
 
+// When the automatic update check runs: 0 never, 1 at start, 2 at exit.
+struct Schedule {
+  uint8_t mode = 1;
+  int32_t days = 15;
+  uint32_t next = 20080426;  // year * 10000 + month * 100 + day
+};
+
 struct Settings {
+  Schedule updates;
   Panel udl_panel;
   std::string dialog_font = "MS Shell Dlg";
   uint64_t dialog_size = 8;
@@ -30,7 +38,10 @@ struct Settings {
   bool zoom_sync = false;
   bool top = false;
   bool session = true;
+  bool snapshot = true;
   Palette palette;
+  std::string session_ext;
+  std::string workspace_ext;
   uint8_t instances = 0;
   std::array<bool, 8> keep_panel{};
   std::array<bool, 3> disabled_plugins{};

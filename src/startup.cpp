@@ -83,9 +83,10 @@ int run_program(int argc, char** argv) {
 
   // 5. The profile and its single running instance.
   std::string folder;
+  auto resolved = resolve_profile_folder();
   if (args.profile_folder) {
     folder = *args.profile_folder;
-  } else if (auto resolved = resolve_profile_folder()) {
+  } else if (resolved) {
     folder = *resolved;
   } else {
     print_error_line(resolved.text().pick(spanish_hint));
@@ -109,6 +110,7 @@ int run_program(int argc, char** argv) {
   s.instance.loaded = opened.profile->settings;
   s.instance.folder = opened.profile->folder;
   s.instance.lock = std::move(opened.profile->lock);
+  if (resolved) s.default_profile_folder = *resolved;
 
   // 8. Working settings.
   s.settings = s.instance.loaded;

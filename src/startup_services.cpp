@@ -2,6 +2,8 @@
 
 #include "src/desktop/app_state.h"
 
+#include <ctime>
+
 namespace pellucor::seams {
 
 Result<Settings> load_settings(const std::string&) { return default_settings(); }
@@ -36,7 +38,31 @@ void load_plugins(AppState&, const Args&) {}
 void refresh_menus(AppState&) {}
 void refresh_status_bar(AppState&) {}
 void focus_view(AppState&) {}
-void run_post_start_work(AppState&) {}
 bool system_prefers_dark_mode() { return false; }
+
+}  // namespace pellucor::seams
+
+namespace pellucor::seams {
+
+bool dialog_open(uint32_t) { return false; }
+void close_dialog(uint32_t) {}
+bool start_update_check(AppState&, bool) { return false; }
+std::optional<std::string> activate_user_language(AppState&) { return std::nullopt; }
+Status save_session(AppState&, const std::string&) { return {}; }
+Status save_session_file(AppState&, const std::string&) { return {}; }
+bool confirm_save_changes(AppState&, uint64_t) { return true; }
+void choose_sync_folder(AppState&) {}
+Settings snapshot_settings(AppState& state, bool) { return state.settings; }
+Status save_settings(AppState&, const Settings&) { return {}; }
+bool shared_preferences_failed(const AppState&) { return true; }
+Status write_shared_preferences(AppState&, const Settings&) { return {}; }
+void run_command(AppState&, const std::string&) {}
+
+uint32_t today_local() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<uint32_t>((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+}
 
 }  // namespace pellucor::seams

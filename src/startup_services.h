@@ -3,6 +3,7 @@
 // the call here; start-up itself never changes when one of them is filled in.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "src/command_line.h"
@@ -61,10 +62,47 @@ void refresh_status_bar(AppState& state);
 // Focus the active pane's view.
 void focus_view(AppState& state);
 
-// Post-start-up work (quick print, loading time, help, update check).
-void run_post_start_work(AppState& state);
-
 // The light/dark choice of the desktop.
 bool system_prefers_dark_mode();
+
+}  // namespace pellucor::seams
+
+namespace pellucor::seams {
+
+// ---- quit ----
+
+// Dialogs of the window layer by kind (2 Preferences, 11 user languages, 29 Update).
+bool dialog_open(uint32_t kind);
+void close_dialog(uint32_t kind);
+
+// Starts the automatic update check; false when it did not start.
+bool start_update_check(AppState& state, bool automatic);
+
+// Commits the open user-language dialog; an error text when it cannot.
+std::optional<std::string> activate_user_language(AppState& state);
+
+// The session snapshot with unsaved contents, and the plain session file.
+Status save_session(AppState& state, const std::string& path);
+Status save_session_file(AppState& state, const std::string& path);
+
+// Asks whether to save the changes of one document; false when cancelled.
+bool confirm_save_changes(AppState& state, uint64_t document);
+
+// The sync folder choice of an open Preferences dialog.
+void choose_sync_folder(AppState& state);
+
+// The settings to save, with the window placement of the window layer.
+Settings snapshot_settings(AppState& state, bool with_placement);
+Status save_settings(AppState& state, const Settings& settings);
+
+// The shared preferences document; whether reading it at start met an error.
+bool shared_preferences_failed(const AppState& state);
+Status write_shared_preferences(AppState& state, const Settings& settings);
+
+// Runs a command by name (the dispatcher's run_command).
+void run_command(AppState& state, const std::string& name);
+
+// Today's local date as year * 10000 + month * 100 + day.
+uint32_t today_local();
 
 }  // namespace pellucor::seams

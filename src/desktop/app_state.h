@@ -81,6 +81,15 @@ struct AppState {
   std::array<PluginSlot, 3> plugins{PluginSlot{"mimeTools"}, PluginSlot{"ZidConverter"}, PluginSlot{"ZidExport"}};
   std::array<std::optional<std::string>, 3> plugin_errors;
 
+  // Updates and quitting.
+  bool update_state_loaded = false;  // the update state of the profile was read
+  bool quit_confirmed = false;       // the tick re-runs a quit after an update check
+  bool quit_pending = false;         // an update check started by the quit runs
+  bool download_running = false;     // a download worker exists
+  bool downloading = false;
+  bool update_offer = false;
+  std::string default_profile_folder;
+
   std::string digest_algorithm = "MD5";
   Clock::time_point created_at{};
   Clock::time_point started_at{};

@@ -1,11 +1,9 @@
 #include "src/desktop/dispatcher.h"
 
-#include "host/host.h"
+#include "src/desktop/lifecycle.h"
 #include "src/startup_services.h"
 
 namespace pellucor {
-
-void quit_application(AppState&) { host::post_quit(); }
 
 intptr_t handle_event(AppState& state, uint32_t kind, intptr_t, intptr_t, const std::string&) {
   // Without any document the state is being torn down: nothing is taken.

@@ -24,7 +24,4 @@ enum EventKind : uint32_t {
 
 intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const std::string& text);
 
-// Closing the main window: save what must be saved, then end the loop.
-void quit_application(AppState& state);
-
 }  // namespace pellucor

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "src/desktop/dispatcher.h"
+#include "src/desktop/lifecycle.h"
 #include "src/startup_services.h"
 #include "src/utf8.h"
 
@@ -63,7 +64,7 @@ void on_started() noexcept {
   if (!cell || cell->borrowed) return;
   Borrow borrow(*cell);
   if (!cell->state) return;
-  seams::run_post_start_work(*cell->state);
+  run_post_start_work(*cell->state);
 }
 
 }  // namespace pellucor

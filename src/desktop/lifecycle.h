@@ -1,0 +1,30 @@
+// The work after the loop has started, and quitting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "src/desktop/app_state.h"
+
+namespace pellucor {
+
+// Once, after the first round of the message loop: quick print, focus, the
+// loading time, the command-line help and the update check due at start.
+void run_post_start_work(AppState& state);
+
+// The modal help on the command-line options.
+void show_command_line_help(bool spanish);
+std::string command_line_help_text(bool spanish);
+
+// "Loading time  1234 ms" / "Tiempo de carga  1234 ms".
+std::string loading_time_text(uint64_t milliseconds, bool spanish);
+
+// The one way the program ends on the user's request: settles downloads and
+// a due update check, saves the session and the settings, then ends the loop.
+// Any step may stop it; the window then stays open.
+void quit_application(AppState& state);
+
+// Whether the scheduled check is due now for this state (mode 1 at start, 2 at quit).
+bool update_check_due(const AppState& state, uint8_t mode, uint32_t today);
+
+}  // namespace pellucor

@@ -1,0 +1,128 @@
+#include "src/desktop/lifecycle.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/fake_host.h"
+#include "src/startup_services.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CommandLineHelp, UsageThenTenRowsInTheChosenLanguage) {
+  std::string en = command_line_help_text(false);
+  EXPECT_EQ(en.rfind("pellucor [options] [--] [file …]\n\n-n… -c… -p…\nLine and column from 1 or byte from 0\n", 0), 0u);
+  EXPECT_EQ(std::count(en.begin(), en.end(), '\n'), 1 + 10 * 3);
+  std::string es = command_line_help_text(true);
+  EXPECT_NE(es.find("\n-loadingTime --help\nTiempo de carga o esta ayuda\n"), std::string::npos);
+  EXPECT_EQ(es.substr(es.size() - 1), "\n");
+}
+
+TEST(LoadingTime, LabelTwoSpacesWholeMilliseconds) {
+  EXPECT_EQ(loading_time_text(1234, false), "Loading time  1234 ms");
+  EXPECT_EQ(loading_time_text(0, true), "Tiempo de carga  0 ms");
+}
+
+TEST(UpdateCheckDue, OnlyOnTheDefaultProfileWithTheRightModeAndDate) {
+  AppState s;
+  s.update_state_loaded = true;
+  s.instance.folder = "/home/u/.config/Pellucor";
+  s.default_profile_folder = "/home/u/.config//Pellucor/";
+  s.settings.updates = Schedule{1, 15, 20261231};
+  struct Case {
+    uint8_t mode;
+    uint32_t today;
+    bool quick;
+    std::string folder;
+    bool due;
+  } cases[] = {
+      {1, 20261231, false, "/home/u/.config/Pellucor", true},
+      {1, 20261230, false, "/home/u/.config/Pellucor", false},
+      {2, 20270101, false, "/home/u/.config/Pellucor", false},  // the schedule says start, not quit
+      {1, 20270101, true, "/home/u/.config/Pellucor", false},
+      {1, 20270101, false, "/tmp/other", false},
+  };
+  for (const auto& c : cases) {
+    s.quick_print_run = c.quick;
+    s.instance.folder = c.folder;
+    EXPECT_EQ(update_check_due(s, c.mode, c.today), c.due) << int(c.mode) << " " << c.today << " " << c.folder;
+  }
+  s.update_state_loaded = false;
+  s.instance.folder = "/home/u/.config/Pellucor";
+  s.quick_print_run = false;
+  EXPECT_FALSE(update_check_due(s, 1, 20270101));
+}
+
+class QuitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::reset_fake_host();
+    char tmpl[] = "/tmp/pellucor-quit-XXXXXX";
+    root = mkdtemp(tmpl);
+    state.instance.folder = root.string();
+    seams::new_document(state);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  fs::path root;
+  AppState state;
+};
+
+TEST_F(QuitTest, ARunningDownloadAsksAndContinuingKeepsTheWindow) {
+  state.download_running = state.downloading = true;
+  state.settings.spanish = false;
+  quit_application(state);  // the box is escaped: its safe choice is to continue
+  ASSERT_EQ(host::fake_host().boxes.size(), 1u);
+  EXPECT_EQ(host::fake_host().boxes[0].text, "Cancel download and quit?");
+  EXPECT_EQ(host::fake_host().boxes[0].choices, "Quit\nContinue download");
+  EXPECT_EQ(host::fake_host().quit_posts, 0);
+  EXPECT_TRUE(state.download_running);
+
+  host::fake_host().box_answers = {0};
+  quit_application(state);
+  EXPECT_EQ(host::fake_host().quit_posts, 1);
+  EXPECT_FALSE(state.download_running);
+  EXPECT_FALSE(state.downloading);
+}
+
+TEST_F(QuitTest, WithoutASessionTheOldSessionFileGoes) {
+  state.settings.session = false;
+  { std::ofstream(root / "session.json") << "{}"; }
+  quit_application(state);
+  EXPECT_FALSE(fs::exists(root / "session.json"));
+  EXPECT_EQ(host::fake_host().quit_posts, 1);
+  EXPECT_TRUE(host::fake_host().boxes.empty());
+}
+
+TEST_F(QuitTest, ANoSessionRunLeavesTheSessionFileAlone) {
+  state.settings.session = false;
+  state.no_session = true;
+  { std::ofstream(root / "session.json") << "{}"; }
+  quit_application(state);
+  EXPECT_TRUE(fs::exists(root / "session.json"));
+  EXPECT_EQ(host::fake_host().quit_posts, 1);
+}
+
+TEST_F(QuitTest, QuickPrintEndsAfterTheStartWithoutPrintingANewDocument) {
+  state.quick_print_run = true;
+  run_post_start_work(state);
+  EXPECT_EQ(host::fake_host().quit_posts, 1);
+}
+
+TEST_F(QuitTest, LoadingTimeIsShownOnceThenTheHelp) {
+  state.loading_start = AppState::Clock::now();
+  state.help_requested = true;
+  state.settings.spanish = true;
+  run_post_start_work(state);
+  ASSERT_EQ(host::fake_host().boxes.size(), 2u);
+  EXPECT_EQ(host::fake_host().boxes[0].text.rfind("Tiempo de carga  ", 0), 0u);
+  EXPECT_EQ(host::fake_host().boxes[1].title, "Argumentos de inicio");
+  EXPECT_FALSE(state.loading_start.has_value());
+}
+
+}  // namespace
+}  // namespace pellucor
