@@ -8,6 +8,8 @@
 // whole input in memory makes cheap.
 #include "src/xml_reader.h"
 
+#include "src/encodings.h"
+
 #include <expat.h>
 
 #include <charconv>
@@ -26,24 +28,6 @@ const char* const kNullReference = "Referencia XML nula.";
 const char* const kEntity = "Entidad XML no permitida.";
 const char* const kDeclaration = "El archivo contiene una instrucción XML o DTD.";
 const char* const kIncomplete = "Se requiere un documento XML completo.";
-
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Unescapes an attribute value that expat has already accepted: only the
 // predefined entities and valid character references can occur in it.
@@ -66,7 +50,7 @@ std::string unescape(std::string_view raw) {
       bool hex = ref.size() > 1 && ref[1] == 'x';
       std::string_view digits = ref.substr(hex ? 2 : 1);
       std::from_chars(digits.data(), digits.data() + digits.size(), c, hex ? 16 : 10);
-      append_utf8(out, c);
+      put_utf8(out, c);
     } else if (ref == "amp") {
       out.push_back('&');
     } else if (ref == "lt") {

@@ -1,0 +1,92 @@
+// Encodings of documents on disk, the embedded code-page table, detection of
+// a file's encoding, and decoding and encoding of whole texts.
+//
+// Documents are held as UTF-8. On disk they are UTF-8 with or without a
+// byte-order mark, UTF-16 in either byte order with a mark, the system's ANSI
+// code page, or one of the 46 code pages of the table (data/code_pages/).
+// Single-byte code pages decode and encode through their 128-entry tables;
+// the double-byte ones (932, 936, 949, 950, 51949) through ICU converters
+// matching the WHATWG Encoding Standard's Shift_JIS, GBK, Big5 and EUC-KR.
+// Everything here holds no state (the table is parsed once, on first use,
+// under a guard) and may run on any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/result.h"
+
+namespace pellucor {
+
+enum class EncodingKind : std::uint16_t { Utf8 = 0, Utf8Bom = 1, Utf16Le = 2, Utf16Be = 3, Ansi = 4, Legacy = 5 };
+
+struct Encoding {
+  EncodingKind kind = EncodingKind::Utf8;
+  std::uint16_t code_page = 0;  // only for Legacy
+
+  static constexpr Encoding utf8() { return {EncodingKind::Utf8, 0}; }
+  static constexpr Encoding utf8_bom() { return {EncodingKind::Utf8Bom, 0}; }
+  static constexpr Encoding utf16_le() { return {EncodingKind::Utf16Le, 0}; }
+  static constexpr Encoding utf16_be() { return {EncodingKind::Utf16Be, 0}; }
+  static constexpr Encoding ansi() { return {EncodingKind::Ansi, 0}; }
+  static constexpr Encoding legacy(std::uint16_t cp) { return {EncodingKind::Legacy, cp}; }
+  bool operator==(const Encoding& o) const {
+    return kind == o.kind && (kind != EncodingKind::Legacy || code_page == o.code_page);
+  }
+};
+
+struct CodePage {
+  std::uint16_t number = 0;
+  std::string id;                    // "WIN_1250"
+  std::string label;                 // "Windows-1250"
+  std::vector<std::string> aliases;  // the first repeats the label
+  // The characters of the bytes 0x80..0xFF; empty for double-byte code pages.
+  // U+FFFD marks a byte that cannot be decoded.
+  std::vector<char32_t> table;
+  bool double_byte() const { return table.empty(); }
+};
+
+// All code pages in the stored order.
+const std::vector<CodePage>& code_pages();
+const CodePage* code_page_entry(std::uint16_t number);
+// By label, id or alias, ignoring ASCII case; entries in ascending numeric order.
+std::optional<std::uint16_t> code_page_by_name(std::string_view name);
+bool is_double_byte_code_page(std::uint16_t number);
+
+// "UTF-8", "UTF-8-BOM", "UTF-16 LE BOM", "UTF-16 BE BOM", "ANSI", a code
+// page's label, or "?" for a code page that is not in the table.
+std::string encoding_name(const Encoding& encoding);
+
+// The system's ANSI code page, chosen from the locale (LC_ALL, LC_CTYPE, LANG)
+// as Windows would, 1252 for the languages without a code page of their own
+// (a UTF-8 locale does not make it 65001). set_ansi_code_page overrides it.
+std::uint16_t ansi_code_page();
+void set_ansi_code_page(std::optional<std::uint16_t> code_page);
+std::uint16_t ansi_code_page_for_locale(std::string_view locale);
+
+// The character-set name that uchardet finds in (at most the first 131,076
+// bytes of) the buffer, or none.
+std::optional<std::string> detect_charset(std::string_view bytes);
+
+Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8);
+
+// UTF-8 text, or "Secuencia no válida en <encoding>. El original está intacto."
+Result<std::string> decode_text(const Encoding& encoding, std::string_view bytes);
+// As above; for UTF-8 the buffer becomes the text without a copy.
+Result<std::string> decode_text(const Encoding& encoding, std::string&& bytes);
+// The bytes with the encoding's mark, or "Hay caracteres que no se pueden
+// conservar en <encoding>. Convierta a UTF-8."
+Result<std::string> encode_text(const Encoding& encoding, std::string_view text);
+
+// The code page an encoding converts through: Legacy's own, Ansi's system
+// code page (65001 standing for UTF-8), none for the Unicode encodings.
+std::optional<std::uint16_t> resolved_code_page(const Encoding& encoding);
+
+bool is_utf8(std::string_view bytes);
+// Appends the UTF-8 form of a Unicode scalar value.
+void put_utf8(std::string& out, char32_t c);
+
+}  // namespace pellucor

@@ -1,0 +1,288 @@
+#include "src/encodings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pellucor {
+namespace {
+
+// Restores the system code page after a test forces one.
+struct AnsiCodePage {
+  explicit AnsiCodePage(std::uint16_t cp) { set_ansi_code_page(cp); }
+  ~AnsiCodePage() { set_ansi_code_page(std::nullopt); }
+};
+
+std::string decode_error(const Encoding& e, std::string_view bytes) {
+  auto r = decode_text(e, bytes);
+  return r ? "(decoded)" : r.text().es;
+}
+
+std::string encode_error(const Encoding& e, std::string_view text) {
+  auto r = encode_text(e, text);
+  return r ? "(encoded)" : r.text().es;
+}
+
+TEST(CodePages, TableHoldsTheFortySixCodePages) {
+  const auto& all = code_pages();
+  ASSERT_EQ(all.size(), 46u);
+  int double_byte = 0;
+  for (const CodePage& cp : all) {
+    ASSERT_FALSE(cp.aliases.empty()) << cp.number;
+    EXPECT_EQ(cp.aliases[0], cp.number >= 1250 && cp.number <= 1258 ? "windows-" + std::to_string(cp.number)
+                                                                     : cp.label)
+        << cp.number;
+    EXPECT_EQ(cp.double_byte(), is_double_byte_code_page(cp.number)) << cp.number;
+    double_byte += cp.double_byte();
+  }
+  EXPECT_EQ(double_byte, 5);
+  EXPECT_EQ(all.front().number, 1250);
+  EXPECT_EQ(all.back().number, 20866);
+  ASSERT_NE(code_page_entry(1252), nullptr);
+  EXPECT_EQ(code_page_entry(1252)->table[0], U'\u20AC');
+  EXPECT_EQ(code_page_entry(65001), nullptr);
+}
+
+TEST(CodePages, LookupByName) {
+  struct Case {
+    const char* name;
+    std::optional<std::uint16_t> want;
+  } cases[] = {
+      {"GB18030", 936},    {"gb18030", 936},       {"18", 28604},        {"WINDOWS-1251", 1251},
+      {"win_1250", 1250},  {"ISO-8859-1", 28591},  {"l1", 28591},        {"SHIFT_JIS", 932},
+      {"csWindows31J", 932}, {"EUC-KR", 51949},    {"korean", 949},      {"IBM866", 866},
+      {"tis-620", 874},    {"xmaccyrillic", 10007}, {"KOI8-R", std::nullopt}, {"utf-8", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(code_page_by_name(c.name), c.want) << c.name;
+}
+
+TEST(CodePages, TablesFollowTheirExceptions) {
+  struct Case {
+    std::uint16_t cp;
+    unsigned byte;
+    char32_t want;
+  } cases[] = {
+      {1252, 0x81, 0x0081}, {1252, 0x80, 0x20AC}, {1250, 0x98, 0x0098}, {1253, 0xAA, 0xFFFD},
+      {1255, 0xFF, 0xFFFD}, {1257, 0xA1, 0xFFFD}, {28593, 0xA5, 0xFFFD}, {28596, 0xA1, 0xFFFD},
+      {28596, 0xC1, 0x0621}, {28597, 0xA1, 0x02BD}, {28597, 0xA4, 0xF7C2}, {28598, 0xAF, 0x203E},
+      {28598, 0xFE, 0xF7C0}, {28598, 0xC0, 0xFFFD}, {10007, 0xA2, 0x00A2}, {10007, 0xFF, 0x00A4},
+      {21866, 0xAE, 0x045E}, {21866, 0xBE, 0x040E}, {857, 0xD5, 0xFFFD}, {869, 0x80, 0xFFFD},
+      {874, 0x80, 0x20AC}, {874, 0xFF, 0xFFFD}, {437, 0xE6, 0x00B5}, {852, 0xAA, 0x00AC},
+      {866, 0x80, 0x0410}, {20866, 0xC1, 0x0430},
+  };
+  for (const auto& c : cases) {
+    const CodePage* cp = code_page_entry(c.cp);
+    ASSERT_NE(cp, nullptr) << c.cp;
+    EXPECT_EQ(static_cast<std::uint32_t>(cp->table[c.byte - 0x80]), static_cast<std::uint32_t>(c.want))
+        << c.cp << " byte " << std::hex << c.byte;
+  }
+}
+
+TEST(Encodings, DisplayNames) {
+  EXPECT_EQ(encoding_name(Encoding::utf8()), "UTF-8");
+  EXPECT_EQ(encoding_name(Encoding::utf8_bom()), "UTF-8-BOM");
+  EXPECT_EQ(encoding_name(Encoding::utf16_le()), "UTF-16 LE BOM");
+  EXPECT_EQ(encoding_name(Encoding::utf16_be()), "UTF-16 BE BOM");
+  EXPECT_EQ(encoding_name(Encoding::ansi()), "ANSI");
+  EXPECT_EQ(encoding_name(Encoding::legacy(28591)), "latin1");
+  EXPECT_EQ(encoding_name(Encoding::legacy(65000)), "?");
+}
+
+// Every byte a single-byte code page can decode comes back unchanged.
+TEST(Encodings, SingleByteCodePagesRoundTripEveryByte) {
+  for (const CodePage& cp : code_pages()) {
+    if (cp.double_byte()) continue;
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+      if (b < 0x80 || cp.table[b - 0x80] != 0xFFFD) bytes.push_back(static_cast<char>(b));
+    Encoding e = Encoding::legacy(cp.number);
+    auto text = decode_text(e, bytes);
+    ASSERT_TRUE(text) << cp.number;
+    auto back = encode_text(e, *text);
+    ASSERT_TRUE(back) << cp.number << ": " << back.text().es;
+    EXPECT_EQ(*back, bytes) << cp.number;
+  }
+}
+
+TEST(Encodings, UnicodeEncodingsRoundTrip) {
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\nz\xEF\xBB\xBF";  // aé€😀 CR LF z U+FEFF
+  struct Case {
+    Encoding e;
+    std::string mark;
+  } cases[] = {{Encoding::utf8(), ""},
+               {Encoding::utf8_bom(), "\xEF\xBB\xBF"},
+               {Encoding::utf16_le(), "\xFF\xFE"},
+               {Encoding::utf16_be(), "\xFE\xFF"}};
+  for (const auto& c : cases) {
+    auto bytes = encode_text(c.e, text);
+    ASSERT_TRUE(bytes) << encoding_name(c.e);
+    EXPECT_EQ(bytes->substr(0, c.mark.size()), c.mark);
+    auto back = decode_text(c.e, *bytes);
+    ASSERT_TRUE(back) << encoding_name(c.e);
+    EXPECT_EQ(*back, text) << encoding_name(c.e);
+    EXPECT_EQ(detect_encoding(*bytes, true, true), c.e) << encoding_name(c.e);
+  }
+  auto le = encode_text(Encoding::utf16_le(), "A\xF0\x9F\x98\x80");
+  EXPECT_EQ(*le, std::string("\xFF\xFE\x41\x00\x3D\xD8\x00\xDE", 8));
+  auto be = encode_text(Encoding::utf16_be(), "A");
+  EXPECT_EQ(*be, std::string("\xFE\xFF\x00\x41", 4));
+}
+
+TEST(Encodings, DoubleByteCodePagesRoundTrip) {
+  struct Case {
+    std::uint16_t cp;
+    std::string text;
+  } cases[] = {
+      {932, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xEF\xBD\xB1 abc"},  // 日本語ｱ
+      {936, "\xE4\xB8\xAD\xE6\x96\x87\xE2\x82\xAC"},                  // 中文€
+      {950, "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"},      // 繁體中文
+      {949, "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\x98\xA0"},      // 한국어 똠 (UHC only)
+      {51949, "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"},                  // 한국어
+  };
+  for (const auto& c : cases) {
+    Encoding e = Encoding::legacy(c.cp);
+    auto bytes = encode_text(e, c.text);
+    ASSERT_TRUE(bytes) << c.cp << ": " << bytes.text().es;
+    EXPECT_NE(*bytes, c.text) << c.cp;
+    auto back = decode_text(e, *bytes);
+    ASSERT_TRUE(back) << c.cp << ": " << back.text().es;
+    EXPECT_EQ(*back, c.text) << c.cp;
+  }
+  // 똠 exists only in the unified Hangul extension, outside strict EUC-KR.
+  auto uhc = *encode_text(Encoding::legacy(949), "\xEB\x98\xA0");
+  EXPECT_EQ(decode_error(Encoding::legacy(51949), uhc), "Secuencia no válida en euc-kr. El original está intacto.");
+  EXPECT_EQ(decode_error(Encoding::legacy(932), "\x82"), "Secuencia no válida en Shift_JIS. El original está intacto.");
+  EXPECT_EQ(encode_error(Encoding::legacy(932), "\xED\x95\x9C"),
+            "Hay caracteres que no se pueden conservar en Shift_JIS. Convierta a UTF-8.");
+}
+
+TEST(Encodings, DecodeFailures) {
+  struct Case {
+    Encoding e;
+    std::string bytes;
+    const char* name;
+  } cases[] = {
+      {Encoding::utf8(), "a\xC3", "UTF-8"},
+      {Encoding::utf8(), "\xED\xA0\x80", "UTF-8"},  // a surrogate
+      {Encoding::utf8(), "\xC0\xAF", "UTF-8"},      // overlong
+      {Encoding::utf8_bom(), "\xEF\xBB\xBF\xFF", "UTF-8-BOM"},
+      {Encoding::utf16_le(), "\xFF\xFE\x41", "UTF-16 LE BOM"},
+      {Encoding::utf16_le(), std::string("\x00\xD8\x41\x00", 4), "UTF-16 LE BOM"},  // unpaired high
+      {Encoding::utf16_be(), std::string("\xDC\x00", 2), "UTF-16 BE BOM"},          // unpaired low
+      {Encoding::legacy(1253), "\xAA", "Windows-1253"},
+      {Encoding::legacy(65000), "a", "?"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(decode_error(c.e, c.bytes), "Secuencia no válida en " + std::string(c.name) + ". El original está intacto.")
+        << c.name;
+}
+
+TEST(Encodings, DecodingKeepsOrDropsTheMark) {
+  EXPECT_EQ(*decode_text(Encoding::utf16_le(), std::string("\xFF\xFE")), "");
+  EXPECT_EQ(*decode_text(Encoding::utf8(), std::string("\xEF\xBB\xBFx")), "\xEF\xBB\xBFx");
+  EXPECT_EQ(*decode_text(Encoding::utf8_bom(), std::string("\xEF\xBB\xBFx")), "x");
+  EXPECT_EQ(*decode_text(Encoding::utf8_bom(), std::string("x")), "x");
+  EXPECT_EQ(*decode_text(Encoding::legacy(1252), std::string("\x81")), "\xC2\x81");
+}
+
+TEST(Encodings, EncodeRefusals) {
+  struct Case {
+    Encoding e;
+    std::string text;
+    const char* name;
+  } cases[] = {
+      {Encoding::legacy(28591), "\xE2\x82\xAC", "latin1"},   // €
+      {Encoding::legacy(1252), "\xEF\xBF\xBD", "Windows-1252"},  // U+FFFD itself
+      {Encoding::legacy(1252), "\xF0\x9F\x98\x80", "Windows-1252"},
+      {Encoding::legacy(1251), "\xC3\xA9", "Windows-1251"},
+      {Encoding::utf16_le(), "\xFF", "UTF-16 LE BOM"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(encode_error(c.e, c.text),
+              "Hay caracteres que no se pueden conservar en " + std::string(c.name) + ". Convierta a UTF-8.")
+        << c.name;
+}
+
+TEST(Encodings, AnsiFollowsTheSystemCodePage) {
+  {
+    AnsiCodePage cp(1251);
+    EXPECT_EQ(*encode_text(Encoding::ansi(), "\xD0\x96"), "\xC6");  // Ж
+    EXPECT_EQ(encode_error(Encoding::ansi(), "\xE2\x84\x96\xE2\x82\xAC\xC3\xA9"),
+              "Hay caracteres que no se pueden conservar en Windows-1251. Convierta a UTF-8.");
+    EXPECT_EQ(decode_error(Encoding::ansi(), "\x98"), "(decoded)");
+  }
+  {
+    AnsiCodePage cp(65001);
+    EXPECT_EQ(*encode_text(Encoding::ansi(), "\xD0\x96"), "\xD0\x96");
+    EXPECT_EQ(decode_error(Encoding::ansi(), "\xC6"), "Secuencia no válida en UTF-8. El original está intacto.");
+  }
+}
+
+TEST(Encodings, AnsiCodePageFromTheLocale) {
+  struct Case {
+    const char* locale;
+    std::uint16_t want;
+  } cases[] = {{"ru_RU.UTF-8", 1251}, {"el_GR", 1253},      {"tr_TR.UTF-8", 1254}, {"he_IL", 1255},
+               {"ar_EG.UTF-8", 1256}, {"lt_LT", 1257},      {"lv_LV", 1257},       {"et_EE", 1257},
+               {"vi_VN", 1258},       {"th_TH", 874},       {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},
+               {"ja_JP.UTF-8", 932},  {"zh_CN.UTF-8", 936}, {"zh_TW.UTF-8", 950},  {"ko_KR", 949},
+               {"es_ES.UTF-8", 1252}, {"C", 1252},          {"C.UTF-8", 1252},     {"", 1252}};
+  for (const auto& c : cases) EXPECT_EQ(ansi_code_page_for_locale(c.locale), c.want) << c.locale;
+}
+
+TEST(Encodings, Detection) {
+  AnsiCodePage cp(1252);
+  struct Case {
+    std::string bytes;
+    bool detector, ascii_as_utf8;
+    Encoding want;
+  } cases[] = {
+      {"\xEF\xBB\xBF", true, false, Encoding::utf8_bom()},
+      {"\xFF\xFE", true, false, Encoding::utf16_le()},
+      {"\xFE\xFF", true, false, Encoding::utf16_be()},
+      {"", true, false, Encoding::ansi()},
+      {"plain", true, false, Encoding::ansi()},
+      {"", true, true, Encoding::utf8()},
+      {"plain", true, true, Encoding::utf8()},
+      {"caf\xC3\xA9", true, false, Encoding::utf8()},
+      {"caf\xE9", false, false, Encoding::ansi()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(detect_encoding(c.bytes, c.detector, c.ascii_as_utf8), c.want) << c.bytes;
+
+  AnsiCodePage utf8(65001);
+  EXPECT_EQ(detect_encoding("", true, false), Encoding::utf8());
+}
+
+TEST(Encodings, DetectorNamesACodePage) {
+  std::string russian;
+  for (int i = 0; i < 40; ++i)
+    russian += "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80! "
+               "\xD0\xAD\xD1\x82\xD0\xBE \xD0\xBF\xD1\x80\xD0\xBE\xD0\xB2\xD0\xB5\xD1\x80\xD0\xBA\xD0\xB0. ";
+  std::string bytes = *encode_text(Encoding::legacy(1251), russian);
+  EXPECT_EQ(detect_encoding(bytes, true, false), Encoding::legacy(1251));
+  EXPECT_EQ(detect_encoding(bytes, false, false), Encoding::ansi());
+  EXPECT_EQ(detect_charset(""), std::nullopt);
+}
+
+TEST(Encodings, Utf8Validation) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {std::string(100, 'a') + "\xC3\xA9" + std::string(40, 'b'), true},
+      {std::string(100, 'a') + "\xC3" + std::string(40, 'b'), false},
+      {"\xF4\x8F\xBF\xBF", true},
+      {"\xF4\x90\x80\x80", false},
+      {"\xE0\x9F\xBF", false},
+      {"\xEF\xBF\xBF", true},
+      {"\x80", false},
+      {std::string(31, 'x') + "\xF0\x9F\x98", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_utf8(c.bytes), c.valid) << c.bytes.size();
+}
+
+}  // namespace
+}  // namespace pellucor
