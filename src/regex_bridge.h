@@ -1,0 +1,49 @@
+// Regular-expression bridge: Boost.Regex over UTF-8 text.
+//
+// A small, exception-free layer of plain functions and opaque handles around
+// Boost.Regex's ICU expressions (u32regex). Patterns arrive as UTF-8; texts are
+// read in place through a UTF-8 to UTF-32 iterator, so the engine sees code
+// points and never a copy of the text; every offset that comes back is a byte
+// offset into the caller's buffer. Each failing call stores its text as the
+// calling thread's last error. Any thread may use the bridge; a compiled
+// expression may be shared between threads, a matcher may not.
+//
+// The typed layer over these functions is src/search_regex.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pellucor {
+
+struct BridgeRegex;         // a compiled expression
+struct BridgeRegexMatcher;  // one search state over one text
+
+// Compiles a Perl-syntax expression; case-insensitive when match_case is 0;
+// "." stays off line breaks unless dot_all is 1. Null on failure (last error
+// set to the engine's message, or "Boost.Regex").
+BridgeRegex* regex_compile(const char* pattern, size_t length, uint8_t match_case, uint8_t dot_all);
+
+// The calling thread's last error text (NUL-terminated UTF-8), valid until the
+// next failing call on this thread. Empty before the first failure.
+const char* regex_last_error();
+
+void regex_free(BridgeRegex* regex);
+
+// A matcher over text[0, length) with an optional replacement format (format
+// null for none). The text is not copied and must outlive the matcher; so must
+// the expression. Null on failure, with the last error set.
+BridgeRegexMatcher* regex_matcher_new(const BridgeRegex* regex, const char* text, size_t length,
+                                      const char* format, size_t format_length);
+
+// Searches from the byte offset `start` to the end of the matcher's text, the
+// text before `start` visible to anchors, word boundaries and look-behind.
+// Returns 1 with the match's byte offsets (and, with a format, the formatted
+// replacement: pointer and length valid until the next call on this matcher),
+// 0 when there is no further match, -1 on failure (last error set).
+int32_t regex_find(BridgeRegexMatcher* matcher, size_t start, size_t* match_start, size_t* match_end,
+                   const char** replacement, size_t* replacement_length);
+
+void regex_matcher_free(BridgeRegexMatcher* matcher);
+
+}  // namespace pellucor

@@ -1,0 +1,417 @@
+#include "src/results.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "src/search_utf8.h"
+
+namespace pellucor {
+namespace {
+
+uint64_t decimal_digits(uint64_t n) {
+  uint64_t d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+uint64_t hit_ranges(const ResultFile& file) {
+  uint64_t n = 0;
+  for (const auto& h : file.hits) n += h.ranges.size();
+  return n;
+}
+
+std::string hits_count_text(uint64_t n, bool spanish) {
+  if (spanish) return "(" + std::to_string(n) + " coincidencias)";
+  return n == 1 ? std::string("(1 hit)") : "(" + std::to_string(n) + " hits)";
+}
+
+// The line of `lines` that holds `position`: the last one starting at or
+// before it.
+size_t line_index_at(const SearchResults& results, size_t position) {
+  auto it = std::upper_bound(results.lines.begin(), results.lines.end(), position,
+                             [](size_t pos, const ResultLine& l) { return pos < l.start; });
+  if (it == results.lines.begin()) return 0;
+  return static_cast<size_t>(it - results.lines.begin()) - 1;
+}
+
+// Appends `s` to the rendered text with one style byte per byte.
+struct Renderer {
+  SearchResults& r;
+  void put(std::string_view s, uint8_t style) {
+    r.text.append(s);
+    r.styles.append(s.size(), static_cast<char>(style));
+  }
+};
+
+}  // namespace
+
+SearchGroup new_search_group(std::string query, uint32_t flags, bool spanish, bool one_entry_per_line,
+                             bool selection_mode) {
+  SearchGroup g;
+  g.query = std::move(query);
+  g.flags = flags;
+  g.spanish = spanish;
+  g.one_entry_per_line = one_entry_per_line;
+  g.selection_mode = selection_mode;
+  return g;
+}
+
+HitCollector::HitCollector(SearchGroup& g, std::string_view t, const std::set<uint64_t>* filter,
+                           const std::atomic<bool>* c)
+    : group(g), text(t), line_filter(filter), cancel(c) {}
+
+void HitCollector::advance_to(size_t pos) {
+  pos = std::min(pos, text.size());
+  if (pos <= scanned) return;
+  const char* base = text.data();
+  const char* p = base + scanned;
+  const char* end = base + pos;
+  while (p < end) {
+    // Jump to the next line-end byte.
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = lf ? lf : end;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+    while (cr) {
+      // A CR not followed by LF ends a line (a CR before LF waits for the LF).
+      const size_t i = static_cast<size_t>(cr - base);
+      if (i + 1 >= text.size() || text[i + 1] != '\n') {
+        ++line;
+        line_start = i + 1;
+      }
+      const char* next = cr + 1;
+      cr = next < stop ? static_cast<const char*>(std::memchr(next, '\r', static_cast<size_t>(stop - next))) : nullptr;
+    }
+    if (!lf) break;
+    ++line;
+    line_start = static_cast<size_t>(lf - base) + 1;
+    p = lf + 1;
+  }
+  scanned = pos;
+}
+
+bool collect_hit(HitCollector& c, size_t bound, size_t start, size_t end) {
+  if (end > bound) return false;
+  if (c.cancel && c.cancel->load(std::memory_order_relaxed)) return false;
+  SearchGroup& g = c.group;
+  if (g.hits + c.own_hits > kGroupHitLimit - 1 || g.bytes + c.own_bytes > kGroupByteLimit) {
+    g.limit_reached = true;
+    return false;
+  }
+  c.advance_to(start);
+  if (c.line_filter && !c.line_filter->contains(c.line)) return true;
+  ++c.own_hits;
+  if (g.one_entry_per_line && !c.hits.empty()) {
+    ResultHit& last = c.hits.back();
+    if (last.line == c.line && last.line_start + last.text.size() >= end) {
+      last.ranges.emplace_back(start, end);
+      return true;
+    }
+  }
+  size_t stop = floor_char_boundary(c.text, std::min(c.text.size(), c.line_start + kHitTextLimit));
+  std::string_view line_text = c.text.substr(c.line_start, stop - c.line_start);
+  const size_t cut = line_text.find_first_of("\r\n");
+  if (cut != std::string_view::npos) line_text = line_text.substr(0, cut);
+  c.own_bytes += line_text.size() + 40;
+  c.hits.push_back(ResultHit{std::string(line_text), {ByteRange(start, end)}, c.line, c.line_start});
+  return true;
+}
+
+void append_result_file(HitCollector& c, ResultFile file) {
+  SearchGroup& g = c.group;
+  ++g.files_searched;
+  if (c.hits.empty()) return;
+  c.advance_to(c.text.size());
+  file.width = decimal_digits(c.line);
+  file.hits = std::move(c.hits);
+  c.hits.clear();
+  g.hits += c.own_hits;
+  g.bytes += c.own_bytes + file.display.size() + 40;
+  g.files.push_back(std::move(file));
+}
+
+void add_search_group(SearchResults& results, SearchGroup group, bool purge) {
+  if (purge) results.groups.clear();
+  results.groups.insert(results.groups.begin(), std::move(group));
+  uint64_t hits = 0;
+  uint64_t bytes = 0;
+  size_t keep = 0;
+  for (const auto& g : results.groups) {
+    hits += g.hits;
+    bytes += g.bytes;
+    if (keep > 0 && (hits > kHistoryHitLimit || bytes > kHistoryByteLimit || keep >= kHistoryGroupLimit)) break;
+    ++keep;
+  }
+  results.groups.resize(keep);
+  render_search_results(results);
+}
+
+void clear_search_results(SearchResults& results) { results = SearchResults{}; }
+
+void remove_result_line(SearchResults& results, size_t index) {
+  if (index >= results.lines.size()) return;
+  const ResultLine line = results.lines[index];
+  SearchGroup& g = results.groups[line.group];
+  if (line.hit) {
+    ResultFile& f = g.files[*line.file];
+    g.hits -= f.hits[*line.hit].ranges.size();
+    f.hits.erase(f.hits.begin() + static_cast<ptrdiff_t>(*line.hit));
+    // A group lists only files with hits.
+    if (f.hits.empty()) g.files.erase(g.files.begin() + static_cast<ptrdiff_t>(*line.file));
+  } else if (line.file) {
+    g.hits -= hit_ranges(g.files[*line.file]);
+    g.files.erase(g.files.begin() + static_cast<ptrdiff_t>(*line.file));
+  } else {
+    results.groups.erase(results.groups.begin() + static_cast<ptrdiff_t>(line.group));
+  }
+  render_search_results(results);
+}
+
+void render_search_results(SearchResults& results) {
+  results.text.clear();
+  results.styles.clear();
+  results.fold_levels.clear();
+  results.spans.clear();
+  results.folded_lines.clear();
+  results.lines.clear();
+  results.current.reset();
+  Renderer out{results};
+  for (size_t gi = 0; gi < results.groups.size(); ++gi) {
+    const SearchGroup& g = results.groups[gi];
+    if (gi > 0) results.folded_lines.push_back(results.lines.size());
+    results.lines.push_back(ResultLine{gi, std::nullopt, std::nullopt, results.text.size()});
+    results.fold_levels.push_back(kFoldGroup);
+    out.put(group_header_line(g), kStyleHeader);
+    out.put("\r\n", kStyleHeader);
+    for (size_t fi = 0; fi < g.files.size(); ++fi) {
+      const ResultFile& f = g.files[fi];
+      results.lines.push_back(ResultLine{gi, fi, std::nullopt, results.text.size()});
+      results.fold_levels.push_back(kFoldFile);
+      std::string display = f.display;
+      std::replace_if(display.begin(), display.end(), [](char ch) { return ch == '\0' || ch == '\n' || ch == '\r'; },
+                      ' ');
+      out.put("  " + display + " " + hits_count_text(hit_ranges(f), g.spanish) + "\r\n", kStyleFile);
+      for (size_t hi = 0; hi < f.hits.size(); ++hi) {
+        const ResultHit& h = f.hits[hi];
+        const size_t line_index = results.lines.size();
+        const size_t line_begin = results.text.size();
+        results.lines.push_back(ResultLine{gi, fi, hi, line_begin});
+        results.fold_levels.push_back(kFoldHit);
+        const std::string number = std::to_string(h.line);
+        std::string lead = g.spanish ? "\tLínea " : "\tLine ";
+        if (f.width > number.size()) lead.append(f.width - number.size(), ' ');
+        out.put(lead, kStylePlain);
+        out.put(number, kStyleLineNumber);
+        out.put(": ", kStylePlain);
+        const size_t prefix = lead.size() + number.size() + 2;
+        std::string_view kept = h.text;
+        bool cut = false;
+        if (prefix + h.text.size() + 2 >= kHitTextLimit) {
+          const size_t room = kHitTextLimit - 7 - prefix;  // 2,041 minus the prefix
+          kept = std::string_view(h.text).substr(0, floor_char_boundary(h.text, std::min(room, h.text.size())));
+          cut = true;
+        }
+        const size_t text_begin = results.text.size();
+        out.put(kept, kStylePlain);
+        out.put(cut ? " ...\r\n" : "\r\n", kStylePlain);
+        for (const auto& [s, e] : h.ranges) {
+          const uint64_t rs = std::min<uint64_t>(s >= h.line_start ? s - h.line_start : 0, kept.size());
+          const uint64_t re = std::clamp<uint64_t>(e >= h.line_start ? e - h.line_start : 0, rs, kept.size());
+          const size_t a = text_begin + static_cast<size_t>(rs);
+          const size_t b = text_begin + static_cast<size_t>(re);
+          std::fill(results.styles.begin() + static_cast<ptrdiff_t>(a), results.styles.begin() + static_cast<ptrdiff_t>(b),
+                    static_cast<char>(kStyleMatch));
+          results.spans.push_back(ResultSpan{s, e, a, b, line_index, h.line - 1});
+        }
+      }
+    }
+  }
+  results.fold_levels.push_back(kFoldEnd);
+}
+
+std::string format_thousands(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  out.reserve(digits.size() + digits.size() / 3);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string group_header_line(const SearchGroup& g) {
+  const bool es = g.spanish;
+  const uint32_t mode = g.flags >> 24;
+  std::string mode_text;
+  if (mode == 2)
+    mode_text = (g.flags & 0x10000) ? "RegEx." : "RegEx";
+  else if (mode == 1)
+    mode_text = es ? "Extendido" : "Extended";
+  else
+    mode_text = "Normal";
+  std::vector<std::string> options;
+  if (g.flags & 0x1) options.push_back(es ? "Mayúsculas - Minúsculas" : "Case");
+  if (g.flags & 0x100) options.push_back(es ? "Palabra" : "Word");
+  if (!options.empty()) {
+    mode_text += ": ";
+    for (size_t i = 0; i < options.size(); ++i) mode_text += (i ? "/" : "") + options[i];
+  }
+  std::string query;
+  for (char ch : g.query)
+    if (ch != '\r' && ch != '\n') query += ch;
+  const uint64_t files = g.files.size();
+  std::string counts;
+  if (es) {
+    if (g.selection_mode)
+      counts = "Hay " + format_thousands(g.hits) + " coincidencias en " + format_thousands(files) + " selecciones de " +
+               format_thousands(g.files_searched) + " búsquedas";
+    else
+      counts = "Hay " + format_thousands(g.hits) + " coincidencia(s) en " + format_thousands(files) + " archivo(s) de " +
+               format_thousands(g.files_searched) + " búsqueda(s)";
+  } else {
+    counts = format_thousands(g.hits) + (g.hits == 1 ? " hit in " : " hits in ") + format_thousands(files) +
+             (g.selection_mode ? " selection" : " file") + (files == 1 ? "" : "s") + " of " +
+             format_thousands(g.files_searched) + " searched";
+  }
+  std::string line = std::string(es ? "Buscar" : "Search") + " \"" + query + "\" (" + counts + ") [" + mode_text + "]";
+  if (g.line_filter)
+    line += es ? " - Modo de filtro: mostrar solo los resultados buscados"
+               : " - Line Filter Mode: only display the filtered results";
+  if (g.limit_reached) line += es ? " [límite alcanzado]" : " [limit reached]";
+  if (g.skipped != 0) line += " [" + std::to_string(g.skipped) + (es ? " omitidos]" : " skipped]");
+  return line;
+}
+
+std::string results_title_text(const SearchGroup& g) {
+  return std::string(g.spanish ? "Encontrar resultados" : "Search results") + " - " + hits_count_text(g.hits, g.spanish);
+}
+
+std::string copy_result_lines(const SearchResults& results, size_t first, size_t last) {
+  std::string out;
+  if (first >= results.lines.size() || first > last) return out;
+  last = std::min(last, results.lines.size() - 1);
+  if (first == last && !results.lines[first].hit) {
+    const ResultLine& anchor = results.lines[first];
+    while (last + 1 < results.lines.size()) {
+      const ResultLine& next = results.lines[last + 1];
+      if (next.group != anchor.group || (anchor.file && next.file != anchor.file) || !next.file) break;
+      ++last;
+    }
+  }
+  const ResultLine* previous = nullptr;
+  for (size_t i = first; i <= last; ++i) {
+    const ResultLine& l = results.lines[i];
+    if (!l.hit) continue;
+    const ResultHit& h = results.groups[l.group].files[*l.file].hits[*l.hit];
+    if (previous && previous->group == l.group && previous->file == l.file &&
+        results.groups[previous->group].files[*previous->file].hits[*previous->hit].line == h.line)
+      continue;
+    out += h.text;
+    out += "\r\n";
+    previous = &l;
+  }
+  return out;
+}
+
+std::vector<FileTarget> selected_result_files(const SearchResults& results, size_t first, size_t last) {
+  std::vector<FileTarget> out;
+  if (first > last) return out;
+  std::set<std::pair<size_t, size_t>> seen;
+  for (size_t i = first; i <= last && i < results.lines.size(); ++i) {
+    const ResultLine& l = results.lines[i];
+    if (!l.file) continue;
+    const ResultFile& f = results.groups[l.group].files[*l.file];
+    if (f.hits.empty() || !seen.insert({l.group, *l.file}).second) continue;
+    out.push_back(static_cast<const FileTarget&>(f));
+  }
+  return out;
+}
+
+std::vector<DistinctFile> distinct_result_files(const SearchResults& results) {
+  std::vector<DistinctFile> out;
+  std::map<std::string, size_t> by_path;
+  std::map<uint32_t, size_t> by_document;
+  for (const auto& g : results.groups) {
+    for (const auto& f : g.files) {
+      size_t* slot = nullptr;
+      size_t fresh = out.size();
+      if (f.path) {
+        slot = &by_path.try_emplace(*f.path, fresh).first->second;
+      } else if (f.document) {
+        slot = &by_document.try_emplace(*f.document, fresh).first->second;
+      } else {
+        continue;
+      }
+      if (*slot == fresh) out.push_back(DistinctFile{static_cast<const FileTarget&>(f), {}});
+      for (const auto& h : f.hits) out[*slot].lines.insert(h.line);
+    }
+  }
+  return out;
+}
+
+std::optional<size_t> span_at_position(const SearchResults& results, size_t position) {
+  if (position >= results.text.size() || results.lines.empty()) return std::nullopt;
+  const size_t line = line_index_at(results, position);
+  std::optional<size_t> best;
+  size_t best_distance = 0;
+  auto it = std::lower_bound(results.spans.begin(), results.spans.end(), line,
+                             [](const ResultSpan& s, size_t l) { return s.line < l; });
+  for (; it != results.spans.end() && it->line == line; ++it) {
+    size_t distance = 0;
+    if (position < it->rendered_start)
+      distance = it->rendered_start - position;
+    else if (position > it->rendered_end)
+      distance = position - it->rendered_end;
+    if (!best || distance < best_distance) {
+      best = static_cast<size_t>(it - results.spans.begin());
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+std::optional<size_t> adjacent_span(const SearchResults& results, bool backward, size_t selection_start,
+                                    size_t selection_end) {
+  if (results.lines.empty() || results.spans.empty()) return std::nullopt;
+  const size_t group = results.lines[line_index_at(results, selection_start)].group;
+  size_t first = results.spans.size();
+  size_t last = 0;
+  for (size_t i = 0; i < results.spans.size(); ++i) {
+    if (results.lines[results.spans[i].line].group != group) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  if (first == results.spans.size()) return std::nullopt;
+  if (results.current && *results.current >= first && *results.current <= last) {
+    const ResultSpan& cur = results.spans[*results.current];
+    if (cur.rendered_start == selection_start && cur.rendered_end == selection_end) {
+      if (backward) return *results.current == first ? last : *results.current - 1;
+      return *results.current == last ? first : *results.current + 1;
+    }
+  }
+  if (backward) {
+    for (size_t i = last + 1; i-- > first;)
+      if (results.spans[i].rendered_end <= selection_start) return i;
+    return last;
+  }
+  for (size_t i = first; i <= last; ++i)
+    if (results.spans[i].rendered_start >= selection_end) return i;
+  return first;
+}
+
+ResultFile result_file_for_document(uint32_t document, const std::optional<std::string>& path,
+                                    std::string_view tab_name) {
+  ResultFile f;
+  f.display = path ? display_path_text(*path) : std::string(tab_name);
+  f.path = path;
+  f.document = document;
+  return f;
+}
+
+std::string display_path_text(std::string_view path) { return utf8_replace_invalid(path); }
+
+}  // namespace pellucor

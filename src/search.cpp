@@ -1,0 +1,435 @@
+#include "src/search.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include "src/search_pcre2.h"
+#include "src/search_utf8.h"
+
+namespace pellucor {
+
+bool SearchMatcher::jit() const { return literal && literal->jit; }
+
+namespace {
+
+const char* const kBadRange = "Intervalo fuera del texto UTF-8.";
+const char* const kBadPosition = "Posición fuera del texto UTF-8.";
+
+int digit_value(char c, int base) {
+  int v;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
+  else
+    return -1;
+  return v < base ? v : -1;
+}
+
+// One search over one text: the next match from a position, with the
+// formatted replacement for regular expressions that were given a format.
+class Finder {
+ public:
+  static Result<Finder> make(const SearchMatcher& m, std::string_view text,
+                             std::optional<std::string_view> format = std::nullopt) {
+    Finder f;
+    f.text_ = text;
+    if (m.mode == SearchMode::Regex) {
+      auto matcher = new_regex_matcher(m.regex, text, format);
+      if (!matcher) return matcher.error();
+      f.regex_.emplace(std::move(*matcher));
+    } else {
+      f.pattern_ = m.literal.get();
+    }
+    return f;
+  }
+
+  // The leftmost match starting at or after `pos` (a valid position).
+  MatchResult find(size_t pos) {
+    if (regex_) {
+      auto r = next_regex_match(*regex_, pos);
+      if (!r) return r.error();
+      if (!*r) return std::optional<Match>();
+      replacement_ = std::move((*r)->replacement);
+      return std::optional<Match>(Match{(*r)->start, (*r)->end});
+    }
+    Match m;
+    const int rc = pcre2_find(*pattern_, text_, pos, m.start, m.end);
+    if (rc == 0) return std::optional<Match>();
+    if (rc < 0) return failure_es("PCRE2: error matching: " + pcre2_error_text(rc));
+    return std::optional<Match>(m);
+  }
+
+  std::string_view replacement() const { return replacement_; }
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+  const Pcre2Pattern* pattern_ = nullptr;
+  std::optional<RegexMatcher> regex_;
+  std::string replacement_;
+};
+
+bool range_ok(std::string_view text, size_t start, size_t end) {
+  if (end > text.size() || start > end) return false;
+  if (start == text.size()) return true;
+  return is_char_start(text, start) && is_char_start(text, end);
+}
+
+// The replacement of one match for the literal modes.
+std::string literal_replacement(const SearchMatcher& m, std::string_view typed) {
+  return m.mode == SearchMode::Extended ? expand_extended_escapes(typed) : std::string(typed);
+}
+
+}  // namespace
+
+std::string expand_extended_escapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c != '\\') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 >= text.size()) {  // a backslash at the very end
+      out += '\\';
+      ++i;
+      continue;
+    }
+    const char letter = text[i + 1];
+    switch (letter) {
+      case '0': out += '\0'; i += 2; continue;
+      case '\\': out += '\\'; i += 2; continue;
+      case 'n': out += '\n'; i += 2; continue;
+      case 'r': out += '\r'; i += 2; continue;
+      case 't': out += '\t'; i += 2; continue;
+      default: break;
+    }
+    int base = 0;
+    size_t digits = 0;
+    switch (letter) {
+      case 'b': base = 2; digits = 8; break;
+      case 'o': base = 8; digits = 3; break;
+      case 'd': base = 10; digits = 3; break;
+      case 'x': base = 16; digits = 2; break;
+      case 'u': base = 16; digits = 4; break;
+      default: break;
+    }
+    if (base != 0 && i + 2 + digits <= text.size()) {
+      uint32_t value = 0;
+      bool ok = true;
+      for (size_t k = 0; k < digits && ok; ++k) {
+        const int v = digit_value(text[i + 2 + k], base);
+        if (v < 0) ok = false;
+        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(v);
+      }
+      if (ok && !(value >= 0xD800 && value <= 0xDFFF) && value <= 0x10FFFF) {
+        utf8_append(out, value);
+        i += 2 + digits;
+        continue;
+      }
+    }
+    if (base != 0) {
+      // A malformed escape: the backslash and the letter stay, and the
+      // would-be digits are read again as ordinary text.
+      out += '\\';
+      out += letter;
+      i += 2;
+      continue;
+    }
+    // Any other character is kept together with its backslash.
+    const size_t len = std::min(utf8_lead_length(static_cast<unsigned char>(letter)), text.size() - (i + 1));
+    out += '\\';
+    out.append(text.substr(i + 1, len));
+    i += 1 + len;
+  }
+  return out;
+}
+
+Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flags) {
+  if (query.empty()) return failure_es("Escriba el texto que desea buscar.");
+  const bool match_case = flags & kSearchMatchCase;
+  SearchMatcher matcher;
+  matcher.mode = search_mode(flags);
+  if (matcher.mode == SearchMode::Regex) {
+    auto handle = compile_regex(query, match_case, flags & kSearchDotAll);
+    if (!handle) return handle.error();
+    matcher.regex = std::move(*handle);
+    return matcher;
+  }
+  std::string literal = matcher.mode == SearchMode::Extended ? expand_extended_escapes(query) : std::string(query);
+  std::string pattern;
+  pattern.reserve(literal.size() * 2 + 24);
+  for (char c : literal) {
+    if (is_pattern_meta(c)) pattern += '\\';
+    pattern += c;
+  }
+  if (flags & kSearchWholeWord) pattern = "(?<!\\w)(?:" + pattern + ")(?!\\w)";
+  uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+  if (!match_case) options |= PCRE2_CASELESS;
+  auto compiled = compile_pcre2(pattern, options);
+  if (!compiled) return compiled.error();
+  matcher.literal = std::move(*compiled);
+  return matcher;
+}
+
+std::optional<size_t> next_char_position(std::string_view text, size_t position) {
+  if (position >= text.size() || !is_char_start(text, position)) return std::nullopt;
+  if (text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n') return position + 2;
+  return next_char_boundary(text, position);
+}
+
+Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
+                      const MatchVisitor& visit, std::optional<std::string_view> format) {
+  if (!range_ok(text, start, end)) return failure_es(kBadRange);
+  if (start == end) return {};
+  const bool regex = matcher.mode == SearchMode::Regex;
+  // A regular expression sees the range end as the end of the text.
+  auto finder = Finder::make(matcher, regex ? text.substr(0, end) : text, regex ? format : std::nullopt);
+  if (!finder) return finder.error();
+  const std::string_view searched = finder->text();
+  std::optional<size_t> previous_end;
+  size_t pos = start;
+  for (;;) {
+    auto found = finder->find(pos);
+    if (!found) return found.error();
+    if (!*found) break;
+    const Match m = **found;
+    if (m.end > end) break;
+    const bool skip = m.empty() && previous_end && *previous_end == m.start;
+    if (!skip) {
+      if (!visit(m, finder->replacement())) break;
+      previous_end = m.end;
+    }
+    if (m.empty()) {
+      auto next = next_char_position(searched, m.start);
+      if (!next) break;
+      pos = *next;
+    } else {
+      pos = m.end;
+    }
+  }
+  return {};
+}
+
+MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text, size_t position, bool backwards,
+                            bool wrap) {
+  if (!is_char_start(text, position)) return failure_es(kBadPosition);
+  if (!backwards) {
+    auto finder = Finder::make(matcher, text);
+    if (!finder) return finder.error();
+    auto found = finder->find(position);
+    if (!found || *found || !wrap) return found;
+    return finder->find(0);
+  }
+  // Backward: the match ending nearest before or at the position, visiting
+  // overlapping matches from the start of the text.
+  const bool regex = matcher.mode == SearchMode::Regex;
+  auto finder = Finder::make(matcher, regex ? text.substr(0, position) : text);
+  if (!finder) return finder.error();
+  std::optional<Match> best;
+  size_t p = 0;
+  for (;;) {
+    auto found = finder->find(p);
+    if (!found) return found.error();
+    if (!*found || (*found)->start > position) break;
+    const Match m = **found;
+    if (m.end <= position && (!best || m.end > best->end)) best = m;
+    auto next = next_char_position(finder->text(), m.start);
+    if (!next) break;
+    p = *next;
+  }
+  if (!best && wrap) return find_match_from(matcher, text, text.size(), true, false);
+  return best;
+}
+
+MatchResult find_match_after_empty(const SearchMatcher& matcher, std::string_view text, size_t position,
+                                   bool backwards, bool wrap) {
+  if (!is_char_start(text, position)) return failure_es("Posición inválida.");
+  if (backwards) {
+    if (position == 0) {
+      if (wrap) return find_match_from(matcher, text, text.size(), true, false);
+      return std::optional<Match>();
+    }
+    const size_t back = position >= 2 && text[position - 2] == '\r' && text[position - 1] == '\n'
+                            ? position - 2
+                            : floor_char_boundary(text, position - 1);
+    return find_match_from(matcher, text, back, true, wrap);
+  }
+  if (auto next = next_char_position(text, position)) return find_match_from(matcher, text, *next, false, wrap);
+  if (wrap) return find_match_from(matcher, text, 0, false, false);
+  return std::optional<Match>();
+}
+
+Status highlight_all_matches(const SearchMatcher& matcher, std::string_view text, size_t offset, bool editor_words,
+                             MatchView& view) {
+  return for_each_match(matcher, text, 0, text.size(), [&](const Match& m, std::string_view) {
+    const size_t s = offset + m.start;
+    const size_t e = offset + m.end;
+    if (!editor_words || view.word_range_at(s) == std::make_pair(s, e)) view.fill_indicator(kSlotSmartHighlight, s, e);
+    return true;
+  });
+}
+
+Status count_find_bar_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter,
+                              Match selection, uint64_t& current_index, bool highlight, MatchView& view) {
+  return for_each_match(matcher, text, 0, text.size(), [&](const Match& m, std::string_view) {
+    ++counter;
+    if (m == selection) current_index = counter;
+    if (highlight) view.fill_indicator(kSlotFindBar, m.start, m.end);
+    return true;
+  });
+}
+
+Status mark_all_matches(const SearchMatcher& matcher, std::string_view text, MatchView& view, int slot) {
+  return for_each_match(matcher, text, 0, text.size(), [&](const Match& m, std::string_view) {
+    view.fill_indicator(slot, m.start, m.end);
+    return true;
+  });
+}
+
+Status highlight_find_matches(const SearchMatcher& matcher, std::string_view text, MatchView& view) {
+  return mark_all_matches(matcher, text, view, kSlotFindHighlight);
+}
+
+Status count_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
+                              uint64_t& counter) {
+  return for_each_match(matcher, text, start, end, [&](const Match&, std::string_view) {
+    ++counter;
+    return true;
+  });
+}
+
+Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
+                             uint64_t& counter, MatchView& view, bool bookmark,
+                             std::optional<size_t>& last_bookmarked_line) {
+  return for_each_match(matcher, text, start, end, [&](const Match& m, std::string_view) {
+    ++counter;
+    view.fill_indicator(kSlotMark, m.start, m.end);
+    if (!bookmark) return true;
+    const size_t first = view.line_from_position(m.start);
+    size_t last = view.line_from_position(m.end);
+    // An end at the very start of a later line does not cover that line.
+    if (last > first && view.position_from_line(last) == m.end) --last;
+    for (size_t line = first; line <= last; ++line) {
+      if (line == first && last_bookmarked_line == line) continue;
+      view.add_bookmark(line);
+      last_bookmarked_line = line;
+    }
+    return true;
+  });
+}
+
+namespace {
+
+Status collect_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
+                    size_t start, size_t end, const std::set<uint64_t>* line_filter, const std::atomic<bool>* cancel) {
+  if (group.limit_reached) return {};
+  HitCollector collector(group, text, line_filter, cancel);
+  Status scanned = for_each_match(matcher, text, start, end, [&](const Match& m, std::string_view) {
+    return collect_hit(collector, end, m.start, m.end);
+  });
+  if (!scanned) return scanned;
+  append_result_file(collector, std::move(file));
+  return {};
+}
+
+}  // namespace
+
+Status collect_document_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group,
+                             ResultFile file, std::optional<Match> range) {
+  const Match r = range.value_or(Match{0, text.size()});
+  return collect_hits(matcher, text, group, std::move(file), r.start, r.end, nullptr, nullptr);
+}
+
+Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
+                         size_t start, size_t end, const std::set<uint64_t>* line_filter,
+                         const std::atomic<bool>* cancel) {
+  return collect_hits(matcher, text, group, std::move(file), start, end, line_filter, cancel);
+}
+
+std::optional<ByteHit> find_byte_in_range(std::string_view text, size_t position, uint8_t low, uint8_t high,
+                                          bool backwards, bool wrap) {
+  const size_t n = text.size();
+  if (position > n) return std::nullopt;
+  auto in_range = [&](size_t i) {
+    const auto v = static_cast<uint8_t>(text[i]);
+    return v >= low && v <= high;
+  };
+  std::optional<size_t> found;
+  if (!backwards) {
+    for (size_t i = position; i < n && !found; ++i)
+      if (in_range(i)) found = i;
+    for (size_t i = 0; wrap && position > 0 && i < position && !found; ++i)
+      if (in_range(i)) found = i;
+  } else {
+    for (size_t i = position; i-- > 0 && !found;)
+      if (in_range(i)) found = i;
+    for (size_t i = n; wrap && position < n && i-- > position && !found;)
+      if (in_range(i)) found = i;
+  }
+  if (!found) return std::nullopt;
+  const size_t start = floor_char_boundary(text, *found);
+  return ByteHit{start, next_char_boundary(text, *found), *found};
+}
+
+Result<std::optional<std::string>> replacement_for_match(const SearchMatcher& matcher, std::string_view text,
+                                                         size_t selection_start, size_t selection_end,
+                                                         std::string_view replacement) {
+  if (!is_char_start(text, selection_start)) return failure_es(kBadPosition);
+  if (text.empty() && selection_start == 0) return std::optional<std::string>();
+  const bool regex = matcher.mode == SearchMode::Regex;
+  auto finder = Finder::make(matcher, text, regex ? std::optional<std::string_view>(replacement) : std::nullopt);
+  if (!finder) return finder.error();
+  auto found = finder->find(selection_start);
+  if (!found) return found.error();
+  if (!*found || **found != Match{selection_start, selection_end}) return std::optional<std::string>();
+  if (regex) return std::optional<std::string>(std::string(finder->replacement()));
+  return std::optional<std::string>(literal_replacement(matcher, replacement));
+}
+
+Result<std::vector<Replacement>> collect_replacements(const SearchMatcher& matcher, std::string_view text,
+                                                      size_t start, size_t end, std::string_view replacement) {
+  const bool regex = matcher.mode == SearchMode::Regex;
+  const std::string fixed = regex ? std::string() : literal_replacement(matcher, replacement);
+  std::vector<Replacement> entries;
+  Status status = for_each_match(
+      matcher, text, start, end,
+      [&](const Match& m, std::string_view formatted) {
+        entries.push_back(Replacement{m.start, m.end, regex ? std::string(formatted) : fixed});
+        return true;
+      },
+      regex ? std::optional<std::string_view>(replacement) : std::nullopt);
+  if (!status) return status.error();
+  return entries;
+}
+
+Result<ReplacedText> replace_all_in_text(const SearchMatcher& matcher, std::string_view text,
+                                         std::string_view replacement) {
+  ReplacedText result;
+  if (text.empty()) return result;
+  const bool regex = matcher.mode == SearchMode::Regex;
+  const std::string fixed = regex ? std::string() : literal_replacement(matcher, replacement);
+  size_t copied = 0;
+  result.text.reserve(text.size());
+  Status status = for_each_match(
+      matcher, text, 0, text.size(),
+      [&](const Match& m, std::string_view formatted) {
+        result.text.append(text.substr(copied, m.start - copied));
+        result.text.append(regex ? formatted : std::string_view(fixed));
+        copied = m.end;
+        ++result.count;
+        return true;
+      },
+      regex ? std::optional<std::string_view>(replacement) : std::nullopt);
+  if (!status) return status.error();
+  result.text.append(text.substr(copied));
+  return result;
+}
+
+}  // namespace pellucor

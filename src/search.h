@@ -1,0 +1,157 @@
+// The search engine: query compilation, match operations over UTF-8 text and
+// replacements.
+//
+// Every search starts from the query text and a 32-bit word of search flags
+// (byte 0 match case, byte 1 whole word, byte 2 dot matches newline, byte 3
+// the mode). Normal and extended queries are literals compiled with PCRE2 (with
+// JIT code when available); regular expressions go to Boost.Regex through the
+// regular-expression bridge. All positions are byte offsets into UTF-8 text;
+// stepping past an empty match moves one character, CR LF counting as one.
+// The texts of this module exist in Spanish only.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "src/result.h"
+#include "src/results.h"
+#include "src/search_regex.h"
+
+namespace pellucor {
+
+enum class SearchMode : uint8_t { Normal = 0, Extended = 1, Regex = 2 };
+
+constexpr uint32_t kSearchMatchCase = 1u;
+constexpr uint32_t kSearchWholeWord = 1u << 8;
+constexpr uint32_t kSearchDotAll = 1u << 16;
+
+constexpr uint32_t search_flags(SearchMode mode, bool match_case, bool whole_word, bool dot_all) {
+  return (match_case ? kSearchMatchCase : 0u) | (whole_word ? kSearchWholeWord : 0u) | (dot_all ? kSearchDotAll : 0u) |
+         (static_cast<uint32_t>(mode) << 24);
+}
+// The mode byte: 2 Regex, 1 Extended, anything else Normal.
+constexpr SearchMode search_mode(uint32_t flags) {
+  const uint32_t m = flags >> 24;
+  return m == 2 ? SearchMode::Regex : m == 1 ? SearchMode::Extended : SearchMode::Normal;
+}
+
+struct Pcre2Pattern;  // a compiled PCRE2 pattern with its JIT code
+
+// The compiled query: a literal pattern (Normal, Extended) or a shared
+// regular expression (Regex). Copies share the compiled code.
+struct SearchMatcher {
+  SearchMode mode = SearchMode::Normal;
+  std::shared_ptr<const Pcre2Pattern> literal;  // Normal and Extended
+  RegexHandle regex;                            // Regex
+  bool jit() const;                             // literal with JIT code
+};
+
+Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flags);
+std::string expand_extended_escapes(std::string_view text);
+
+struct Match {
+  size_t start = 0;
+  size_t end = 0;
+  bool empty() const { return start == end; }
+  bool operator==(const Match&) const = default;
+};
+
+using MatchResult = Result<std::optional<Match>>;
+
+std::optional<size_t> next_char_position(std::string_view text, size_t position);
+MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text, size_t position, bool backwards,
+                            bool wrap);
+MatchResult find_match_after_empty(const SearchMatcher& matcher, std::string_view text, size_t position,
+                                   bool backwards, bool wrap);
+
+// Visits every match of [start, end) in text order by the enumeration rules
+// (empty matches step one character; an empty match right at the end of the
+// previous visited one is skipped). `visit` returns false to stop. With a
+// replacement format (regular expressions) each visit gets the formatted
+// replacement. Errors: "Intervalo fuera del texto UTF-8." and the engines'.
+using MatchVisitor = std::function<bool(const Match&, std::string_view replacement)>;
+Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
+                      const MatchVisitor& visit, std::optional<std::string_view> format = std::nullopt);
+
+// What the match operations need of the editor view whose text they search.
+class MatchView {
+ public:
+  virtual ~MatchView() = default;
+  // Fills indicator slot 0-10 over [start, end); ignores empty ranges and
+  // ranges ending beyond the document.
+  virtual void fill_indicator(int slot, size_t start, size_t end) = 0;
+  virtual void add_bookmark(size_t line) = 0;
+  virtual size_t line_from_position(size_t position) = 0;
+  virtual size_t position_from_line(size_t line) = 0;
+  // The word around `position` by the editor's word characters.
+  virtual std::pair<size_t, size_t> word_range_at(size_t position) = 0;
+};
+
+// Indicator slots filled by the match operations.
+constexpr int kSlotMark = 0;
+constexpr int kSlotSmartHighlight = 6;
+constexpr int kSlotFindHighlight = 7;
+constexpr int kSlotFindBar = 8;
+
+// Smart highlight of one visible range: `text` is the range's text, `offset`
+// its document offset. With `editor_words` (whole word chosen and custom word
+// characters set) a match is filled only when the editor sees it as a word.
+Status highlight_all_matches(const SearchMatcher& matcher, std::string_view text, size_t offset, bool editor_words,
+                             MatchView& view);
+Status count_find_bar_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter,
+                              Match selection, uint64_t& current_index, bool highlight, MatchView& view);
+Status mark_all_matches(const SearchMatcher& matcher, std::string_view text, MatchView& view, int slot);
+Status highlight_find_matches(const SearchMatcher& matcher, std::string_view text, MatchView& view);
+Status count_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
+                              uint64_t& counter);
+Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
+                             uint64_t& counter, MatchView& view, bool bookmark,
+                             std::optional<size_t>& last_bookmarked_line);
+
+// Find all in one open document (`range` absent: the whole text).
+Status collect_document_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group,
+                             ResultFile file, std::optional<Match> range = std::nullopt);
+// The per-file step of find in files: an optional line filter, the scan's
+// cancel flag.
+Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
+                         size_t start, size_t end, const std::set<uint64_t>* line_filter = nullptr,
+                         const std::atomic<bool>* cancel = nullptr);
+
+struct ByteHit {
+  size_t char_start = 0;
+  size_t char_end = 0;
+  size_t position = 0;
+  bool operator==(const ByteHit&) const = default;
+};
+std::optional<ByteHit> find_byte_in_range(std::string_view text, size_t position, uint8_t low, uint8_t high,
+                                          bool backwards, bool wrap);
+
+// Replacements. Normal: the typed text; Extended: its escapes expanded;
+// Regex: a Boost extended format per match.
+struct Replacement {
+  size_t start = 0;
+  size_t end = 0;
+  std::string text;
+  bool operator==(const Replacement&) const = default;
+};
+Result<std::optional<std::string>> replacement_for_match(const SearchMatcher& matcher, std::string_view text,
+                                                         size_t selection_start, size_t selection_end,
+                                                         std::string_view replacement);
+Result<std::vector<Replacement>> collect_replacements(const SearchMatcher& matcher, std::string_view text,
+                                                      size_t start, size_t end, std::string_view replacement);
+struct ReplacedText {
+  std::string text;
+  uint64_t count = 0;
+};
+Result<ReplacedText> replace_all_in_text(const SearchMatcher& matcher, std::string_view text,
+                                         std::string_view replacement);
+
+}  // namespace pellucor

@@ -1,0 +1,70 @@
+#include "src/search_pcre2.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace pellucor {
+
+bool is_pattern_meta(char c) {
+  switch (c) {
+    case '#': case '$': case '&': case '(': case ')': case '*': case '+': case '-': case '.':
+    case '?': case '[': case '\\': case ']': case '^': case '{': case '|': case '}': case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+Pcre2Pattern::~Pcre2Pattern() { pcre2_code_free(static_cast<pcre2_code*>(code)); }
+
+std::string pcre2_error_text(int code) {
+  PCRE2_UCHAR buffer[256];
+  const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
+  if (n < 0) return "error " + std::to_string(code);
+  return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+}
+
+Result<std::shared_ptr<const Pcre2Pattern>> compile_pcre2(std::string_view pattern, uint32_t options) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.empty() ? "" : pattern.data()),
+                                   pattern.size(), options, &error, &offset, nullptr);
+  if (!code) {
+    if (offset == PCRE2_UNSET) return failure_es("PCRE2: error compiling pattern: " + pcre2_error_text(error));
+    return failure_es("PCRE2: error compiling pattern at offset " + std::to_string(offset) + ": " +
+                      pcre2_error_text(error));
+  }
+  auto compiled = std::make_shared<Pcre2Pattern>();
+  compiled->code = code;
+  compiled->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+  return std::shared_ptr<const Pcre2Pattern>(std::move(compiled));
+}
+
+namespace {
+
+struct MatchBlock {
+  pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+  ~MatchBlock() { pcre2_match_data_free(data); }
+};
+
+}  // namespace
+
+int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
+               size_t& match_end) {
+  thread_local MatchBlock block;
+  if (!block.data) return PCRE2_ERROR_NOMEMORY;
+  auto* code = static_cast<pcre2_code*>(pattern.code);
+  const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.empty() ? "" : subject.data());
+  const int rc = pattern.jit ? pcre2_jit_match(code, s, subject.size(), start, 0, block.data, nullptr)
+                             : pcre2_match(code, s, subject.size(), start, 0, block.data, nullptr);
+  if (rc == PCRE2_ERROR_NOMATCH) return 0;
+  if (rc < 0) return rc;
+  // rc 0 means only that the block holds no room for groups; the whole
+  // match is always there.
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(block.data);
+  match_start = ov[0];
+  match_end = ov[1];
+  return 1;
+}
+
+}  // namespace pellucor

@@ -1,0 +1,42 @@
+// PCRE2 (8-bit) patterns shared by the search engine and the file-name
+// filters: compilation with JIT code when available, and matching.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/result.h"
+
+namespace pellucor {
+
+struct Pcre2Pattern {
+  void* code = nullptr;  // pcre2_code_8
+  bool jit = false;
+  Pcre2Pattern() = default;
+  Pcre2Pattern(const Pcre2Pattern&) = delete;
+  Pcre2Pattern& operator=(const Pcre2Pattern&) = delete;
+  ~Pcre2Pattern();
+};
+
+// Compiles `pattern` with the given PCRE2 options, then asks for JIT code
+// (silently going without it). Errors: "PCRE2: error compiling pattern at
+// offset <n>: <message>".
+Result<std::shared_ptr<const Pcre2Pattern>> compile_pcre2(std::string_view pattern, uint32_t options);
+
+// Whether a character is one that a literal escapes with a backslash before
+// it goes to the engine: # $ & ( ) * + - . ? [ \ ] ^ { | } ~.
+bool is_pattern_meta(char c);
+
+// PCRE2's own text for an error code.
+std::string pcre2_error_text(int code);
+
+// The leftmost match of `pattern` in `subject` at or after `start`: 1 found
+// (offsets set), 0 none, negative a PCRE2 error code. Uses the JIT code when
+// there is some, and one match block per thread.
+int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
+               size_t& match_end);
+
+}  // namespace pellucor

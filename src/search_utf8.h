@@ -1,0 +1,50 @@
+// UTF-8 positions for searching: validity, character starts and steps.
+//
+// Search positions are byte offsets into UTF-8 text. A position is a
+// character start when it is 0, the length, or the offset of a byte that is
+// not a continuation byte (80-BF).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pellucor {
+
+inline bool is_continuation_byte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// True when `pos` is 0, the length, or the offset of a byte that starts a
+// character; false beyond the length.
+inline bool is_char_start(std::string_view text, size_t pos) {
+  if (pos == 0 || pos == text.size()) return true;
+  if (pos > text.size()) return false;
+  return !is_continuation_byte(static_cast<unsigned char>(text[pos]));
+}
+
+// Byte length of the (possibly malformed) character whose lead byte is `c`:
+// 1 for ASCII, stray continuation bytes and invalid lead bytes.
+inline size_t utf8_lead_length(unsigned char c) {
+  if (c < 0xC0) return 1;
+  if (c < 0xE0) return 2;
+  if (c < 0xF0) return 3;
+  if (c < 0xF8) return 4;
+  return 1;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool utf8_is_valid(std::string_view text);
+
+// The text with every invalid sequence replaced by U+FFFD.
+std::string utf8_replace_invalid(std::string_view text);
+
+// Appends code point `cp` (at most U+10FFFF) to `out` as UTF-8.
+void utf8_append(std::string& out, uint32_t cp);
+
+// The nearest character start at or before `pos` (clamped to the length).
+size_t floor_char_boundary(std::string_view text, size_t pos);
+
+// The start of the next character after the one at `pos` (the length at most).
+size_t next_char_boundary(std::string_view text, size_t pos);
+
+}  // namespace pellucor
