@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <optional>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "engine/src/editing.h"
 #include "engine/src/lib.h"
 
 namespace pellucor::testing {
@@ -22,5 +28,18 @@ inline const ViewRegistry& test_registry() {
 }
 
 inline ViewId test_view(uint32_t index) { return check_view_index(test_registry(), index); }
+
+// A test on view 0 showing a fresh, writable document of its own.
+class FreshView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc_.emplace(create_document(view, false));
+    attach_document(view, *doc_);
+  }
+  void load(std::string_view text) { load_text(view, text); }
+
+  ViewId view = test_view(0);
+  std::optional<DocumentHandle> doc_;
+};
 
 }  // namespace pellucor::testing

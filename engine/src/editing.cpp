@@ -1,0 +1,395 @@
+#include "engine/src/editing.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Scintilla.h"
+#include "src/utf8.h"
+
+namespace pellucor {
+
+using detail::hold;
+using detail::text_arg;
+
+namespace {
+
+intptr_t sci(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  return send_message(view, message, wparam, lparam);
+}
+
+intptr_t spos(Position p) { return static_cast<intptr_t>(p); }
+Position upos(intptr_t p) { return p < 0 ? 0 : static_cast<Position>(p); }
+
+bool is_continuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+bool is_brace(uint8_t c) { return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}'; }
+
+Sci_TextRangeFull range_record(Position start, Position end, char* buffer) {
+  return Sci_TextRangeFull{{static_cast<Sci_Position>(start), static_cast<Sci_Position>(end)}, buffer};
+}
+
+// Moves a position the way an indentation change moves the text after it.
+Position follow_indent(Position value, Position old_indent, Position new_indent) {
+  return value >= old_indent ? value - old_indent + new_indent : std::min(value, new_indent);
+}
+
+}  // namespace
+
+// ---- reading ----
+
+std::string get_text(ViewId view) {
+  const Position n = get_length(view);
+  std::string text(n + 1, '\0');
+  sci(view, SCI_GETTEXT, n + 1, text_arg(text.data()));
+  text.resize(n);
+  if (!is_valid_utf8(text)) internal_fault("El documento interno debe ser UTF-8");
+  return text;
+}
+
+std::string get_text_range(ViewId view, Position start, Position end) {
+  if (start >= end || end > get_length(view)) return {};
+  std::string text(end - start + 1, '\0');
+  Sci_TextRangeFull range = range_record(start, end, text.data());
+  sci(view, SCI_GETTEXTRANGEFULL, 0, reinterpret_cast<intptr_t>(&range));
+  text.resize(end - start);
+  return is_valid_utf8(text) ? text : std::string();
+}
+
+std::string get_selected_text(ViewId view) {
+  const auto [start, end] = get_selection_range(view);
+  return get_text_range(view, start, end);
+}
+
+std::optional<StyledText> get_styled_text(ViewId view, Position start, Position end) {
+  if (end < start || end > get_length(view)) return std::nullopt;
+  const size_t n = end - start;
+  std::string pairs(2 * n + 2, '\0');
+  Sci_TextRangeFull range = range_record(start, end, pairs.data());
+  if (n > 0) sci(view, SCI_GETSTYLEDTEXTFULL, 0, reinterpret_cast<intptr_t>(&range));
+  StyledText out;
+  out.text.reserve(n);
+  out.styles.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    out.text.push_back(pairs[2 * i]);
+    out.styles.push_back(static_cast<uint8_t>(pairs[2 * i + 1]));
+  }
+  if (!is_valid_utf8(out.text)) return std::nullopt;
+  return out;
+}
+
+std::string_view view_text(ViewId view) {
+  const Position n = get_length(view);
+  const auto* p = reinterpret_cast<const char*>(sci(view, SCI_GETCHARACTERPOINTER));
+  return p == nullptr ? std::string_view() : std::string_view(p, n);
+}
+
+std::string_view view_text_range(ViewId view, Position start, size_t length) {
+  const Position n = get_length(view);
+  if (start > n || length > n - start || length == 0) return {};
+  const auto* p = reinterpret_cast<const char*>(sci(view, SCI_GETRANGEPOINTER, start, static_cast<intptr_t>(length)));
+  return p == nullptr ? std::string_view() : std::string_view(p, length);
+}
+
+// ---- writing ----
+
+void replace_range(ViewId view, Position start, Position end, std::string_view bytes) {
+  if (end < start || get_read_only(view) || end > get_length(view)) return;
+  if (is_continuation(get_char_at(view, start)) || is_continuation(get_char_at(view, end))) return;
+  sci(view, SCI_SETTARGETRANGE, start, spos(end));
+  sci(view, SCI_REPLACETARGET, bytes.size(), text_arg(bytes.data()));
+}
+
+void replace_selection_bytes(ViewId view, std::string_view bytes) {
+  if (get_read_only(view)) return;
+  const auto [start, end] = get_selection_range(view);
+  replace_range(view, start, end, bytes);
+  const Position p = hold(view, start + bytes.size());
+  sci(view, SCI_SETSEL, p, spos(p));
+  sci(view, SCI_SCROLLCARET);
+}
+
+void replace_sel(ViewId view, std::string_view text) {
+  if (get_read_only(view)) return;
+  if (detail::has_nul(text)) {
+    replace_selection_bytes(view, text);
+    return;
+  }
+  const std::string copy(text);
+  sci(view, SCI_REPLACESEL, 0, text_arg(copy.c_str()));
+}
+
+void insert_text(ViewId view, std::string_view text) {
+  if (get_read_only(view) || detail::has_nul(text)) return;
+  const std::string copy(text);
+  sci(view, SCI_INSERTTEXT, get_current_pos(view), text_arg(copy.c_str()));
+}
+
+void insert_spaces(ViewId view, Position pos, size_t count) {
+  if (count == 0 || pos > get_length(view) || get_read_only(view)) return;
+  const std::string spaces(count, ' ');
+  sci(view, SCI_INSERTTEXT, floor_char_boundary(view, pos), text_arg(spaces.c_str()));
+}
+
+void replace_each_selection(ViewId view, const std::vector<std::string>& texts) {
+  if (get_read_only(view) || selection_is_rectangle(view)) return;
+  UndoGroup group(view);
+  for (size_t i = 0; i < texts.size() && i < get_selections(view); ++i) {
+    const Position s = upos(sci(view, SCI_GETSELECTIONNSTART, i));
+    const Position e = upos(sci(view, SCI_GETSELECTIONNEND, i));
+    replace_range(view, s, e, texts[i]);
+    set_selection_n(view, i, s + texts[i].size(), s + texts[i].size());
+  }
+}
+
+void delete_line(ViewId view, size_t line) {
+  if (get_read_only(view) || line >= get_line_count(view)) return;
+  const Position s = position_from_line(view, line);
+  const Position e = std::min(position_from_line(view, line + 1), get_length(view));
+  sci(view, SCI_DELETERANGE, s, e < s ? 0 : spos(e - s));
+}
+
+void delete_ascii_char_at(ViewId view, Position pos) {
+  if (get_read_only(view) || pos >= get_length(view) || get_char_at(view, pos) >= 0x80) return;
+  sci(view, SCI_DELETERANGE, pos, 1);
+}
+
+void lines_join(ViewId view) {
+  if (get_read_only(view) || selection_is_rectangle(view)) return;
+  const auto [start, end] = get_selection_range(view);
+  sci(view, start < end ? SCI_TARGETFROMSELECTION : SCI_TARGETWHOLEDOCUMENT);
+  sci(view, SCI_LINESJOIN);
+}
+
+void join_or_split_lines(ViewId view, bool split) {
+  if (get_read_only(view) || get_selections(view) != 1) return;
+  const auto [start, end] = get_selection_range(view);
+  const auto [first, past] = line_span(view, start, end);
+  if (!split && past - first < 2) return;
+  set_sel(view, position_from_line(view, first), get_line_end_position(view, past - 1));
+  sci(view, SCI_TARGETFROMSELECTION);
+  sci(view, split ? SCI_LINESSPLIT : SCI_LINESJOIN, 0);
+}
+
+void load_text(ViewId view, std::string_view text) {
+  sci(view, SCI_SETEOLMODE, static_cast<uintptr_t>(detect_eol_mode(text)));
+  sci(view, SCI_SETREADONLY, 0);
+  sci(view, SCI_SETUNDOCOLLECTION, 0);
+  sci(view, SCI_CLEARALL);
+  sci(view, SCI_ADDTEXT, text.size(), text_arg(text.data()));
+  sci(view, SCI_SETUNDOCOLLECTION, 1);
+  sci(view, SCI_EMPTYUNDOBUFFER);
+  sci(view, SCI_SETSAVEPOINT);
+  set_sel(view, 0, 0);
+}
+
+int detect_eol_mode(std::string_view text) {
+  const size_t i = text.find_first_of("\r\n");
+  if (i == std::string_view::npos) return SC_EOL_CRLF;
+  if (text[i] == '\n') return SC_EOL_LF;
+  return i + 1 < text.size() && text[i + 1] == '\n' ? SC_EOL_CRLF : SC_EOL_CR;
+}
+
+// ---- positions and navigation ----
+
+Position floor_char_boundary(ViewId view, Position pos) {
+  Position p = hold(view, pos);
+  if (pos >= get_length(view) || p == 0) return p;
+  while (p > 0 && is_continuation(get_char_at(view, p))) --p;
+  return p;
+}
+
+Position ceil_char_boundary(ViewId view, Position pos) {
+  if (pos == 0) return 0;
+  const intptr_t q = sci(view, SCI_POSITIONBEFORE, hold(view, pos));
+  return upos(sci(view, SCI_POSITIONAFTER, upos(q)));
+}
+
+std::pair<size_t, size_t> line_span(ViewId view, Position start, Position end) {
+  const size_t first = line_from_position(view, start);
+  const size_t last = line_from_position(view, end);
+  if (first == last) return {first, last + 1};
+  return {first, end == position_from_line(view, last) ? last : last + 1};
+}
+
+void goto_pos(ViewId view, Position pos) {
+  const Position p = ceil_char_boundary(view, pos);
+  sci(view, SCI_ENSUREVISIBLE, line_from_position(view, p));
+  sci(view, SCI_GOTOPOS, p);
+}
+
+void goto_pos_centered(ViewId view, Position pos) {
+  const Position p = floor_char_boundary(view, hold(view, pos));
+  const size_t line = line_from_position(view, p);
+  sci(view, SCI_ENSUREVISIBLE, line);
+  sci(view, SCI_GOTOPOS, p);
+  const size_t v = upos(sci(view, SCI_VISIBLEFROMDOCLINE, line));
+  const size_t half = lines_on_screen(view) / 2;
+  sci(view, SCI_SETFIRSTVISIBLELINE, v < half ? 0 : v - half);
+  sci(view, SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+  sci(view, SCI_SCROLLCARET);
+}
+
+void goto_line(ViewId view, size_t line) {
+  const size_t target = std::min(line, get_line_count(view) - 1);
+  sci(view, SCI_ENSUREVISIBLE, target);
+  sci(view, SCI_GOTOLINE, target);
+}
+
+Range word_range_at(ViewId view, Position pos) {
+  return {upos(sci(view, SCI_WORDSTARTPOSITION, pos, 1)), upos(sci(view, SCI_WORDENDPOSITION, pos, 1))};
+}
+
+std::optional<std::pair<Position, Position>> find_matching_brace(ViewId view) {
+  const Position c = get_current_pos(view);
+  for (Position at : {c, c == 0 ? Position{0} : c - 1}) {
+    if (!is_brace(get_char_at(view, at))) continue;
+    const intptr_t m = sci(view, SCI_BRACEMATCH, at, 0);
+    if (m >= 0) return std::pair{at, static_cast<Position>(m)};
+  }
+  return std::nullopt;
+}
+
+void highlight_matching_brace(ViewId view) {
+  if (auto pair = find_matching_brace(view))
+    sci(view, SCI_BRACEHIGHLIGHT, pair->first, spos(pair->second));
+  else
+    sci(view, SCI_BRACEHIGHLIGHT, static_cast<uintptr_t>(-1), -1);
+}
+
+Range visible_range(ViewId view) {
+  const size_t f = get_first_visible_line(view);
+  const size_t h = lines_on_screen(view);
+  const size_t n = get_line_count(view);
+  const size_t start_line = std::min(upos(sci(view, SCI_DOCLINEFROMVISIBLE, f)), n - 1);
+  const size_t end_line = upos(sci(view, SCI_DOCLINEFROMVISIBLE, f + std::min<size_t>(h, 400)));
+  const Position end = end_line >= n - 1 ? get_length(view) : position_from_line(view, end_line + 1);
+  return {position_from_line(view, start_line), end};
+}
+
+std::vector<Range> visible_line_ranges(ViewId view) {
+  std::vector<Range> ranges;
+  const size_t n = get_line_count(view);
+  const size_t length = get_length(view);
+  const size_t f = get_first_visible_line(view);
+  const size_t count = std::min<size_t>(lines_on_screen(view), 400) + 1;
+  for (size_t k = 0; k < count; ++k) {
+    const intptr_t d = sci(view, SCI_DOCLINEFROMVISIBLE, f + k);
+    if (d < 0 || static_cast<size_t>(d) >= n) break;
+    const size_t line = static_cast<size_t>(d);
+    const Position start = position_from_line(view, line);
+    const Position end = line + 1 == n ? length : position_from_line(view, line + 1);
+    if (!ranges.empty() && ranges.back().second >= start)
+      ranges.back().second = std::max(ranges.back().second, end);
+    else
+      ranges.emplace_back(start, end);
+  }
+  return ranges;
+}
+
+Range link_scan_range(ViewId view) {
+  const size_t f = get_first_visible_line(view);
+  const size_t h = std::max<size_t>(1, lines_on_screen(view));
+  const size_t n = get_line_count(view);
+  const size_t d0 = std::min(upos(sci(view, SCI_DOCLINEFROMVISIBLE, f)), n - 1);
+  size_t probe;
+  if (__builtin_add_overflow(f, h, &probe) || __builtin_add_overflow(probe, size_t{1}, &probe))
+    probe = static_cast<size_t>(std::numeric_limits<intptr_t>::max());
+  const intptr_t d1 = sci(view, SCI_DOCLINEFROMVISIBLE, probe);
+  const Position start = position_from_line(view, d0);
+  const Position end =
+      d1 >= 0 && static_cast<size_t>(d1) < n ? get_line_end_position(view, static_cast<size_t>(d1)) : get_length(view);
+  return {start, std::max(start, end)};
+}
+
+// ---- selections and indentation ----
+
+std::vector<Selection> collect_selections(ViewId view) {
+  std::vector<Selection> out;
+  const size_t n = get_selections(view);
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    out.emplace_back(upos(sci(view, SCI_GETSELECTIONNANCHOR, i)), upos(sci(view, SCI_GETSELECTIONNCARET, i)));
+  return out;
+}
+
+void set_selection_n(ViewId view, size_t index, Position start, Position end) {
+  if (index >= get_selections(view)) return;
+  sci(view, SCI_SETSELECTIONNSTART, index, spos(floor_char_boundary(view, start)));
+  sci(view, SCI_SETSELECTIONNEND, index, spos(floor_char_boundary(view, end)));
+}
+
+void restore_selections(ViewId view, const std::vector<Selection>& selections, size_t main_index) {
+  constexpr size_t max_selections = 100000;
+  set_stream_selection(view);
+  if (!selections.empty()) {
+    const auto [anchor, caret] = selections.front();
+    set_sel(view, floor_char_boundary(view, anchor), floor_char_boundary(view, caret));
+    const size_t n = std::min(selections.size(), max_selections);
+    for (size_t i = 1; i < n; ++i)
+      sci(view, SCI_ADDSELECTION, floor_char_boundary(view, selections[i].second),
+          spos(floor_char_boundary(view, selections[i].first)));
+  }
+  if (main_index < get_selections(view)) sci(view, SCI_SETMAINSELECTION, main_index);
+}
+
+void multi_select_add(ViewId view, bool each, bool match_case, bool whole_word, bool skip) {
+  const auto [start, end] = get_selection_range(view);
+  if (each && start == end) {
+    const auto [ws, we] = word_range_at(view, get_current_pos(view));
+    if (ws == we) return;
+    set_sel(view, ws, we);
+  }
+  sci(view, SCI_TARGETWHOLEDOCUMENT);
+  sci(view, SCI_SETSEARCHFLAGS, (match_case ? SCFIND_MATCHCASE : 0) | (whole_word ? SCFIND_WHOLEWORD : 0));
+  sci(view, each ? SCI_MULTIPLESELECTADDEACH : SCI_MULTIPLESELECTADDNEXT);
+  const size_t count = get_selections(view);
+  if (skip && count > 1) sci(view, SCI_DROPSELECTIONN, count - 2);
+}
+
+void set_line_indentation(ViewId view, size_t line, size_t width) {
+  if (get_read_only(view)) return;
+  const size_t w = std::min<size_t>(width, 65536);
+  auto reindent = [&](size_t target, Position s, Position e) {
+    const Position old_indent = get_line_indent_position(view, target);
+    sci(view, SCI_SETLINEINDENTATION, target, static_cast<intptr_t>(w));
+    const Position new_indent = get_line_indent_position(view, target);
+    return std::pair{follow_indent(s, old_indent, new_indent), follow_indent(e, old_indent, new_indent)};
+  };
+  const size_t n = get_selections(view);
+  if (n < 2) {
+    const auto [s, e] = get_selection_range(view);
+    const auto [ms, me] = reindent(line, s, e);
+    set_sel(view, ms, me);
+    return;
+  }
+  UndoGroup group(view);
+  for (size_t i = 0; i < n; ++i) {
+    const Position s = upos(sci(view, SCI_GETSELECTIONNSTART, i));
+    const Position e = upos(sci(view, SCI_GETSELECTIONNEND, i));
+    const auto [ms, me] = reindent(line_from_position(view, s), s, e);
+    set_selection_n(view, i, ms, me);
+  }
+}
+
+void indent_by_tab(ViewId view, bool indent) {
+  if (get_read_only(view)) return;
+  const auto [start, end] = get_selection_range(view);
+  const size_t line = line_from_position(view, start);
+  if (line != line_from_position(view, end) || get_selections(view) >= 2) {
+    sci(view, indent ? SCI_TAB : SCI_BACKTAB);
+    return;
+  }
+  const size_t t = get_tab_width(view);
+  const size_t c = get_line_indentation(view, line);
+  size_t width;
+  if (indent)
+    width = __builtin_add_overflow(c, t, &width) ? std::numeric_limits<size_t>::max() : width;
+  else
+    width = c < t ? 0 : c - t;
+  set_line_indentation(view, line, width);
+}
+
+UndoGroup::UndoGroup(ViewId view) : view_(view) { sci(view_, SCI_BEGINUNDOACTION); }
+UndoGroup::~UndoGroup() { sci(view_, SCI_ENDUNDOACTION); }
+
+}  // namespace pellucor

@@ -1,0 +1,92 @@
+// Text access, writing, positions, selections and indentation over the views.
+// Text is UTF-8 and every write keeps it so: ranges that would cut a character
+// in two are refused, and writes do nothing on read-only documents (except
+// load_text, which clears the read-only state itself). UI thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/src/messages.h"
+
+namespace pellucor {
+
+// ---- reading ----
+// The whole text. A document that is not UTF-8 is an internal fault.
+std::string get_text(ViewId view);
+// Empty when start >= end, end is past the length, or the bytes are not UTF-8.
+std::string get_text_range(ViewId view, Position start, Position end);
+std::string get_selected_text(ViewId view);
+struct StyledText {
+  std::string text;
+  std::vector<uint8_t> styles;  // one per text byte
+};
+std::optional<StyledText> get_styled_text(ViewId view, Position start, Position end);
+
+// The document's bytes in place, without a copy (for searching). Valid until
+// the document next changes; the view keeps the gap at the end, so this may
+// move text inside the editor once.
+std::string_view view_text(ViewId view);
+// Bytes start..start+length in place, without moving the whole text; empty
+// when the range is not within the document.
+std::string_view view_text_range(ViewId view, Position start, size_t length);
+
+// ---- writing ----
+void replace_range(ViewId view, Position start, Position end, std::string_view bytes);
+void replace_selection_bytes(ViewId view, std::string_view bytes);
+void replace_sel(ViewId view, std::string_view text);
+void insert_text(ViewId view, std::string_view text);
+void insert_spaces(ViewId view, Position pos, size_t count);
+void replace_each_selection(ViewId view, const std::vector<std::string>& texts);
+void delete_line(ViewId view, size_t line);
+void delete_ascii_char_at(ViewId view, Position pos);
+void lines_join(ViewId view);
+void join_or_split_lines(ViewId view, bool split);
+// Replaces the whole text: line-end mode from the first line end, writable,
+// no undo history, save point, caret at 0.
+void load_text(ViewId view, std::string_view text);
+// 0 CRLF (also when there is no line end), 1 CR, 2 LF: the first line end decides.
+int detect_eol_mode(std::string_view text);
+
+// ---- positions and navigation ----
+Position floor_char_boundary(ViewId view, Position pos);
+Position ceil_char_boundary(ViewId view, Position pos);
+// (first line, line after the last); an end exactly at a line start does not
+// count that line.
+std::pair<size_t, size_t> line_span(ViewId view, Position start, Position end);
+void goto_pos(ViewId view, Position pos);
+void goto_pos_centered(ViewId view, Position pos);
+void goto_line(ViewId view, size_t line);
+Range word_range_at(ViewId view, Position pos);
+// (brace position, partner position); the brace after the caret wins.
+std::optional<std::pair<Position, Position>> find_matching_brace(ViewId view);
+void highlight_matching_brace(ViewId view);
+Range visible_range(ViewId view);
+Range link_scan_range(ViewId view);
+std::vector<Range> visible_line_ranges(ViewId view);
+
+// ---- selections and indentation ----
+using Selection = std::pair<Position, Position>;  // anchor, caret
+std::vector<Selection> collect_selections(ViewId view);
+void set_selection_n(ViewId view, size_t index, Position start, Position end);
+void restore_selections(ViewId view, const std::vector<Selection>& selections, size_t main_index);
+void multi_select_add(ViewId view, bool each, bool match_case, bool whole_word, bool skip);
+void set_line_indentation(ViewId view, size_t line, size_t width);
+void indent_by_tab(ViewId view, bool indent);
+
+// Groups the changes made while it lives into one undo step of the view.
+class UndoGroup {
+ public:
+  explicit UndoGroup(ViewId view);
+  ~UndoGroup();
+  UndoGroup(const UndoGroup&) = delete;
+  UndoGroup& operator=(const UndoGroup&) = delete;
+
+ private:
+  ViewId view_;
+};
+
+}  // namespace pellucor
