@@ -171,3 +171,80 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
 }
 
 }  // namespace pellucor
+
+#include <filesystem>
+
+#include "src/file_filters.h"
+#include "src/scanner.h"
+
+namespace pellucor {
+namespace {
+
+Failure too_many_paths() {
+  return failure_es("La apertura supera el límite de " + std::to_string(kMaxOpenPaths) + " archivos.");
+}
+
+bool iequal_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view trim_extension_setting(std::string_view s) {
+  const char* ws = " \t\r\n\f\v";
+  size_t b = s.find_first_not_of(ws);
+  if (b == std::string_view::npos) return {};
+  s = s.substr(b, s.find_last_not_of(ws) - b + 1);
+  while (!s.empty() && s.front() == '.') s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> expand_command_line_paths(const Args& args) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  for (const auto& entry : args.paths) {
+    fs::path p(entry);
+    std::string name = p.filename().string();
+    std::error_code ec;
+    const bool exists = fs::exists(fs::symlink_status(p, ec));
+    std::vector<std::string> found;
+    const size_t room = kMaxOpenPaths - std::min(out.size(), kMaxOpenPaths) + 1;
+    if (!exists && name.find_first_of("*?") != std::string::npos) {
+      auto filter = compile_file_filter(name);
+      if (!filter) return filter.error();
+      std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+      found = scan_folder_files({folder}, *filter, args.recursive, true, room);
+    } else if (fs::is_directory(p, ec) && !args.open_folders_as_workspace && !args.open_session) {
+      auto all = compile_file_filter("*");
+      if (!all) return all.error();
+      found = scan_folder_files({entry}, *all, args.recursive, true, room);
+    } else {
+      found.push_back(entry);
+    }
+    out.insert(out.end(), found.begin(), found.end());
+    if (out.size() > kMaxOpenPaths) return too_many_paths();
+  }
+  return out;
+}
+
+int classify_by_extension(const Settings& settings, std::string_view path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return 0;
+  std::string_view ext = std::string_view(name).substr(dot + 1);
+  if (ext.empty()) return 0;
+  std::string_view session = trim_extension_setting(settings.session_ext);
+  if (!session.empty() && iequal_ascii(ext, session)) return 1;
+  std::string_view workspace = trim_extension_setting(settings.workspace_ext);
+  if (!workspace.empty() && iequal_ascii(ext, workspace)) return 2;
+  return 0;
+}
+
+}  // namespace pellucor

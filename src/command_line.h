@@ -54,3 +54,21 @@ struct ParsedCommandLine {
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments);
 
 }  // namespace pellucor
+
+#include "src/result.h"
+#include "src/settings.h"
+
+namespace pellucor {
+
+// The most paths one command line may open.
+inline constexpr size_t kMaxOpenPaths = 100000;
+
+// The files to open: wildcard names become the matching files of their folder
+// (of its sub-folders too with -r); a folder becomes its files unless it is to
+// be opened as a workspace or a session; anything else stays as written.
+Result<std::vector<std::string>> expand_command_line_paths(const Args& args);
+
+// 1 for the session extension, 2 for the workspace extension, 0 otherwise.
+int classify_by_extension(const Settings& settings, std::string_view path);
+
+}  // namespace pellucor

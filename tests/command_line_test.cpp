@@ -104,3 +104,78 @@ TEST(CommandLine, TestSwitchStopsTheParse) {
 
 }  // namespace
 }  // namespace pellucor
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Expansion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pellucor-expand-XXXXXX";
+    root = mkdtemp(tmpl);
+    for (auto rel : {"a.txt", "b.txt", "c.TXT", "d.md", "sub/e.txt", "sub/f.md"}) {
+      fs::create_directories((root / rel).parent_path());
+      std::ofstream(root / rel) << "x";
+    }
+  }
+  void TearDown() override { fs::remove_all(root); }
+  std::vector<std::string> names(const std::vector<std::string>& paths) {
+    std::vector<std::string> out;
+    for (const auto& p : paths) out.push_back(fs::relative(p, root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  fs::path root;
+};
+
+TEST_F(Expansion, WildcardsFoldersAndPlainEntries) {
+  Args a;
+  a.paths = {(root / "*.txt").string()};
+  EXPECT_EQ(names(*expand_command_line_paths(a)), (std::vector<std::string>{"a.txt", "b.txt", "c.TXT"}));
+  a.recursive = true;
+  EXPECT_EQ(names(*expand_command_line_paths(a)), (std::vector<std::string>{"a.txt", "b.txt", "c.TXT", "sub/e.txt"}));
+
+  Args folder;
+  folder.paths = {root.string()};
+  EXPECT_EQ(names(*expand_command_line_paths(folder)), (std::vector<std::string>{"a.txt", "b.txt", "c.TXT", "d.md"}));
+  folder.open_folders_as_workspace = true;
+  EXPECT_EQ(*expand_command_line_paths(folder), (std::vector<std::string>{root.string()}));
+
+  Args plain;
+  plain.paths = {(root / "not-yet.txt").string()};
+  EXPECT_EQ(*expand_command_line_paths(plain), plain.paths);
+}
+
+TEST_F(Expansion, MoreThanTheLimitFails) {
+  Args a;
+  a.paths.assign(kMaxOpenPaths, (root / "a.txt").string());
+  EXPECT_TRUE(expand_command_line_paths(a).ok());
+  a.paths.push_back((root / "b.txt").string());
+  auto r = expand_command_line_paths(a);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.text().pick(false), "La apertura supera el límite de 100000 archivos.");
+}
+
+TEST(ClassifyByExtension, SessionAndWorkspaceExtensions) {
+  Settings s;
+  s.session_ext = " .Ses ";
+  s.workspace_ext = "wks";
+  EXPECT_EQ(classify_by_extension(s, "/a/work.SES"), 1);
+  EXPECT_EQ(classify_by_extension(s, "/a/work.wks"), 2);
+  EXPECT_EQ(classify_by_extension(s, "/a/work.txt"), 0);
+  EXPECT_EQ(classify_by_extension(s, "/a/noext"), 0);
+  EXPECT_EQ(classify_by_extension(s, "/a/trailing."), 0);
+  Settings empty;
+  EXPECT_EQ(classify_by_extension(empty, "/a/x."), 0);
+  EXPECT_EQ(classify_by_extension(empty, "/a/x.ses"), 0);
+}
+
+}  // namespace
+}  // namespace pellucor
