@@ -1,0 +1,245 @@
+#include "src/sort_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace pellucor;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines sorted(std::string_view mode, const Lines& lines) {
+  std::vector<std::string_view> keys(lines.begin(), lines.end());
+  auto result = sort_line_order(mode, keys);
+  EXPECT_TRUE(std::holds_alternative<LineOrder>(result)) << mode;
+  if (!std::holds_alternative<LineOrder>(result)) return {};
+  Lines out;
+  for (auto i : std::get<LineOrder>(result)) out.push_back(lines[i]);
+  return out;
+}
+
+std::optional<std::size_t> failing_index(std::string_view mode, const Lines& lines) {
+  std::vector<std::string_view> keys(lines.begin(), lines.end());
+  auto result = sort_line_order(mode, keys);
+  if (auto* bad = std::get_if<NotANumber>(&result)) return bad->index;
+  return std::nullopt;
+}
+
+struct OrderCase {
+  const char* mode;
+  Lines in;
+  Lines out;
+};
+
+class SortOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(SortOrder, GivesTheOrder) {
+  const OrderCase& c = GetParam();
+  EXPECT_EQ(sorted(c.mode, c.in), c.out) << c.mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SortOrder,
+    testing::Values(
+        // Equal keys keep their order in both directions.
+        OrderCase{"LEXICO_CASE_INSENS_ASCENDING", {"b", "B", "a"}, {"a", "b", "B"}},
+        OrderCase{"LEXICO_CASE_INSENS_DESCENDING", {"b", "B", "a"}, {"b", "B", "a"}},
+        OrderCase{"LEXICOGRAPHIC_ASCENDING", {"apple", "Apple"}, {"Apple", "apple"}},
+        OrderCase{"LEXICOGRAPHIC_ASCENDING", {"ab", "a"}, {"a", "ab"}},
+        // UTF-16 order: a character above U+FFFF before U+FF01.
+        OrderCase{"LEXICOGRAPHIC_ASCENDING", {"\uFF01", "\U0001F600"}, {"\U0001F600", "\uFF01"}},
+        OrderCase{"LEXICOGRAPHIC_DESCENDING", {"\U0001F600", "\uFF01", "a"}, {"\uFF01", "\U0001F600", "a"}},
+        // Long common prefixes go past the packed prefix.
+        OrderCase{"LEXICOGRAPHIC_ASCENDING", {"abcdefghij2", "abcdefghij1", "abcdefgh"},
+                  {"abcdefgh", "abcdefghij1", "abcdefghij2"}},
+        OrderCase{"LEXICO_CASE_INSENS_ASCENDING", {"_a", "b"}, {"b", "_a"}},
+        OrderCase{"LEXICO_CASE_INSENS_ASCENDING", {"ß", "SS", "ss"}, {"ß", "SS", "ss"}},
+        OrderCase{"LEXICO_CASE_INSENS_ASCENDING", {"éa", "zz"}, {"zz", "éa"}},
+        OrderCase{"LOCALE_ASCENDING", {"eve", "élan", "eagle"}, {"eagle", "élan", "eve"}},
+        OrderCase{"LEXICOGRAPHIC_ASCENDING", {"eve", "élan", "eagle"}, {"eagle", "eve", "élan"}},
+        OrderCase{"LOCALE_ASCENDING", {"é", "e"}, {"e", "é"}},
+        OrderCase{"LOCALE_ASCENDING", {"E", "e"}, {"E", "e"}},
+        OrderCase{"LOCALE_DESCENDING", {"e", "E", "f"}, {"f", "e", "E"}},
+        // Final sigma: the lower case of a word-final capital sigma differs.
+        OrderCase{"LOCALE_ASCENDING", {"οδοσ", "ΟΔΟΣ"}, {"ΟΔΟΣ", "οδοσ"}},
+        OrderCase{"LENGTH_ASCENDING", {"abc", "\U0001F600", "\t", "xy"}, {"\t", "\U0001F600", "xy", "abc"}},
+        OrderCase{"LENGTH_DESCENDING", {"a", "bbb", "cc", "ddd"}, {"bbb", "ddd", "cc", "a"}},
+        OrderCase{"INTEGER_ASCENDING", {"x10", "x9"}, {"x9", "x10"}},
+        OrderCase{"INTEGER_ASCENDING", {"-9", "-10"}, {"-10", "-9"}},
+        OrderCase{"INTEGER_ASCENDING", {"7", "07", "007"}, {"007", "07", "7"}},
+        OrderCase{"INTEGER_ASCENDING", {"0", "-0"}, {"-0", "0"}},
+        OrderCase{"INTEGER_ASCENDING", {"+5", "5"}, {"+5", "5"}},
+        OrderCase{"INTEGER_ASCENDING", {"5", "+5"}, {"5", "+5"}},
+        OrderCase{"INTEGER_ASCENDING", {"a", "12", "", " 3", "-x", "1"}, {"", " 3", "-x", "1", "12", "a"}},
+        OrderCase{"INTEGER_ASCENDING", {"1.10", "1.5"}, {"1.5", "1.10"}},
+        OrderCase{"INTEGER_ASCENDING", {"2024-01-05", "2024-01-10"}, {"2024-01-10", "2024-01-05"}},
+        OrderCase{"INTEGER_ASCENDING",
+                  {"123456789012345678901234567890", "99999999999999999999999999999"},
+                  {"99999999999999999999999999999", "123456789012345678901234567890"}},
+        OrderCase{"INTEGER_DESCENDING", {"1", "3", "2", "3"}, {"3", "3", "2", "1"}},
+        OrderCase{"DECIMALDOT_ASCENDING", {"2", "", "10", "1.5"}, {"", "1.5", "2", "10"}},
+        OrderCase{"DECIMALDOT_DESCENDING", {"2", "", "10", "1.5"}, {"10", "2", "1.5", ""}},
+        OrderCase{"DECIMALDOT_ASCENDING", {" 3 ", "+.5", "5.", "1e3", "-0", "0"}, {"-0", "0", "+.5", " 3 ", "5.", "1e3"}},
+        OrderCase{"DECIMALDOT_ASCENDING", {"1e-400", "-1"}, {"-1", "1e-400"}},
+        OrderCase{"DECIMALCOMMA_ASCENDING", {"2", "1,5", "1.25"}, {"1.25", "1,5", "2"}},
+        OrderCase{"REVERSE_ORDER", {"a", "c", "b"}, {"b", "c", "a"}},
+        // A mode word outside the table sorts lexicographically.
+        OrderCase{"SOMETHING_DESCENDING", {"a", "c", "b"}, {"c", "b", "a"}},
+        OrderCase{"LEXICOGRAPHIC_ASCENDING", {}, {}},
+        OrderCase{"REVERSE_ORDER", {"only"}, {"only"}}));
+
+TEST(SortOrder, DecimalModesFailAtTheFirstLineThatIsNoNumber) {
+  struct Case {
+    const char* mode;
+    Lines in;
+    std::optional<std::size_t> index;
+  };
+  const Case cases[] = {
+      {"DECIMALDOT_ASCENDING", {"1", "1,5"}, 1},
+      {"DECIMALCOMMA_ASCENDING", {"1", "1.234,5", "x"}, 1},
+      {"DECIMALDOT_ASCENDING", {"inf"}, 0},
+      {"DECIMALDOT_ASCENDING", {"2", "nan"}, 1},
+      {"DECIMALCOMMA_DESCENDING", {"1e400"}, 0},
+      {"DECIMALDOT_ASCENDING", {"1 000"}, 0},
+      {"DECIMALDOT_ASCENDING", {"0x10"}, 0},
+      {"DECIMALDOT_ASCENDING", {"1e"}, 0},
+      {"DECIMALDOT_ASCENDING", {"."}, 0},
+      {"DECIMALDOT_ASCENDING", {"\u00A01.5\u3000", "\t"}, std::nullopt},
+      {"INTEGER_ASCENDING", {"x", "", "1,5", "nan"}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(failing_index(c.mode, c.in), c.index) << c.mode << " " << c.in.back();
+}
+
+TEST(SortOrder, RandomOrderIsAPermutationAndTakesEveryOrder) {
+  const Lines two = {"a", "b"};
+  std::map<Lines, int> seen;
+  for (int i = 0; i < 400; ++i) ++seen[sorted("RANDOMLY", two)];
+  ASSERT_EQ(seen.size(), 2u);
+  // Each order about half the time (far outside 100..300 only by a fault).
+  for (auto& [order, count] : seen) EXPECT_GT(count, 100);
+
+  Lines many;
+  for (int i = 0; i < 1000; ++i) many.push_back(std::to_string(i));
+  Lines shuffled = sorted("RANDOMLY", many);
+  EXPECT_NE(shuffled, many);
+  std::sort(shuffled.begin(), shuffled.end());
+  Lines expected = many;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shuffled, expected);
+}
+
+TEST(SortOrder, ReversingTwiceRestoresTheBlock) {
+  const Lines lines = {"3", "1", "2", "5"};
+  EXPECT_EQ(sorted("REVERSE_ORDER", sorted("REVERSE_ORDER", lines)), lines);
+}
+
+TEST(Comparisons, NaturalAndUtf16) {
+  EXPECT_LT(compare_natural("a1b", "a1c"), 0);
+  EXPECT_EQ(compare_natural("a01", "a01"), 0);
+  EXPECT_GT(compare_natural("b", "a"), 0);
+  EXPECT_LT(compare_natural("x", "xy"), 0);
+  // Characters compare by code point in the natural order.
+  EXPECT_LT(compare_natural("\uFF01", "\U0001F600"), 0);
+  EXPECT_GT(compare_utf16("\uFF01", "\U0001F600"), 0);
+  EXPECT_LT(compare_utf16("\uD7FF", "\U00010000"), 0);
+  EXPECT_EQ(compare_utf16("same", "same"), 0);
+
+  auto n = leading_number("-0042rest");
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->digits, "0042");
+  EXPECT_TRUE(n->negative);
+  EXPECT_EQ(n->rest, "rest");
+  EXPECT_FALSE(leading_number("-x"));
+  EXPECT_FALSE(leading_number("+"));
+  EXPECT_FALSE(leading_number(" 1"));
+}
+
+TEST(Comparisons, LocaleKeysFoldMarksAndCase) {
+  auto keys = locale_keys({"Élan", "ÅNGSTRÖM", "ΟΔΟΣ"});
+  EXPECT_EQ(keys[0], (LocaleKey{"elan", "élan"}));
+  EXPECT_EQ(keys[1], (LocaleKey{"angstrom", "ångström"}));
+  EXPECT_EQ(keys[2].lower, "οδος");
+  EXPECT_EQ(upper_case_text("straße ﬁ"), "STRASSE FI");
+}
+
+// ---- the Sort Lines command -------------------------------------------
+
+struct CommandCase {
+  const char* name;
+  std::string text;
+  ViewSelection sel;
+  std::string out;
+  SelectionAfter after;
+};
+
+using Kind = SelectionAfter::Kind;
+
+class SortCommand : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(SortCommand, EditsTheBlock) {
+  const CommandCase& c = GetParam();
+  auto edit = sort_lines_command(c.text, c.sel, c.name);
+  ASSERT_TRUE(edit.ok());
+  EXPECT_EQ(apply_edit(c.text, *edit), c.out);
+  EXPECT_EQ(edit->selection, c.after);
+}
+
+const std::string kFiveLines = "e\nd\nc\nb\na\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortCommand,
+    testing::Values(
+        CommandCase{"LEXICOGRAPHIC_ASCENDING", "c\na\nb\n", ViewSelection::single(2, 2), "a\nb\nc\n", {}},
+        CommandCase{"LEXICOGRAPHIC_ASCENDING", "b\na", ViewSelection::single(0, 0), "a\nb", {}},
+        CommandCase{"LEXICOGRAPHIC_ASCENDING", "b\r\na\rc\n", ViewSelection::single(0, 0), "a\r\nb\rc\n", {}},
+        // From the middle of line 2 to the middle of line 4: lines 2 to 4 whole.
+        CommandCase{"LEXICOGRAPHIC_ASCENDING", kFiveLines, ViewSelection::single(3, 7), "e\nb\nc\nd\na\n",
+                    {Kind::Stream, 2, 7}},
+        // Ending exactly at the start of line 5: lines 2 to 4.
+        CommandCase{"LEXICOGRAPHIC_ASCENDING", kFiveLines, ViewSelection::single(2, 8), "e\nb\nc\nd\na\n",
+                    {Kind::Stream, 2, 7}},
+        // Already in order: nothing written; the selection covers the lines.
+        CommandCase{"LEXICOGRAPHIC_DESCENDING", kFiveLines, ViewSelection::single(3, 7), kFiveLines,
+                    {Kind::Stream, 2, 7}},
+        // LOCALE writes the block and selects it to its end, keeping the direction.
+        CommandCase{"LOCALE_ASCENDING", kFiveLines, ViewSelection::single(7, 3), "e\nb\nc\nd\na\n",
+                    {Kind::Stream, 8, 2}},
+        // LOCALE with a caret alone: the caret follows its line.
+        CommandCase{"LOCALE_ASCENDING", "zz\nab\nmm\n", ViewSelection::single(1, 1), "ab\nmm\nzz\n",
+                    {Kind::Stream, 7, 7}},
+        CommandCase{"REMOVE_ANY_DUP_LINES", "a\nb\na\nc\nb\n", ViewSelection::single(0, 0), "a\nb\nc\n", {}},
+        CommandCase{"REMOVE_ANY_DUP_LINES", "a\nb\na", ViewSelection::single(0, 0), "a\nb", {}},
+        CommandCase{"REMOVE_ANY_DUP_LINES", "a\na \n", ViewSelection::single(0, 0), "a\na \n", {}},
+        // Fewer than two lines, or two stream selections: nothing.
+        CommandCase{"LEXICOGRAPHIC_ASCENDING", "b\n", ViewSelection::single(0, 0), "b\n", {}},
+        CommandCase{"LEXICOGRAPHIC_ASCENDING", "b\na\n", ViewSelection{{{0, 0}, {2, 2}}, 0, false}, "b\na\n", {}}));
+
+TEST(SortCommand, RectangleSortsByItsColumnsWhicheverWayItWasDrawn) {
+  // Columns 4 to 6 (bytes 3..6) of three lines; the short line has an empty key.
+  const std::string text = "aaaZZZ1\nbb\ncccAAA3\n";
+  const ViewSelection down{{{3, 6}, {10, 10}, {14, 17}}, 0, true};
+  const ViewSelection up{{{17, 14}, {10, 10}, {6, 3}}, 0, true};
+  for (const ViewSelection& sel : {down, up}) {
+    auto edit = sort_lines_command(text, sel, "LEXICOGRAPHIC_ASCENDING");
+    ASSERT_TRUE(edit.ok());
+    EXPECT_EQ(apply_edit(text, *edit), "bb\ncccAAA3\naaaZZZ1\n");
+    EXPECT_EQ(edit->selection.kind, Kind::Rectangle);
+    EXPECT_EQ(edit->selection.anchor, sel.ranges.front().anchor);
+    EXPECT_EQ(edit->selection.caret, sel.ranges.back().caret);
+  }
+}
+
+TEST(SortCommand, DecimalFailureNamesTheDocumentLine) {
+  std::string text;
+  for (int i = 1; i < 10; ++i) text += "l\n";
+  text += "2\nx\n1\n";
+  const std::size_t line10 = 18;
+  auto edit = sort_lines_command(text, ViewSelection::single(line10, text.size()), "DECIMALDOT_ASCENDING");
+  ASSERT_FALSE(edit.ok());
+  EXPECT_EQ(edit.text().es, "Número no válido en la línea 11.");
+  EXPECT_EQ(edit.text().en, edit.text().es);
+}
+
+}  // namespace
