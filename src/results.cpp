@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "src/file_io.h"
 #include "src/search_utf8.h"
 
 namespace pellucor {
@@ -406,12 +407,10 @@ std::optional<size_t> adjacent_span(const SearchResults& results, bool backward,
 ResultFile result_file_for_document(uint32_t document, const std::optional<std::string>& path,
                                     std::string_view tab_name) {
   ResultFile f;
-  f.display = path ? display_path_text(*path) : std::string(tab_name);
+  f.display = path ? display_path(*path) : std::string(tab_name);
   f.path = path;
   f.document = document;
   return f;
 }
-
-std::string display_path_text(std::string_view path) { return utf8_replace_invalid(path); }
 
 }  // namespace pellucor

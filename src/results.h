@@ -168,7 +168,4 @@ std::optional<size_t> adjacent_span(const SearchResults& results, bool backward,
 ResultFile result_file_for_document(uint32_t document, const std::optional<std::string>& path,
                                     std::string_view tab_name);
 
-// The display form of a path: invalid UTF-8 replaced.
-std::string display_path_text(std::string_view path);
-
 }  // namespace pellucor

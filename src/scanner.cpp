@@ -11,6 +11,8 @@
 #include <map>
 #include <system_error>
 
+#include "src/encodings.h"
+#include "src/file_io.h"
 #include "src/search_utf8.h"
 
 namespace pellucor {
@@ -35,47 +37,17 @@ struct PathLess {
   bool operator()(const std::string& a, const std::string& b) const { return path_less(a, b); }
 };
 
-// Decodes UTF-16 in the given byte order (after its mark); none when a
-// surrogate is unpaired or a byte is left over.
-std::optional<std::string> decode_utf16(std::string_view bytes, bool big_endian) {
-  if (bytes.size() % 2) return std::nullopt;
-  std::string out;
-  out.reserve(bytes.size());
-  auto unit = [&](size_t i) {
-    const auto a = static_cast<uint8_t>(bytes[i]);
-    const auto b = static_cast<uint8_t>(bytes[i + 1]);
-    return big_endian ? static_cast<uint32_t>(a << 8 | b) : static_cast<uint32_t>(b << 8 | a);
-  };
-  for (size_t i = 0; i < bytes.size(); i += 2) {
-    uint32_t u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      if (i + 3 >= bytes.size()) return std::nullopt;
-      const uint32_t low = unit(i + 2);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      return std::nullopt;
-    }
-    utf8_append(out, u);
-  }
-  return out;
-}
-
 // The bytes of a file as UTF-8 text, or none when they cannot be decoded.
-std::optional<std::string> decode_for_search(std::string&& bytes, bool detect_encoding, bool open_ansi_as_utf8) {
-  (void)detect_encoding;
-  (void)open_ansi_as_utf8;
+// Valid UTF-8 without a mark stays as it is: detection would name UTF-8, or
+// for pure ASCII the ANSI code page, which decodes ASCII unchanged.
+std::optional<std::string> decode_for_search(std::string&& bytes, bool detect_encoding_switch,
+                                             bool open_ansi_as_utf8) {
   std::string_view v(bytes);
-  if (v.starts_with("\xEF\xBB\xBF")) {
-    if (!utf8_is_valid(v.substr(3))) return std::nullopt;
-    bytes.erase(0, 3);
-    return std::move(bytes);
-  }
-  if (v.starts_with("\xFF\xFE")) return decode_utf16(v.substr(2), false);
-  if (v.starts_with("\xFE\xFF")) return decode_utf16(v.substr(2), true);
-  if (!utf8_is_valid(v)) return std::nullopt;
-  return std::move(bytes);
+  if (!v.starts_with("\xEF\xBB\xBF") && utf8_is_valid(v)) return std::move(bytes);
+  const Encoding encoding = detect_encoding(v, detect_encoding_switch, open_ansi_as_utf8);
+  auto text = decode_text(encoding, std::move(bytes));
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 struct Pending {
@@ -159,7 +131,7 @@ ScanOutcome cancelled_outcome() { return ScanOutcome{ScanOutcome::Kind::Cancelle
 
 FileTarget disk_target(std::string path) {
   FileTarget t;
-  t.display = display_path_text(path);
+  t.display = display_path(path);
   t.path = std::move(path);
   return t;
 }
@@ -244,7 +216,8 @@ std::vector<std::string> scan_folder_files(const std::vector<std::string>& roots
 }
 
 std::optional<std::string> read_file_for_search(const std::string& path, bool detect_encoding,
-                                                bool open_ansi_as_utf8, const std::atomic<bool>* cancel) {
+                                                bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
+                                                uint64_t size_limit) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -255,7 +228,7 @@ std::optional<std::string> read_file_for_search(const std::string& path, bool de
   } closer{fd};
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<uint64_t>(st.st_size) > kScanFileSizeLimit) return std::nullopt;
+  if (static_cast<uint64_t>(st.st_size) > size_limit) return std::nullopt;
   // The buffer is reserved at the size the handle reports; a file that grows
   // meanwhile goes on in blocks up to the limit.
   std::string bytes;
@@ -274,7 +247,7 @@ std::optional<std::string> read_file_for_search(const std::string& path, bool de
     if (n == 0) break;
     if (full) bytes.append(extra, static_cast<size_t>(n));
     used += static_cast<size_t>(n);
-    if (used > kScanFileSizeLimit) return std::nullopt;
+    if (used > size_limit) return std::nullopt;
     if (cancel && cancel->load(std::memory_order_relaxed)) return std::nullopt;
   }
   bytes.resize(used);

@@ -144,7 +144,8 @@ bool path_less(std::string_view a, std::string_view b);
 // devices refused without blocking), at most 256 MiB, decoded to UTF-8 and
 // not binary. None when the file is to be skipped.
 std::optional<std::string> read_file_for_search(const std::string& path, bool detect_encoding,
-                                                bool open_ansi_as_utf8, const std::atomic<bool>* cancel);
+                                                bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
+                                                uint64_t size_limit = kScanFileSizeLimit);
 
 // The scan itself, on the calling thread.
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel);

@@ -1,0 +1,270 @@
+#include "src/scanner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScannerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Memory-backed when there is such a folder: one test makes 100,001 files.
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/pellucor-scan-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = fs::canonical(tmpl).string();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string put(const std::string& rel, std::string_view bytes) {
+    const fs::path p = fs::path(root_) / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p.string();
+  }
+  std::string at(const std::string& rel) const { return (fs::path(root_) / rel).string(); }
+  std::vector<std::string> rel(const std::vector<std::string>& paths) const {
+    std::vector<std::string> out;
+    for (const auto& p : paths) out.push_back(p.substr(root_.size() + 1));
+    return out;
+  }
+  std::vector<std::string> walk(std::string_view filter, bool subfolders, bool hidden, size_t limit = kScanListLimit) {
+    auto f = parse_file_filters(filter);
+    EXPECT_TRUE(f);
+    return rel(scan_folder_files({root_}, *f, subfolders, hidden, limit));
+  }
+
+  FindInFilesJob job(std::string query, std::string filter = "*") {
+    FindInFilesJob j;
+    j.group = new_search_group(std::move(query), 0, false, true, false);
+    j.filter_text = std::move(filter);
+    j.scope = FolderScope{root_, true, false};
+    return j;
+  }
+
+  ScanOutcome run(FindInFilesJob j) {
+    ScanProgress progress;
+    ScanChannel channel;
+    return scan_for_matches(std::move(j), progress, channel);
+  }
+
+  std::string root_;
+};
+
+TEST_F(ScannerTest, WalkOrderDepthAndHiddenFolders) {
+  put("b.txt", "x");
+  put("a.txt", "x");
+  put("A.txt", "x");
+  put("a-b/z.txt", "x");
+  put("a/z.txt", "x");
+  put(".hidden.txt", "x");
+  put(".git/config.txt", "x");
+  put("sub/deep/f.txt", "x");
+  put("sub/g.log", "x");
+  // Sorted component by component, bytes compared: "a/z" before "a-b/z".
+  EXPECT_EQ(walk("*.txt", true, false),
+            (std::vector<std::string>{".hidden.txt", "A.txt", "a/z.txt", "a-b/z.txt", "a.txt", "b.txt",
+                                      "sub/deep/f.txt"}));
+  EXPECT_EQ(walk("*.txt", false, false), (std::vector<std::string>{".hidden.txt", "A.txt", "a.txt", "b.txt"}));
+  auto with_hidden = walk("*.txt", true, true);
+  EXPECT_NE(std::find(with_hidden.begin(), with_hidden.end(), ".git/config.txt"), with_hidden.end());
+  EXPECT_EQ(walk("*", true, false, 3).size(), 3u);
+}
+
+TEST_F(ScannerTest, FolderExclusionsByDepth) {
+  put("obj/a.c", "x");
+  put("src/obj/b.c", "x");
+  put("src/c.c", "x");
+  EXPECT_EQ(walk("*.c !\\obj", true, false), (std::vector<std::string>{"src/c.c", "src/obj/b.c"}));
+  EXPECT_EQ(walk("*.c !+\\obj", true, false), (std::vector<std::string>{"src/c.c"}));
+  // The searched folder itself is never excluded.
+  auto f = parse_file_filters("*.c !+\\obj");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(rel(scan_folder_files({at("obj")}, *f, true, false, kScanListLimit)), (std::vector<std::string>{"obj/a.c"}));
+}
+
+TEST_F(ScannerTest, LinksFifosAndLoopsNeverBlockOrRepeat) {
+  put("real/a.txt", "needle");
+  fs::create_directory_symlink(at("real"), at("link"));
+  fs::create_symlink(at("real/a.txt"), at("file-link.txt"));
+  fs::create_directory_symlink(root_, at("real/loop"));
+  ASSERT_EQ(mkfifo(at("pipe.txt").c_str(), 0600), 0);
+  EXPECT_EQ(walk("*", true, true), (std::vector<std::string>{"real/a.txt"}));
+  // A FIFO named directly is refused without waiting for a writer.
+  EXPECT_EQ(read_file_for_search(at("pipe.txt"), true, false, nullptr), std::nullopt);
+  EXPECT_EQ(read_file_for_search(at("file-link.txt"), true, false, nullptr), std::nullopt);
+  EXPECT_EQ(read_file_for_search(at("real"), true, false, nullptr), std::nullopt);
+  // A link given as the folder to search is no folder.
+  FindInFilesJob j = job("needle");
+  j.scope = FolderScope{at("link"), true, false};
+  ScanOutcome o = run(std::move(j));
+  ASSERT_EQ(o.kind, ScanOutcome::Kind::Failed);
+  EXPECT_EQ(o.error, spanish_only("Seleccione un directorio válido."));
+}
+
+TEST_F(ScannerTest, ReadingDecodesAndSkips) {
+  put("utf16.txt", std::string("\xFF\xFEn\0e\0e\0d\0l\0e\0", 14));
+  put("utf16be.txt", std::string("\xFE\xFF\0n\0e\0e\0d\0l\0e", 14));
+  put("bom.txt", "\xEF\xBB\xBFneedle");
+  put("latin1.txt", "caf\xE9 needle");  // not UTF-8: decoded through the ANSI code page
+  put("binary.txt", std::string("needle\0", 7));
+  put("bad16.txt", std::string("\xFF\xFEn\0\x00\xD8", 6));  // an unpaired surrogate
+  ScanOutcome o = run(job("needle"));
+  ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished) << o.error.es;
+  std::vector<std::string> names;
+  for (const auto& f : o.group.files) names.push_back(fs::path(*f.path).filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"bom.txt", "latin1.txt", "utf16.txt", "utf16be.txt"}));
+  EXPECT_EQ(o.group.skipped, 2u);
+  EXPECT_EQ(o.group.files_searched, 4u);
+  EXPECT_EQ(o.group.files[1].hits[0].text, "caf\xC3\xA9 needle");
+}
+
+TEST_F(ScannerTest, SizeLimitIsInclusive) {
+  const std::string exact = put("exact.txt", std::string(4096, 'a'));
+  EXPECT_TRUE(read_file_for_search(exact, true, false, nullptr, 4096));
+  EXPECT_FALSE(read_file_for_search(exact, true, false, nullptr, 4095));
+  // Files larger than one read block come back whole.
+  const std::string big = put("big.txt", std::string(3 * kScanReadBlock + 5, 'b'));
+  auto text = read_file_for_search(big, true, false, nullptr);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->size(), 3 * kScanReadBlock + 5);
+}
+
+TEST_F(ScannerTest, ErrorsEndTheScan) {
+  put("a.txt", "x");
+  FindInFilesJob rx = job("(x");
+  rx.group.flags = 0x02000000;
+  ScanOutcome bad_query = run(std::move(rx));
+  ASSERT_EQ(bad_query.kind, ScanOutcome::Kind::Failed);
+  EXPECT_FALSE(bad_query.error.es.empty());
+  FindInFilesJob missing = job("x");
+  missing.scope = FolderScope{at("nowhere"), true, false};
+  EXPECT_EQ(run(std::move(missing)).kind, ScanOutcome::Kind::Failed);
+  ScanOutcome empty = run(job(""));
+  EXPECT_EQ(empty.error, spanish_only("Escriba el texto que desea buscar."));
+}
+
+TEST_F(ScannerTest, ProjectsAndFoundFiles) {
+  const std::string a = put("a.txt", "x\nx\nx\n");
+  const std::string b = put("b.log", "x");
+  FindInFilesJob p = job("x", "*.txt");
+  p.scope = ProjectsScope{{a, b, a}};  // filtered and taken once
+  ScanOutcome o = run(std::move(p));
+  ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished);
+  ASSERT_EQ(o.group.files.size(), 1u);
+  EXPECT_EQ(o.group.files_searched, 1u);
+
+  FindInFilesJob f = job("x");
+  FileTarget ta{a, a, std::nullopt};
+  FileTarget untitled{"new 1", std::nullopt, 9u};  // no path and not open: skipped
+  f.scope = FilesScope{{DistinctFile{ta, {2}}, DistinctFile{untitled, {1}}}, true};
+  o = run(std::move(f));
+  ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished);
+  EXPECT_TRUE(o.group.line_filter);
+  ASSERT_EQ(o.group.files.size(), 1u);
+  ASSERT_EQ(o.group.files[0].hits.size(), 1u);
+  EXPECT_EQ(o.group.files[0].hits[0].line, 2u);
+  EXPECT_EQ(o.group.skipped, 1u);
+  EXPECT_NE(group_header_line(o.group).find("Line Filter Mode"), std::string::npos);
+}
+
+TEST_F(ScannerTest, OpenDocumentsAreAskedForTheirText) {
+  const std::string a = put("a.txt", "on disk\n");
+  put("b.txt", "needle on disk\n");
+  FindInFilesJob j = job("needle");
+  j.open_documents = {FileTarget{"a.txt", a, 5u}};
+  auto worker = FindInFilesWorker::start(std::move(j));
+  ASSERT_TRUE(worker);
+  std::optional<ScanOutcome> outcome;
+  int requests = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!outcome && std::chrono::steady_clock::now() < deadline) {
+    if (auto m = (*worker)->try_receive()) {
+      if (auto* r = std::get_if<TextRequest>(&*m)) {
+        ++requests;
+        EXPECT_EQ(r->target.document, 5u);
+        r->reply->answer(std::string("unsaved needle\n"));
+      } else {
+        outcome = std::get<ScanOutcome>(std::move(*m));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(requests, 1);
+  ASSERT_EQ(outcome->kind, ScanOutcome::Kind::Finished);
+  ASSERT_EQ(outcome->group.files.size(), 2u);
+  EXPECT_EQ(outcome->group.files[0].document, 5u);  // the tab's text, with its id
+  EXPECT_EQ(outcome->group.files[0].hits[0].text, "unsaved needle");
+  EXPECT_FALSE(outcome->group.files[1].document);
+  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!(*worker)->disconnected() && std::chrono::steady_clock::now() < gone)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE((*worker)->disconnected());
+  auto progress = read_find_progress((*worker)->progress());
+  EXPECT_EQ(progress.files_total, 2u);
+}
+
+TEST_F(ScannerTest, CancelWhileWaitingForATextAndDropJoinPromptly) {
+  const std::string a = put("a.txt", "x");
+  for (bool drop : {false, true}) {
+    FindInFilesJob j = job("x");
+    j.open_documents = {FileTarget{"a.txt", a, 1u}};
+    auto worker = FindInFilesWorker::start(std::move(j));
+    ASSERT_TRUE(worker);
+    std::shared_ptr<TextReply> reply;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!reply && std::chrono::steady_clock::now() < deadline) {
+      if (auto m = (*worker)->try_receive()) reply = std::get<TextRequest>(*m).reply;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(reply);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (drop) {
+      worker->reset();  // raises the flag and joins, though no answer ever comes
+    } else {
+      (*worker)->cancel();
+      std::optional<ScanOutcome> outcome;
+      while (!(*worker)->disconnected() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5)) {
+        if (auto m = (*worker)->try_receive()) outcome = std::get<ScanOutcome>(std::move(*m));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_TRUE(outcome);
+      EXPECT_EQ(outcome->kind, ScanOutcome::Kind::Cancelled);
+      reply->answer(std::string("x"));  // a late answer goes nowhere
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  }
+}
+
+TEST_F(ScannerTest, ListLimitMarksTheGroup) {
+  // 100,001 matching files: 100,000 are searched.
+  const fs::path dir = fs::path(root_) / "many";
+  fs::create_directory(dir);
+  for (size_t i = 0; i < kScanListLimit; ++i) {
+    const std::string name = (dir / std::to_string(i)).string();
+    FILE* f = std::fopen(name.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputc('z', f);
+    std::fclose(f);
+  }
+  ScanOutcome o = run(job("q"));
+  ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished);
+  EXPECT_EQ(o.group.files_searched, kScanFileLimit);
+  EXPECT_TRUE(o.group.limit_reached);
+  EXPECT_NE(group_header_line(o.group).find(" [limit reached]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pellucor
