@@ -9,14 +9,12 @@
 
 namespace pellucor {
 
+using detail::sci;
+
 using detail::has_nul;
 using detail::text_arg;
 
 namespace {
-
-intptr_t sci(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
-  return send_message(view, message, wparam, lparam);
-}
 
 intptr_t colour(uint32_t rgb) { return static_cast<intptr_t>(swap_rgb(rgb)); }
 

@@ -8,14 +8,12 @@
 
 namespace pellucor {
 
+using detail::sci;
+
 using detail::hold;
 using detail::text_arg;
 
 namespace {
-
-intptr_t sci(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
-  return send_message(view, message, wparam, lparam);
-}
 
 intptr_t spos(Position p) { return static_cast<intptr_t>(p); }
 Position upos(intptr_t p) { return p < 0 ? 0 : static_cast<Position>(p); }

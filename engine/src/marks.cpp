@@ -7,11 +7,9 @@
 
 namespace pellucor {
 
-namespace {
+using detail::sci;
 
-intptr_t sci(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
-  return send_message(view, message, wparam, lparam);
-}
+namespace {
 
 constexpr intptr_t bookmark_mask = 1 << bookmark_marker;
 

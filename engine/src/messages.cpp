@@ -10,6 +10,8 @@
 
 namespace pellucor {
 
+using detail::sci;
+
 namespace detail {
 
 Position hold(ViewId view, Position pos) { return std::min(pos, get_length(view)); }
@@ -22,10 +24,6 @@ using detail::hold;
 using detail::text_arg;
 
 namespace {
-
-intptr_t sci(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
-  return send_message(view, message, wparam, lparam);
-}
 
 size_t non_negative(intptr_t value) { return value < 0 ? 0 : static_cast<size_t>(value); }
 

@@ -139,6 +139,9 @@ void clipboard_command(ViewId view, std::string_view command);
 
 // Internal helpers shared by the layer's modules.
 namespace detail {
+inline intptr_t sci(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  return send_message(view, message, wparam, lparam);
+}
 inline intptr_t text_arg(const char* s) { return reinterpret_cast<intptr_t>(s); }
 Position hold(ViewId view, Position pos);  // held to the current length
 bool has_nul(std::string_view text);

@@ -5,11 +5,9 @@
 
 namespace pellucor {
 
-namespace {
+using detail::sci;
 
-intptr_t sci(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
-  return send_message(view, message, wparam, lparam);
-}
+namespace {
 
 void require_one_style_per_byte(std::string_view text, const std::vector<uint8_t>& styles) {
   if (styles.size() != text.size()) internal_fault("assertion failed: one style byte per text byte");

@@ -10,11 +10,9 @@
 
 namespace pellucor {
 
-namespace {
+using detail::sci;
 
-intptr_t sci(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
-  return send_message(view, message, wparam, lparam);
-}
+namespace {
 
 constexpr uint32_t end_bit = 1u << hidden_end_marker;
 constexpr uint32_t begin_bit = 1u << hidden_begin_marker;

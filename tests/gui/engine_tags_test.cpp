@@ -1,0 +1,145 @@
+// Matching tags, closing tags and delimited spans over plain texts.
+#include "engine/src/tags.h"
+
+#include <gtest/gtest.h>
+
+namespace pellucor {
+namespace {
+
+TEST(ScanTags, QuotedGreaterThanStaysInTheAttribute) {
+  const std::string text = "<a href='x>y'>link</a>";
+  const std::vector<Tag> tags = scan_tags(text, "html");
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags[0].end, 14u);
+  EXPECT_EQ(tags[0].attributes, (std::vector<ByteRange>{{3, 13}}));
+  EXPECT_TRUE(tags[0].paired);
+  EXPECT_EQ(tags[0].partner, 1u);
+  EXPECT_EQ(tags[1].partner, 0u);
+  EXPECT_TRUE(tags[1].attributes.empty());
+}
+
+TEST(ScanTags, UnfinishedTagIsAbandonedAtTheNextLessThan) {
+  const std::vector<Tag> tags = scan_tags("<p class=x <b>bold</b>", "html");
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags[0].start, 11u);
+  EXPECT_TRUE(tags[0].paired);
+}
+
+TEST(ScanTags, CommentsAndOtherConstructs) {
+  EXPECT_TRUE(scan_tags("<!-- <b> -->", "xml").empty());
+  EXPECT_EQ(scan_tags("<b></b><!-- <i>", "xml").size(), 2u);  // unterminated comment ends the scan
+  EXPECT_EQ(scan_tags("<![CDATA[<x>]]><?pi <y>?><!DOCTYPE z><q/>", "xml").size(), 1u);
+  EXPECT_EQ(scan_tags("<% <x> %><y/>", "asp").size(), 1u);
+  EXPECT_EQ(scan_tags("<% <x> %><y/>", "asp")[0].start, 9u);
+  EXPECT_EQ(scan_tags("<% <x> %><y/>", "html")[0].start, 3u);  // no server blocks in html
+  EXPECT_TRUE(scan_tags("<b></b>", "cpp").empty());
+}
+
+TEST(ScanTags, LetterCaseByLanguage) {
+  const std::vector<Tag> html = scan_tags("<DIV></div>", "html");
+  ASSERT_EQ(html.size(), 2u);
+  EXPECT_TRUE(html[0].paired);
+  const std::vector<Tag> xml = scan_tags("<DIV></div>", "xml");
+  ASSERT_EQ(xml.size(), 2u);
+  EXPECT_FALSE(xml[0].paired);
+  EXPECT_FALSE(xml[1].paired);
+}
+
+TEST(ScanTags, OverlappingElementsPairByName) {
+  const std::vector<Tag> tags = scan_tags("<a><b></a></b>", "xml");
+  ASSERT_EQ(tags.size(), 4u);
+  EXPECT_EQ(tags[0].partner, 2u);
+  EXPECT_EQ(tags[1].partner, 3u);
+}
+
+TEST(ScanTagAttributes, NamesWithoutValuesAreSkipped) {
+  const std::string text = "<input disabled a = \"1 2\" b=c d= e=\"open>";
+  const std::vector<ByteRange> attrs = scan_tag_attributes(text, 6, text.size() - 1);
+  ASSERT_EQ(attrs.size(), 3u);
+  EXPECT_EQ(text.substr(attrs[0].first, attrs[0].second - attrs[0].first), "a = \"1 2\"");
+  EXPECT_EQ(text.substr(attrs[1].first, attrs[1].second - attrs[1].first), "b=c");
+  EXPECT_EQ(text.substr(attrs[2].first, attrs[2].second - attrs[2].first), "d= e=\"open");
+}
+
+TEST(TagHighlight, SelfClosingTagIsItsOwnPair) {
+  const std::vector<Tag> tags = scan_tags("x<br/>y", "html");
+  const TagHighlight h = find_tag_highlight(tags, 3);
+  EXPECT_FALSE(h.pair);
+  EXPECT_EQ(h.ranges, (std::vector<ByteRange>{{1, 6}}));
+}
+
+TEST(TagHighlight, AttributesSplitTheOpeningTag) {
+  const std::string text = "<div id=a>x</div>";
+  const std::vector<Tag> tags = scan_tags(text, "html");
+  const TagHighlight h = find_tag_highlight(tags, 6);  // on the attribute name
+  EXPECT_TRUE(h.pair);
+  EXPECT_EQ(h.ranges, (std::vector<ByteRange>{{0, 4}, {9, 10}, {11, 17}}));
+  EXPECT_EQ(h.attributes, (std::vector<ByteRange>{{5, 9}}));
+  EXPECT_EQ(h.open_start, 0u);
+  EXPECT_EQ(h.close_last, 16u);
+  // From the closing tag the same ranges come back.
+  EXPECT_EQ(find_tag_highlight(tags, 13).ranges, h.ranges);
+}
+
+TEST(TagHighlight, AdjacentTagsMerge) {
+  const std::vector<Tag> tags = scan_tags("<b></b>", "html");
+  const TagHighlight h = find_tag_highlight(tags, 1);
+  EXPECT_EQ(h.ranges, (std::vector<ByteRange>{{0, 7}}));
+}
+
+TEST(TagHighlight, CaretMustBeInsideAPairedTag) {
+  const std::vector<Tag> tags = scan_tags("<b>x</b><i>", "html");
+  EXPECT_TRUE(find_tag_highlight(tags, 0).ranges.empty());   // before the "<"
+  EXPECT_TRUE(find_tag_highlight(tags, 3).ranges.empty());   // in the text
+  EXPECT_FALSE(find_tag_highlight(tags, 3).pair);
+  EXPECT_TRUE(find_tag_highlight(tags, 9).ranges.empty());   // unpaired <i>
+  EXPECT_FALSE(find_tag_highlight(tags, 3 - 1).ranges.empty());  // on the ">" of <b>
+  EXPECT_TRUE(find_tag_highlight({}, 0).ranges.empty());
+}
+
+TEST(ClosingTag, ForTheTagJustClosed) {
+  const struct {
+    const char* text;
+    bool html;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"<Item>", true, "</Item>"},
+      {"<br>", true, std::nullopt},
+      {"<BR>", true, std::nullopt},
+      {"<br>", false, "</br>"},
+      {"<a href=\"x\">", true, "</a>"},
+      {"<x/>", false, std::nullopt},
+      {"<!-- c -->", false, std::nullopt},
+      {"<>", false, std::nullopt},
+      {"</p>", false, std::nullopt},
+      {"<?xml?>", false, std::nullopt},
+      {"text>", false, std::nullopt},
+      {"<!doctype html>", true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string_view text = c.text;
+    EXPECT_EQ(closing_tag_for(text, text.size(), c.html), c.expected) << c.text;
+  }
+  EXPECT_EQ(closing_tag_for("<p>", 0, false), std::nullopt);
+  EXPECT_EQ(closing_tag_for("<p>x", 4, false), std::nullopt);
+}
+
+TEST(DelimitedSpan, InnermostPairAroundThePosition) {
+  const std::string text = "f(a(b)c)";
+  EXPECT_EQ(find_delimited_span(text, 6, '(', ')'), (ByteRange{2, 7}));  // at "c": a(b)c
+  EXPECT_EQ(find_delimited_span(text, 4, '(', ')'), (ByteRange{4, 5}));
+  EXPECT_EQ(find_delimited_span(text, 0, '(', ')'), std::nullopt);
+  EXPECT_EQ(find_delimited_span(text, 99, '(', ')'), std::nullopt);
+}
+
+TEST(DelimitedSpan, QuotesAndEscapes) {
+  const std::string text = "say \"a \\\" b\" now";
+  EXPECT_EQ(find_delimited_span(text, 7, '"', '"'), (ByteRange{5, 11}));  // the escaped quote does not count
+  EXPECT_EQ(find_delimited_span(text, 4, '"', '"'), (ByteRange{5, 4}));  // on the quote itself
+  EXPECT_EQ(find_delimited_span(text, 14, '"', '"'), std::nullopt);
+  EXPECT_EQ(find_delimited_span("a|b\\|c|d", 3, '|', '|'), (ByteRange{2, 4}));  // no escapes for other characters
+  EXPECT_EQ(find_delimited_span("«uno» dos", 3, U'«', U'»'), (ByteRange{2, 5}));
+}
+
+}  // namespace
+}  // namespace pellucor
