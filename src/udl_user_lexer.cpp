@@ -272,6 +272,8 @@ class UdlScan {
 
   bool case_ = false, fold_comments_ = false, fold_compact_ = false;
   int64_t pure_lc_ = 0;
+  int64_t decimal_ = 0;  // the decimal separator: 0 ".", 1 ",", 2 either
+  bool is_separator(char c) const { return decimal_ == 1 ? c == ',' : decimal_ == 2 ? (c == '.' || c == ',') : c == '.'; }
   std::array<bool, kUdlKeywordSets> prefix_{};
   uint32_t nest_block_ = 0, nest_line_ = 0;
   std::array<uint32_t, 8> nest_delim_{};
@@ -302,6 +304,7 @@ void UdlScan::read_settings() {
   case_ = p.get_int("userDefine.isCaseIgnored") != 0;
   fold_compact_ = p.get_int("userDefine.foldCompact") != 0;
   pure_lc_ = p.get_int("userDefine.forcePureLC");
+  decimal_ = p.get_int("userDefine.decimalSeparator");
   for (int n = 1; n <= 8; ++n) prefix_[static_cast<size_t>(6 + n)] = p.get_int("userDefine.prefixKeywords" + std::to_string(n)) != 0;
   auto nesting = [&p](int n) {
     char key[32];
@@ -407,8 +410,11 @@ void UdlScan::run(int64_t start, int64_t length) {
   while (true) {
     bool at_end = pos_ >= end_;
     char ch = cur();
+    int64_t before = pos_;
     step(at_end);
     if (at_end) break;
+    // A step that switched state without moving looks at the same byte again.
+    if (pos_ == before) continue;
     if (fold_comments_ && !in_block_ && status_ == Status::undecided && state_ != 0 && state_ != 2 &&
         state_ != kUdlNeutralStyle && !is_ws(ch))
       status_ = Status::non_comment;
@@ -702,7 +708,7 @@ bool UdlScan::match_number(int64_t p, const StopList& stops, int64_t* out_len) {
   int64_t o = 0;
   char c0 = ch(0);
   bool neg = c0 == '-';
-  if (c0 == '.' && is_digit(ch(1))) {
+  if (is_separator(c0) && is_digit(ch(1))) {
     dec = true;
     o = 2;
   } else {
@@ -791,7 +797,7 @@ bool UdlScan::match_number(int64_t p, const StopList& stops, int64_t* out_len) {
       ++o;
       continue;
     }
-    if (!dec && c == '.' && is_digit(ch(o + 1)) && (is_digit(ch(o - 1)) || just_after_range)) {
+    if (!dec && is_separator(c) && is_digit(ch(o + 1)) && (is_digit(ch(o - 1)) || just_after_range)) {
       dec = true;
       o += 2;
       continue;
