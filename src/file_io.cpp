@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -72,18 +73,6 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string folder_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string random_suffix() {
   static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char raw[6];
@@ -110,11 +99,6 @@ mode_t current_umask() {
     if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   }
   return 022;
-}
-
-bool read_only(const struct stat& st, const std::string& path) {
-  if ((st.st_mode & 0222) == 0) return true;
-  return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
 }
 
 // rename() that fails when the destination exists.
@@ -211,6 +195,54 @@ Result<std::string> read_config_file(const std::string& path) {
   return out;
 }
 
+std::string folder_of_path(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string file_name_of_path(const std::string& path) {
+  auto slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name == "." || name == ".." ? std::string() : name;
+}
+
+bool is_read_only_mode(unsigned mode, const std::string& path) {
+  if ((mode & 0222) == 0) return true;
+  return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+Result<std::string> canonical_path(const std::string& path) {
+  if (path.empty()) return system_failure(ENOENT, path);
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return system_failure(errno, path);
+  std::string out = resolved;
+  std::free(resolved);
+  return out;
+}
+
+Result<std::string> read_whole_file(const std::string& path) {
+  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!f) return system_failure(errno, path);
+  struct stat st;
+  if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
+  if (S_ISDIR(st.st_mode)) return system_failure(EISDIR, path);
+  if (!S_ISREG(st.st_mode)) return failure("No es un archivo normal: " + display_path(path), "Not a regular file: " + display_path(path));
+  std::string out;
+  // One buffer of the file's size; a file that grows meanwhile is read on.
+  out.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t have = 0;
+  for (;;) {
+    if (have == out.size()) out.resize(out.size() + out.size() / 2 + 65536);
+    ssize_t got = read_retrying(f.fd, out.data() + have, out.size() - have);
+    if (got < 0) return system_failure(errno, path);
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  out.resize(have);
+  return out;
+}
+
 Result<std::optional<Sha256>> hash_file_sha256(const std::string& path) {
   Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!f) {
@@ -233,9 +265,9 @@ Result<std::optional<Sha256>> hash_file_sha256(const std::string& path) {
 
 Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected) {
   if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return failure_es(kBadPath);
-  std::string name = name_of(path);
-  if (name.empty() || name == "." || name == "..") return failure_es(kBadPath);
-  const std::string folder = folder_of(path);
+  if (file_name_of_path(path).empty()) return failure_es(kBadPath);
+  std::string folder = folder_of_path(path);
+  if (folder.empty()) folder = ".";
 
   // 1. A new temporary file beside the target, never an existing one.
   std::string temp;
@@ -262,7 +294,7 @@ Status write_file_atomically(const std::string& path, std::string_view bytes, co
   // 3. The target itself, links not followed.
   struct stat target;
   bool exists = ::lstat(path.c_str(), &target) == 0;
-  if (exists && (!S_ISREG(target.st_mode) || read_only(target, path))) return failure_es(kNotWritableTarget);
+  if (exists && (!S_ISREG(target.st_mode) || is_read_only_mode(target.st_mode, path))) return failure_es(kNotWritableTarget);
 
   // 4. On the disk before the rename, so a crash leaves old or new, never half.
   if (::fsync(fd) != 0) return system_failure(errno, temp);

@@ -60,6 +60,22 @@ inline constexpr const char* kNotWritableTarget = "El destino no es un archivo r
 
 Result<std::string> read_config_file(const std::string& path);
 
+// A whole regular file (links followed), read once into one buffer of its
+// size; folders, FIFOs and devices are refused without blocking.
+Result<std::string> read_whole_file(const std::string& path);
+
+// The path as the file system resolves it (the file must exist).
+Result<std::string> canonical_path(const std::string& path);
+
+// The folder part of a path ("" when it has none; "/" for a file in the root)
+// and its last component ("" for ".", ".." or a path ending in "/").
+std::string folder_of_path(const std::string& path);
+std::string file_name_of_path(const std::string& path);
+
+// Whether a file of these permission bits counts as read-only: no write bit
+// at all, or one the user may not write.
+bool is_read_only_mode(unsigned mode, const std::string& path);
+
 // The digest, or none when there is no file at the path.
 Result<std::optional<Sha256>> hash_file_sha256(const std::string& path);
 

@@ -1,0 +1,316 @@
+#include "src/storage.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "host/host.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+Failure changed_on_disk() { return failure_es(kChangedOnDisk); }
+
+std::string join(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The canonical path of an existing file, else the path made absolute.
+Result<std::string> resolved_target(const std::string& path) {
+  if (path.empty()) return failure_es("cannot make an empty path absolute");
+  if (auto canonical = canonical_path(path)) return canonical;
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  if (ec) return system_failure(ec.value(), path);
+  return absolute.lexically_normal().string();
+}
+
+bool reversible_code_page(const Encoding& e) {
+  auto cp = resolved_code_page(e);
+  return cp && *cp != 65001 && is_double_byte_code_page(*cp);
+}
+
+Result<std::string> encoded(const Encoding& encoding, std::string_view text) {
+  if (encoding.kind == EncodingKind::Utf8) return std::string(text);
+  return encode_text(encoding, text);
+}
+
+// The common steps of save_text_file and save_with_backup; `on_backup_failure`
+// answers whether to go on without the backup.
+template <class OnBackupFailure>
+Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std::optional<BackupSettings>& backup,
+                              OnBackupFailure on_backup_failure) {
+  if (state.detached) return changed_on_disk();
+  auto bytes = encoded(state.encoding, text);
+  if (!bytes) return bytes.error();
+  Sha256 digest = sha256_of_bytes(*bytes);
+
+  auto on_disk = hash_file_sha256(state.path);
+  if (!on_disk) return on_disk.error();
+  if (!on_disk->has_value() || **on_disk != state.sha256) return changed_on_disk();
+  if (digest == state.sha256) return SaveOutcome::Unchanged;
+
+  if (backup) {
+    auto current = read_whole_file(state.path);
+    if (!current) return current.error();
+    if (sha256_of_bytes(*current) != state.sha256) return changed_on_disk();
+    Status made = write_backup(*backup, state.path, *current);
+    if (!made && !on_backup_failure(made.error())) return SaveOutcome::Declined;
+  }
+
+  Status written = write_file_atomically(state.path, *bytes, ExpectedDisk::matching(state.sha256));
+  if (!written) return written.error();
+  state.sha256 = digest;
+  return SaveOutcome::Written;
+}
+
+std::string backup_stamp(std::time_t now) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[64];
+  std::strftime(buf, sizeof buf, ".%Y-%m-%d_%H%M%S", &local);
+  return buf;
+}
+
+bool exists_no_follow(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
+                                      bool ascii_as_utf8) {
+  auto canonical = canonical_path(path);
+  if (!canonical) return canonical.error();
+  auto bytes = read_whole_file(*canonical);
+  if (!bytes) return bytes.error();
+
+  LoadedFile out;
+  out.disk.path = std::move(*canonical);
+  out.disk.encoding = encoding ? *encoding : detect_encoding(*bytes, use_detector, ascii_as_utf8);
+  out.disk.sha256 = sha256_of_bytes(*bytes);
+
+  const Encoding& e = out.disk.encoding;
+  if (reversible_code_page(e)) {
+    auto text = decode_text(e, std::string_view(*bytes));
+    if (!text) return text.error();
+    auto again = encode_text(e, *text);
+    if (!again) return again.error();
+    if (*again != *bytes) return failure_es("Esta página de códigos no permite una conversión reversible.");
+    out.text = std::move(*text);
+  } else {
+    auto text = decode_text(e, std::move(*bytes));  // UTF-8: the buffer becomes the text
+    if (!text) return text.error();
+    out.text = std::move(*text);
+  }
+  return out;
+}
+
+Result<DiskState> save_document_file(const std::string& path, std::string_view text, const Encoding& encoding,
+                                     const ExpectedDisk& expected) {
+  auto target = resolved_target(path);
+  if (!target) return target.error();
+  Sha256 digest;
+  if (encoding.kind == EncodingKind::Utf8) {
+    // The text is written as it is: no copy of a large document.
+    Status written = write_file_atomically(*target, text, expected);
+    if (!written) return written.error();
+    digest = sha256_of_bytes(text);
+  } else {
+    auto bytes = encode_text(encoding, text);
+    if (!bytes) return bytes.error();
+    Status written = write_file_atomically(*target, *bytes, expected);
+    if (!written) return written.error();
+    digest = sha256_of_bytes(*bytes);
+  }
+  return DiskState{std::move(*target), digest, encoding, false};
+}
+
+Status save_text_file(DiskState& state, std::string_view text, bool plain_backup) {
+  std::optional<BackupSettings> backup;
+  if (plain_backup) backup = BackupSettings{};
+  auto r = save_over(state, text, backup, [](const Failure&) { return false; });
+  if (!r) return r.error();
+  return {};
+}
+
+Result<SaveOutcome> save_with_backup(DiskState& state, std::string_view text,
+                                     const std::optional<BackupSettings>& backup, bool spanish) {
+  std::optional<Failure> declined_with;
+  auto r = save_over(state, text, backup, [&](const Failure& error) {
+    Text question = bilingual("No se pudo guardar la versión anterior. ¿Guardar sin copia?",
+                              "Could not back up the previous file. Save without a backup?");
+    std::string body = question.pick(spanish) + "\n\n" + error.text.pick(spanish);
+    std::string choices = spanish ? "Cancelar\nGuardar" : "Cancel\nSave";
+    // Escape and closing the box answer Cancel: no save without a backup.
+    return host::show_message_box("Pellucor", body.c_str(), choices.c_str(), 0) == 1;
+  });
+  return r;
+}
+
+Status write_backup(const BackupSettings& settings, const std::string& path, std::string_view bytes,
+                    std::time_t now) {
+  std::string source_folder = folder_of_path(path);
+  if (source_folder.empty()) return failure_es("Falta la carpeta de origen.");
+  std::string folder = settings.folder ? (fs::path(source_folder) / *settings.folder).string()
+                       : settings.timestamped ? join(source_folder, kBackupFolderName)
+                                              : source_folder;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return system_failure(ec.value(), folder);
+  std::string name = file_name_of_path(path);
+  if (name.empty()) return failure_es("Falta el nombre del archivo.");
+
+  if (!settings.timestamped) return write_file_atomically(join(folder, name + ".bak"), bytes, ExpectedDisk::unchecked());
+
+  const std::string stamp = backup_stamp(now);
+  for (int n = 0; n < 1000; ++n) {
+    std::string target = join(folder, name + stamp + (n ? "." + std::to_string(n) : std::string()) + ".bak");
+    if (exists_no_follow(target)) continue;
+    Status written = write_file_atomically(target, bytes, ExpectedDisk::absent());
+    if (written) return written;
+    // Taken meanwhile: the next number.
+    if (written.text().es == kChangedOnDisk || exists_no_follow(target)) continue;
+    return written;
+  }
+  return failure_es("Hay demasiadas copias en el mismo segundo.");
+}
+
+Result<bool> disk_changed(const DiskState& state) {
+  if (state.detached) return exists_no_follow(state.path);
+  auto digest = hash_file_sha256(state.path);
+  if (!digest) return digest.error();
+  return !digest->has_value() || **digest != state.sha256;
+}
+
+Status set_read_only_attribute(const DiskState& state, bool read_only) {
+  struct stat st;
+  if (::lstat(state.path.c_str(), &st) != 0) return system_failure(errno, state.path);
+  if (state.detached || !S_ISREG(st.st_mode)) return changed_on_disk();
+  auto changed = disk_changed(state);
+  if (!changed) return changed.error();
+  if (*changed) return changed_on_disk();
+  if (is_read_only_mode(st.st_mode, state.path) == read_only) return {};
+  mode_t mode = st.st_mode & 07777;
+  // Read-only takes every write bit away; writable gives the owner's back.
+  mode = read_only ? (mode & ~mode_t(0222)) : (mode | S_IWUSR);
+  if (::chmod(state.path.c_str(), mode) != 0) return system_failure(errno, state.path);
+  return {};
+}
+
+Result<bool> is_read_only_attribute(const DiskState& state) {
+  if (state.detached) return true;
+  struct stat st;
+  if (::stat(state.path.c_str(), &st) != 0) return system_failure(errno, state.path);
+  return is_read_only_mode(st.st_mode, state.path);
+}
+
+Status rename_file(DiskState& state, const std::string& new_path) {
+  std::string name = file_name_of_path(new_path);
+  if (name.empty() || new_path.find('\0') != std::string::npos) return failure_es("El nombre de destino no es válido.");
+  std::error_code ec;
+  std::string absolute = fs::absolute(new_path, ec).lexically_normal().string();
+  std::string folder = ec ? std::string() : folder_of_path(absolute);
+  if (folder.empty()) return failure_es("Falta la carpeta de destino.");
+  auto canonical_folder = canonical_path(folder);
+  if (!canonical_folder) return canonical_folder.error();
+  std::string target = join(*canonical_folder, name);
+
+  struct stat st;
+  if (state.detached || ::lstat(state.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return changed_on_disk();
+  auto changed = disk_changed(state);
+  if (!changed) return changed.error();
+  if (*changed) return changed_on_disk();
+  if (target == state.path) return {};
+
+  Status moved = move_file(state.path, target);
+  if (!moved) return moved;
+  state.path = std::move(target);
+  return {};
+}
+
+DiskState detached_disk_state(const std::string& path, const Encoding& encoding) {
+  std::error_code ec;
+  std::string absolute = path.empty() ? path : fs::absolute(path, ec).lexically_normal().string();
+  return DiskState{ec ? path : absolute, sha256_of_bytes({}), encoding, true};
+}
+
+bool is_portable_install() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || !exe.has_parent_path()) return false;
+  return fs::exists(exe.parent_path() / "portable.flag", ec);
+}
+
+// ---- the watcher ----
+
+std::optional<WatchReport> check_watched_entry(const WatchedEntry& entry) {
+  WatchReport report;
+  report.document = entry.document;
+  report.path = entry.path;
+  report.sha256 = entry.sha256;
+  report.detached = entry.detached;
+
+  struct stat st;
+  if (::stat(entry.path.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;  // unreadable: skipped
+    st.st_mode = 0;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // Gone (or a folder now): reported once for a watched file seen before.
+    if (!entry.watch_contents || !entry.stamp) return std::nullopt;
+    report.changed = true;
+    return report;
+  }
+  report.exists = true;
+  report.stamp = file_stamp(entry.path);
+  report.read_only = is_read_only_mode(st.st_mode, entry.path);
+  if (!entry.watch_contents || (report.stamp && entry.stamp && *report.stamp == *entry.stamp)) {
+    if (report.read_only == entry.read_only) return std::nullopt;
+    return report;  // only the attribute changed
+  }
+  if (entry.detached) {
+    report.changed = true;
+  } else {
+    auto digest = hash_file_sha256(entry.path);
+    if (!digest || !digest->has_value()) return std::nullopt;
+    report.changed = **digest != entry.sha256;
+  }
+  return report;
+}
+
+void start_file_watcher(WatcherSlot& slot, std::vector<WatchedEntry> entries) {
+  if (slot || entries.empty()) return;
+  auto [sender, receiver] = WatchChannel::make();
+  auto shared_sender = std::make_shared<WatchChannel::Sender>(std::move(sender));
+  std::thread thread;
+  bool started = spawn_named_thread(
+      "ostrel-watch",
+      [entries = std::move(entries), shared_sender]() {
+        for (const WatchedEntry& entry : entries) {
+          if (auto report = check_watched_entry(entry)) {
+            if (!shared_sender->send(std::move(*report))) break;  // nobody listens any more
+          }
+        }
+        shared_sender->close();
+      },
+      thread);
+  if (!started) return;
+  thread.detach();
+  slot.emplace(std::move(receiver));
+}
+
+std::vector<WatchReport> collect_watch_reports(WatcherSlot& slot) {
+  std::vector<WatchReport> out;
+  if (!slot) return out;
+  for (auto& r : slot->drain()) out.push_back(std::move(r));
+  if (slot->disconnected()) slot.reset();  // the pass ended and everything it sent is taken
+  return out;
+}
+
+}  // namespace pellucor

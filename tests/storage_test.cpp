@@ -1,0 +1,386 @@
+#include "src/storage.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/fake_host.h"
+
+namespace pellucor {
+namespace {
+
+class Storage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pellucor-storage-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    host::reset_fake_host();
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+  std::string path(const std::string& name) const { return dir + "/" + name; }
+  void put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string get(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> names(const std::string& sub = "") const {
+    std::vector<std::string> out;
+    DIR* d = ::opendir((sub.empty() ? dir : path(sub)).c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.' || (std::string(e->d_name) != "." && std::string(e->d_name) != ".."))
+        out.push_back(e->d_name);
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  DiskState loaded(const std::string& name, std::optional<Encoding> e = Encoding::utf8()) const {
+    auto r = load_document_file(path(name), e, true, false);
+    EXPECT_TRUE(r) << (r ? "" : r.text().es);
+    return r ? r->disk : DiskState{};
+  }
+
+  std::string dir;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(Storage, LoadReadsDecodesAndHashes) {
+  put("a.txt", "caf\xC3\xA9");
+  ::symlink(path("a.txt").c_str(), path("link").c_str());
+  auto r = load_document_file(path("link"), std::nullopt, true, false);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, "caf\xC3\xA9");
+  EXPECT_EQ(r->disk.path, path("a.txt"));  // canonical
+  EXPECT_EQ(r->disk.encoding, Encoding::utf8());
+  EXPECT_EQ(r->disk.sha256, sha256_of_bytes("caf\xC3\xA9"));
+  EXPECT_FALSE(r->disk.detached);
+
+  put("le.txt", std::string("\xFF\xFE\x41\x00", 4));
+  auto le = load_document_file(path("le.txt"), std::nullopt, true, false);
+  ASSERT_TRUE(le);
+  EXPECT_EQ(le->text, "A");
+  EXPECT_EQ(le->disk.encoding, Encoding::utf16_le());
+}
+
+TEST_F(Storage, LoadFailures) {
+  put("bad.txt", "caf\xE9");
+  ::mkdir(path("folder").c_str(), 0755);
+  // Two bytes of an extension that Shift_JIS writes back with another code.
+  put("sjis.txt", "\xED\x40");
+  struct Case {
+    const char* name;
+    std::optional<Encoding> encoding;
+    std::string error;
+  } cases[] = {
+      {"bad.txt", Encoding::utf8(), "Secuencia no válida en UTF-8. El original está intacto."},
+      {"bad.txt", Encoding::legacy(1253), "(loaded)"},
+      {"bad.txt", Encoding::legacy(932), "Secuencia no válida en Shift_JIS. El original está intacto."},
+      {"sjis.txt", Encoding::legacy(932), "Esta página de códigos no permite una conversión reversible."},
+      {"folder", Encoding::utf8(), "Es una carpeta: " + path("folder")},
+      {"missing", std::nullopt, "No existe el archivo o la carpeta: " + path("missing")},
+  };
+  for (const auto& c : cases) {
+    auto r = load_document_file(path(c.name), c.encoding, true, false);
+    EXPECT_EQ(r ? std::string("(loaded)") : r.text().es, c.error) << c.name;
+  }
+}
+
+TEST_F(Storage, SaveDocumentFile) {
+  auto state = save_document_file(path("new.txt"), "\xD0\x96", Encoding::utf16_be(), ExpectedDisk::absent());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(get("new.txt"), std::string("\xFE\xFF\x04\x16", 4));
+  EXPECT_EQ(state->sha256, sha256_of_bytes(std::string("\xFE\xFF\x04\x16", 4)));
+  EXPECT_EQ(state->path, path("new.txt"));
+  EXPECT_EQ(state->encoding, Encoding::utf16_be());
+
+  // Text the code page cannot hold: refused, nothing written.
+  auto refused = save_document_file(path("new.txt"), "\xE2\x82\xAC", Encoding::legacy(28591),
+                                    ExpectedDisk::matching(state->sha256));
+  EXPECT_EQ(refused.text().es, "Hay caracteres que no se pueden conservar en latin1. Convierta a UTF-8.");
+  EXPECT_EQ(get("new.txt"), std::string("\xFE\xFF\x04\x16", 4));
+
+  auto changed = save_document_file(path("new.txt"), "x", Encoding::utf8(), ExpectedDisk::absent());
+  EXPECT_EQ(changed.text().es, kChangedOnDisk);
+  EXPECT_EQ(names(), (Names{"new.txt"}));
+
+  // A relative path is made absolute against the current folder.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  auto relative = save_document_file("rel.txt", "r", Encoding::utf8(), ExpectedDisk::absent());
+  ASSERT_EQ(chdir(cwd), 0);
+  ASSERT_TRUE(relative);
+  EXPECT_EQ(relative->path, path("rel.txt"));
+  EXPECT_EQ(save_document_file("", "x", Encoding::utf8(), ExpectedDisk::unchecked()).text().es,
+            "cannot make an empty path absolute");
+}
+
+TEST_F(Storage, EveryEncodingRoundTripsThroughTheDisk) {
+  struct Case {
+    Encoding e;
+    std::string text;
+  } cases[] = {
+      {Encoding::utf8(), "a\xC3\xA9\r\n"},
+      {Encoding::utf8_bom(), "a\xC3\xA9"},
+      {Encoding::utf16_le(), "a\xF0\x9F\x98\x80"},
+      {Encoding::utf16_be(), "a\xF0\x9F\x98\x80"},
+      {Encoding::legacy(1251), "\xD0\x96\xD0\xB8"},
+      {Encoding::legacy(932), "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {Encoding::legacy(51949), "\xED\x95\x9C"},
+  };
+  for (const auto& c : cases) {
+    auto saved = save_document_file(path("rt"), c.text, c.e, ExpectedDisk::unchecked());
+    ASSERT_TRUE(saved) << encoding_name(c.e);
+    std::string bytes = get("rt");
+    auto back = load_document_file(path("rt"), c.e, false, false);
+    ASSERT_TRUE(back) << encoding_name(c.e);
+    EXPECT_EQ(back->text, c.text) << encoding_name(c.e);
+    EXPECT_EQ(back->disk.sha256, saved->sha256) << encoding_name(c.e);
+    ASSERT_TRUE(save_document_file(path("rt"), back->text, c.e, ExpectedDisk::matching(saved->sha256)));
+    EXPECT_EQ(get("rt"), bytes) << encoding_name(c.e);
+  }
+}
+
+TEST_F(Storage, SaveTextFileWritesOnlyChangesOverWhatWasRead) {
+  put("a.txt", "one");
+  struct timespec old_time[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path("a.txt").c_str(), old_time, 0), 0);
+  DiskState state = loaded("a.txt");
+
+  ASSERT_TRUE(save_text_file(state, "one", true));
+  EXPECT_EQ(file_stamp(path("a.txt"))->write_time, (1000 + 11644473600LL) * 10000000);  // untouched
+  EXPECT_EQ(names(), (Names{"a.txt"}));
+
+  ASSERT_TRUE(save_text_file(state, "two", true));
+  EXPECT_EQ(get("a.txt"), "two");
+  EXPECT_EQ(get("a.txt.bak"), "one");
+  EXPECT_EQ(state.sha256, sha256_of_bytes("two"));
+
+  put("a.txt", "changed elsewhere");
+  Status refused = save_text_file(state, "three", false);
+  EXPECT_EQ(refused.text().es, kChangedOnDisk);
+  EXPECT_EQ(get("a.txt"), "changed elsewhere");
+  EXPECT_EQ(state.sha256, sha256_of_bytes("two"));
+
+  ::unlink(path("a.txt").c_str());
+  EXPECT_EQ(save_text_file(state, "three", false).text().es, kChangedOnDisk);
+
+  DiskState detached = detached_disk_state(path("b.txt"), Encoding::utf8());
+  EXPECT_TRUE(detached.detached);
+  EXPECT_EQ(detached.sha256, sha256_of_bytes(""));
+  EXPECT_EQ(save_text_file(detached, "x", false).text().es, kChangedOnDisk);
+  EXPECT_EQ(*is_read_only_attribute(detached), true);
+}
+
+TEST_F(Storage, TimestampedBackupNames) {
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const std::time_t stamp = 1738367999;  // 2025-01-31 23:59:59 UTC
+  put("a.txt", "v0");
+  BackupSettings timestamped{std::nullopt, true};
+  ASSERT_TRUE(write_backup(timestamped, path("a.txt"), "v1", stamp));
+  ASSERT_TRUE(write_backup(timestamped, path("a.txt"), "v2", stamp));
+  EXPECT_EQ(names("zidBackup"), (Names{"a.txt.2025-01-31_235959.1.bak", "a.txt.2025-01-31_235959.bak"}));
+  EXPECT_EQ(get("zidBackup/a.txt.2025-01-31_235959.bak"), "v1");
+  EXPECT_EQ(get("zidBackup/a.txt.2025-01-31_235959.1.bak"), "v2");
+
+  // A backup folder of one's own: relative to the file's folder, or absolute.
+  ASSERT_TRUE(write_backup({std::string("keep/deep"), true}, path("a.txt"), "v3", stamp));
+  EXPECT_EQ(get("keep/deep/a.txt.2025-01-31_235959.bak"), "v3");
+  ASSERT_TRUE(write_backup({path("abs"), false}, path("a.txt"), "v4", stamp));
+  EXPECT_EQ(get("abs/a.txt.bak"), "v4");
+  ASSERT_TRUE(write_backup({path("abs"), false}, path("a.txt"), "v5", stamp));
+  EXPECT_EQ(get("abs/a.txt.bak"), "v5");  // the plain backup is replaced
+
+  EXPECT_EQ(write_backup({}, "a.txt", "x", stamp).text().es, "Falta la carpeta de origen.");
+  EXPECT_EQ(write_backup({}, dir + "/", "x", stamp).text().es, "Falta el nombre del archivo.");
+  ::unsetenv("TZ");
+  ::tzset();
+}
+
+TEST_F(Storage, SaveWithBackupAsksWhenTheBackupFails) {
+  put("a.txt", "old");
+  put("zidBackup", "a file where the backup folder should be");
+  const BackupSettings timestamped{std::nullopt, true};
+  struct Case {
+    std::optional<std::uint32_t> answer;  // none: the box is escaped
+    SaveOutcome outcome;
+    const char* after;
+  } cases[] = {{std::nullopt, SaveOutcome::Declined, "old"}, {0u, SaveOutcome::Declined, "old"},
+               {1u, SaveOutcome::Written, "new"}};
+  for (const auto& c : cases) {
+    put("a.txt", "old");
+    DiskState state = loaded("a.txt");
+    host::reset_fake_host();
+    if (c.answer) host::fake_host().box_answers.push_back(*c.answer);
+    auto r = save_with_backup(state, "new", timestamped, false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, c.outcome);
+    EXPECT_EQ(get("a.txt"), c.after);
+    ASSERT_EQ(host::fake_host().boxes.size(), 1u);
+    const auto& box = host::fake_host().boxes[0];
+    EXPECT_EQ(box.title, "Pellucor");
+    EXPECT_EQ(box.text.rfind("Could not back up the previous file. Save without a backup?\n\n", 0), 0u) << box.text;
+    EXPECT_EQ(box.choices, "Cancel\nSave");
+    EXPECT_EQ(box.escape_choice, 0u);
+  }
+
+  ::unlink(path("zidBackup").c_str());
+  put("a.txt", "old");
+  DiskState state = loaded("a.txt");
+  host::reset_fake_host();
+  EXPECT_EQ(*save_with_backup(state, "new", timestamped, true), SaveOutcome::Written);
+  EXPECT_TRUE(host::fake_host().boxes.empty());
+  ASSERT_EQ(names("zidBackup").size(), 1u);
+  EXPECT_EQ(*save_with_backup(state, "new", timestamped, true), SaveOutcome::Unchanged);
+  EXPECT_EQ(*save_with_backup(state, "newer", std::nullopt, true), SaveOutcome::Written);
+  EXPECT_EQ(names("zidBackup").size(), 1u);
+}
+
+TEST_F(Storage, ReadOnlyAttribute) {
+  put("a.txt", "x");
+  ::chmod(path("a.txt").c_str(), 0644);
+  DiskState state = loaded("a.txt");
+  EXPECT_EQ(*is_read_only_attribute(state), false);
+  ASSERT_TRUE(set_read_only_attribute(state, true));
+  EXPECT_EQ(*is_read_only_attribute(state), true);
+  struct stat st;
+  ::stat(path("a.txt").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  ASSERT_TRUE(set_read_only_attribute(state, true));  // already so
+  ASSERT_TRUE(set_read_only_attribute(state, false));
+  EXPECT_EQ(*is_read_only_attribute(state), false);
+
+  put("a.txt", "changed");
+  EXPECT_EQ(set_read_only_attribute(state, true).text().es, kChangedOnDisk);
+  DiskState detached = detached_disk_state(path("a.txt"), Encoding::utf8());
+  EXPECT_EQ(set_read_only_attribute(detached, true).text().es, kChangedOnDisk);
+}
+
+TEST_F(Storage, DiskChanged) {
+  put("a.txt", "x");
+  DiskState state = loaded("a.txt");
+  EXPECT_EQ(*disk_changed(state), false);
+  put("a.txt", "y");
+  EXPECT_EQ(*disk_changed(state), true);
+  ::unlink(path("a.txt").c_str());
+  EXPECT_EQ(*disk_changed(state), true);
+  DiskState detached = detached_disk_state(path("a.txt"), Encoding::utf8());
+  EXPECT_EQ(*disk_changed(detached), false);
+  put("a.txt", "back");
+  EXPECT_EQ(*disk_changed(detached), true);
+}
+
+TEST_F(Storage, RenameFile) {
+  put("a.txt", "a");
+  put("taken.txt", "t");
+  DiskState state = loaded("a.txt");
+
+  EXPECT_TRUE(rename_file(state, path("a.txt")));  // the same file: nothing moves
+  EXPECT_EQ(state.path, path("a.txt"));
+  EXPECT_EQ(rename_file(state, path("nowhere/b.txt")).text().es,
+            "No existe el archivo o la carpeta: " + path("nowhere"));
+  EXPECT_EQ(rename_file(state, dir + "/").text().es, "El nombre de destino no es válido.");
+  EXPECT_FALSE(rename_file(state, path("taken.txt")));
+  EXPECT_EQ(get("taken.txt"), "t");
+  EXPECT_EQ(state.path, path("a.txt"));
+
+  ASSERT_TRUE(rename_file(state, path("b.txt")));
+  EXPECT_EQ(state.path, path("b.txt"));
+  EXPECT_EQ(names(), (Names{"b.txt", "taken.txt"}));
+
+  put("b.txt", "changed");
+  EXPECT_EQ(rename_file(state, path("c.txt")).text().es, kChangedOnDisk);
+  DiskState detached = detached_disk_state(path("b.txt"), Encoding::utf8());
+  EXPECT_EQ(rename_file(detached, path("c.txt")).text().es, kChangedOnDisk);
+}
+
+TEST_F(Storage, WatcherChecksEachEntry) {
+  put("a.txt", "x");
+  ::chmod(path("a.txt").c_str(), 0644);
+  DiskState state = loaded("a.txt");
+  WatchedEntry entry{7, state.path, state.sha256, false, file_stamp(state.path), false, true};
+
+  EXPECT_FALSE(check_watched_entry(entry));  // nothing changed
+
+  WatchedEntry stale = entry;
+  stale.stamp = FileStamp{99, 1};
+  auto same = check_watched_entry(stale);  // a new stamp with the same contents is still reported
+  ASSERT_TRUE(same);
+  EXPECT_FALSE(same->changed);
+  EXPECT_EQ(same->stamp, entry.stamp);
+
+  ::chmod(path("a.txt").c_str(), 0444);
+  auto attribute = check_watched_entry(entry);
+  ASSERT_TRUE(attribute);
+  EXPECT_TRUE(attribute->read_only);
+  EXPECT_FALSE(attribute->changed);
+  EXPECT_EQ(attribute->document, 7u);
+
+  put("a.txt", "changed");
+  ::chmod(path("a.txt").c_str(), 0644);
+  auto changed = check_watched_entry(entry);
+  ASSERT_TRUE(changed);
+  EXPECT_TRUE(changed->changed);
+  EXPECT_TRUE(changed->exists);
+
+  WatchedEntry attribute_only = entry;
+  attribute_only.watch_contents = false;
+  EXPECT_FALSE(check_watched_entry(attribute_only));
+
+  ::unlink(path("a.txt").c_str());
+  auto gone = check_watched_entry(entry);
+  ASSERT_TRUE(gone);
+  EXPECT_FALSE(gone->exists);
+  EXPECT_TRUE(gone->changed);
+  WatchedEntry never_seen = entry;
+  never_seen.stamp.reset();
+  EXPECT_FALSE(check_watched_entry(never_seen));
+
+  put("a.txt", "here now");
+  WatchedEntry detached{8, path("a.txt"), sha256_of_bytes(""), true, std::nullopt, true, true};
+  auto appeared = check_watched_entry(detached);
+  ASSERT_TRUE(appeared);
+  EXPECT_TRUE(appeared->changed);
+}
+
+TEST_F(Storage, WatcherPassRunsOnItsOwnThread) {
+  put("a.txt", "x");
+  put("b.txt", "y");
+  DiskState a = loaded("a.txt"), b = loaded("b.txt");
+  std::vector<WatchedEntry> entries = {{1, a.path, a.sha256, false, FileStamp{1, 1}, false, true},
+                                       {2, b.path, b.sha256, false, file_stamp(b.path), false, true}};
+  WatcherSlot slot;
+  start_file_watcher(slot, entries);
+  ASSERT_TRUE(slot);
+  start_file_watcher(slot, entries);  // a pass is running: dropped
+  std::vector<WatchReport> reports;
+  for (int i = 0; i < 500 && slot; ++i) {
+    for (auto& r : collect_watch_reports(slot)) reports.push_back(r);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(slot);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].document, 1u);
+  EXPECT_FALSE(reports[0].changed);
+
+  start_file_watcher(slot, {});
+  EXPECT_FALSE(slot);
+}
+
+}  // namespace
+}  // namespace pellucor
