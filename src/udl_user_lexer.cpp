@@ -259,6 +259,7 @@ class UdlScan {
   void apply_role(FoldRole role);
   void end_line();
   void set_line(int64_t line);
+  void set_previous_next_level(int next);
   int compose(int next, int lowest) const {
     next = std::clamp(next, 0, 0xFFFF);
     lowest = std::clamp(lowest, 0, 0xFFFF);
@@ -381,6 +382,14 @@ void UdlScan::restart(int64_t& start, int64_t& length) {
   int64_t line = acc_.line_of(s);
   for (int k = 0; k < 3; ++k) marks_[static_cast<size_t>(k)] = line - k >= 0 && (acc_.level(line - k) & kCommentMark);
   first_after_restart_ = true;
+}
+
+void UdlScan::set_previous_next_level(int next) {
+  if (line_ == 0) return;
+  int old = acc_.level(line_ - 1);
+  int level = compose(next, 0) | (old & (kFoldNumberMask | kFoldWhite | kCommentMark));
+  if ((old & kFoldNumberMask) < next) level |= kFoldHeader;
+  acc_.set_level(line_ - 1, level);
 }
 
 void UdlScan::set_line(int64_t line) {
@@ -821,33 +830,31 @@ void UdlScan::end_line() {
   if (fold_comments_) {
     if (start_level_ != next_level_) status_ = Status::non_comment;
     is_comment = status_ == Status::comment;
+    // A run of two or more comment lines folds under its first line. Ending
+    // or starting a run moves this line's levels by one and gives the
+    // previous line the level that follows it; a restart undoes what the
+    // last pass did to the previous line before deciding again.
+    auto shift = [this](int by) {
+      start_level_ += by;
+      next_level_ += by;
+      lowest_level_ += by;
+      set_previous_next_level(start_level_);
+    };
     if (first_after_restart_) {
       first_after_restart_ = false;
       if (marks_[2] && marks_[1]) {
         in_fold_ = prev_comment_ = true;
-        if (!marks_[0]) {
-          ++next_level_;
-          ++lowest_level_;
-          acc_.set_level(line_ - 1, compose(next_level_, lowest_level_) | kCommentMark);
-        }
+        if (!marks_[0]) shift(+1);
       } else if (marks_[1]) {
         prev_comment_ = true;
-        if (marks_[0]) {
-          --next_level_;
-          --lowest_level_;
-          acc_.set_level(line_ - 1, compose(next_level_, lowest_level_) | kCommentMark);
-        }
+        if (marks_[0]) shift(-1);
       }
     }
     if (in_fold_ && !is_comment && prev_comment_) {
-      --next_level_;
-      acc_.set_level(line_ - 1, compose(next_level_, lowest_level_) | kCommentMark);
-      --lowest_level_;
+      shift(-1);
       in_fold_ = false;
     } else if (!in_fold_ && is_comment && prev_comment_) {
-      ++next_level_;
-      acc_.set_level(line_ - 1, compose(next_level_, lowest_level_) | kCommentMark | kFoldHeader);
-      lowest_level_ = next_level_;
+      shift(+1);
       in_fold_ = true;
     }
   }
