@@ -14,6 +14,7 @@
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/search_utf8.h"
+#include "src/utf8.h"
 
 namespace pellucor {
 
@@ -77,7 +78,7 @@ std::vector<std::string> walk(const std::vector<std::string>& roots, const FileF
       type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_FIFO;
     }
     if (type == DT_REG) {
-      const std::string name = utf8_replace_invalid(base_name(entry.path));
+      const std::string name = sanitize_utf8(base_name(entry.path));
       if (!filters.accepts_file(name)) continue;
       if (entry.depth == 0) {
         // A root given as a file: its canonical form.
@@ -93,7 +94,7 @@ std::vector<std::string> walk(const std::vector<std::string>& roots, const FileF
     std::string folder = entry.path;
     if (entry.depth > 0) {
       if (!subfolders) continue;
-      const std::string name = utf8_replace_invalid(base_name(entry.path));
+      const std::string name = sanitize_utf8(base_name(entry.path));
       if (!hidden && name.starts_with(".")) continue;
       if (filters.excludes_folder(name, entry.depth)) continue;
     } else {
@@ -278,7 +279,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     std::set<std::string> seen;
     for (const auto& path : projects->paths) {
       if (items.size() >= kScanListLimit) break;
-      if (!filters->accepts_file(utf8_replace_invalid(base_name(path)))) continue;
+      if (!filters->accepts_file(sanitize_utf8(base_name(path)))) continue;
       if (seen.insert(path).second) items.push_back({disk_target(path), std::nullopt});
     }
   } else {

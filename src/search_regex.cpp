@@ -1,10 +1,11 @@
 #include "src/search_regex.h"
 
 #include "src/search_utf8.h"
+#include "src/utf8.h"
 
 namespace pellucor {
 
-std::string take_regex_error() { return utf8_replace_invalid(regex_last_error()); }
+std::string take_regex_error() { return sanitize_utf8(regex_last_error()); }
 
 Result<RegexHandle> compile_regex(std::string_view pattern, bool match_case, bool dot_all) {
   BridgeRegex* compiled = regex_compile(pattern.data(), pattern.size(), match_case ? 1 : 0, dot_all ? 1 : 0);

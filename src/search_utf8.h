@@ -33,10 +33,10 @@ inline size_t utf8_lead_length(unsigned char c) {
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// The same answer as is_valid_utf8 (src/utf8.h), skipping ASCII runs eight
+// bytes at a time: every file searched and every regex subject goes
+// through it.
 bool utf8_is_valid(std::string_view text);
-
-// The text with every invalid sequence replaced by U+FFFD.
-std::string utf8_replace_invalid(std::string_view text);
 
 // Appends code point `cp` (at most U+10FFFF) to `out` as UTF-8.
 void utf8_append(std::string& out, uint32_t cp);

@@ -22,9 +22,9 @@ Found find_in(const char* pattern, std::string_view text, size_t start, bool mat
               const char* format = nullptr) {
   BridgeRegex* re = regex_compile(pattern, std::strlen(pattern), match_case, dot_all);
   EXPECT_NE(re, nullptr) << pattern << ": " << regex_last_error();
-  if (!re) return {-2};
+  if (!re) return Found{-2, 0, 0, {}};
   BridgeRegexMatcher* m = regex_matcher_new(re, text.data(), text.size(), format, format ? std::strlen(format) : 0);
-  Found f{0};
+  Found f{0, 0, 0, {}};
   const char* rep = nullptr;
   size_t rep_len = 0;
   f.rc = regex_find(m, start, &f.start, &f.end, &rep, &rep_len);
