@@ -1,0 +1,196 @@
+// The JSON text reader: syntax errors with their positions, strings and
+// escapes, numbers, nesting, and the writers' text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/json.h"
+
+using namespace pellucor;
+
+namespace {
+
+std::string parse(std::string_view text) {
+  auto r = parse_json(text);
+  if (auto* e = std::get_if<JsonReadError>(&r)) return "ERR " + e->display();
+  return "OK " + write_json(std::get<JsonValue>(r));
+}
+
+struct Case {
+  const char* input;
+  const char* expected;
+};
+
+void check(const std::vector<Case>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(parse(c.input), c.expected) << "input: " << c.input;
+}
+
+}  // namespace
+
+TEST(JsonReader, SyntaxErrorsPointAtTheOffendingByte) {
+  check({
+      {"", "ERR EOF while parsing a value at line 1 column 0"},
+      {"   ", "ERR EOF while parsing a value at line 1 column 3"},
+      {" \n ", "ERR EOF while parsing a value at line 2 column 1"},
+      {"[1 2]", "ERR expected `,` or `]` at line 1 column 4"},
+      {"{\"a\":1 \"b\":2}", "ERR expected `,` or `}` at line 1 column 8"},
+      {"{\"a\" 1}", "ERR expected `:` at line 1 column 6"},
+      {"{\"a\"", "ERR EOF while parsing an object at line 1 column 4"},
+      {"{1:2}", "ERR key must be a string at line 1 column 2"},
+      {"{,}", "ERR key must be a string at line 1 column 2"},
+      {"{\"a\":1,}", "ERR trailing comma at line 1 column 8"},
+      {"[1,]", "ERR trailing comma at line 1 column 4"},
+      {"[1,", "ERR EOF while parsing a value at line 1 column 3"},
+      {"[1", "ERR EOF while parsing a list at line 1 column 2"},
+      {"{\"a\":1,", "ERR EOF while parsing a value at line 1 column 7"},
+      {"tru", "ERR EOF while parsing a value at line 1 column 3"},
+      {"nul!", "ERR expected ident at line 1 column 4"},
+      {"fals e", "ERR expected ident at line 1 column 5"},
+      {"?", "ERR expected value at line 1 column 1"},
+      {"1 2", "ERR trailing characters at line 1 column 3"},
+      {"[]\n\n x", "ERR trailing characters at line 3 column 2"},
+      {"{}  \n\t\r\n ", "OK {}"},
+      {"\xef\xbb\xbf{}", "ERR expected value at line 1 column 1"},
+      {"/* no */ {}", "ERR expected value at line 1 column 1"},
+  });
+}
+
+TEST(JsonReader, ColumnsCountBytes) {
+  // "é" is two bytes: the error byte is the 9th character but the 10th byte.
+  check({{"[\"\xc3\xa9\", 1 2]", "ERR expected `,` or `]` at line 1 column 10"}});
+}
+
+TEST(JsonReader, Strings) {
+  check({
+      {R"("a\"\\\/\b\f\n\r\t")", R"(OK "a\"\\/\b\f\n\r\t")"},
+      {R"("\u00e9\u20AC")", "OK \"\xc3\xa9\xe2\x82\xac\""},
+      {R"("\ud83d\ude00")", "OK \"\xf0\x9f\x98\x80\""},
+      {R"("\u0000\u001f\u007f")", "OK \"\\u0000\\u001f\x7f\""},
+      {R"("\ud83d")", "ERR unexpected end of hex escape at line 1 column 8"},
+      {R"("\ud83dx")", "ERR unexpected end of hex escape at line 1 column 8"},
+      {R"("\ud83d\n")", "ERR unexpected end of hex escape at line 1 column 9"},
+      {R"("\ude00")", "ERR lone leading surrogate in hex escape at line 1 column 7"},
+      {R"("\ud83d\u0041")", "ERR lone leading surrogate in hex escape at line 1 column 13"},
+      {R"("\x")", "ERR invalid escape at line 1 column 3"},
+      {R"("\u12G4")", "ERR invalid escape at line 1 column 7"},
+      {R"("\u12")", "ERR EOF while parsing a string at line 1 column 6"},
+      {"\"a\tb\"", "ERR control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"ab", "ERR EOF while parsing a string at line 1 column 3"},
+      {"\"a\xff\"", "ERR invalid unicode code point at line 1 column 4"},
+      {"\"\xed\xa0\x80\"", "ERR invalid unicode code point at line 1 column 5"},
+      {"\"\xc0\xaf\"", "ERR invalid unicode code point at line 1 column 4"},
+  });
+}
+
+TEST(JsonReader, Numbers) {
+  check({
+      {"0", "OK 0"},
+      {"-0", "OK -0.0"},
+      {"-12", "OK -12"},
+      {"18446744073709551615", "OK 18446744073709551615"},
+      {"18446744073709551616", "OK 1.8446744073709552e19"},
+      {"-9223372036854775808", "OK -9223372036854775808"},
+      {"-9223372036854775809", "OK -9.223372036854776e18"},
+      {"1.5e3", "OK 1500.0"},
+      {"1E-7", "OK 1e-7"},
+      {"1e-400", "OK 0.0"},
+      {"01", "ERR invalid number at line 1 column 2"},
+      {"-", "ERR EOF while parsing a value at line 1 column 1"},
+      {"-a", "ERR invalid number at line 1 column 2"},
+      {"1.", "ERR EOF while parsing a value at line 1 column 2"},
+      {"1.e", "ERR invalid number at line 1 column 3"},
+      {"1e", "ERR EOF while parsing a value at line 1 column 2"},
+      {"1e+", "ERR EOF while parsing a value at line 1 column 3"},
+      {"1ex", "ERR invalid number at line 1 column 3"},
+      {"1e400", "ERR number out of range at line 1 column 5"},
+      {"[1x]", "ERR expected `,` or `]` at line 1 column 3"},
+  });
+}
+
+TEST(JsonReader, FloatsAreWrittenInTheirShortestForm) {
+  struct F {
+    double value;
+    const char* text;
+  };
+  for (auto [value, text] : std::vector<F>{{1.0, "1.0"},
+                                           {1e20, "1e20"},
+                                           {1e16, "1e16"},
+                                           {1e15, "1000000000000000.0"},
+                                           {0.1, "0.1"},
+                                           {0.001, "0.001"},
+                                           {0.00001, "0.00001"},
+                                           {0.000001, "1e-6"},
+                                           {-0.0, "-0.0"},
+                                           {123.456, "123.456"},
+                                           {1.2345678901234568e20, "1.2345678901234568e20"},
+                                           {5e-324, "5e-324"}})
+    EXPECT_EQ(format_float(value), text);
+}
+
+TEST(JsonReader, TreeKeepsKeysInByteOrderAndLaterDuplicates) {
+  check({
+      {R"({"b":1,"B":2,"a":3,"ab":4,"a":5})", R"(OK {"B":2,"a":5,"ab":4,"b":1})"},
+      {"{\"\xc3\xa9\":1,\"z\":2}", "OK {\"z\":2,\"\xc3\xa9\":1}"},
+  });
+}
+
+TEST(JsonReader, NestingBudgetAndDeepInput) {
+  std::string ok = std::string(127, '[') + std::string(127, ']');
+  EXPECT_EQ(parse(ok).substr(0, 3), "OK ");
+  std::string deep = std::string(128, '[') + std::string(128, ']');
+  EXPECT_EQ(parse(deep), "ERR recursion limit exceeded at line 1 column 128");
+  // A megabyte of opening brackets ends at the budget, without exhausting the stack.
+  EXPECT_EQ(parse(std::string(1 << 20, '[')), "ERR recursion limit exceeded at line 1 column 128");
+}
+
+TEST(JsonReader, SkippedValuesMustStillBeWellFormed) {
+  struct S {
+    const char* input;
+    const char* expected;  // empty: skipped
+  };
+  for (auto [input, expected] : std::vector<S>{
+           {R"([1,{"a":[true,false,null,"x\n",-1.5e3]},[]])", ""},
+           {R"({"a" 1})", "expected `:` at line 1 column 6"},
+           {"[1,]", "expected value at line 1 column 4"},
+           {R"({"a":1,})", "key must be a string at line 1 column 8"},
+           {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+           {"[nul]", "expected ident at line 1 column 5"},
+           {"[01]", "invalid number at line 1 column 3"},
+           {"[", "EOF while parsing a list at line 1 column 1"},
+           {"[1", "EOF while parsing a list at line 1 column 2"},
+           {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 2"},
+       }) {
+    JsonTextReader r(input);
+    bool ok = r.skip_value();
+    EXPECT_EQ(ok ? std::string() : r.error().display(), expected) << input;
+  }
+  // Deep nesting is skipped iteratively, without the budget.
+  std::string deep = std::string(1 << 20, '[') + std::string(1 << 20, ']');
+  JsonTextReader r(deep);
+  EXPECT_TRUE(r.skip_value());
+}
+
+TEST(JsonWriter, EscapesAndLayout) {
+  JsonObject o;
+  o["s"] = JsonValue(std::string("q\"b\\t\te\xc3\xa9\x01\x7f/"));
+  o["empty"] = JsonValue(JsonArray{});
+  o["list"] = JsonValue(JsonArray{JsonValue(uint64_t{1}), JsonValue::negative(-3), JsonValue()});
+  o["obj"] = JsonValue(JsonObject{});
+  JsonValue v(o);
+  EXPECT_EQ(write_json(v), "{\"empty\":[],\"list\":[1,-3,null],\"obj\":{},\"s\":\"q\\\"b\\\\t\\te\xc3\xa9\\u0001\x7f/\"}");
+  EXPECT_EQ(write_json(v, true),
+            "{\n  \"empty\": [],\n  \"list\": [\n    1,\n    -3,\n    null\n  ],\n  \"obj\": {},\n"
+            "  \"s\": \"q\\\"b\\\\t\\te\xc3\xa9\\u0001\x7f/\"\n}");
+}
+
+TEST(JsonWriter, DescriptionsOfOffendingValues) {
+  EXPECT_EQ(describe(JsonValue()), "null");
+  EXPECT_EQ(describe(JsonValue(true)), "boolean `true`");
+  EXPECT_EQ(describe(JsonValue::negative(-1)), "integer `-1`");
+  EXPECT_EQ(describe(JsonValue(-0.0)), "floating point `-0.0`");
+  EXPECT_EQ(describe(JsonValue(JsonArray{})), "sequence");
+  EXPECT_EQ(describe(JsonValue(JsonObject{})), "map");
+  EXPECT_EQ(describe_string("a\"b\\c\td\ne\r\x01\x7f\xc2\xa0\xcc\x81z\xc3\xa9"),
+            "string \"a\\\"b\\\\c\\td\\ne\\r\\u{1}\\u{7f}\\u{a0}\\u{301}z\xc3\xa9\"");
+}
