@@ -39,6 +39,11 @@ struct Settings {
   bool top = false;
   bool session = true;
   bool snapshot = true;
+  uint32_t interval = 7;  // seconds between session snapshots
+  bool watch = true;
+  bool watch_all = false;
+  bool silent_reload = false;
+  bool goto_end = false;
   Palette palette;
   std::string session_ext;
   std::string workspace_ext;

@@ -11,6 +11,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/state_cell.h"
+#include "src/instance.h"
 #include "src/profile.h"
 #include "src/startup_services.h"
 
@@ -82,23 +83,13 @@ int run_program(int argc, char** argv) {
   }
 
   // 5. The profile and its single running instance.
-  std::string folder;
   auto resolved = resolve_profile_folder();
-  if (args.profile_folder) {
-    folder = *args.profile_folder;
-  } else if (resolved) {
-    folder = *resolved;
-  } else {
-    print_error_line(resolved.text().pick(spanish_hint));
+  Settlement settled = settle_profile_instance(args);
+  if (std::holds_alternative<HandedOff>(settled)) return 0;
+  if (auto* failed = std::get_if<Failure>(&settled)) {
+    print_error_line(failed->text.pick(spanish_hint));
     if (auto stop = start_window(argc, argv)) return *stop;
-    show_error_message(resolved.error(), spanish_hint);
-    return 3;
-  }
-  OpenProfileResult opened = open_locked_profile(folder);
-  if (!opened.profile) {
-    print_error_line(opened.error.text.pick(spanish_hint));
-    if (auto stop = start_window(argc, argv)) return *stop;
-    show_error_message(Failure{opened.error.text}, spanish_hint);
+    show_error_message(*failed, spanish_hint);
     return 3;
   }
 
@@ -107,9 +98,7 @@ int run_program(int argc, char** argv) {
 
   auto state = std::make_unique<AppState>();
   AppState& s = *state;
-  s.instance.loaded = opened.profile->settings;
-  s.instance.folder = opened.profile->folder;
-  s.instance.lock = std::move(opened.profile->lock);
+  s.instance = std::move(std::get<ProfileInstance>(settled));
   if (resolved) s.default_profile_folder = *resolved;
 
   // 8. Working settings.

@@ -66,3 +66,18 @@ uint32_t today_local() {
 }
 
 }  // namespace pellucor::seams
+
+namespace pellucor::seams {
+
+void show_download_progress(AppState&) {}
+void collect_update_results(AppState&) {}
+void apply_preferences(AppState&) {}
+void send_plugin_message(AppState&, const std::optional<std::string>&) {}
+void bring_main_window_to_front() {}
+void refresh_function_list(AppState&, bool) {}
+void handle_file_change_reports(AppState&) {}
+void start_next_watch_pass(AppState&) {}
+void resubmit_folder_read(AppState&) {}
+void set_status_text(AppState&, const std::string&) {}
+
+}  // namespace pellucor::seams

@@ -106,3 +106,34 @@ void run_command(AppState& state, const std::string& name);
 uint32_t today_local();
 
 }  // namespace pellucor::seams
+
+namespace pellucor::seams {
+
+// ---- the one-second tick ----
+
+// Update download progress and results (steps 1 and 2 of the tick).
+void show_download_progress(AppState& state);
+void collect_update_results(AppState& state);
+
+// Restyles everything after the light/dark choice changed.
+void apply_preferences(AppState& state);
+
+// Hands the plug-in message of a request to the loaded plug-ins.
+void send_plugin_message(AppState& state, const std::optional<std::string>& message);
+
+// Brings the main window to the front.
+void bring_main_window_to_front();
+
+void refresh_function_list(AppState& state, bool force);
+
+// The file-change watcher: reports of the last pass, then the next pass.
+void handle_file_change_reports(AppState& state);
+void start_next_watch_pass(AppState& state);
+
+// The Folder as Workspace re-read while that panel shows.
+void resubmit_folder_read(AppState& state);
+
+// Status bar field 0.
+void set_status_text(AppState& state, const std::string& text);
+
+}  // namespace pellucor::seams

@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "src/profile.h"
+#include "src/instance.h"
 #include "src/settings.h"
 
 namespace pellucor {
-
-// The profile this process owns: the settings as last saved, the folder and its
-// lock. Closing it releases the lock.
-struct ProfileInstance {
-  Settings loaded;
-  std::string folder;
-  ProfileLock lock;
-};
 
 struct Dock {
   std::vector<uint32_t> panels;
@@ -91,7 +83,8 @@ struct AppState {
   std::string default_profile_folder;
 
   std::string digest_algorithm = "MD5";
-  Clock::time_point created_at{};
+  Clock::time_point created_at{};  // then the time of the last session snapshot
+  bool session_changed = false;
   Clock::time_point started_at{};
 };
 

@@ -1,6 +1,7 @@
 #include "src/desktop/dispatcher.h"
 
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/tick.h"
 #include "src/startup_services.h"
 
 namespace pellucor {
@@ -17,6 +18,8 @@ intptr_t handle_event(AppState& state, uint32_t kind, intptr_t, intptr_t, const 
       quit_application(state);
       break;
     case kEventTick:
+      handle_background_results(state);
+      return 1;
     case kEventFindProgress:
     case kEventFolderResult:
     case 19:

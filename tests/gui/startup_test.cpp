@@ -42,7 +42,8 @@ TEST_F(Startup, TestSwitchEndsWithStatusTwo) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
-TEST_F(Startup, BusyProfileShowsTheErrorAndEndsWithStatusThree) {
+TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThree) {
+  // The profile is locked but no window publishes its marker: the hand-over times out.
   std::string folder = (root / "busy").string();
   auto holder = open_locked_profile(folder);
   ASSERT_TRUE(holder.profile);
@@ -52,8 +53,9 @@ TEST_F(Startup, BusyProfileShowsTheErrorAndEndsWithStatusThree) {
   EXPECT_EQ(run({"--profile", folder}), 3);
   std::string err = ::testing::internal::GetCapturedStderr();
   // The first line is ours; the offscreen platform may add notes of its own.
-  EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Pellucor \u00b7 El perfil ya se usa en otra instancia de Pellucor.\n");
-  EXPECT_EQ(seen.text, "El perfil ya se usa en otra instancia de Pellucor.");
+  const std::string text = "La ventana del perfil no respondió. Vuelva a intentarlo o utilice -multiInst.";
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Pellucor \u00b7 " + text + "\n");
+  EXPECT_EQ(seen.text, text);
   EXPECT_EQ(seen.buttons, (std::vector<std::string>{"OK"}));
 }
 

@@ -1,0 +1,24 @@
+// The once-a-second tick: collects what the workers produced and starts the
+// next pieces of periodic work.
+#pragma once
+
+#include <cstdint>
+
+#include "src/desktop/app_state.h"
+#include "src/settings.h"
+
+namespace pellucor {
+
+// Runs, in order: download progress, update results, the light/dark choice,
+// open requests, the Function List, the session snapshot, file-change reports,
+// the next watch pass and the Folder as Workspace re-read.
+void handle_background_results(AppState& state);
+
+// The next check date: today plus the schedule's days (made non-negative), or
+// 99991231 (never) when today is not a real date or the sum leaves year 9999.
+void schedule_next_update_check(Schedule& schedule, uint32_t today);
+
+// Whether the periodic session snapshot is due now.
+bool session_snapshot_due(const AppState& state, AppState::Clock::time_point now);
+
+}  // namespace pellucor

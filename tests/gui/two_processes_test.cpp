@@ -1,0 +1,79 @@
+// Two real processes on one profile: the second hands its file to the first.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+pid_t spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string exe = std::string(PELLUCOR_BUILD_DIR) + "/pellucor";
+  argv.push_back(exe.data());
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The exit status, or none when the process is still running after `limit`.
+std::optional<int> wait_exit(pid_t pid, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(20ms);
+  }
+  return std::nullopt;
+}
+
+TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
+  char tmpl[] = "/tmp/pellucor-two-XXXXXX";
+  fs::path root = mkdtemp(tmpl);
+  fs::create_directories(root / "run");
+  ::chmod((root / "run").c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  fs::path profile = root / "profile";
+  std::ofstream(root / "a.txt") << "a";
+
+  pid_t first = spawn({"--profile", profile.string()});
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 500 && !fs::exists(profile / ".pellucor-instance"); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(profile / ".pellucor-instance"));
+
+  pid_t second = spawn({"--profile", profile.string(), (root / "a.txt").string()});
+  ASSERT_GT(second, 0);
+  auto status = wait_exit(second, 10s);
+  ASSERT_TRUE(status.has_value()) << "the second process did not end";
+  EXPECT_EQ(*status, 0);
+  EXPECT_FALSE(wait_exit(first, 0ms).has_value()) << "the first window must still run";
+
+  kill(first, SIGTERM);
+  wait_exit(first, 5s);
+  unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(root);
+}
+
+}  // namespace
