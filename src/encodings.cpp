@@ -1,6 +1,9 @@
 #include "src/encodings.h"
 
 #include <uchardet.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -43,11 +46,18 @@ Failure encode_failure(std::string_view name) {
 
 // ---- UTF-8 -------------------------------------------------------------
 
-inline bool ascii_block(const unsigned char* p) {
-  std::uint64_t a, b;
-  std::memcpy(&a, p, 8);
-  std::memcpy(&b, p + 8, 8);
-  return ((a | b) & 0x8080808080808080ull) == 0;
+// The index of the first byte from i on that is not ASCII (or n), eight
+// bytes at a time.
+inline std::size_t skip_ascii(const unsigned char* p, std::size_t i, std::size_t n) {
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    std::uint64_t high = w & 0x8080808080808080ull;
+    if (high) return i + (static_cast<std::size_t>(__builtin_ctzll(high)) >> 3);
+    i += 8;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
 }
 
 // Length of the well-formed UTF-8 sequence at p (at most `left` bytes), or 0.
@@ -88,8 +98,7 @@ bool walk_utf8(std::string_view text, Ascii on_ascii, Char on_char) {
   std::size_t n = text.size(), i = 0;
   while (i < n) {
     std::size_t start = i;
-    while (i + 16 <= n && ascii_block(p + i)) i += 16;
-    while (i < n && p[i] < 0x80) ++i;
+    i = skip_ascii(p, i, n);
     if (i > start) on_ascii(text.substr(start, i - start));
     if (i >= n) break;
     std::size_t len = utf8_sequence(p + i, n - i);
@@ -100,6 +109,129 @@ bool walk_utf8(std::string_view text, Ascii on_ascii, Char on_char) {
   return true;
 }
 
+
+// ---- UTF-8 validation with AVX2 ----------------------------------------
+//
+// The lookup-table method of Keiser and Lemire ("Validating UTF-8 in less
+// than one instruction per byte", 2021): each byte is classified together
+// with the one before it through three 16-entry tables, and the bytes that
+// must be the second continuation of a 3- or 4-byte sequence are checked from
+// the bytes two and three back. 32 bytes per step; runs at memory speed.
+#if defined(__x86_64__)
+#define PELLUCOR_AVX2 __attribute__((target("avx2")))
+
+template <int N>
+PELLUCOR_AVX2 inline __m256i previous_bytes(__m256i input, __m256i prev) {
+  return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(prev, input, 0x21), 16 - N);
+}
+
+PELLUCOR_AVX2 inline __m256i high_nibbles(__m256i v) {
+  return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+PELLUCOR_AVX2 inline __m256i utf8_block_errors(__m256i input, __m256i prev_input) {
+  constexpr char kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
+                 kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6;
+  constexpr char kTwoConts = static_cast<char>(1 << 7);
+  constexpr char kCarry = kTooShort | kTooLong | kTwoConts;
+#define PELLUCOR_TABLE(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
+  const __m256i byte_1_high = PELLUCOR_TABLE(
+      kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,  // 0___ ASCII
+      kTwoConts, kTwoConts, kTwoConts, kTwoConts,                                      // 10__ continuation
+      kTooShort | kOverlong2,                                                          // 1100
+      kTooShort,                                                                       // 1101
+      kTooShort | kOverlong3 | kSurrogate,                                             // 1110
+      kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);                             // 1111
+  const __m256i byte_1_low = PELLUCOR_TABLE(
+      kCarry | kOverlong3 | kOverlong2 | kOverlong4,  // ____0000
+      kCarry | kOverlong2,                            // ____0001
+      kCarry, kCarry,                                 // ____001_
+      kCarry | kTooLarge,                             // ____0100
+      kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+      kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+      kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+      kCarry | kTooLarge | kTooLarge1000 | kSurrogate,  // ____1101
+      kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000);
+  const __m256i byte_2_high = PELLUCOR_TABLE(
+      kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,  // 0___
+      kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,           // 1000
+      kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,                            // 1001
+      kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,                            // 101_
+      kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+      kTooShort, kTooShort, kTooShort, kTooShort);  // 11__
+#undef PELLUCOR_TABLE
+  __m256i prev1 = previous_bytes<1>(input, prev_input);
+  __m256i special = _mm256_and_si256(
+      _mm256_and_si256(_mm256_shuffle_epi8(byte_1_high, high_nibbles(prev1)),
+                       _mm256_shuffle_epi8(byte_1_low, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+      _mm256_shuffle_epi8(byte_2_high, high_nibbles(input)));
+  __m256i third = _mm256_subs_epu8(previous_bytes<2>(input, prev_input), _mm256_set1_epi8(0xE0 - 0x80));
+  __m256i fourth = _mm256_subs_epu8(previous_bytes<3>(input, prev_input), _mm256_set1_epi8(0xF0 - 0x80));
+  __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_xor_si256(must23, special);
+}
+
+PELLUCOR_AVX2 bool is_utf8_avx2(const unsigned char* p, std::size_t n) {
+  // A lead byte in the last three places still waits for its continuation.
+  const __m256i incomplete_limit =
+      _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                       -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1), static_cast<char>(0xE0 - 1),
+                       static_cast<char>(0xC0 - 1));
+  __m256i error = _mm256_setzero_si256(), prev_input = _mm256_setzero_si256(),
+          prev_incomplete = _mm256_setzero_si256();
+  auto step = [&](__m256i input) __attribute__((target("avx2"))) {
+    if (_mm256_movemask_epi8(input) == 0) {
+      error = _mm256_or_si256(error, prev_incomplete);
+      prev_incomplete = _mm256_setzero_si256();
+    } else {
+      error = _mm256_or_si256(error, utf8_block_errors(input, prev_input));
+      prev_incomplete = _mm256_subs_epu8(input, incomplete_limit);
+    }
+    prev_input = input;
+  };
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    step(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+    if ((i & 4095) == 0 && !_mm256_testz_si256(error, error)) return false;
+  }
+  if (i < n) {
+    alignas(32) unsigned char tail[32] = {};  // NUL padding is ASCII
+    std::memcpy(tail, p + i, n - i);
+    step(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)));
+  }
+  error = _mm256_or_si256(error, prev_incomplete);
+  return _mm256_testz_si256(error, error);
+}
+#endif
+
+// Length of the UTF-8 form of a scalar value.
+inline std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Writes the UTF-8 form of c at d; returns the end.
+inline char* write_utf8(char* d, char32_t c) {
+  if (c < 0x80) {
+    *d++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *d++ = static_cast<char>(0xC0 | (c >> 6));
+    *d++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *d++ = static_cast<char>(0xE0 | (c >> 12));
+    *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *d++ = static_cast<char>(0xF0 | (c >> 18));
+    *d++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return d;
+}
+
+// The conversions below run in two passes: the first checks the input and
+// measures the output, the second fills a buffer of exactly that size. So a
+// large document costs one output buffer and no regrowth, and a failure is
+// found before anything is allocated.
+
 // ---- UTF-16 ------------------------------------------------------------
 
 template <bool Big>
@@ -107,70 +239,65 @@ inline unsigned unit_at(const unsigned char* p) {
   return Big ? (unsigned(p[0]) << 8) | p[1] : (unsigned(p[1]) << 8) | p[0];
 }
 
-template <bool Big>
-bool decode_utf16(std::string_view bytes, std::string& out) {
-  if (bytes.size() % 2) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t n = bytes.size() / 2;
-  out.reserve(n + n / 2);
-  for (std::size_t i = 0; i < n;) {
-    unsigned u = unit_at<Big>(p + 2 * i);
-    if (u < 0x80) {
-      // A run of ASCII units.
-      std::size_t j = i;
-      char buf[256];
-      std::size_t k = 0;
-      while (j < n && k < sizeof buf && (u = unit_at<Big>(p + 2 * j)) < 0x80) buf[k++] = static_cast<char>(u), ++j;
-      out.append(buf, k);
-      i = j;
+// Walks UTF-16 units; on_char gets each scalar value. False at a bad unit.
+template <bool Big, class Char>
+bool walk_utf16(const unsigned char* p, std::size_t units, Char on_char) {
+  for (std::size_t i = 0; i < units;) {
+    unsigned u = unit_at<Big>(p + 2 * i++);
+    if (u < 0xD800 || u >= 0xE000) {
+      on_char(u);
       continue;
     }
-    ++i;
-    if (u >= 0xD800 && u < 0xDC00) {
-      if (i >= n) return false;
-      unsigned lo = unit_at<Big>(p + 2 * i);
-      if (lo < 0xDC00 || lo >= 0xE000) return false;
-      ++i;
-      put_utf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (lo - 0xDC00));
-    } else if (u >= 0xDC00 && u < 0xE000) {
-      return false;
-    } else {
-      put_utf8(out, u);
-    }
+    if (u >= 0xDC00 || i >= units) return false;
+    unsigned lo = unit_at<Big>(p + 2 * i++);
+    if (lo < 0xDC00 || lo >= 0xE000) return false;
+    on_char(0x10000 + ((char32_t(u) - 0xD800) << 10) + (lo - 0xDC00));
   }
   return true;
 }
 
 template <bool Big>
+bool decode_utf16(std::string_view bytes, std::string& out) {
+  if (bytes.size() % 2) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t units = bytes.size() / 2, length = 0;
+  if (!walk_utf16<Big>(p, units, [&](char32_t c) { length += utf8_length(c); })) return false;
+  out.resize(length);
+  char* d = out.data();
+  walk_utf16<Big>(p, units, [&](char32_t c) { d = write_utf8(d, c); });
+  return true;
+}
+
+template <bool Big>
 bool encode_utf16(std::string_view text, std::string& out) {
-  out.reserve(2 + text.size() * 2);
-  out.append(Big ? "\xFE\xFF" : "\xFF\xFE");
+  std::size_t units = 0;
+  if (!walk_utf8(
+          text, [&](std::string_view run) { units += run.size(); },
+          [&](char32_t c) { return units += c >= 0x10000 ? 2 : 1, true; }))
+    return false;
+  out.resize(2 + units * 2);
+  auto* d = reinterpret_cast<unsigned char*>(out.data());
   auto unit = [&](unsigned u) {
-    char pair[2] = {static_cast<char>(Big ? u >> 8 : u & 0xFF), static_cast<char>(Big ? u & 0xFF : u >> 8)};
-    out.append(pair, 2);
+    d[Big ? 0 : 1] = static_cast<unsigned char>(u >> 8);
+    d[Big ? 1 : 0] = static_cast<unsigned char>(u & 0xFF);
+    d += 2;
   };
-  return walk_utf8(
+  unit(0xFEFF);
+  walk_utf8(
       text,
       [&](std::string_view run) {
-        std::size_t at = out.size();
-        out.resize(at + run.size() * 2);
-        char* d = out.data() + at;
-        for (char c : run) {
-          d[Big ? 0 : 1] = 0;
-          d[Big ? 1 : 0] = c;
-          d += 2;
-        }
+        for (char c : run) unit(static_cast<unsigned char>(c));
       },
       [&](char32_t c) {
         if (c >= 0x10000) {
-          c -= 0x10000;
-          unit(0xD800 + (c >> 10));
-          unit(0xDC00 + (c & 0x3FF));
+          unit(0xD800 + ((c - 0x10000) >> 10));
+          unit(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
           unit(c);
         }
         return true;
       });
+  return true;
 }
 
 // ---- single-byte code pages --------------------------------------------
@@ -207,34 +334,52 @@ const ByteTables& byte_tables(const CodePage& cp) {
 bool decode_single_byte(const CodePage& cp, std::string_view bytes, std::string& out) {
   const ByteTables& t = byte_tables(cp);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t n = bytes.size();
-  out.reserve(n + n / 4);
+  std::size_t n = bytes.size(), length = 0;
   for (std::size_t i = 0; i < n;) {
     std::size_t start = i;
-    while (i + 16 <= n && ascii_block(p + i)) i += 16;
-    while (i < n && p[i] < 0x80) ++i;
-    out.append(bytes.data() + start, i - start);
+    i = skip_ascii(p, i, n);
+    length += i - start;
     for (; i < n && p[i] >= 0x80; ++i) {
-      const auto& e = t.utf8[p[i] - 0x80];
-      if (e[0] == 0) return false;
-      out.append(&e[1], static_cast<std::size_t>(e[0]));
+      std::size_t len = static_cast<std::size_t>(t.utf8[p[i] - 0x80][0]);
+      if (len == 0) return false;
+      length += len;
     }
   }
+  out.resize(length + 2);  // room for the whole last entry, cut below
+  char* d = out.data();
+  for (std::size_t i = 0; i < n;) {
+    std::size_t start = i;
+    i = skip_ascii(p, i, n);
+    std::memcpy(d, bytes.data() + start, i - start);
+    d += i - start;
+    for (; i < n && p[i] >= 0x80; ++i) {
+      const auto& e = t.utf8[p[i] - 0x80];
+      std::memcpy(d, &e[1], 3);  // the entry holds three bytes; only its length counts
+      d += e[0];
+    }
+  }
+  out.resize(length);
   return true;
 }
 
 bool encode_single_byte(const CodePage& cp, std::string_view text, std::string& out) {
   const ByteTables& t = byte_tables(cp);
-  out.reserve(text.size());
-  return walk_utf8(
-      text, [&](std::string_view run) { out.append(run); },
-      [&](char32_t c) {
-        if (c >= 0x10000 || c == 0xFFFD) return false;
-        unsigned char b = (*t.reverse)[c];
-        if (b == 0) return false;
-        out.push_back(static_cast<char>(b));
-        return true;
-      });
+  std::size_t length = 0;
+  auto mapped = [&](char32_t c) { return c < 0x10000 && c != 0xFFFD ? (*t.reverse)[c] : 0; };
+  if (!walk_utf8(
+          text, [&](std::string_view run) { length += run.size(); },
+          [&](char32_t c) { return mapped(c) != 0 && ++length; }))
+    return false;
+  out.resize(length);
+  char* d = out.data();
+  walk_utf8(
+      text,
+      [&](std::string_view run) {
+        std::memcpy(d, run.data(), run.size());
+        d += run.size();
+      },
+      [&](char32_t c) { return *d++ = static_cast<char>(mapped(c)), true; });
+  return true;
 }
 
 // ---- double-byte code pages (ICU) --------------------------------------
@@ -343,8 +488,16 @@ std::atomic<int> ansi_override{-1};
 
 }  // namespace
 
-bool is_utf8(std::string_view bytes) {
+bool is_utf8_scalar(std::string_view bytes) {
   return walk_utf8(bytes, [](std::string_view) {}, [](char32_t) { return true; });
+}
+
+bool is_utf8(std::string_view bytes) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return is_utf8_avx2(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+#endif
+  return is_utf8_scalar(bytes);
 }
 
 std::uint16_t ansi_code_page_for_locale(std::string_view locale) {

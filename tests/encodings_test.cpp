@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace pellucor {
 namespace {
@@ -282,6 +284,30 @@ TEST(Encodings, Utf8Validation) {
       {std::string(31, 'x') + "\xF0\x9F\x98", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_utf8(c.bytes), c.valid) << c.bytes.size();
+}
+
+// Random mixes of valid sequences, stray bytes and cut sequences at every
+// position of the 32-byte blocks: both checks must agree on each.
+TEST(Encodings, FastUtf8CheckAgreesWithTheByteByByteOne) {
+  const std::vector<std::string> pieces = {
+      "a", "0123456789", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF",
+      "\xED\x9F\xBF", "\xEE\x80\x80", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xF0\x90\x80\x80"};
+  const std::vector<std::string> faults = {
+      "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80", "\xE0\x9F\xBF",
+      "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xFE", "\xC3\xA9\xA9"};
+  std::mt19937 random(20261231);
+  int invalid = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string s;
+    std::size_t target = random() % 140;
+    while (s.size() < target) s += pieces[random() % pieces.size()];
+    if (round % 2) s.insert(random() % (s.size() + 1), faults[random() % faults.size()]);
+    if (round % 7 == 0) s.resize(random() % (s.size() + 1));
+    bool expected = is_utf8_scalar(s);
+    invalid += !expected;
+    ASSERT_EQ(is_utf8(s), expected) << testing::PrintToString(s);
+  }
+  EXPECT_GT(invalid, 8000);
 }
 
 }  // namespace
