@@ -3,13 +3,16 @@
 //
 // The table is a JSON object keyed by code-page number; each entry has an id,
 // a label, aliases and 128 one-character strings for the bytes 0x80..0xFF
-// (null for double-byte code pages). It is read once, on first use; a table
-// that does not read is a build fault and stops the program.
+// (null for double-byte code pages). It is read once, on first use, and kept
+// in ascending number; a table that does not read is a build fault and stops
+// the program with "code page map".
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "src/embedded.h"
 #include "src/encodings.h"
+#include "src/json.h"
 
 namespace pellucor {
 namespace {
@@ -19,139 +22,56 @@ namespace {
   std::abort();
 }
 
-// A reader for exactly the shape of the table: objects, arrays, strings and
-// null, with JSON's string escapes.
-struct TableReader {
-  std::string_view s;
-  std::size_t i = 0;
+// The one character of a table entry, or none.
+std::optional<char32_t> single_character(const std::string& s) {
+  if (s.empty() || !is_utf8(s)) return std::nullopt;
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  std::size_t len = b(0) < 0x80 ? 1 : b(0) < 0xE0 ? 2 : b(0) < 0xF0 ? 3 : 4;
+  if (len != s.size()) return std::nullopt;
+  char32_t c = len == 1 ? b(0) : b(0) & (0x7F >> len);
+  for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (b(k) & 0x3F);
+  return c;
+}
 
-  void space() {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
-  }
-  bool take(char c) {
-    space();
-    if (i < s.size() && s[i] == c) return ++i, true;
-    return false;
-  }
-  void expect(char c) {
-    if (!take(c)) table_fault("malformed JSON");
-  }
-  unsigned hex4() {
-    if (i + 4 > s.size()) table_fault("bad escape");
-    unsigned v = 0;
-    for (int k = 0; k < 4; ++k) {
-      char c = s[i++];
-      v = v * 16 + (c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99);
-      if (v > 0xFFFF) table_fault("bad escape");
-    }
-    return v;
-  }
-  std::u32string string() {
-    expect('"');
-    std::u32string out;
-    while (i < s.size() && s[i] != '"') {
-      unsigned char c = static_cast<unsigned char>(s[i++]);
-      if (c == '\\') {
-        if (i >= s.size()) table_fault("bad escape");
-        char e = s[i++];
-        switch (e) {
-          case 'u': {
-            char32_t u = hex4();
-            if (u >= 0xD800 && u < 0xDC00 && i + 1 < s.size() && s[i] == '\\' && s[i + 1] == 'u') {
-              i += 2;
-              u = 0x10000 + ((u - 0xD800) << 10) + (hex4() - 0xDC00);
-            }
-            out.push_back(u);
-            break;
-          }
-          case 'n': out.push_back('\n'); break;
-          case 't': out.push_back('\t'); break;
-          case 'r': out.push_back('\r'); break;
-          case 'b': out.push_back('\b'); break;
-          case 'f': out.push_back('\f'); break;
-          default: out.push_back(static_cast<unsigned char>(e));
-        }
-      } else if (c < 0x80) {
-        out.push_back(c);
-      } else {
-        table_fault("non-ASCII byte");  // the generator writes escapes only
-      }
-    }
-    expect('"');
-    return out;
-  }
-  std::string ascii() {
-    std::string out;
-    for (char32_t c : string()) {
-      if (c >= 0x80) table_fault("non-ASCII name");
-      out.push_back(static_cast<char>(c));
-    }
-    return out;
-  }
-  bool null() {
-    space();
-    if (s.substr(i, 4) == "null") return i += 4, true;
-    return false;
-  }
+const JsonValue& field(const JsonObject& entry, const char* name) {
+  auto it = entry.find(name);
+  if (it == entry.end()) table_fault("missing field");
+  return it->second;
+}
 
-  CodePage entry(std::uint16_t number) {
-    CodePage cp;
-    cp.number = number;
-    bool id = false, label = false, aliases = false, table = false;
-    expect('{');
-    do {
-      std::string key = ascii();
-      expect(':');
-      if (key == "id") {
-        cp.id = ascii(), id = true;
-      } else if (key == "label") {
-        cp.label = ascii(), label = true;
-      } else if (key == "aliases") {
-        expect('[');
-        if (!take(']')) {
-          do cp.aliases.push_back(ascii());
-          while (take(','));
-          expect(']');
-        }
-        aliases = true;
-      } else if (key == "table") {
-        table = true;
-        if (!null()) {
-          expect('[');
-          do {
-            std::u32string c = string();
-            if (c.size() != 1) table_fault("table entry is not one character");
-            cp.table.push_back(c[0]);
-          } while (take(','));
-          expect(']');
-          if (cp.table.size() != 128) table_fault("table without 128 characters");
-        }
-      } else {
-        table_fault("unknown field");
-      }
-    } while (take(','));
-    expect('}');
-    if (!id || !label || !aliases || !table) table_fault("missing field");
-    return cp;
-  }
+std::string text_field(const JsonObject& entry, const char* name) {
+  const JsonValue& v = field(entry, name);
+  if (!v.is_string()) table_fault("a field is not a string");
+  return v.as_string();
+}
 
-  std::vector<CodePage> all() {
-    std::vector<CodePage> out;
-    expect('{');
-    do {
-      std::string key = ascii();
-      char* end = nullptr;
-      unsigned long n = std::strtoul(key.c_str(), &end, 10);
-      if (key.empty() || *end || n > 0xFFFF) table_fault("bad code page number");
-      expect(':');
-      out.push_back(entry(static_cast<std::uint16_t>(n)));
-    } while (take(','));
-    expect('}');
-    space();
-    if (i != s.size()) table_fault("trailing data");
-    return out;
+CodePage read_entry(const std::string& key, const JsonValue& value) {
+  char* end = nullptr;
+  unsigned long number = std::strtoul(key.c_str(), &end, 10);
+  if (key.empty() || *end || number > 0xFFFF || !value.is_object()) table_fault("bad entry");
+  const JsonObject& entry = value.as_object();
+  if (entry.size() != 4) table_fault("unknown field");
+  CodePage cp;
+  cp.number = static_cast<std::uint16_t>(number);
+  cp.id = text_field(entry, "id");
+  cp.label = text_field(entry, "label");
+  const JsonValue& aliases = field(entry, "aliases");
+  if (!aliases.is_array()) table_fault("aliases are not a list");
+  for (const JsonValue& a : aliases.as_array()) {
+    if (!a.is_string()) table_fault("an alias is not a string");
+    cp.aliases.push_back(a.as_string());
   }
-};
+  const JsonValue& table = field(entry, "table");
+  if (!table.is_null()) {
+    if (!table.is_array() || table.as_array().size() != 128) table_fault("table without 128 characters");
+    for (const JsonValue& c : table.as_array()) {
+      auto ch = c.is_string() ? single_character(c.as_string()) : std::nullopt;
+      if (!ch) table_fault("table entry is not one character");
+      cp.table.push_back(*ch);
+    }
+  }
+  return cp;
+}
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -170,26 +90,32 @@ const std::vector<CodePage>& code_pages() {
   static const std::vector<CodePage> table = [] {
     auto bytes = embedded_file("code_pages/code_pages.json");
     if (!bytes) table_fault("not embedded");
-    return TableReader{*bytes}.all();
+    auto parsed = parse_json(*bytes);
+    if (auto* error = std::get_if<JsonReadError>(&parsed)) table_fault(error->display().c_str());
+    const JsonValue& root = std::get<JsonValue>(parsed);
+    if (!root.is_object()) table_fault("not an object");
+    std::vector<CodePage> out;
+    for (const auto& [key, value] : root.as_object()) out.push_back(read_entry(key, value));
+    std::sort(out.begin(), out.end(), [](const CodePage& a, const CodePage& b) { return a.number < b.number; });
+    return out;
   }();
   return table;
 }
 
 const CodePage* code_page_entry(std::uint16_t number) {
-  for (const CodePage& cp : code_pages())
-    if (cp.number == number) return &cp;
-  return nullptr;
+  const auto& all = code_pages();
+  auto it = std::lower_bound(all.begin(), all.end(), number,
+                             [](const CodePage& cp, std::uint16_t n) { return cp.number < n; });
+  return it != all.end() && it->number == number ? &*it : nullptr;
 }
 
 std::optional<std::uint16_t> code_page_by_name(std::string_view name) {
-  std::optional<std::uint16_t> best;
-  for (const CodePage& cp : code_pages()) {
-    if (best && *best < cp.number) continue;  // entries are searched in ascending number
+  for (const CodePage& cp : code_pages()) {  // in ascending number: the first match wins
     bool match = equal_ignoring_ascii_case(cp.label, name) || equal_ignoring_ascii_case(cp.id, name);
     for (const std::string& alias : cp.aliases) match = match || equal_ignoring_ascii_case(alias, name);
-    if (match) best = cp.number;
+    if (match) return cp.number;
   }
-  return best;
+  return std::nullopt;
 }
 
 bool is_double_byte_code_page(std::uint16_t number) {

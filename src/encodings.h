@@ -49,7 +49,7 @@ struct CodePage {
   bool double_byte() const { return table.empty(); }
 };
 
-// All code pages in the stored order.
+// All code pages, in ascending number.
 const std::vector<CodePage>& code_pages();
 const CodePage* code_page_entry(std::uint16_t number);
 // By label, id or alias, ignoring ASCII case; entries in ascending numeric order.

@@ -34,20 +34,22 @@ bool reversible_code_page(const Encoding& e) {
   return cp && *cp != 65001 && is_double_byte_code_page(*cp);
 }
 
-Result<std::string> encoded(const Encoding& encoding, std::string_view text) {
-  if (encoding.kind == EncodingKind::Utf8) return std::string(text);
-  return encode_text(encoding, text);
-}
-
 // The common steps of save_text_file and save_with_backup; `on_backup_failure`
 // answers whether to go on without the backup.
 template <class OnBackupFailure>
 Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std::optional<BackupSettings>& backup,
                               OnBackupFailure on_backup_failure) {
   if (state.detached) return changed_on_disk();
-  auto bytes = encoded(state.encoding, text);
-  if (!bytes) return bytes.error();
-  Sha256 digest = sha256_of_bytes(*bytes);
+  // UTF-8 is written as the text stands: no copy of a large document.
+  std::string encoded_bytes;
+  std::string_view bytes = text;
+  if (state.encoding.kind != EncodingKind::Utf8) {
+    auto e = encode_text(state.encoding, text);
+    if (!e) return e.error();
+    encoded_bytes = std::move(*e);
+    bytes = encoded_bytes;
+  }
+  Sha256 digest = sha256_of_bytes(bytes);
 
   auto on_disk = hash_file_sha256(state.path);
   if (!on_disk) return on_disk.error();
@@ -62,7 +64,7 @@ Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std
     if (!made && !on_backup_failure(made.error())) return SaveOutcome::Declined;
   }
 
-  Status written = write_file_atomically(state.path, *bytes, ExpectedDisk::matching(state.sha256));
+  Status written = write_file_atomically(state.path, bytes, ExpectedDisk::matching(state.sha256));
   if (!written) return written.error();
   state.sha256 = digest;
   return SaveOutcome::Written;

@@ -38,8 +38,8 @@ TEST(CodePages, TableHoldsTheFortySixCodePages) {
     double_byte += cp.double_byte();
   }
   EXPECT_EQ(double_byte, 5);
-  EXPECT_EQ(all.front().number, 1250);
-  EXPECT_EQ(all.back().number, 20866);
+  EXPECT_EQ(all.front().number, 437);
+  EXPECT_EQ(all.back().number, 51949);
   ASSERT_NE(code_page_entry(1252), nullptr);
   EXPECT_EQ(code_page_entry(1252)->table[0], U'\u20AC');
   EXPECT_EQ(code_page_entry(65001), nullptr);
