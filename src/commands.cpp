@@ -11,53 +11,14 @@ namespace pellucor {
 
 namespace {
 
-// One non-comment line of a table file, split at tabs.
-struct Line {
-  std::size_t number = 0;
-  std::vector<std::string_view> fields;
-};
-
-std::vector<Line> table_lines(std::string_view text, bool strip_indent) {
-  std::vector<Line> out;
-  std::size_t number = 0;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (strip_indent) {
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    }
-    if (line.empty() || line.front() == '#') continue;
-    Line l;
-    l.number = number;
-    while (true) {
-      std::size_t tab = line.find('\t');
-      l.fields.push_back(line.substr(0, tab));
-      if (tab == std::string_view::npos) break;
-      line.remove_prefix(tab + 1);
-    }
-    out.push_back(std::move(l));
-  }
-  return out;
-}
-
 Failure table_error(std::string_view file, std::size_t line, std::string_view what) {
   std::string text = std::string(file) + ", línea " + std::to_string(line) + ": " + std::string(what);
   return failure_es(std::move(text));
 }
 
-template <class T>
-bool parse_unsigned(std::string_view s, T& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
 Result<std::vector<MenuRow>> parse_menu_rows(std::string_view file, std::string_view text) {
   std::vector<MenuRow> rows;
-  for (const Line& l : table_lines(text, true)) {
+  for (const TableLine& l : table_lines(text, true)) {
     MenuRow row;
     row.first = std::string(l.fields[0]);
     if (row.opens()) {
@@ -73,6 +34,44 @@ Result<std::vector<MenuRow>> parse_menu_rows(std::string_view file, std::string_
 }
 
 }  // namespace
+
+std::vector<TableLine> table_lines(std::string_view text, bool strip_indent) {
+  std::vector<TableLine> out;
+  std::size_t number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (strip_indent) {
+      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    }
+    if (line.empty() || line.front() == '#') continue;
+    TableLine l;
+    l.number = number;
+    while (true) {
+      std::size_t tab = line.find('\t');
+      l.fields.push_back(line.substr(0, tab));
+      if (tab == std::string_view::npos) break;
+      line.remove_prefix(tab + 1);
+    }
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
+namespace {
+template <class T>
+bool parse_number(std::string_view s, T& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+bool parse_table_number(std::string_view field, std::uint32_t& out) { return parse_number(field, out); }
+bool parse_table_number(std::string_view field, std::uint16_t& out) { return parse_number(field, out); }
 
 std::string strip_mnemonics(std::string_view label) {
   std::string out;
@@ -93,20 +92,20 @@ std::string strip_mnemonics(std::string_view label) {
 Result<Catalogue> parse_catalogue(const CatalogueSources& sources) {
   Catalogue cat;
 
-  for (const Line& l : table_lines(sources.key_names, false)) {
+  for (const TableLine& l : table_lines(sources.key_names, false)) {
     std::uint16_t code = 0;
-    if (l.fields.size() != 2 || !parse_unsigned(l.fields[0], code))
+    if (l.fields.size() != 2 || !parse_table_number(l.fields[0], code))
       return table_error("key_names", l.number, "se esperaba código y nombre");
     if (!cat.key_names.emplace(code, std::string(l.fields[1])).second)
       return table_error("key_names", l.number, "código repetido");
   }
 
-  for (const Line& l : table_lines(sources.commands, false)) {
+  for (const TableLine& l : table_lines(sources.commands, false)) {
     if (l.fields.size() != 6) return table_error("commands", l.number, "se esperaban seis campos");
     Command c;
     c.id = std::string(l.fields[0]);
     if (c.id.empty()) return table_error("commands", l.number, "falta el identificador");
-    if (!parse_unsigned(l.fields[1], c.num)) return table_error("commands", l.number, "número no válido");
+    if (!parse_table_number(l.fields[1], c.num)) return table_error("commands", l.number, "número no válido");
     c.en = std::string(l.fields[2]);
     c.es = std::string(l.fields[3]);
     std::string_view keys = l.fields[4];
@@ -130,7 +129,7 @@ Result<Catalogue> parse_catalogue(const CatalogueSources& sources) {
   if (!flat) return flat.error();
   cat.flat_languages = std::move(*flat);
 
-  for (const Line& l : table_lines(sources.toolbar, false)) {
+  for (const TableLine& l : table_lines(sources.toolbar, false)) {
     if (l.fields.size() != 2) return table_error("toolbar", l.number, "se esperaban dos campos");
     if (l.fields[0].empty() != l.fields[1].empty())
       return table_error("toolbar", l.number, "un separador deja vacíos los dos campos");

@@ -75,6 +75,18 @@ std::string_view redirect_source_of(std::string_view id);
 // is dropped.
 std::string strip_mnemonics(std::string_view label);
 
+// Lines of an embedded table file: tab-separated fields; empty lines and
+// lines starting with "#" are skipped; with strip_indent leading spaces go.
+struct TableLine {
+  std::size_t number = 0;  // 1-based line number in the file
+  std::vector<std::string_view> fields;
+};
+std::vector<TableLine> table_lines(std::string_view text, bool strip_indent = false);
+
+// A whole field read as an unsigned decimal number.
+bool parse_table_number(std::string_view field, std::uint32_t& out);
+bool parse_table_number(std::string_view field, std::uint16_t& out);
+
 // Parses the table from its text files (exposed for the checks of the table
 // and for tests of damaged input). Errors name the file and line.
 struct CatalogueSources {

@@ -62,6 +62,23 @@ std::string_view trim_unicode_space(std::string_view s) {
   return s;
 }
 
+std::vector<std::string_view> split_at_unicode_space(std::string_view s) {
+  std::vector<std::string_view> words;
+  std::size_t start = std::string_view::npos, i = 0;
+  while (i < s.size()) {
+    std::size_t at = i;
+    bool space = is_unicode_space(decode_at(s, i));
+    if (space && start != std::string_view::npos) {
+      words.push_back(s.substr(start, at - start));
+      start = std::string_view::npos;
+    } else if (!space && start == std::string_view::npos) {
+      start = at;
+    }
+  }
+  if (start != std::string_view::npos) words.push_back(s.substr(start));
+  return words;
+}
+
 namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -42,6 +42,8 @@ struct KeyChoices {
 
 // The text without Unicode white space at either end.
 std::string_view trim_unicode_space(std::string_view text);
+// The words of a text separated by runs of Unicode white space.
+std::vector<std::string_view> split_at_unicode_space(std::string_view text);
 
 // The name of a key byte from the commands table's key names; empty when the
 // key has no name (and for key 0).

@@ -92,10 +92,12 @@ TEST(CommandsTable, IdsAndNumbersAreUniqueAndInTheirBlocks) {
         EXPECT_LE(c.num, b.hi) << c.id;
       }
     }
-    if (c.id.rfind("IDM_EDIT_", 0) == 0)
+    if (c.id.rfind("IDM_EDIT_", 0) == 0) {
       EXPECT_TRUE((c.num >= 42001 && c.num <= 42106) || (c.num >= 50000 && c.num <= 50011)) << c.id;
-    if (c.id.rfind("IDM_VIEW_", 0) == 0)
+    }
+    if (c.id.rfind("IDM_VIEW_", 0) == 0) {
       EXPECT_TRUE((c.num >= 44009 && c.num <= 44131) || (c.num >= 10001 && c.num <= 10006)) << c.id;
+    }
   }
 }
 
