@@ -61,6 +61,12 @@ TEST(ViewBridge, LexerNamesMatchExactly) {
   }
   EXPECT_TRUE(set_view_lexer(1, "python"));
   EXPECT_EQ(lexer_language(1), "python");
+  // Our own lexers are found by name as well.
+  for (const char* own : {"objc", "user"}) {
+    EXPECT_TRUE(set_view_lexer(1, own)) << own;
+    EXPECT_EQ(lexer_language(1), own);
+  }
+  EXPECT_FALSE(set_view_lexer(1, "User"));
 }
 
 TEST(ViewBridge, RightToLeftLayoutQueryAndSwitch) {
