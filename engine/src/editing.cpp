@@ -1,6 +1,7 @@
 #include "engine/src/editing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "Scintilla.h"
@@ -40,8 +41,12 @@ std::string get_text(ViewId view) {
   std::string text(n + 1, '\0');
   sci(view, SCI_GETTEXT, n + 1, text_arg(text.data()));
   text.resize(n);
-  if (!is_valid_utf8(text)) internal_fault("El documento interno debe ser UTF-8");
-  return text;
+  if (is_valid_utf8(text)) return text;
+  // A broken invariant of the layer, but stopping the program would lose every
+  // open document: report it and hand back the text with U+FFFD in place of
+  // the stray bytes.
+  std::fprintf(stderr, "Pellucor · El documento interno debe ser UTF-8\n");
+  return sanitize_utf8(text);
 }
 
 std::string get_text_range(ViewId view, Position start, Position end) {

@@ -15,7 +15,8 @@
 namespace pellucor {
 
 // ---- reading ----
-// The whole text. A document that is not UTF-8 is an internal fault.
+// The whole text. A document that is not UTF-8 breaks the layer's invariant:
+// reported on standard error, and the stray bytes come back as U+FFFD.
 std::string get_text(ViewId view);
 // Empty when start >= end, end is past the length, or the bytes are not UTF-8.
 std::string get_text_range(ViewId view, Position start, Position end);

@@ -28,6 +28,13 @@ TEST_F(Editing, ReadingRanges) {
   EXPECT_EQ(view_text_range(view, 8, 5), "");
 }
 
+TEST_F(Editing, StrayBytesDoNotStopTheProgram) {
+  send_message(view, SCI_ADDTEXT, 3, reinterpret_cast<intptr_t>("a\xFF" "b"));
+  EXPECT_EQ(get_text(view), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(get_text_range(view, 0, 3), "");
+  EXPECT_EQ(get_length(view), 3u);  // the document itself is left alone
+}
+
 TEST_F(Editing, StyledTextSplitsPairs) {
   load("abc");
   send_message(view, SCI_STARTSTYLING, 0);
