@@ -251,10 +251,96 @@ std::optional<LeadingNumber> leading_number(std::string_view text) {
   return LeadingNumber{text.substr(digits_start, i - digits_start), negative, text.substr(i)};
 }
 
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a text starts with a number (an optional sign, then a digit).
+bool starts_number(std::string_view s) {
+  return !s.empty() && (is_digit(s[0]) || ((s[0] == '+' || s[0] == '-') && s.size() > 1 && is_digit(s[1])));
+}
+
+// Where the natural comparison can start over: the texts are byte for byte
+// the same before the first difference, so their tokens are too, up to the
+// last ASCII character there that can be neither in a number nor part of a
+// longer character.
+std::size_t natural_restart(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t p = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first - a.begin());
+  while (p > 0) {
+    const auto c = static_cast<unsigned char>(a[p - 1]);
+    if (c < 0x80 && !is_digit(static_cast<char>(c)) && c != '+' && c != '-') break;
+    --p;
+  }
+  return p;
+}
+
+// A number that orders like compare_natural wherever it differs (equal
+// numbers leave the decision to the comparison): the first eight bytes of an
+// order-keeping byte form of the texts' tokens. A character is its UTF-8 form
+// (a byte that is not valid UTF-8 as the character of its value). A number is
+// 0x30 (a plain "0" cannot occur: digits always make numbers), its sign (0
+// minus, 1 otherwise), the length of its digit run without leading zeros, the
+// digits two to a byte, and 255 less the run's full length; for a negative
+// number the length and digits are inverted. Past a length that does not fit
+// a byte the form stops, and the comparison decides.
+std::uint64_t natural_prefix(std::string_view s) {
+  std::array<unsigned char, 8> out{};
+  std::size_t k = 0;
+  auto put = [&](unsigned v) {
+    if (k < out.size()) out[k++] = static_cast<unsigned char>(v);
+  };
+  std::size_t i = 0;
+  while (i < s.size() && k < out.size()) {
+    const std::string_view rest = s.substr(i);
+    if (starts_number(rest)) {
+      const LeadingNumber n = *leading_number(rest);
+      std::string_view d = n.digits;
+      while (d.size() > 1 && d[0] == '0') d.remove_prefix(1);
+      put(0x30);
+      put(n.negative ? 0 : 1);
+      if (d.size() >= 255) {
+        put(n.negative ? 0 : 255);
+        break;
+      }
+      put(n.negative ? 255 - d.size() : d.size());
+      for (std::size_t j = 0; j < d.size(); j += 2) {
+        unsigned hi = static_cast<unsigned>(d[j] - '0');
+        unsigned lo = j + 1 < d.size() ? static_cast<unsigned>(d[j + 1] - '0') : 0;
+        if (n.negative) hi = 9 - hi, lo = j + 1 < d.size() ? 9 - lo : 0;
+        put(hi << 4 | lo);
+      }
+      if (n.digits.size() >= 255) break;
+      put(255 - n.digits.size());
+      i = static_cast<std::size_t>(n.rest.data() - s.data());
+      continue;
+    }
+    const Utf8Char c = decode_utf8(s, i);
+    if (c.valid) {
+      for (std::size_t j = 0; j < c.len; ++j) put(static_cast<unsigned char>(s[i + j]));
+    } else {
+      std::string one;
+      append_code_point(one, c.cp);
+      for (char b : one) put(static_cast<unsigned char>(b));
+    }
+    i += c.len;
+  }
+  std::uint64_t key = 0;
+  for (unsigned char b : out) key = key << 8 | b;
+  return key;
+}
+
+}  // namespace
+
 int compare_natural(std::string_view a, std::string_view b) {
+  if (a.size() == b.size() && a == b) return 0;
+  const std::size_t restart = natural_restart(a, b);
+  a.remove_prefix(restart);
+  b.remove_prefix(restart);
   while (!a.empty() && !b.empty()) {
-    const auto na = leading_number(a);
-    const auto nb = leading_number(b);
+    const bool na = starts_number(a);
+    const bool nb = starts_number(b);
     if (!na && !nb) {
       const Utf8Char ca = decode_utf8(a, 0);
       const Utf8Char cb = decode_utf8(b, 0);
@@ -268,18 +354,20 @@ int compare_natural(std::string_view a, std::string_view b) {
       const int other_vs_number = other.cp < U'0' ? -1 : 1;
       return na ? -other_vs_number : other_vs_number;
     }
-    std::string_view da = na->digits, db = nb->digits;
-    while (da.size() > 1 && da[0] == '0') da.remove_prefix(1);
-    while (db.size() > 1 && db[0] == '0') db.remove_prefix(1);
-    int magnitude = da.size() != db.size() ? (da.size() < db.size() ? -1 : 1) : da.compare(db);
+    const LeadingNumber x = *leading_number(a);
+    const LeadingNumber y = *leading_number(b);
+    std::string_view dx = x.digits, dy = y.digits;
+    while (dx.size() > 1 && dx[0] == '0') dx.remove_prefix(1);
+    while (dy.size() > 1 && dy[0] == '0') dy.remove_prefix(1);
+    int magnitude = dx.size() != dy.size() ? (dx.size() < dy.size() ? -1 : 1) : dx.compare(dy);
     magnitude = magnitude < 0 ? -1 : magnitude > 0 ? 1 : 0;
     int c;
-    if (na->negative == nb->negative) c = na->negative ? -magnitude : magnitude;
-    else c = na->negative ? -1 : 1;
+    if (x.negative == y.negative) c = x.negative ? -magnitude : magnitude;
+    else c = x.negative ? -1 : 1;
     if (c != 0) return c;
-    if (na->digits.size() != nb->digits.size()) return na->digits.size() > nb->digits.size() ? -1 : 1;
-    a = na->rest;
-    b = nb->rest;
+    if (x.digits.size() != y.digits.size()) return x.digits.size() > y.digits.size() ? -1 : 1;
+    a = x.rest;
+    b = y.rest;
   }
   if (a.empty() && b.empty()) return 0;
   return a.empty() ? -1 : 1;
@@ -330,8 +418,8 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
     return order_of(records);
   }
 
-  LineOrder order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  LineOrder order(n < 2 || word == "REVERSE" || word == "RANDOMLY" ? n : 0);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
   if (n < 2) return order;
 
   if (word == "REVERSE") {
@@ -347,11 +435,11 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
     return order;
   }
   if (word == "INTEGER") {
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-      const int c = compare_natural(keys[x], keys[y]);
-      return descending ? c > 0 : c < 0;
-    });
-    return order;
+    records.resize(n);
+    for (std::size_t i = 0; i < n; ++i) records[i] = {natural_prefix(keys[i]), static_cast<std::uint32_t>(i)};
+    sort_records(records, descending,
+                 [&](std::uint32_t x, std::uint32_t y) { return compare_natural(keys[x], keys[y]); });
+    return order_of(records);
   }
 
   records.resize(n);
@@ -442,11 +530,9 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
   const std::size_t block_end = lines.start(end_line);
   const std::string_view block = text.substr(block_start, block_end - block_start);
 
-  std::vector<std::string_view> texts(n), ends(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    texts[i] = lines.text(first + i);
-    ends[i] = lines.line_end(first + i);
-  }
+  std::vector<std::string_view> texts(n);
+  for (std::size_t i = 0; i < n; ++i) texts[i] = lines.text(first + i);
+  auto line_end = [&](std::size_t i) { return lines.line_end(first + i); };
 
   if (name == "REMOVE_ANY_DUP_LINES") {
     const std::vector<std::size_t> kept = first_occurrence_indices(texts);
@@ -454,7 +540,7 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
     out.reserve(block.size());
     for (std::size_t k = 0; k < kept.size(); ++k) {
       out.append(texts[kept[k]]);
-      out.append(k + 1 == kept.size() ? ends[n - 1] : ends[kept[k]]);
+      out.append(line_end(k + 1 == kept.size() ? n - 1 : kept[k]));
     }
     if (out != block) edit.replacements.push_back({block_start, block_end, std::move(out)});
     return edit;
@@ -478,11 +564,14 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
   out.reserve(block.size());
   std::optional<std::size_t> new_caret;
   for (std::size_t k = 0; k < n; ++k) {
+    // The lines come from all over the block: fetch ahead.
+    if (k + 16 < n) __builtin_prefetch(&texts[order[k + 16]]);
+    if (k + 8 < n) __builtin_prefetch(texts[order[k + 8]].data());
     const std::size_t line = order[k];
     if (first + line == caret_line)
       new_caret = block_start + out.size() + std::min(caret_offset, texts[line].size());
     out.append(texts[line]);
-    out.append(ends[k]);
+    out.append(line_end(k));
   }
   const bool unchanged = out == block;
   if (!unchanged || locale) edit.replacements.push_back({block_start, block_end, std::move(out)});

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include <sys/random.h>
 #include <unicode/utf8.h>
@@ -141,6 +142,17 @@ std::string apply_edit(std::string_view text, const TextEdit& edit) {
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
+  if (text.empty()) return;
+  if (!std::memchr(text.data(), '\r', text.size())) {
+    // Line feeds only: let memchr find them.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+      p = static_cast<const char*>(hit) + 1;
+      starts_.push_back(static_cast<std::size_t>(p - text.data()));
+    }
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n') {

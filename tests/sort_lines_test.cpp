@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 using namespace pellucor;
 
@@ -79,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"123456789012345678901234567890", "99999999999999999999999999999"},
                   {"99999999999999999999999999999", "123456789012345678901234567890"}},
         OrderCase{"INTEGER_DESCENDING", {"1", "3", "2", "3"}, {"3", "3", "2", "1"}},
+        // Runs too long for the packed prefix still compare exactly.
+        OrderCase{"INTEGER_ASCENDING", {"-9", "-" + std::string(300, '0') + "5", std::string(300, '9'),
+                                        std::string(299, '9') + "8", "5"},
+                  {"-9", "-" + std::string(300, '0') + "5", "5", std::string(299, '9') + "8", std::string(300, '9')}},
         OrderCase{"DECIMALDOT_ASCENDING", {"2", "", "10", "1.5"}, {"", "1.5", "2", "10"}},
         OrderCase{"DECIMALDOT_DESCENDING", {"2", "", "10", "1.5"}, {"10", "2", "1.5", ""}},
         OrderCase{"DECIMALDOT_ASCENDING", {" 3 ", "+.5", "5.", "1e3", "-0", "0"}, {"-0", "0", "+.5", " 3 ", "5.", "1e3"}},
@@ -154,6 +159,80 @@ TEST(Comparisons, NaturalAndUtf16) {
   EXPECT_FALSE(leading_number("-x"));
   EXPECT_FALSE(leading_number("+"));
   EXPECT_FALSE(leading_number(" 1"));
+}
+
+// The natural comparison written out plainly from its rules, for checking
+// the faster one (which skips common prefixes and sorts by packed prefixes).
+int reference_natural(std::string a, std::string b) {
+  auto number = [](const std::string& s, std::size_t& len, bool& neg, std::string& digits) {
+    std::size_t i = 0;
+    neg = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) neg = s[0] == '-', i = 1;
+    const std::size_t d = i;
+    while (i < s.size() && isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == d) return false;
+    digits = s.substr(d, i - d);
+    len = i;
+    return true;
+  };
+  while (!a.empty() && !b.empty()) {
+    std::size_t la, lb;
+    bool sa, sb;
+    std::string da, db;
+    const bool na = number(a, la, sa, da), nb = number(b, lb, sb, db);
+    if (!na && !nb) {
+      // Test strings hold ASCII and two-byte characters only.
+      const std::size_t ca = static_cast<unsigned char>(a[0]) >= 0xC0 ? 2 : 1;
+      const std::size_t cb = static_cast<unsigned char>(b[0]) >= 0xC0 ? 2 : 1;
+      const std::string xa = a.substr(0, ca), xb = b.substr(0, cb);
+      if (xa != xb) {
+        const unsigned pa = ca == 2 ? ((a[0] & 0x1F) << 6 | (a[1] & 0x3F)) : static_cast<unsigned char>(a[0]);
+        const unsigned pb = cb == 2 ? ((b[0] & 0x1F) << 6 | (b[1] & 0x3F)) : static_cast<unsigned char>(b[0]);
+        return pa < pb ? -1 : 1;
+      }
+      a.erase(0, ca), b.erase(0, cb);
+      continue;
+    }
+    if (na != nb) {
+      const char other = na ? b[0] : a[0];
+      const int o = static_cast<unsigned char>(other) < '0' ? -1 : 1;
+      return na ? -o : o;
+    }
+    std::string xa = da, xb = db;
+    while (!xa.empty() && xa[0] == '0') xa.erase(0, 1);
+    while (!xb.empty() && xb[0] == '0') xb.erase(0, 1);
+    int m = xa.size() != xb.size() ? (xa.size() < xb.size() ? -1 : 1) : (xa < xb ? -1 : xa > xb ? 1 : 0);
+    int c = sa == sb ? (sa ? -m : m) : (sa ? -1 : 1);
+    if (c != 0) return c;
+    if (da.size() != db.size()) return da.size() > db.size() ? -1 : 1;
+    a.erase(0, la), b.erase(0, lb);
+  }
+  if (a.empty() && b.empty()) return 0;
+  return a.empty() ? -1 : 1;
+}
+
+TEST(Comparisons, NaturalOrderAgreesWithItsRules) {
+  std::mt19937 random(7);
+  const std::vector<std::string> pieces = {"a", "b", "-", "+", "0", "1", "9", " ", "\u00E9", "00", "x", "!"};
+  auto make = [&] {
+    std::string s;
+    const int n = static_cast<int>(random() % 7);
+    for (int i = 0; i < n; ++i) s += pieces[random() % pieces.size()];
+    return s;
+  };
+  Lines lines;
+  for (int i = 0; i < 3000; ++i) lines.push_back(make());
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const int want = reference_natural(lines[i], lines[i + 1]);
+    const int got = compare_natural(lines[i], lines[i + 1]);
+    ASSERT_EQ((got > 0) - (got < 0), want) << "'" << lines[i] << "' vs '" << lines[i + 1] << "'";
+  }
+  for (const char* mode : {"INTEGER_ASCENDING", "INTEGER_DESCENDING"}) {
+    const Lines out = sorted(mode, lines);
+    const int sign = std::string_view(mode).ends_with("DESCENDING") ? -1 : 1;
+    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+      ASSERT_LE(sign * reference_natural(out[i], out[i + 1]), 0) << mode << ": '" << out[i] << "' then '" << out[i + 1] << "'";
+  }
 }
 
 TEST(Comparisons, LocaleKeysFoldMarksAndCase) {
