@@ -219,7 +219,7 @@ std::string conflict_text(const MapperRows& rows, const MapperRow& row, const st
     if (e.row >= tab.size()) continue;
     const MapperRow& other = tab[e.row];
     if (other.target.same_as(row.target)) continue;
-    // The piece of the other row's shortcut text at the key position.
+    // The other row's shortcut text at the key position.
     std::string_view text = other.text;
     for (std::size_t p = 0; p < e.position; ++p) {
       std::size_t sep = text.find(" / ");

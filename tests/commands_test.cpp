@@ -357,3 +357,45 @@ TEST(CommandsTable, DamagedSourcesAreRefusedWithTheirLine) {
   EXPECT_EQ(good->commands[0].keys, std::vector<ShortcutCode>{0x41});
   EXPECT_TRUE(good->toolbar[0].separator());
 }
+
+TEST(CommandsTable, LanguageMenuHasItsDocumentedShape) {
+  const auto& menu = cat().menu;
+  std::size_t start = 0;
+  while (start < menu.size() && !(menu[start].opens() && menu[start].en == "&Language")) ++start;
+  ASSERT_LT(start, menu.size());
+  // Direct children of the Language menu, with submenus shown by their label.
+  std::vector<std::string> children;
+  std::size_t depth = 0, i = start + 1;
+  std::vector<std::string> udl;
+  for (; i < menu.size(); ++i) {
+    const MenuRow& r = menu[i];
+    if (r.closes()) {
+      if (depth == 0) break;
+      --depth;
+      continue;
+    }
+    if (depth == 0) children.push_back(r.opens() ? "+" + r.en : r.first);
+    else if (children.back() == "+User Defined Language") udl.push_back(r.first);
+    if (r.opens()) ++depth;
+  }
+  ASSERT_GE(children.size(), 10u);
+  EXPECT_EQ(children[0], "IDM_LANG_TEXT");
+  EXPECT_EQ(children[1], "|");
+  EXPECT_EQ(children[2], "+A");
+  const std::vector<std::string> tail = {"IDM_LANG_XML", "IDM_LANG_YAML", "|", "+User Defined Language",
+                                         "IDM_LANG_MARKDOWN", "IDM_LANG_MARKDOWN_DARK", "IDM_LANG_USER"};
+  EXPECT_EQ(std::vector<std::string>(children.end() - 7, children.end()), tail);
+  auto kix = std::find(children.begin(), children.end(), "IDM_LANG_KIX");
+  ASSERT_NE(kix, children.end());
+  EXPECT_EQ(*(kix - 1), "+J");
+  EXPECT_EQ(*(kix + 1), "+L");
+  EXPECT_EQ(udl, (std::vector<std::string>{"IDM_LANG_USER_DLG", "IDM_LANG_OPENUDLDIR",
+                                           "IDM_LANG_UDLCOLLECTION_PROJECT_SITE"}));
+  // The flat list holds the same languages.
+  std::multiset<std::string> grouped, flat;
+  for (std::size_t k = start + 1; k < i; ++k)
+    if (menu[k].is_command()) grouped.insert(menu[k].first);
+  for (const MenuRow& r : cat().flat_languages)
+    if (r.is_command()) flat.insert(r.first);
+  EXPECT_EQ(grouped, flat);
+}
