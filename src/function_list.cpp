@@ -1,0 +1,395 @@
+#include "src/function_list.h"
+
+#include <algorithm>
+#include <map>
+
+#include "src/embedded.h"
+#include "src/regex_bridge.h"
+#include "src/xml_reader.h"
+
+namespace pellucor {
+
+namespace {
+
+const Failure missing_parser() { return failure_es("Falta el analizador de funciones."); }
+const Failure empty_expression() { return failure_es("Expresión de función vacía."); }
+
+Result<FunctionRegex> compile(const std::string& pattern) {
+  BridgeRegex* re = regex_compile(pattern.data(), pattern.size(), 0, 1);
+  if (!re) return failure_es(regex_last_error());
+  return FunctionRegex(re, [](const BridgeRegex* r) { regex_free(const_cast<BridgeRegex*>(r)); });
+}
+
+// Compiles the `expr` of each child element named `element` of `parent`'s
+// child `container`, skipping empty ones.
+Result<std::vector<FunctionRegex>> name_expressions(const XmlElement& parent, std::string_view container,
+                                                   std::string_view element) {
+  std::vector<FunctionRegex> out;
+  const XmlElement* holder = xml_child(parent, container);
+  if (!holder) return out;
+  for (const auto& child : holder->children) {
+    if (child.name != element) continue;
+    const std::string& expr = xml_attribute(child, "expr");
+    if (expr.empty()) continue;
+    auto re = compile(expr);
+    if (!re) return re.error();
+    out.push_back(std::move(re).value());
+  }
+  return out;
+}
+
+Result<FunctionRule> read_function(const XmlElement& element, std::string_view name_element, bool class_names) {
+  const std::string& main = xml_attribute(element, "mainExpr");
+  if (main.empty()) return empty_expression();
+  FunctionRule rule;
+  auto re = compile(main);
+  if (!re) return re.error();
+  rule.main = std::move(re).value();
+  auto names = name_expressions(element, "functionName", name_element);
+  if (!names) return names.error();
+  rule.names = std::move(names).value();
+  if (class_names) {
+    auto classes = name_expressions(element, "className", "nameExpr");
+    if (!classes) return classes.error();
+    rule.class_names = std::move(classes).value();
+  }
+  return rule;
+}
+
+// ---------------------------------------------------------------- running
+
+struct Span {
+  size_t start = 0, end = 0;
+};
+
+size_t char_length_at(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return 1;
+  unsigned char c = static_cast<unsigned char>(text[pos]);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  return std::min(n, text.size() - pos);
+}
+
+size_t previous_char_start(std::string_view text, size_t pos) {
+  if (pos == 0) return 0;
+  size_t p = pos - 1;
+  while (p > 0 && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80 && pos - p < 4) --p;
+  return p;
+}
+
+bool inside(const std::vector<Span>* ranges, size_t pos) {
+  if (!ranges) return false;
+  for (const auto& r : *ranges)
+    if (pos >= r.start && pos < r.end) return true;
+  return false;
+}
+
+class Runner {
+ public:
+  explicit Runner(std::string_view text) : text_(text) {}
+
+  // The next match at or after `from` in the text cut at `end`.
+  Result<std::optional<Span>> find(const FunctionRegex& re, size_t from, size_t end) {
+    if (from > end) return std::optional<Span>{};
+    BridgeRegexMatcher* m = regex_matcher_new(re.get(), text_.data(), end, nullptr, 0);
+    if (!m) return failure_es(regex_last_error());
+    size_t s = 0, e = 0;
+    const char* rep = nullptr;
+    size_t rep_len = 0;
+    int32_t r = regex_find(m, from, &s, &e, &rep, &rep_len);
+    regex_matcher_free(m);
+    if (r < 0) return failure_es(regex_last_error());
+    if (r == 0) return std::optional<Span>{};
+    return std::optional<Span>{Span{s, e}};
+  }
+
+  Result<std::optional<Span>> first_non_empty(const FunctionRegex& re, size_t from, size_t end) {
+    size_t pos = from;
+    while (pos <= end) {
+      auto m = find(re, pos, end);
+      if (!m || !m->has_value()) return m;
+      if ((*m)->end > (*m)->start) return m;
+      pos = (*m)->end + char_length_at(text_, (*m)->end);
+    }
+    return std::optional<Span>{};
+  }
+
+  Result<std::optional<Span>> narrow(Span span, const std::vector<FunctionRegex>& exprs) {
+    for (const auto& re : exprs) {
+      auto m = first_non_empty(re, span.start, span.end);
+      if (!m || !m->has_value()) return m;
+      span = **m;
+    }
+    return std::optional<Span>{span};
+  }
+
+  Result<std::vector<Span>> comment_ranges(const FunctionRegex& re) {
+    std::vector<Span> out;
+    size_t pos = 0;
+    while (pos <= text_.size()) {
+      auto m = find(re, pos, text_.size());
+      if (!m) return m.error();
+      if (!m->has_value()) break;
+      if (out.size() == kFunctionListLimit) return failure_es("Demasiados bloques de comentarios.");
+      out.push_back(**m);
+      pos = (*m)->end > (*m)->start ? (*m)->end : (*m)->end + char_length_at(text_, (*m)->end);
+    }
+    return out;
+  }
+
+  std::vector<Span> outside(const std::vector<Span>& ranges) const {
+    std::vector<Span> out;
+    size_t start = 0;
+    for (const auto& r : ranges) {
+      size_t end = previous_char_start(text_, r.start);
+      if (end > start) out.push_back({start, end});
+      size_t next = r.end < text_.size() ? r.end + char_length_at(text_, r.end) : text_.size();
+      start = std::max(start, next);
+    }
+    if (start < text_.size()) out.push_back({start, text_.size()});
+    return out;
+  }
+
+  Status collect(const FunctionRule& rule, Span stretch, const std::string* class_name,
+                 const std::vector<Span>* comments) {
+    size_t pos = stretch.start;
+    while (true) {
+      auto found = find(rule.main, pos, stretch.end);
+      if (!found) return found.error();
+      if (!found->has_value()) return {};
+      Span m = **found;
+      if (m.end == stretch.end) return {};
+      pos = m.end > m.start ? m.end : m.end + char_length_at(text_, m.end);
+      auto name = narrow(m, rule.names);
+      if (!name) return name.error();
+      if (!name->has_value() || (*name)->end == (*name)->start || inside(comments, (*name)->start)) continue;
+      std::string cls;
+      if (class_name) {
+        cls = *class_name;
+      } else if (!rule.class_names.empty()) {
+        auto c = narrow(m, rule.class_names);
+        if (!c) return c.error();
+        if (c->has_value()) {
+          if (inside(comments, (*c)->start)) continue;
+          cls = std::string(text_.substr((*c)->start, (*c)->end - (*c)->start));
+        }
+      }
+      if (entries_.size() >= kFunctionListLimit) return failure_es("Demasiadas funciones en este documento.");
+      entries_.push_back({std::string(text_.substr((*name)->start, (*name)->end - (*name)->start)), std::move(cls),
+                          (*name)->start});
+    }
+  }
+
+  Result<std::vector<Span>> scan_classes(const ClassRule& rule, Span stretch, const std::vector<Span>* comments) {
+    std::vector<Span> ranges;
+    size_t pos = stretch.start;
+    while (true) {
+      auto found = find(rule.main, pos, stretch.end);
+      if (!found) return found.error();
+      if (!found->has_value()) break;
+      Span m = **found;
+      std::string name;
+      auto c = narrow(m, rule.class_names);
+      if (!c) return c.error();
+      if (c->has_value()) name = std::string(text_.substr((*c)->start, (*c)->end - (*c)->start));
+      size_t range_end = m.end;
+      if (rule.symbols) {
+        int depth = 1;
+        size_t at = m.end;
+        while (true) {
+          auto s = find(rule.symbols, at, text_.size());
+          if (!s) return s.error();
+          if (!s->has_value()) break;
+          Span sym = **s;
+          at = sym.end > sym.start ? sym.end : sym.end + char_length_at(text_, sym.end);
+          if (inside(comments, sym.start)) continue;
+          auto o = first_non_empty(rule.open, sym.start, sym.end);
+          if (!o) return o.error();
+          depth += o->has_value() ? 1 : -1;
+          if (depth == 0) { range_end = sym.end; break; }
+        }
+      }
+      if (range_end > stretch.end) break;
+      if (ranges.size() == kFunctionListLimit) return failure_es("Demasiadas clases en este documento.");
+      ranges.push_back({m.start, range_end});
+      if (range_end == stretch.end) break;
+      if (!inside(comments, m.start)) {
+        auto st = collect(rule.members, {m.start, range_end}, &name, comments);
+        if (!st) return st.error();
+      }
+      pos = range_end > m.start ? range_end : range_end + char_length_at(text_, range_end);
+      if (pos > stretch.end) break;
+    }
+    return ranges;
+  }
+
+  FunctionTree tree() {
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Collected& a, const Collected& b) { return a.position < b.position; });
+    struct Node {
+      std::optional<size_t> position;
+      std::string name;
+      std::vector<const Collected*> members;
+    };
+    std::vector<Node> nodes;
+    std::map<std::string, size_t> classes;
+    for (const auto& e : entries_) {
+      if (e.class_name.empty()) {
+        nodes.push_back({e.position, e.name, {}});
+        continue;
+      }
+      auto [it, fresh] = classes.try_emplace(e.class_name, nodes.size());
+      if (fresh) nodes.push_back({std::nullopt, e.class_name, {}});
+      nodes[it->second].members.push_back(&e);
+    }
+    FunctionTree out;
+    for (const auto& n : nodes) {
+      out.push_back({n.position, n.name, 1});
+      for (const auto* m : n.members) out.push_back({m->position, m->name, 2});
+    }
+    return out;
+  }
+
+ private:
+  struct Collected {
+    std::string name;
+    std::string class_name;
+    size_t position;
+  };
+  std::string_view text_;
+  std::vector<Collected> entries_;
+};
+
+struct RuleFile {
+  std::string_view key;
+  std::string_view file;
+};
+
+// Language keys and the file of their rule under data/function_list/.
+constexpr RuleFile kRules[] = {
+    {"ada", "ada"},           {"asm", "asm"},         {"autoit", "autoit"},       {"baanc", "baanc"},
+    {"bash", "bash"},         {"batch", "batch"},     {"c", "c"},                 {"cobol", "cobol"},
+    {"cobol-free", "cobol-free"}, {"cpp", "cpp"},     {"cs", "cs"},               {"css", "css"},
+    {"d", "d"},               {"fortran", "fortran"}, {"fortran77", "fortran77"}, {"gdscript", "gdscript"}, {"go", "go"},
+    {"haskell", "haskell"},   {"hollywood", "hollywood"}, {"ini", "ini"},         {"inno", "inno"},
+    {"java", "java"},         {"javascript.js", "javascript"}, {"krl", "krl"},    {"latex", "latex"},
+    {"lua", "lua"},           {"makefile", "makefile"}, {"nim", "nim"},           {"zidexec", "zidexec"},
+    {"nsis", "nsis"},         {"pascal", "pascal"},   {"perl", "perl"},           {"php", "php"},
+    {"powershell", "powershell"}, {"python", "python"}, {"raku", "raku"},         {"ruby", "ruby"},
+    {"rust", "rust"},         {"sas", "sas"},         {"sinumerik", "sinumerik"}, {"sql", "sql"},
+    {"tex", "tex"},           {"toml", "toml"},       {"typescript", "typescript"}, {"universe_basic", "universe_basic"},
+    {"vb", "vb"},             {"vhdl", "vhdl"},       {"xml", "xml"},
+};
+
+std::string_view rule_key(std::string_view key) {
+  if (key == "KRL") return "krl";
+  if (key == "ZidExec") return "zidexec";
+  if (key == "Sinumerik") return "sinumerik";
+  if (key == "UniVerse BASIC") return "universe_basic";
+  return key;
+}
+
+}  // namespace
+
+std::optional<std::string_view> builtin_function_rule_text(std::string_view key) {
+  key = rule_key(key);
+  for (const auto& r : kRules)
+    if (r.key == key) return embedded_file("function_list/" + std::string(r.file) + ".xml");
+  return std::nullopt;
+}
+
+std::vector<std::string> builtin_function_parser_keys() {
+  std::vector<std::string> out;
+  for (const auto& r : kRules) out.emplace_back(r.key);
+  return out;
+}
+
+std::optional<Result<FunctionParser>> builtin_function_parser(std::string_view key) {
+  auto text = builtin_function_rule_text(key);
+  if (!text) return std::nullopt;
+  return parse_function_parser(*text);
+}
+
+Result<FunctionParser> parse_function_parser(std::string_view xml) {
+  auto doc = parse_xml_document(xml, true);
+  if (!doc) return doc.error();
+  const XmlElement& root = doc.value();
+  const XmlElement* list = xml_child(root, "functionList");
+  const XmlElement* parser = list ? xml_child(*list, "parser") : nullptr;
+  if (root.name != "ZavuzevPlus" || !parser || xml_attribute(*parser, "id").empty()) return missing_parser();
+  FunctionParser out;
+  out.id = xml_attribute(*parser, "id");
+  if (const XmlElement* f = xml_child(*parser, "function")) {
+    auto rule = read_function(*f, "nameExpr", true);
+    if (!rule) return rule.error();
+    out.function = std::move(rule).value();
+  }
+  // The shipped Fortran fixed-form rule keeps its comment expression unused:
+  // its comment lines are told apart by column, which the rule itself handles.
+  auto fixed_form = builtin_function_rule_text("fortran77");
+  const std::string& comment = xml_attribute(*parser, "commentExpr");
+  if (!comment.empty() && !(fixed_form && *fixed_form == xml)) {
+    auto re = compile(comment);
+    if (!re) return re.error();
+    out.comment = std::move(re).value();
+  }
+  if (const XmlElement* c = xml_child(*parser, "classRange")) {
+    ClassRule rule;
+    const std::string& open = xml_attribute(*c, "openSymbole");
+    const std::string& close = xml_attribute(*c, "closeSymbole");
+    if (!open.empty() && !close.empty()) {
+      auto both = compile("(" + open + "|" + close + ")");
+      if (!both) return both.error();
+      auto alone = compile(open);
+      if (!alone) return alone.error();
+      rule.symbols = std::move(both).value();
+      rule.open = std::move(alone).value();
+    }
+    const std::string& main = xml_attribute(*c, "mainExpr");
+    if (main.empty()) return empty_expression();
+    auto re = compile(main);
+    if (!re) return re.error();
+    rule.main = std::move(re).value();
+    auto names = name_expressions(*c, "className", "nameExpr");
+    if (!names) return names.error();
+    rule.class_names = std::move(names).value();
+    const XmlElement* members = xml_child(*c, "function");
+    if (!members) return failure_es("Faltan los métodos.");
+    auto m = read_function(*members, "funcNameExpr", false);
+    if (!m) return m.error();
+    rule.members = std::move(m).value();
+    out.class_rule = std::move(rule);
+  }
+  if (!out.function && !out.class_rule) return failure_es("Faltan las reglas para la lista de funciones.");
+  return out;
+}
+
+Result<FunctionTree> run_function_parser(const FunctionParser& parser, std::string_view text) {
+  Runner run(text);
+  std::vector<Span> comments;
+  if (parser.comment) {
+    auto c = run.comment_ranges(parser.comment);
+    if (!c) return c.error();
+    comments = std::move(c).value();
+  }
+  if (parser.function && !parser.class_rule) {
+    for (const auto& s : run.outside(comments)) {
+      auto st = run.collect(*parser.function, s, nullptr, nullptr);
+      if (!st) return st.error();
+    }
+  } else if (parser.class_rule && !parser.function) {
+    for (const auto& s : run.outside(comments)) {
+      auto r = run.scan_classes(*parser.class_rule, s, &comments);
+      if (!r) return r.error();
+    }
+  } else if (parser.class_rule && parser.function) {
+    auto ranges = run.scan_classes(*parser.class_rule, {0, text.size()}, &comments);
+    if (!ranges) return ranges.error();
+    for (const auto& s : run.outside(*ranges)) {
+      auto st = run.collect(*parser.function, s, nullptr, &comments);
+      if (!st) return st.error();
+    }
+  }
+  return run.tree();
+}
+
+}  // namespace pellucor

@@ -1,0 +1,228 @@
+#include "src/languages.h"
+
+#include <unicode/unistr.h>
+
+#include <array>
+#include <cctype>
+
+#include "src/embedded.h"
+#include "src/languages_json.h"
+
+namespace pellucor {
+
+using table_json::ObjectReader;
+
+namespace {
+
+bool read_overrides(ObjectReader& r, std::string_view key, std::vector<StyleOverride>& out) {
+  const JsonValue* v = r.required(key);
+  if (!v) return false;
+  if (!v->is_array()) return r.fail("`" + std::string(key) + "` is not a list");
+  for (const auto& item : v->as_array()) {
+    if (!item.is_array() || item.as_array().size() != 4) return r.fail("a style override is not [style, fg, bg, font style]");
+    const auto& a = item.as_array();
+    if (a[0].kind() != JsonValue::Kind::Unsigned || a[0].as_unsigned() > 0xFFFFFFFF ||
+        a[3].kind() != JsonValue::Kind::Unsigned || a[3].as_unsigned() > 255)
+      return r.fail("a style override has a bad style number or font style");
+    StyleOverride o;
+    o.style = static_cast<uint32_t>(a[0].as_unsigned());
+    o.foreground = r.colour(&a[1]);
+    o.background = r.colour(&a[2]);
+    o.font_style = static_cast<uint8_t>(a[3].as_unsigned());
+    if (!r.ok()) return false;
+    out.push_back(o);
+  }
+  return true;
+}
+
+bool read_language(const JsonValue& value, size_t index, Language& lang, std::string& error) {
+  ObjectReader r(value, "entry " + std::to_string(index), error);
+  lang.name = r.text("name");
+  lang.language_id = static_cast<uint32_t>(r.number("language_id", 0xFFFFFFFF));
+  lang.command = r.text("command");
+  lang.label = r.text("label");
+  lang.description = r.text("description");
+  lang.lexer = r.text("lexer");
+  lang.extensions = r.texts("extensions");
+  lang.line = r.text("line");
+  lang.start = r.text("start");
+  lang.end = r.text("end");
+  lang.keywords = r.texts("keywords");
+  if (!r.ok()) return false;
+  if (!read_overrides(r, "light", lang.light) || !read_overrides(r, "dark", lang.dark)) return false;
+  lang.api_ignore_case = r.flag("api_ignore_case");
+  if (const JsonValue* api = r.required("api")) {
+    if (!api->is_object()) return r.fail("`api` is not an object");
+    for (const auto& [word, sigs] : api->as_object()) {
+      bool good = false;
+      auto list = table_json::texts_of(sigs, good);
+      if (!good) return r.fail("`api` signatures are not strings");
+      lang.api.emplace(word, std::move(list));
+    }
+  }
+  if (const JsonValue* props = r.optional("properties")) {
+    if (!props->is_object()) return r.fail("`properties` is not an object");
+    for (const auto& [k, v] : props->as_object()) {
+      if (!v.is_string()) return r.fail("a property value is not a string");
+      lang.properties.emplace(k, v.as_string());
+    }
+  }
+  if (const JsonValue* fonts = r.optional("fonts")) {
+    if (!fonts->is_object()) return r.fail("`fonts` is not an object");
+    for (const auto& [k, v] : fonts->as_object()) {
+      uint32_t style = 0;
+      bool digits = !k.empty() && k.size() < 10;
+      for (char c : k) digits = digits && c >= '0' && c <= '9';
+      if (!digits) return r.fail("a font key is not a style number");
+      style = static_cast<uint32_t>(std::stoul(k));
+      if (!v.is_array() || v.as_array().size() != 2 || !v.as_array()[0].is_string() ||
+          v.as_array()[1].kind() != JsonValue::Kind::Unsigned || v.as_array()[1].as_unsigned() > 0xFFFFFFFF)
+        return r.fail("a font is not [name, size]");
+      lang.fonts[style] = StyleFont{v.as_array()[0].as_string(), static_cast<uint32_t>(v.as_array()[1].as_unsigned())};
+    }
+  }
+  return r.ok();
+}
+
+// The entries built from user-defined-language definitions that follow the
+// embedded ones. They use the lexer of user-defined languages.
+std::vector<Language> appended_user_languages() {
+  auto make = [](std::string name, std::string command, std::vector<std::string> extensions) {
+    Language l;
+    l.name = name;
+    l.label = name;
+    l.language_id = kUserLanguageId;
+    l.command = std::move(command);
+    l.description = name;
+    l.lexer = "user";
+    l.extensions = std::move(extensions);
+    l.api_ignore_case = true;
+    return l;
+  };
+  std::vector<Language> out;
+  out.push_back(make("Markdown (preinstalled)", "IDM_LANG_MARKDOWN", {"md", "markdown"}));
+  out.push_back(make("Markdown (preinstalled dark mode)", "IDM_LANG_MARKDOWN_DARK", {"md", "markdown"}));
+  out.push_back(make("User Defined", "IDM_LANG_USER", {}));
+  return out;
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool lists(const Language& lang, std::string_view ext) {
+  for (const auto& e : lang.extensions)
+    if (e == ext) return true;
+  return false;
+}
+
+}  // namespace
+
+Result<std::vector<Language>> parse_languages_json(std::string_view text) {
+  return table_json::read_json_list<Language>(text, "the languages table", read_language);
+}
+
+const std::vector<Language>& languages_table() {
+  static const std::vector<Language> table = [] {
+    auto text = embedded_file("languages/languages.json");
+    if (!text) table_json::table_defect("language catalogue", "missing");
+    auto parsed = parse_languages_json(*text);
+    if (!parsed) table_json::table_defect("language catalogue", parsed.text().es);
+    std::vector<Language> all = std::move(parsed).value();
+    if (all.empty()) table_json::table_defect("language catalogue", "empty");
+    for (auto& l : appended_user_languages()) all.push_back(std::move(l));
+    return all;
+  }();
+  return table;
+}
+
+const Language& builtin_language(std::string_view key) {
+  const auto& table = languages_table();
+  for (const auto& l : table)
+    if (l.name == key || l.command == key) return l;
+  return table.front();
+}
+
+std::string file_name_extension(std::string_view file_name) {
+  std::string lowered = ascii_lower(file_name);
+  auto dot = lowered.rfind('.');
+  return dot == std::string::npos ? lowered : lowered.substr(dot + 1);
+}
+
+const Language& language_for_file_name(std::string_view file_name) {
+  std::string lowered = ascii_lower(file_name);
+  if (lowered == "cmakelists.txt") return builtin_language("cmake");
+  if (lowered == "gnumakefile" || lowered == "makefile") return builtin_language("makefile");
+  std::string ext = file_name_extension(file_name);
+  struct Fast { std::string_view ext, key; };
+  static constexpr std::array<Fast, 14> fast{{{"h", "cpp"}, {"hpp", "cpp"}, {"js", "javascript.js"},
+                                              {"mjs", "javascript.js"}, {"cjs", "javascript.js"},
+                                              {"jsx", "javascript.js"}, {"ts", "typescript"},
+                                              {"tsx", "typescript"}, {"sql", "sql"}, {"htm", "html"},
+                                              {"html", "html"}, {"json", "json"}, {"toml", "toml"},
+                                              {"", ""}}};
+  if (!ext.empty() && ext.size() <= 4)
+    for (const auto& f : fast)
+      if (!f.ext.empty() && f.ext == ext) return builtin_language(f.key);
+  const auto& table = languages_table();
+  if (!ext.empty())
+    for (const auto& l : table)
+      if (lists(l, ext)) return l;
+  return table.front();
+}
+
+std::optional<std::string> language_for_user_extension(const std::map<std::string, std::string>& lists_by_key,
+                                                       std::string_view file_name) {
+  auto dot = file_name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string ext;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(file_name.data() + dot + 1,
+                                                static_cast<int32_t>(file_name.size() - dot - 1)))
+      .toLower()
+      .toUTF8String(ext);
+  for (const auto& [key, text] : lists_by_key) {
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+      size_t j = i;
+      while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+      if (j > i && std::string_view(text).substr(i, j - i) == ext) return key;
+      i = j;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string language_for_path(const LanguageContext& context, std::string_view file_name) {
+  std::string ext = file_name_extension(file_name);
+  if (context.user_languages) {
+    for (const auto& u : *context.user_languages)
+      if (u.dark_mode == context.dark && lists(u.language, ext)) return u.language.name;
+    for (const auto& u : *context.user_languages)
+      if (lists(u.language, ext)) return u.language.name;
+  }
+  if (context.user_extensions)
+    if (auto key = language_for_user_extension(*context.user_extensions, file_name)) return *key;
+  const Language* lang = &language_for_file_name(file_name);
+  if (context.dark && lang->command == "IDM_LANG_MARKDOWN")
+    for (const auto& l : languages_table())
+      if (l.command == "IDM_LANG_MARKDOWN_DARK") { lang = &l; break; }
+  return lang->name;
+}
+
+const Language& find_language(const LanguageContext& context, std::string_view key) {
+  if (context.current_user_language &&
+      (key == "IDM_LANG_USER" || key == context.current_user_language->name))
+    return *context.current_user_language;
+  if (context.user_languages)
+    for (const auto& u : *context.user_languages) {
+      const Language& l = u.language;
+      if (l.name == key || l.label == key || (!key.empty() && l.command == key)) return l;
+    }
+  return builtin_language(key);
+}
+
+}  // namespace pellucor
