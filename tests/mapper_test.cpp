@@ -79,6 +79,13 @@ TEST(MapperRows, DefaultRowsFillTheFiveTabsWithoutClashes) {
     for (const auto& [code, entries] : rows.conflicts)
       EXPECT_EQ(entries.size(), 1u) << format_shortcut(code) << " under profile " << int(p);
   }
+  // Labels name this program, never the editor whose command names the table uses.
+  for (bool spanish : {true, false}) {
+    ShortcutStore store;
+    store.spanish = spanish;
+    for (const auto& tab : rows_of(store).tabs)
+      for (const MapperRow& r : tab) EXPECT_EQ(r.label.find("Zavuzev"), std::string::npos) << r.label;
+  }
   ShortcutStore store;
   MapperRows rows = rows_of(store, true);
   EXPECT_TRUE(rows.tabs[3].empty());
