@@ -190,6 +190,27 @@ TEST_F(Editing, JoinNeedsOneSelectionOverTwoLines) {
   EXPECT_EQ(get_text(view), "one two\nthree\n");
 }
 
+TEST_F(Editing, SplitLinesAtTheViewWidth) {
+  load("one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen\n");
+  set_sel(view, 0, 0);
+  join_or_split_lines(view, true);  // one line is enough to split
+  EXPECT_GT(get_line_count(view), 2u);
+  set_read_only(view, true);
+  const std::string before = get_text(view);
+  lines_join(view);
+  EXPECT_EQ(get_text(view), before);
+}
+
+TEST_F(Editing, MultiSelectAddNextAndSkip) {
+  load("ab ab ab");
+  send_message(view, SCI_SETMULTIPLESELECTION, 1);
+  set_sel(view, 0, 2);
+  multi_select_add(view, false, true, false, false);
+  EXPECT_EQ(get_selections(view), 2u);
+  multi_select_add(view, false, true, false, true);  // skip: the previous main one goes
+  EXPECT_EQ(collect_selections(view), (std::vector<Selection>{{0, 2}, {6, 8}}));
+}
+
 TEST_F(Editing, RestoreSelections) {
   send_message(view, SCI_SETMULTIPLESELECTION, 1);
   restore_selections(view, {}, 0);

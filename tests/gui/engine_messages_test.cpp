@@ -186,6 +186,21 @@ TEST_F(Messages, BraceGuideOnlyAcrossLines) {
   EXPECT_EQ(send_message(view, SCI_GETHIGHLIGHTGUIDE), 0);
 }
 
+TEST_F(Messages, PeekViewAndTechnology) {
+  configure_peek_view(view);
+  EXPECT_EQ(send_message(view, SCI_GETMODEVENTMASK), 0);
+  EXPECT_EQ(send_message(view, SCI_GETVSCROLLBAR), 0);
+  EXPECT_EQ(send_message(view, SCI_GETHSCROLLBAR), 0);
+  EXPECT_EQ(send_message(view, SCI_GETCARETSTYLE), CARETSTYLE_INVISIBLE);
+  EXPECT_EQ(get_zoom(view), -10);
+  set_technology(view, 7);
+  const intptr_t held = send_message(view, SCI_GETTECHNOLOGY);
+  send_message(view, SCI_SETTECHNOLOGY, 4);
+  EXPECT_EQ(held, send_message(view, SCI_GETTECHNOLOGY));  // 7 goes out as 4
+  set_technology(view, 0);
+  set_zoom(view, 0);
+}
+
 TEST_F(Messages, KindsMapToTheirIndicators) {
   const int expected[] = {31, 25, 24, 23, 22, 21, 29, 30, 28, 27, 26};
   for (uint32_t kind = 0; kind < 11; ++kind) EXPECT_EQ(indicator_for_kind(kind), expected[kind]);
