@@ -86,12 +86,12 @@ std::vector<std::string> word_list(std::string_view text, std::string_view befor
 }  // namespace
 
 void UdlTokenList::index() {
-  first.fill(false);
+  first.reset();
   for (const auto& g : groups)
     for (const auto& alt : g)
       if (!alt.empty()) {
-        first[static_cast<unsigned char>(lower(alt[0]))] = true;
-        first[static_cast<unsigned char>(upper(alt[0]))] = true;
+        first.set(static_cast<unsigned char>(lower(alt[0])));
+        first.set(static_cast<unsigned char>(upper(alt[0])));
       }
 }
 
@@ -190,7 +190,18 @@ class UdlScan {
   void run(int64_t start, int64_t length);
 
  private:
-  using StopList = std::vector<const UdlTokenList*>;
+  using FirstBytes = std::bitset<256>;
+  // Token lists tried together, with the bytes any of them (all, or only the
+  // first twelve the number recogniser looks at) can start with.
+  struct StopList {
+    std::vector<const UdlTokenList*> lists;
+    FirstBytes first_all, first_12;
+    void add(const UdlTokenList* l) {
+      lists.push_back(l);
+      first_all |= l->first;
+      if (lists.size() <= 12) first_12 |= l->first;
+    }
+  };
   struct Opener {
     const UdlTokenList* list;
     int style;
@@ -236,10 +247,12 @@ class UdlScan {
     return 0;
   }
   bool stop_matches(const StopList& stops, size_t count, int64_t p) {
-    for (size_t k = 0; k < stops.size() && k < count; ++k)
-      if (match_list(*stops[k], p, nullptr)) return true;
+    if (!(count <= 12 ? stops.first_12 : stops.first_all)[static_cast<unsigned char>(at(p))]) return false;
+    for (size_t k = 0; k < stops.lists.size() && k < count; ++k)
+      if (match_list(*stops.lists[k], p, nullptr)) return true;
     return false;
   }
+  bool may_start(const FirstBytes& first) { return first[static_cast<unsigned char>(cur())]; }
 
   void read_settings();
   void build_tables();
@@ -282,6 +295,8 @@ class UdlScan {
   StopList code_stops_;
   std::vector<Opener> openers_;
   std::array<StopList, 25> region_stops_;
+  FirstBytes code_first_;                    // any token of code can start here
+  std::array<FirstBytes, 25> region_first_;  // any escape, closer or opener of the region
 
   int64_t pos_ = 0;
   int state_ = kUdlNeutralStyle;
@@ -318,23 +333,33 @@ void UdlScan::read_settings() {
 }
 
 void UdlScan::build_tables() {
-  code_stops_ = {&l_.operators1,  &l_.line_open,     &l_.line_continue, &l_.line_close,
-                 &l_.block_open,  &l_.block_close,   &l_.folders_open,  &l_.folders_middle,
-                 &l_.folders_close};
-  for (const auto& c : l_.delim_close) code_stops_.push_back(&c);
+  code_stops_ = StopList();
+  for (const UdlTokenList* l : {&l_.operators1, &l_.line_open, &l_.line_continue, &l_.line_close, &l_.block_open,
+                                &l_.block_close, &l_.folders_open, &l_.folders_middle, &l_.folders_close})
+    code_stops_.add(l);
+  for (const auto& c : l_.delim_close) code_stops_.add(&c);
   openers_.clear();
   for (int d = 0; d < 8; ++d) openers_.push_back({&l_.delim_open[static_cast<size_t>(d)], 16 + d, 1u << d});
   openers_.push_back({&l_.block_open, 1, kBlockOpenerBit});
   openers_.push_back({&l_.line_open, 2, kLineOpenerBit});
   openers_.push_back({&l_.operators1, 12, kOperators1Bit});
+  auto merge = [](FirstBytes& into, const UdlTokenList& l) { into |= l.first; };
+  code_first_.reset();
+  for (const auto& o : openers_) merge(code_first_, *o.list);
+  for (const UdlTokenList* l : {&l_.folders_open, &l_.folders_middle, &l_.folders_close}) merge(code_first_, *l);
   for (int state : {1, 2, 16, 17, 18, 19, 20, 21, 22, 23}) {
     StopList& s = region_stops_[static_cast<size_t>(state)];
-    s.clear();
-    if (state == 1) s.push_back(&l_.block_close);
-    else if (state >= 16) s.push_back(&l_.delim_close[static_cast<size_t>(state - 16)]);
+    FirstBytes& first = region_first_[static_cast<size_t>(state)];
+    s = StopList();
+    first.reset();
+    if (state == 1) s.add(&l_.block_close);
+    else if (state >= 16) s.add(&l_.delim_close[static_cast<size_t>(state - 16)]);
+    if (state == 2) merge(first, l_.line_close);
+    if (state >= 16) merge(first, l_.delim_escape[static_cast<size_t>(state - 16)]);
     uint32_t mask = region_mask(state);
     for (const auto& o : openers_)
-      if (mask & o.bit) s.push_back(o.list);
+      if (mask & o.bit) s.add(o.list);
+    for (const auto* l : s.lists) merge(first, *l);
   }
 }
 
@@ -500,6 +525,11 @@ void UdlScan::word_step(bool at_end) {
     if (!moved && !at_end) ++pos_;
     return;
   }
+  if (!may_start(code_first_)) {
+    if (fold_comments_) status_ = Status::non_comment;
+    ++pos_;
+    return;
+  }
   int group = 0;
   int64_t len = 0;
   if ((len = match_list(l_.block_open, pos_, &group))) {
@@ -547,6 +577,7 @@ void UdlScan::region_step(bool at_end) {
   if (!at_end) {
     for (;;) {
       int closed = state_;
+      if (!may_start(region_first_[static_cast<size_t>(closed)])) break;
       if (closed >= 16) {
         const UdlTokenList& esc = l_.delim_escape[static_cast<size_t>(closed - 16)];
         while (pos_ < end_)
@@ -606,6 +637,7 @@ void UdlScan::region_step(bool at_end) {
 
   int group = 0;
   for (const auto& o : openers_) {
+    if (!may_start(region_first_[static_cast<size_t>(state_)])) break;
     if (!(mask & o.bit)) continue;
     if (o.style == 2 && !line_comment_allowed()) continue;
     int64_t n = match_list(*o.list, pos_, &group);
@@ -694,14 +726,14 @@ UdlScan::KeywordMatch UdlScan::match_keyword(uint32_t mask) {
           continue;
         }
         char after = at(p);
-        if (!is_ws(after) && !stop_matches(code_stops_, code_stops_.size(), p)) continue;
+        if (!is_ws(after) && !stop_matches(code_stops_, code_stops_.lists.size(), p)) continue;
         int64_t len = a_off;
         if (prefix && is_ws(after)) {
           auto space = [&](char ch) { return last_special == '\x0B' ? is_ws(ch) : (ch == ' ' || ch == '\t'); };
           int64_t q = p;
           while (q < end_ && space(at(q))) ++q;
           int64_t r = q;
-          while (r < end_ && !space(at(r)) && !stop_matches(code_stops_, code_stops_.size(), r)) ++r;
+          while (r < end_ && !space(at(r)) && !stop_matches(code_stops_, code_stops_.lists.size(), r)) ++r;
           if (r > q) len = r - c;
         }
         return {set, len};

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ using UdlGroup = std::vector<std::string>;
 // start with (both cases) for a quick refusal.
 struct UdlTokenList {
   std::vector<UdlGroup> groups;
-  std::array<bool, 256> first{};
+  std::bitset<256> first;
   void index();
 };
 

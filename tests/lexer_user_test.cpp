@@ -2,6 +2,7 @@
 // incremental restyling.
 #include <gtest/gtest.h>
 
+#include "src/markdown_languages.h"
 #include "src/udl_lex.h"
 #include "src/udl_user_lexer.h"
 #include "src/user_language.h"
@@ -115,6 +116,20 @@ TEST(UserLexer, NumberForms) {
   EXPECT_EQ(r.style("1..2"), kNumber);
   Fixture minus(base_language(), " 3-4 ");
   EXPECT_NE(minus.style("-4"), kNumber);
+
+  // The decimal separator of the definition: 0 dot, 1 comma, 2 either.
+  struct Sep {
+    const char* setting;
+    const char* text;
+    bool number;
+  };
+  const Sep seps[] = {{"0", "1,5", false}, {"1", "1,5", true}, {"1", "1.5", false}, {"2", "1.5", true}, {"2", ",5", true}};
+  for (const auto& c : seps) {
+    auto l = base_language();
+    l.global["decimalSeparator"] = c.setting;
+    Fixture f(l, std::string(" ") + c.text + " ");
+    EXPECT_EQ(f.style(c.text) == kNumber, c.number) << c.setting << " " << c.text;
+  }
 }
 
 TEST(UserLexer, KeywordsPrefixAndPhrases) {
@@ -173,6 +188,19 @@ TEST(UserLexer, LineCommentRules) {
   EXPECT_EQ(e.style("y"), kDefault);
 }
 
+TEST(UserLexer, PreinstalledMarkdown) {
+  Fixture f(parse_markdown_definitions().front().second,
+            "# Title\n\nSome **bold** and *it*, `code` <!-- c -->\n[link](http://x.y) a # b\n");
+  EXPECT_EQ(f.style("# Title\n"), kLine);  // a heading is a line comment at the line start
+  EXPECT_EQ(f.style("**bold**"), 19);       // delimiter 4
+  EXPECT_EQ(f.style("*it*"), 20);
+  EXPECT_EQ(f.style("`code`"), 17);
+  EXPECT_EQ(f.style("<!-- c -->"), kComment);
+  EXPECT_EQ(f.style("[link]"), kDelim1);
+  EXPECT_EQ(f.style("(http://x.y)"), kKw1);  // prefix keyword
+  EXPECT_NE(f.style("# b"), kLine);          // not the first visible character
+}
+
 TEST(UserLexer, WordAtDocumentEnd) {
   Fixture f(base_language(), "x if");
   EXPECT_EQ(f.style("if"), kKw1);
@@ -221,6 +249,27 @@ TEST(UserLexer, RestartKeepsNestedRegionsAndLevels) {
   EXPECT_EQ(f.doc.styles(), whole.doc.styles());
   for (int i = 0; i < f.doc.line_count(); ++i) EXPECT_EQ(f.level(i), whole.level(i)) << i;
   EXPECT_EQ(f.style("E"), 16);
+}
+
+// Restyling from any line gives what styling the whole document gives.
+TEST(UserLexer, RestartFromEveryLineMatchesWholeStyling) {
+  auto folding = base_language();
+  folding.global["allowFoldOfComments"] = "yes";
+  folding.global["foldCompact"] = "yes";
+  folding.styles["COMMENTS"] = {{"nesting", "65536"}};  // keywords 7 inside block comments
+  const std::pair<UserLanguage, std::string> cases[] = {
+      {folding, "a {\n// one\n// two\n\n// three\nb\n/* x\n else if \n*/ }\n// c \\\nd\n\"s\n t\"\n"},
+      {base_language(), "if {\n( a\n  \"b\n  \" ) else\n if\n}\n"},
+  };
+  for (const auto& [lang, text] : cases) {
+    Fixture whole(lang, text);
+    for (int line = 1; line < whole.doc.line_count(); ++line) {
+      Fixture f(lang, text);
+      f.lex_from(f.doc.line_start(line));
+      EXPECT_EQ(f.doc.styles(), whole.doc.styles()) << "from line " << line;
+      for (int i = 0; i < f.doc.line_count(); ++i) EXPECT_EQ(f.level(i), whole.level(i)) << "from line " << line << ", line " << i;
+    }
+  }
 }
 
 TEST(UserLexer, FirstColouringAwayFromStartHasNoTokenLists) {
