@@ -10,12 +10,6 @@
 namespace pellucor {
 namespace {
 
-void configure(UserLexer& lexer, const UserLanguage& def) {
-  auto setup = user_language_lexer_setup(def);
-  for (const auto& [k, v] : setup.properties) lexer.set_property(k, v);
-  for (int i = 0; i < kUdlKeywordSets; ++i) lexer.set_keywords(i, setup.keyword_sets[static_cast<size_t>(i)]);
-}
-
 UserLanguage c_like() {
   UserLanguage l = empty_user_language("C-like");
   l.keywords["Comments"] = "00// 03/* 04*/";
@@ -47,7 +41,7 @@ const std::string_view kCode =
 void style_whole(benchmark::State& state, const UserLanguage& def, std::string_view unit) {
   MemoryLexDocument doc(repeat_to(unit, static_cast<size_t>(state.range(0)) << 20));
   UserLexer lexer;
-  configure(lexer, def);
+  configure_user_lexer(lexer, def);
   for (auto _ : state) {
     lexer.lex(doc, 0, doc.length());
     benchmark::ClobberMemory();
@@ -64,7 +58,7 @@ BENCHMARK(BM_UdlCodeWhole)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 void BM_UdlRestyleLine(benchmark::State& state) {
   MemoryLexDocument doc(repeat_to(kCode, size_t{50} << 20));
   UserLexer lexer;
-  configure(lexer, c_like());
+  configure_user_lexer(lexer, c_like());
   lexer.lex(doc, 0, doc.length());
   int64_t line = doc.line_count() - 5;
   int64_t start = doc.line_start(line);

@@ -179,6 +179,16 @@ void MemoryLexDocument::set_styles(int64_t n, const char* styles) {
   for (int64_t i = 0; i < n && styling_ < length(); ++i) styles_[static_cast<size_t>(styling_++)] = styles[i];
 }
 
+int MemoryLexDocument::style_of(std::string_view piece, int n) const {
+  size_t at = text_.find(piece);
+  for (int k = 0; k < n && at != std::string::npos; ++k) at = text_.find(piece, at + 1);
+  if (at == std::string::npos || piece.empty()) return -2;
+  int s = static_cast<unsigned char>(styles_[at]);
+  for (size_t i = at; i < at + piece.size(); ++i)
+    if (static_cast<unsigned char>(styles_[i]) != s) return -1;
+  return s;
+}
+
 std::string describe_style_runs(const MemoryLexDocument& doc) {
   std::string out;
   const auto& st = doc.styles();

@@ -124,6 +124,9 @@ class MemoryLexDocument : public LexDocument {
   // Replaces [pos, pos + removed) by `inserted`; styles of the new text are 0
   // and levels of new lines are the base level.
   void edit(int64_t pos, int64_t removed, std::string_view inserted);
+  // The style of every byte of the n-th occurrence of `piece`: -1 when they
+  // differ, -2 when there is no such occurrence.
+  int style_of(std::string_view piece, int n = 0) const;
 
   int64_t length() const override { return static_cast<int64_t>(text_.size()); }
   void get_chars(char* out, int64_t pos, int64_t n) const override;

@@ -911,6 +911,12 @@ void UdlScan::end_line() {
   }
 }
 
+void configure_user_lexer(UserLexer& lexer, const UserLanguage& lang) {
+  UdlLexerSetup setup = user_language_lexer_setup(lang);
+  for (const auto& [k, v] : setup.properties) lexer.set_property(k, v);
+  for (int i = 0; i < kUdlKeywordSets; ++i) lexer.set_keywords(i, setup.keyword_sets[static_cast<size_t>(i)]);
+}
+
 void UserLexer::lex(LexDocument& doc, int64_t start, int64_t length) {
   if (start < 0) start = 0;
   if (length < 0) length = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "src/udl_lex.h"
+#include "src/user_language.h"
 
 namespace pellucor {
 
@@ -78,5 +79,9 @@ class UserLexer {
   UdlTokenLists lists_;
   std::vector<UdlNestingRecord> records_;
 };
+
+// Gives the lexer the properties and keyword sets of a definition, as a view
+// does when the language is applied (for tests, the probe and benchmarks).
+void configure_user_lexer(UserLexer& lexer, const UserLanguage& lang);
 
 }  // namespace pellucor

@@ -27,13 +27,8 @@ struct Fixture {
     lexer.fold(doc, 0, doc.length());
   }
   int style(std::string_view piece, int n = 0) const {
-    size_t at = doc.text().find(piece);
-    for (int k = 0; k < n && at != std::string::npos; ++k) at = doc.text().find(piece, at + 1);
-    EXPECT_NE(at, std::string::npos) << piece;
-    if (at == std::string::npos) return -2;
-    int s = doc.styles()[at];
-    for (size_t i = at; i < at + piece.size(); ++i)
-      if (doc.styles()[i] != s) return -1;
+    int s = doc.style_of(piece, n);
+    EXPECT_NE(s, -2) << "no " << piece;
     return s;
   }
   int number(int line) const { return doc.level(line) & kFoldNumberMask; }

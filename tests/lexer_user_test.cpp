@@ -16,23 +16,15 @@ struct Fixture {
   MemoryLexDocument doc;
 
   Fixture(const UserLanguage& lang, std::string text) : doc(std::move(text)) {
-    UdlLexerSetup setup = user_language_lexer_setup(lang);
-    for (const auto& [k, v] : setup.properties) lexer.set_property(k, v);
-    for (int i = 0; i < kUdlKeywordSets; ++i) lexer.set_keywords(i, setup.keyword_sets[static_cast<size_t>(i)]);
+    configure_user_lexer(lexer, lang);
     lex_all();
   }
   void lex_all() { lexer.lex(doc, 0, doc.length()); }
   void lex_from(int64_t pos) { lexer.lex(doc, pos, doc.length() - pos); }
 
-  // The style of every byte of the n-th occurrence of `piece`, or -1 when they differ.
   int style(std::string_view piece, int n = 0) const {
-    size_t at = doc.text().find(piece);
-    for (int k = 0; k < n && at != std::string::npos; ++k) at = doc.text().find(piece, at + 1);
-    EXPECT_NE(at, std::string::npos) << piece;
-    if (at == std::string::npos) return -2;
-    int s = static_cast<unsigned char>(doc.styles()[at]);
-    for (size_t i = at; i < at + piece.size(); ++i)
-      if (static_cast<unsigned char>(doc.styles()[i]) != s) return -1;
+    int s = doc.style_of(piece, n);
+    EXPECT_NE(s, -2) << "no " << piece;
     return s;
   }
   int level(int line) const { return doc.level(line); }
@@ -274,8 +266,7 @@ TEST(UserLexer, RestartFromEveryLineMatchesWholeStyling) {
 
 TEST(UserLexer, FirstColouringAwayFromStartHasNoTokenLists) {
   UserLexer lexer;
-  auto setup = user_language_lexer_setup(base_language());
-  for (const auto& [k, v] : setup.properties) lexer.set_property(k, v);
+  configure_user_lexer(lexer, base_language());
   MemoryLexDocument doc("a\n// b\n");
   lexer.lex(doc, 2, doc.length() - 2);
   EXPECT_TRUE(lexer.token_lists().line_open.groups.empty());

@@ -81,10 +81,8 @@ PELLUCOR_PROBE(lex, "lex [--folds] <user|objc> <file> [definition.xml]: style a 
     } else {
       def = pellucor::parse_markdown_definitions().front().second;
     }
-    auto setup = pellucor::user_language_lexer_setup(def);
     pellucor::UserLexer lexer;
-    for (const auto& [k, v] : setup.properties) lexer.set_property(k, v);
-    for (int i = 0; i < pellucor::kUdlKeywordSets; ++i) lexer.set_keywords(i, setup.keyword_sets[static_cast<size_t>(i)]);
+    pellucor::configure_user_lexer(lexer, def);
     lexer.lex(doc, 0, doc.length());
   } else {
     const pellucor::Language& lang = pellucor::builtin_language("objc");
