@@ -165,6 +165,10 @@ Failure system_failure(int error_number, std::string_view path) {
   return failure(std::move(es), std::move(en));
 }
 
+Failure not_regular_failure(const std::string& path) {
+  return failure("No es un archivo normal: " + display_path(path), "Not a regular file: " + display_path(path));
+}
+
 Result<std::string> read_config_file(const std::string& path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: a link
   // is refused like a folder or a device.
@@ -227,7 +231,7 @@ Result<std::string> read_whole_file(const std::string& path) {
   struct stat st;
   if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
   if (S_ISDIR(st.st_mode)) return system_failure(EISDIR, path);
-  if (!S_ISREG(st.st_mode)) return failure("No es un archivo normal: " + display_path(path), "Not a regular file: " + display_path(path));
+  if (!S_ISREG(st.st_mode)) return not_regular_failure(path);
   std::string out;
   // One buffer of the file's size; a file that grows meanwhile is read on.
   out.resize(static_cast<std::size_t>(st.st_size) + 1);
@@ -251,7 +255,7 @@ Result<std::optional<Sha256>> hash_file_sha256(const std::string& path) {
   }
   struct stat st;
   if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
-  if (!S_ISREG(st.st_mode)) return failure_es(kNotWritableTarget);
+  if (!S_ISREG(st.st_mode)) return not_regular_failure(path);
   Sha256Stream sha;
   char buf[8192];
   for (;;) {

@@ -64,6 +64,11 @@ TEST_F(FileIo, ConfigFileSizeLimit) {
   EXPECT_EQ(exact->size(), kConfigFileMaxBytes);
   EXPECT_EQ(read_config_file(path("over")).text().es, "El archivo XML supera los 8 MiB.");
   EXPECT_EQ(*read_config_file(path("empty")), "");
+
+  // A huge file is refused after 8 MiB + 1 bytes, not read whole.
+  put("huge", "");
+  ASSERT_EQ(::truncate(path("huge").c_str(), off_t(1) << 30), 0);  // sparse: costs no disk
+  EXPECT_EQ(read_config_file(path("huge")).text().es, "El archivo XML supera los 8 MiB.");
 }
 
 TEST_F(FileIo, ConfigFileMustBeARegularFile) {
