@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <clocale>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -228,8 +228,15 @@ bool is_decimal_text(std::string_view s) {
 }
 
 double parse_c_double(const std::string& s) {
-  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return strtod_l(s.c_str(), nullptr, c_locale);
+  // strtod_l in the C locale: correctly rounded, subnormals and all, and
+  // never the user's decimal separator.
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (c_locale) return strtod_l(s.c_str(), nullptr, c_locale);
+  double v = 0;
+  const char* begin = s.c_str() + (s[0] == '+' ? 1 : 0);
+  if (std::from_chars(begin, s.c_str() + s.size(), v).ec == std::errc::result_out_of_range)
+    v = std::numeric_limits<double>::infinity();
+  return v;
 }
 
 std::string_view mode_word(std::string_view mode) {
