@@ -226,3 +226,60 @@ const Language& find_language(const LanguageContext& context, std::string_view k
 }
 
 }  // namespace pellucor
+
+namespace pellucor {
+
+namespace {
+
+// The code point at `pos` and its length; invalid bytes read as themselves.
+std::pair<char32_t, size_t> code_point_at(std::string_view s, size_t pos) {
+  unsigned char c = static_cast<unsigned char>(s[pos]);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  if (pos + n > s.size()) n = 1;
+  if (n == 1) return {c, 1};
+  char32_t cp = c & (0x7F >> n);
+  for (size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
+  return {cp, n};
+}
+
+}  // namespace
+
+std::optional<std::pair<size_t, size_t>> find_delimited_span(std::string_view text, size_t offset, char32_t open,
+                                                             char32_t close) {
+  if (offset >= text.size()) return std::nullopt;
+  if (open == close) {
+    const bool quote = open == U'"';
+    std::optional<size_t> candidate;
+    for (size_t pos = 0; pos < text.size();) {
+      auto [cp, len] = code_point_at(text, pos);
+      bool counts = cp == open && !(quote && pos > 0 && text[pos - 1] == '\\');
+      if (counts) {
+        if (pos < offset) {
+          candidate = pos + len;
+        } else if (pos == offset) {
+          return std::make_pair(pos + len, pos);
+        } else {
+          if (!candidate) return std::nullopt;
+          return std::make_pair(*candidate, pos);
+        }
+      }
+      pos += len;
+    }
+    return std::nullopt;
+  }
+  std::vector<std::pair<size_t, size_t>> openers;  // offset, length
+  for (size_t pos = 0; pos < text.size();) {
+    auto [cp, len] = code_point_at(text, pos);
+    if (cp == open) {
+      openers.push_back({pos, len});
+    } else if (cp == close && !openers.empty()) {
+      auto [start, start_len] = openers.back();
+      openers.pop_back();
+      if (pos >= offset && start <= offset) return std::make_pair(start + start_len, pos);
+    }
+    pos += len;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pellucor

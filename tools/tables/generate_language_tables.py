@@ -161,7 +161,7 @@ PALETTES = {
                    number=(0x8CD0D3, 0), keyword=(0xF0DFA0, 1), keyword2=(0xE0C080, 0), keyword3=(0xC0D8A0, 0),
                    type=(0xCFE3A0, 1), string=(0xD9A0A0, 0), error=(0xF07070, 0), regex=(0xD7A6E0, 0),
                    preprocessor=(0xFFCFAF, 0), operator=(0xB0B090, 0), identifier=(0xDCDCCC, 0),
-                   tag=(0xE8D0A8, 1), attribute=(0xDFDFBF, 0), entity=(0xCFB0D0, 0), function=(0xEFEF90, 0),
+                   tag=(0xF0C674, 1), attribute=(0xA9CFE9, 0), entity=(0xCFB0D0, 0), function=(0xEFEF90, 0),
                    variable=(0xB8D0F0, 0), label=(0xFFCFAF, 1), heading=(0xF0B080, 1), added=(0x90C890, 0),
                    deleted=(0xE89090, 0), changed=(0x90B8E8, 0), decorator=(0xE0B070, 0), special=(0xC8B0F0, 0))),
 }
@@ -257,7 +257,7 @@ def keyword_classes(group, lexer):
     if group == "html":
         return {"TAG": "instre1", "SGML_COMMAND": "instre2"}
     if group == "javascript":
-        return {"WORD": "instre1"}
+        return {"KEYWORD": "instre1"}
     if group == "php":
         return {"WORD": "instre1"}
     if group == "asp":
@@ -345,6 +345,12 @@ def style_items(group):
     order = iter(DEFAULT_ORDER)
     for value, name in raw:
         r = role(name)
+        # in embedded scripts of the hypertext lexer, WORD styles identifiers
+        # that are not keywords and KEYWORD the keywords
+        if lexer == "hypertext" and name in ("WORD", "JS_WORD") and group in ("javascript", "asp"):
+            r = "identifier"
+        if lexer == "hypertext" and name in ("KEYWORD", "JS_KEYWORD"):
+            r = "keyword"
         cls = ""
         if classes is not None:
             cls = classes.get(name, "")
