@@ -331,8 +331,9 @@ const ByteTables& byte_tables(const CodePage& cp) {
   return *cache.back().second;
 }
 
-bool decode_single_byte(const CodePage& cp, std::string_view bytes, std::string& out) {
-  const ByteTables& t = byte_tables(cp);
+// The length of the UTF-8 text of the bytes, or none when a byte has no
+// character in the code page.
+std::optional<std::size_t> single_byte_text_length(const ByteTables& t, std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size(), length = 0;
   for (std::size_t i = 0; i < n;) {
@@ -341,10 +342,19 @@ bool decode_single_byte(const CodePage& cp, std::string_view bytes, std::string&
     length += i - start;
     for (; i < n && p[i] >= 0x80; ++i) {
       std::size_t len = static_cast<std::size_t>(t.utf8[p[i] - 0x80][0]);
-      if (len == 0) return false;
+      if (len == 0) return std::nullopt;
       length += len;
     }
   }
+  return length;
+}
+
+bool decode_single_byte(const CodePage& cp, std::string_view bytes, std::string& out) {
+  const ByteTables& t = byte_tables(cp);
+  auto measured = single_byte_text_length(t, bytes);
+  if (!measured) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size(), length = *measured;
   out.resize(length + 2);  // room for the whole last entry, cut below
   char* d = out.data();
   for (std::size_t i = 0; i < n;) {
@@ -587,8 +597,11 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
   auto cp = code_page_by_name(*name);
   if (!cp || *cp == 874) return Encoding::ansi();  // a TIS-620 answer is not trusted
   Encoding legacy = Encoding::legacy(*cp);
-  if (!decode_text(legacy, bytes)) return Encoding::ansi();
-  return legacy;
+  const CodePage* entry = code_page_entry(*cp);
+  // A single-byte code page only needs every byte to have a character.
+  bool decodable = entry && !entry->double_byte() ? single_byte_text_length(byte_tables(*entry), bytes).has_value()
+                                                  : decode_text(legacy, bytes).ok();
+  return decodable ? legacy : Encoding::ansi();
 }
 
 Result<std::string> decode_text(const Encoding& encoding, std::string&& bytes) {
