@@ -1,6 +1,9 @@
 // The user-defined language record: colours, checks, XML 2.1 and the lexer setup.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "src/user_language.h"
 
 namespace pellucor {
@@ -136,6 +139,27 @@ TEST(UdlXml, FullRecordLayoutAndRoundTrip) {
   want.keywords["Keywords1"] = "if\nelse";  // XML reads a CR LF as LF
   EXPECT_EQ(back->front(), want);
   EXPECT_EQ(write_user_language(back->front()), write_user_language(want));
+}
+
+std::string fixture(const char* name) {
+  std::ifstream in(std::string(PELLUCOR_SOURCE_DIR) + "/tests/fixtures/udl/" + name, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A definition exported elsewhere (CR LF, other indentation and attribute
+// order, an unknown list) comes out in the canonical layout, and that layout
+// reads back to the same record and the same bytes.
+TEST(UdlXml, ForeignDocumentRoundTrip) {
+  auto langs = parse_user_languages(fixture("ini.udl.xml"));
+  ASSERT_TRUE(langs) << langs.text().es;
+  const std::string written = write_user_language(langs->front());
+  EXPECT_EQ(written, fixture("ini.expected.xml"));
+  auto again = parse_user_languages(written);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->front(), langs->front());
+  EXPECT_EQ(write_user_language(again->front()), written);
 }
 
 std::string lang_xml(const std::string& root, const std::string& body) {
