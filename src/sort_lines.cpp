@@ -533,6 +533,8 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
   if (end_line == lines.count() && end_line > first && lines.start(end_line - 1) == text.size()) --end_line;
   if (end_line < first + 2) return edit;
   const std::size_t n = end_line - first;
+  if (n >= std::numeric_limits<std::uint32_t>::max())
+    return failure("Demasiadas líneas para ordenarlas de una vez.", "Too many lines to sort at once.");
   const std::size_t block_start = lines.start(first);
   const std::size_t block_end = lines.start(end_line);
   const std::string_view block = text.substr(block_start, block_end - block_start);

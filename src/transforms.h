@@ -37,7 +37,7 @@ struct ViewSelection {
   std::size_t main = 0;
   bool rectangular = false;
 
-  const Selection& primary() const { return ranges[main]; }
+  const Selection& primary() const { return ranges[main < ranges.size() ? main : 0]; }
   static ViewSelection single(std::size_t anchor, std::size_t caret) {
     return ViewSelection{{Selection{anchor, caret}}, 0, false};
   }
