@@ -472,6 +472,7 @@ bool encode_double_byte(std::uint16_t number, std::string_view text, std::string
     // A slice of whole characters, turned into UTF-16.
     std::size_t take = std::min<std::size_t>(text.size() - i, units.size() / 2);
     while (i + take < text.size() && take > 0 && (static_cast<unsigned char>(text[i + take]) & 0xC0) == 0x80) --take;
+    if (take == 0) return false;  // a run of stray continuation bytes: not UTF-8
     int32_t n = 0;
     UErrorCode e = U_ZERO_ERROR;
     u_strFromUTF8(units.data(), static_cast<int32_t>(units.size()), &n, text.data() + i, static_cast<int32_t>(take), &e);

@@ -155,8 +155,9 @@ TEST(Encodings, DoubleByteCodePagesRoundTrip) {
   auto uhc = *encode_text(Encoding::legacy(949), "\xEB\x98\xA0");
   EXPECT_EQ(decode_error(Encoding::legacy(51949), uhc), "Secuencia no válida en euc-kr. El original está intacto.");
   EXPECT_EQ(decode_error(Encoding::legacy(932), "\x82"), "Secuencia no válida en Shift_JIS. El original está intacto.");
-  EXPECT_EQ(encode_error(Encoding::legacy(932), "\xED\x95\x9C"),
-            "Hay caracteres que no se pueden conservar en Shift_JIS. Convierta a UTF-8.");
+  for (std::string bad : {std::string("\xED\x95\x9C"), std::string(20000, '\x80'), std::string("a\xFF")})
+    EXPECT_EQ(encode_error(Encoding::legacy(932), bad),
+              "Hay caracteres que no se pueden conservar en Shift_JIS. Convierta a UTF-8.");
 }
 
 TEST(Encodings, DecodeFailures) {
