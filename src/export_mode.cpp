@@ -96,7 +96,10 @@ Status export_function_list(const Args& args) {
   auto loaded = load_document_file(input, std::nullopt, true, true);
   if (!loaded) return loaded.error();
   const Language& lang = args.lang ? builtin_language(*args.lang) : language_for_file_name(file_name_of(input));
+  // an entry that stands for a user-defined language is looked up by that
+  // language's own name
   std::string key = args.udl ? *args.udl : lang.name;
+  if (!args.udl && lang.language_id == kUserLanguageId && key.rfind("udl:", 0) == 0) key.erase(0, 4);
   FunctionTree tree;
   if (auto parser = builtin_function_parser(key)) {
     if (!*parser) return parser->error();

@@ -7,6 +7,7 @@
 
 #include "src/embedded.h"
 #include "src/languages_json.h"
+#include "src/markdown_languages.h"
 
 namespace pellucor {
 
@@ -84,28 +85,6 @@ bool read_language(const JsonValue& value, size_t index, Language& lang, std::st
   return r.ok();
 }
 
-// The entries built from user-defined-language definitions that follow the
-// embedded ones. They use the lexer of user-defined languages.
-std::vector<Language> appended_user_languages() {
-  auto make = [](std::string name, std::string command, std::vector<std::string> extensions) {
-    Language l;
-    l.name = name;
-    l.label = name;
-    l.language_id = kUserLanguageId;
-    l.command = std::move(command);
-    l.description = name;
-    l.lexer = "user";
-    l.extensions = std::move(extensions);
-    l.api_ignore_case = true;
-    return l;
-  };
-  std::vector<Language> out;
-  out.push_back(make("Markdown (preinstalled)", "IDM_LANG_MARKDOWN", {"md", "markdown"}));
-  out.push_back(make("Markdown (preinstalled dark mode)", "IDM_LANG_MARKDOWN_DARK", {"md", "markdown"}));
-  out.push_back(make("User Defined", "IDM_LANG_USER", {}));
-  return out;
-}
-
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -133,7 +112,7 @@ const std::vector<Language>& languages_table() {
     if (!parsed) table_json::table_defect("language catalogue", parsed.text().es);
     std::vector<Language> all = std::move(parsed).value();
     if (all.empty()) table_json::table_defect("language catalogue", "empty");
-    for (auto& l : appended_user_languages()) all.push_back(std::move(l));
+    for (auto& l : builtin_markdown_languages()) all.push_back(std::move(l));
     return all;
   }();
   return table;

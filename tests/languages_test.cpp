@@ -48,7 +48,7 @@ TEST(LanguagesTable, ShapeOfTheShippedTable) {
   EXPECT_EQ(table[94].command, "IDM_LANG_MARKDOWN");
   EXPECT_EQ(table[95].command, "IDM_LANG_MARKDOWN_DARK");
   EXPECT_EQ(table[96].command, "IDM_LANG_USER");
-  EXPECT_EQ(table[96].name, "User Defined");
+  EXPECT_EQ(table[96].name, "udl:User Defined");
   for (const char* name : {"php", "html", "asp", "jsp"}) EXPECT_EQ(builtin_language(name).lexer, "hypertext");
   EXPECT_EQ(builtin_language("javascript.js").properties.at("lexer.cpp.backquoted.strings"), "2");
   EXPECT_EQ(builtin_language("go").properties.at("lexer.cpp.backquoted.strings"), "1");
@@ -80,8 +80,8 @@ TEST(LanguagesTable, LookupByNameOrCommand) {
   EXPECT_EQ(&builtin_language("php"), &builtin_language("IDM_LANG_PHP"));
   EXPECT_EQ(builtin_language("PHP").name, "normal");
   EXPECT_EQ(builtin_language("").name, "normal");
-  EXPECT_EQ(builtin_language("IDM_LANG_MARKDOWN_DARK").name, "Markdown (preinstalled dark mode)");
-  EXPECT_EQ(builtin_language("IDM_LANG_USER").name, "User Defined");
+  EXPECT_EQ(builtin_language("IDM_LANG_MARKDOWN_DARK").name, "udl:Markdown (preinstalled dark mode)");
+  EXPECT_EQ(builtin_language("IDM_LANG_USER").name, "udl:User Defined");
 }
 
 TEST(LanguagesTable, ReadingRules) {
@@ -121,7 +121,7 @@ TEST(LanguageForFileName, Rules) {
       {".bashrc", "bash"},         {"README", "normal"},         {"name.", "normal"},
       {"x.py", "python"},          {"x.rs", "rust"},             {"x.go", "go"},
       {"x.tsx", "typescript"},     {"a.b.JSON", "json"},         {"x.conf", "props"},
-      {"readme.md", "Markdown (preinstalled)"}, {"", "normal"},
+      {"readme.md", "udl:Markdown (preinstalled)"}, {"", "normal"},
   };
   for (const auto& c : cases) EXPECT_EQ(language_for_file_name(c.file).name, c.name) << c.file;
 }
@@ -147,8 +147,8 @@ TEST(LanguageForPath, PrecedenceOfUserLanguagesAndLists) {
   EXPECT_EQ(language_for_path(dark, "a.log"), "Log dark");
   EXPECT_EQ(language_for_path(light, "x.conf"), "props");  // "CONF" never matches
   EXPECT_EQ(language_for_path(light, "x.CFGX"), "ini");    // the extension is lower-cased
-  EXPECT_EQ(language_for_path(light, "readme.md"), "Markdown (preinstalled)");
-  EXPECT_EQ(language_for_path(dark, "readme.md"), "Markdown (preinstalled dark mode)");
+  EXPECT_EQ(language_for_path(light, "readme.md"), "udl:Markdown (preinstalled)");
+  EXPECT_EQ(language_for_path(dark, "readme.md"), "udl:Markdown (preinstalled dark mode)");
   std::vector<ProfileLanguage> md = {user_language("My md", {"md"}, false)};
   LanguageContext dark_md{&md, nullptr, nullptr, true};
   EXPECT_EQ(language_for_path(dark_md, "readme.md"), "My md");
@@ -172,7 +172,7 @@ TEST(FindLanguage, Order) {
   EXPECT_EQ(find_language(ctx, "IDM_LANG_CPP").name, "cpp");
   EXPECT_EQ(find_language(ctx, "nothing").name, "normal");
   LanguageContext none{};
-  EXPECT_EQ(find_language(none, "IDM_LANG_USER").name, "User Defined");
+  EXPECT_EQ(find_language(none, "IDM_LANG_USER").name, "udl:User Defined");
 }
 
 }  // namespace
