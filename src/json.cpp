@@ -261,6 +261,22 @@ struct StringStops {
 };
 constexpr StringStops kStops;
 
+// The first byte at or after i that ends a plain run (n when none), eight
+// bytes at a time while no byte of the word is a stop.
+size_t skip_plain(const char* d, size_t i, size_t n) {
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  while (n - i >= 8) {
+    uint64_t w;
+    std::memcpy(&w, d + i, 8);
+    uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
+    uint64_t stops = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash);
+    if (stops & highs) break;
+    i += 8;
+  }
+  while (i < n && !kStops.stop[static_cast<unsigned char>(d[i])]) ++i;
+  return i;
+}
+
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 int hex_digit(char c) {
@@ -406,18 +422,18 @@ bool JsonTextReader::parse_number(JsonNumber& out) {
   return true;
 }
 
-bool JsonTextReader::parse_escape() {
+bool JsonTextReader::parse_escape(std::string& buf) {
   if (i_ >= t_.size()) return fail_here("EOF while parsing a string");
   char c = t_[i_++];
   switch (c) {
-    case '"': scratch_ += '"'; return true;
-    case '\\': scratch_ += '\\'; return true;
-    case '/': scratch_ += '/'; return true;
-    case 'b': scratch_ += '\b'; return true;
-    case 'f': scratch_ += '\f'; return true;
-    case 'n': scratch_ += '\n'; return true;
-    case 'r': scratch_ += '\r'; return true;
-    case 't': scratch_ += '\t'; return true;
+    case '"': buf += '"'; return true;
+    case '\\': buf += '\\'; return true;
+    case '/': buf += '/'; return true;
+    case 'b': buf += '\b'; return true;
+    case 'f': buf += '\f'; return true;
+    case 'n': buf += '\n'; return true;
+    case 'r': buf += '\r'; return true;
+    case 't': buf += '\t'; return true;
     case 'u': break;
     default: return fail_here("invalid escape");
   }
@@ -442,7 +458,7 @@ bool JsonTextReader::parse_escape() {
   if (!hex4(n)) return false;
   if (n >= 0xDC00 && n <= 0xDFFF) return fail_here("lone leading surrogate in hex escape");
   if (n < 0xD800 || n > 0xDBFF) {
-    json_utf8_append(scratch_, n);
+    json_utf8_append(buf, n);
     return true;
   }
   for (char expected : {'\\', 'u'}) {
@@ -452,43 +468,50 @@ bool JsonTextReader::parse_escape() {
   uint32_t n2 = 0;
   if (!hex4(n2)) return false;
   if (n2 < 0xDC00 || n2 > 0xDFFF) return fail_here("lone leading surrogate in hex escape");
-  json_utf8_append(scratch_, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
+  json_utf8_append(buf, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
   return true;
 }
 
-bool JsonTextReader::parse_string(std::string_view& out) {
+bool JsonTextReader::parse_string_in(std::string& buf, std::string_view& out, bool into_buf) {
   eat();  // the opening quote
   size_t start = i_;
   bool copied = false;
-  scratch_.clear();
+  buf.clear();
   const size_t n = t_.size();
   const char* d = t_.data();
   for (;;) {
-    while (i_ < n && !kStops.stop[static_cast<unsigned char>(d[i_])]) ++i_;
+    i_ = skip_plain(d, i_, n);
     if (i_ == n) return fail_here("EOF while parsing a string");
     char c = d[i_];
     if (c == '"') {
-      if (!copied) {
+      if (!copied && !into_buf) {
         out = t_.substr(start, i_ - start);
       } else {
-        scratch_.append(d + start, i_ - start);
-        out = scratch_;
+        buf.append(d + start, i_ - start);
+        out = buf;
       }
       ++i_;
       if (!json_utf8_valid(out)) return fail_here("invalid unicode code point");
       return true;
     }
     if (c == '\\') {
-      scratch_.append(d + start, i_ - start);
+      buf.append(d + start, i_ - start);
       copied = true;
       ++i_;
-      if (!parse_escape()) return false;
+      if (!parse_escape(buf)) return false;
       start = i_;
     } else {
       ++i_;
       return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
     }
   }
+}
+
+bool JsonTextReader::parse_string(std::string_view& out) { return parse_string_in(scratch_, out, false); }
+
+bool JsonTextReader::parse_string_into(std::string& out) {
+  std::string_view view;
+  return parse_string_in(out, view, true);
 }
 
 bool JsonTextReader::parse_colon() {
@@ -542,7 +565,7 @@ bool JsonTextReader::invalid_type(std::string_view expected) {
 bool JsonTextReader::skip_string() {
   const size_t n = t_.size();
   for (;;) {
-    while (i_ < n && !kStops.stop[static_cast<unsigned char>(t_[i_])]) ++i_;
+    i_ = skip_plain(t_.data(), i_, n);
     if (i_ == n) return fail_here("EOF while parsing a string");
     char c = t_[i_];
     if (c == '"') {
@@ -859,9 +882,8 @@ void JsonWriter::string(std::string_view s) {
   out_ += '"';
   const char* d = s.data();
   size_t n = s.size(), start = 0;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = skip_plain(d, 0, n); i < n; i = skip_plain(d, i + 1, n)) {
     unsigned char c = static_cast<unsigned char>(d[i]);
-    if (!kStops.stop[c]) continue;
     out_.append(d + start, i - start);
     start = i + 1;
     switch (c) {

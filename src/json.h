@@ -171,6 +171,8 @@ class JsonTextReader {
   // At '"': reads the string; the view points into the text or into the
   // scratch buffer and is good until the next string is read.
   bool parse_string(std::string_view& out);
+  // The same, decoding straight into `out`.
+  bool parse_string_into(std::string& out);
   // Whitespace, then ':' (the colon after a key).
   bool parse_colon();
 
@@ -212,7 +214,8 @@ class JsonTextReader {
   void position_of(size_t index, uint64_t& line, uint64_t& column) const;
   bool fail_at(size_t index, std::string message);
   int next_item(bool& first, char close, std::string_view no_comma, std::string_view eof);
-  bool parse_escape();
+  bool parse_escape(std::string& buf);
+  bool parse_string_in(std::string& buf, std::string_view& out, bool into_buf);
   bool skip_string();
   bool skip_number();
 };

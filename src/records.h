@@ -228,6 +228,7 @@ struct StringLikeCodec {
     int c = r.peek_ws();
     if (c < 0) return r.fail_peek("EOF while parsing a value");
     if (c != '"') return r.invalid_type(Name::text);
+    if constexpr (std::is_same_v<T, std::string>) return r.parse_string_into(out);
     std::string_view s;
     if (!r.parse_string(s)) return false;
     std::string err;
@@ -691,7 +692,7 @@ struct RecordCodec {
 
   static std::string expected() { return "struct " + std::string(table.name); }
   static std::string expected_elements() {
-    return "struct " + std::string(table.name) + " with " + std::to_string(N) + " elements";
+    return "struct " + std::string(table.name) + " with " + std::to_string(N) + (N == 1 ? " element" : " elements");
   }
 
   // Position of the field whose key is exactly `key`; N for none.
@@ -722,7 +723,9 @@ struct RecordCodec {
         missing = "missing field `" + std::string(f.key) + "`";
         return false;
       }
-      if (f.absent == Absent::Optional) out.*(f.member) = {};
+      using M = std::remove_cvref_t<decltype(out.*(f.member))>;
+      if constexpr (requires(M& m) { m.reset(); })
+        if (f.absent == Absent::Optional) (out.*(f.member)).reset();
       return true;
     };
     return (one(std::get<I>(table.fields), I) && ...);

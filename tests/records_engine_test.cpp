@@ -9,10 +9,12 @@
 #include "src/persisted_enums.h"
 #include "src/persisted_placement.h"
 #include "src/records.h"
-#include "tools/probe/records.h"
+#include "tests/records_test_cases.h"
 
 using namespace pellucor;
 using probe::probe_record;
+using record_tests::text_cases;
+using record_tests::tree_cases;
 
 namespace {
 
@@ -57,20 +59,6 @@ struct pellucor::RecordTraits<Strict> {
 };
 
 namespace {
-
-struct Case {
-  const char* input;
-  const char* expected;
-};
-
-template <class T>
-void text_cases(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(probe_record<T>(c.input, false), c.expected) << "input: " << c.input;
-}
-template <class T>
-void tree_cases(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(probe_record<T>(c.input, true), c.expected) << "input: " << c.input;
-}
 
 const char* kArea = R"(OK {"x":1,"y":2,"width":3,"height":4})";
 

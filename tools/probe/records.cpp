@@ -4,8 +4,12 @@
 #include <map>
 
 #include "src/persisted_enums.h"
+#include "src/persisted_finder.h"
+#include "src/persisted_macros.h"
 #include "src/persisted_placement.h"
 #include "src/preferences_document.h"
+#include "src/session_records.h"
+#include "src/update_records.h"
 #include "tools/probe/probe.h"
 
 namespace pellucor::probe {
@@ -32,6 +36,23 @@ PELLUCOR_PROBE_RECORD(Encoding, "Encoding");
 PELLUCOR_PROBE_RECORD(SearchMode, "Mode");
 PELLUCOR_PROBE_RECORD(Profile, "Profile");
 PELLUCOR_PROBE_RECORD(JsonValue, "Value");
+PELLUCOR_PROBE_RECORD(session::Snapshot, "Snapshot");
+PELLUCOR_PROBE_RECORD(session::Pane, "Pane");
+PELLUCOR_PROBE_RECORD(session::Tab, "Tab");
+PELLUCOR_PROBE_RECORD(session::Saved, "Saved");
+PELLUCOR_PROBE_RECORD(session::Meta, "Meta");
+PELLUCOR_PROBE_RECORD(session::Record, "Record");
+PELLUCOR_PROBE_RECORD(FinderPreferences, "FinderPreferences");
+PELLUCOR_PROBE_RECORD(Options, "Options");
+PELLUCOR_PROBE_RECORD(Plan, "Plan");
+PELLUCOR_PROBE_RECORD(Step, "Step");
+PELLUCOR_PROBE_RECORD(MenuPlacement, "MenuPlacement");
+PELLUCOR_PROBE_RECORD(SavedMacro, "SavedMacro");
+PELLUCOR_PROBE_RECORD(UserCommand, "UserCommand");
+PELLUCOR_PROBE_RECORD(Proxy, "Proxy");
+PELLUCOR_PROBE_RECORD(Location, "Location");
+PELLUCOR_PROBE_RECORD(Manifest, "Manifest");
+PELLUCOR_PROBE_RECORD(PackageEntry, "Entry");
 }  // namespace pellucor
 
 PELLUCOR_PROBE(record, "record <Type> [--tree] <file.json>: read one saved record type and echo it as compact JSON (record --list names the types)") {

@@ -1,0 +1,38 @@
+#include "src/session_records.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "src/file_io.h"
+
+namespace pellucor::session {
+
+JsonRead<Snapshot> read_session(std::string_view text) { return read_json_text<Snapshot>(text); }
+
+Result<std::string> write_session(const Snapshot& snapshot) { return write_json_text(snapshot); }
+
+void clamp_snapshot(Snapshot& snapshot) {
+  snapshot.active = snapshot.active == 1 && !snapshot.panes[1].tabs.empty() ? 1 : 0;
+  for (Pane& pane : snapshot.panes) {
+    std::erase_if(pane.tabs, [&](const Tab& t) { return !snapshot.documents.contains(t.id); });
+    if (pane.current >= pane.tabs.size()) pane.current = pane.tabs.empty() ? 0 : pane.tabs.size() - 1;
+    for (Tab& tab : pane.tabs)
+      if (tab.main >= tab.selections.size()) tab.main = 0;
+  }
+  if (snapshot.active == 1 && snapshot.panes[1].tabs.empty()) snapshot.active = 0;
+}
+
+Result<std::filesystem::path> keep_unreadable_session(const std::filesystem::path& session_file) {
+  std::filesystem::path folder = session_file.parent_path();
+  for (int n = 1; n < 10000; ++n) {
+    std::filesystem::path aside = folder / ("session.unreadable-" + std::to_string(n) + ".json");
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
+    Status moved = move_file(session_file.string(), aside.string());
+    if (!moved.ok()) return moved.error();
+    return aside;
+  }
+  return failure("No se pudo apartar la sesión ilegible.", "The unreadable session could not be set aside.");
+}
+
+}  // namespace pellucor::session

@@ -1,0 +1,149 @@
+// The session kept in session.json: the two panes with their tabs and the
+// view state of each, and every open document with its metadata and, where
+// the session keeps it, its text. Written compact, keys in declaration
+// order, documents in ascending id order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/encodings.h"
+#include "src/persisted_enums.h"
+#include "src/records.h"
+#include "src/result.h"
+
+namespace pellucor::session {
+
+inline constexpr uint32_t kVersion = 1;
+
+// The file a document was read from or saved to.
+struct Record {
+  std::filesystem::path path;
+  Encoding encoding;
+  std::array<uint8_t, 32> stamp{};  // SHA-256 of the file's bytes
+  bool operator==(const Record&) const = default;
+};
+
+struct Meta {
+  std::string name;
+  std::optional<Record> file;  // none for a document without a file
+  Encoding encoding;
+  std::string lang;  // the name of the document's language
+  bool read_only = false;
+  bool format_dirty = false;
+  bool operator==(const Meta&) const = default;
+};
+
+// One open document (`Saved` in the error texts).
+struct Saved {
+  Meta meta;
+  std::optional<std::string> contents;  // none when the session keeps no text
+  uint64_t eol = 0;                     // end-of-line mode number
+  std::vector<uint64_t> bookmarks;      // bookmarked lines
+  bool operator==(const Saved&) const = default;
+};
+
+struct Tab {
+  uint32_t id = 0;  // the key of its document in `documents`
+  uint64_t anchor = 0;
+  uint64_t caret = 0;
+  uint64_t first = 0;  // first visible line
+  uint64_t x = 0;      // horizontal scroll offset
+  bool pinned = false;
+  uint8_t color = 0;
+  bool rtl = false;
+  bool rectangular = false;
+  std::vector<std::pair<uint64_t, uint64_t>> selections;  // anchor and caret
+  uint64_t main = 0;                                      // index in `selections`
+  std::vector<uint64_t> folds;                            // contracted fold header lines
+  bool operator==(const Tab&) const = default;
+};
+
+struct Pane {
+  std::vector<Tab> tabs;
+  uint64_t current = 0;  // index in `tabs`
+  bool operator==(const Pane&) const = default;
+};
+
+struct Snapshot {
+  uint32_t version = kVersion;
+  uint64_t active = 0;  // the active pane
+  std::array<Pane, 2> panes;
+  std::map<uint32_t, Saved> documents;  // by document id
+  bool operator==(const Snapshot&) const = default;
+};
+
+// Reads the whole text of session.json.
+JsonRead<Snapshot> read_session(std::string_view text);
+
+// The compact text of a snapshot (fails only for text that is not UTF-8).
+Result<std::string> write_session(const Snapshot& snapshot);
+
+// Holds the indexes read from a session inside what they index: the active
+// pane (0 or 1), each pane's current tab, each tab's main selection and
+// document id (a tab whose document is missing is dropped). Positions and
+// lines are clamped by the views that use them against the text's length.
+void clamp_snapshot(Snapshot& snapshot);
+
+// Moves an unreadable session.json aside ("session.unreadable-<n>.json" in
+// the same folder, never over an existing file) so that the next save
+// cannot overwrite the texts it holds. Returns the new path.
+Result<std::filesystem::path> keep_unreadable_session(const std::filesystem::path& session_file);
+
+}  // namespace pellucor::session
+
+namespace pellucor {
+
+template <>
+struct RecordTraits<session::Record> {
+  using R = session::Record;
+  static constexpr auto table = record<R>("Record", required("path", &R::path), required("encoding", &R::encoding),
+                                          required("stamp", &R::stamp));
+};
+
+template <>
+struct RecordTraits<session::Meta> {
+  using R = session::Meta;
+  static constexpr auto table =
+      record<R>("Meta", required("name", &R::name), optional("file", &R::file), required("encoding", &R::encoding),
+                required("lang", &R::lang), required("read_only", &R::read_only),
+                defaulted("format_dirty", &R::format_dirty));
+};
+
+template <>
+struct RecordTraits<session::Saved> {
+  using R = session::Saved;
+  static constexpr auto table = record<R>("Saved", required("meta", &R::meta), optional("contents", &R::contents),
+                                          required("eol", &R::eol), required("bookmarks", &R::bookmarks));
+};
+
+template <>
+struct RecordTraits<session::Tab> {
+  using R = session::Tab;
+  static constexpr auto table = record<R>(
+      "Tab", defaulted("id", &R::id), defaulted("anchor", &R::anchor), defaulted("caret", &R::caret),
+      defaulted("first", &R::first), defaulted("x", &R::x), defaulted("pinned", &R::pinned),
+      defaulted("color", &R::color), defaulted("rtl", &R::rtl), defaulted("rectangular", &R::rectangular),
+      defaulted("selections", &R::selections), defaulted("main", &R::main), defaulted("folds", &R::folds));
+};
+
+template <>
+struct RecordTraits<session::Pane> {
+  using R = session::Pane;
+  static constexpr auto table = record<R>("Pane", defaulted("tabs", &R::tabs), defaulted("current", &R::current));
+};
+
+template <>
+struct RecordTraits<session::Snapshot> {
+  using R = session::Snapshot;
+  static constexpr auto table = record<R>("Snapshot", required("version", &R::version), required("active", &R::active),
+                                          required("panes", &R::panes), required("documents", &R::documents));
+};
+
+}  // namespace pellucor

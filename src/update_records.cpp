@@ -1,0 +1,185 @@
+#include "src/update_records.h"
+
+#include <arpa/inet.h>
+
+#include <cctype>
+#include <charconv>
+#include <system_error>
+
+#include "src/file_io.h"
+
+namespace pellucor {
+
+namespace {
+
+constexpr const char* kNotLocalFile = "Se esperaba un archivo local normal.";
+constexpr const char* kBadProxy = "Indica el servidor sin credenciales y un puerto de 1 a 65535.";
+constexpr const char* kBadSource = "Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.";
+
+bool is_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool is_regular_local_file(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::regular;
+}
+
+// Reads a small JSON file of the profile that must be a regular file.
+template <class T>
+Result<T> read_local_record(const std::filesystem::path& file) {
+  if (!is_regular_local_file(file)) return failure_es(kNotLocalFile);
+  auto text = read_config_file(file.string());
+  if (!text.ok()) return text.error();
+  return read_json_text<T>(text.value()).to_result();
+}
+
+// "a.b.c": three unsigned decimal numbers.
+std::optional<std::array<uint64_t, 3>> parse_version(std::string_view v) {
+  std::array<uint64_t, 3> out{};
+  for (size_t i = 0; i < 3; ++i) {
+    size_t dot = i < 2 ? v.find('.') : v.size();
+    if (dot == std::string_view::npos) return std::nullopt;
+    std::string_view part = v.substr(0, dot);
+    if (part.empty()) return std::nullopt;
+    for (char c : part)
+      if (c < '0' || c > '9') return std::nullopt;
+    auto r = std::from_chars(part.data(), part.data() + part.size(), out[i]);
+    if (r.ec != std::errc()) return std::nullopt;
+    v.remove_prefix(i < 2 ? dot + 1 : dot);
+  }
+  return out;
+}
+
+bool is_hex64(std::string_view s) {
+  if (s.size() != 64) return false;
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+bool ends_with_json(std::string_view s) {
+  if (s.size() < 5) return false;
+  std::string_view tail = s.substr(s.size() - 5);
+  const char* want = ".json";
+  for (size_t i = 0; i < 5; ++i)
+    if (std::tolower(static_cast<unsigned char>(tail[i])) != want[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+bool valid_update_host(std::string_view host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    std::string inner(host.substr(1, host.size() - 2));
+    in6_addr addr;
+    return inet_pton(AF_INET6, inner.c_str(), &addr) == 1;
+  }
+  if (host.empty() || host.size() > 253) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = host.find('.', start);
+    std::string_view label = host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (char c : label)
+      if (!is_alnum(c) && c != '-') return false;
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
+}
+
+Status check_update_proxy(const Proxy& proxy) {
+  if (proxy.host.empty() && proxy.port == 0) return {};
+  if (!valid_update_host(proxy.host) || proxy.port == 0) return failure_es(kBadProxy);
+  return {};
+}
+
+Result<Proxy> load_update_proxy(const std::filesystem::path& file) {
+  auto proxy = read_local_record<Proxy>(file);
+  if (!proxy.ok()) return proxy;
+  if (Status st = check_update_proxy(proxy.value()); !st.ok()) return st.error();
+  return proxy;
+}
+
+Result<std::string> proxy_settings_text(const Proxy& proxy) {
+  if (Status st = check_update_proxy(proxy); !st.ok()) return st.error();
+  return write_json_text(proxy, /*pretty=*/true);
+}
+
+Result<UpdateSource> check_update_source(const Location& location) {
+  std::string_view s = location.source;
+  constexpr std::string_view https = "https://";
+  if (s.substr(0, https.size()) == https) {
+    std::string_view rest = s.substr(https.size());
+    size_t slash = rest.find('/');
+    std::string_view host = rest.substr(0, slash);
+    if (!valid_update_host(host)) return failure_es(kBadSource);
+    if (slash != std::string_view::npos) {
+      std::string_view path = rest.substr(slash + 1);
+      size_t start = 0;
+      for (;;) {
+        size_t next = path.find('/', start);
+        std::string_view seg = path.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+        if (seg == "." || seg == "..") return failure_es(kBadSource);
+        for (char c : seg)
+          if (!is_alnum(c) && c != '-' && c != '.' && c != '_' && c != '~') return failure_es(kBadSource);
+        if (next == std::string_view::npos) break;
+        start = next + 1;
+      }
+    }
+    return UpdateSource{true, location.source};
+  }
+  if (s.find("://") == std::string_view::npos && ends_with_json(s)) return UpdateSource{false, location.source};
+  return failure_es(kBadSource);
+}
+
+Result<UpdateState> load_update_source(const std::filesystem::path& profile) {
+  UpdateState state;
+  for (const char* marker : {"disableZidAutoUpdate.xml", "disablePellucorUpdates.xml", "disableOstrelinUpdates.xml"}) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(profile / marker, ec).type() != std::filesystem::file_type::not_found) {
+      state.disabled = true;
+      return state;
+    }
+  }
+  auto location = read_local_record<Location>(profile / "updates.json");
+  if (!location.ok()) return location.error();
+  auto source = check_update_source(location.value());
+  if (!source.ok()) return source.error();
+  state.source = std::move(source.value());
+  std::filesystem::path proxy_file = profile / "update-proxy.json";
+  std::error_code ec;
+  if (std::filesystem::symlink_status(proxy_file, ec).type() != std::filesystem::file_type::not_found) {
+    auto proxy = load_update_proxy(proxy_file);
+    if (!proxy.ok()) return proxy.error();
+    state.proxy = std::move(proxy.value());
+  }
+  return state;
+}
+
+Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text, bool portable,
+                                                           std::string_view running_version) {
+  if (text.size() > kCatalogueMaxBytes) return failure_es("El archivo de actualización excede 64 KiB.");
+  auto read = read_json_text<Manifest>(text);
+  if (!read.ok()) return failure_es(read.error().display());
+  const Manifest& m = read.value();
+  if (m.product != "Pellucor") return failure_es("El catálogo pertenece a otro producto.");
+  auto offered = parse_version(m.version);
+  if (!offered) return failure_es("La versión debe tener tres números separados por puntos.");
+  std::string wanted = "Pellucor-" + m.version + "-" + (portable ? "Windows-x64-portable.zip" : "Windows-x64-setup.exe");
+  const PackageEntry* found = nullptr;
+  bool bad = false;
+  for (const PackageEntry& e : m.packages) {
+    if (e.file != wanted) continue;
+    if (found) bad = true;
+    found = &e;
+  }
+  if (!found) return failure_es("Falta el paquete de esta plataforma.");
+  if (bad || found->bytes < 1 || found->bytes > kPackageMaxBytes || !is_hex64(found->sha256))
+    return failure_es("Paquete duplicado, tamaño o SHA-256 no válido.");
+  auto running = parse_version(running_version);
+  if (running && *offered <= *running) return std::optional<UpdateOffer>();
+  std::string digest = found->sha256;
+  for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::optional<UpdateOffer>(UpdateOffer{found->file, found->bytes, digest});
+}
+
+}  // namespace pellucor

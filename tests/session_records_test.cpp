@@ -1,0 +1,182 @@
+// session.json: the snapshot records, their defaults and errors, writing back,
+// the document file record, and keeping an unreadable session.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "src/persisted_finder.h"
+#include "src/session_records.h"
+#include "tests/records_test_cases.h"
+
+using namespace pellucor;
+using record_tests::Case;
+
+namespace {
+
+const std::string kZeroTab =
+    R"(OK {"id":0,"anchor":0,"caret":0,"first":0,"x":0,"pinned":false,"color":0,"rtl":false,"rectangular":false,"selections":[],"main":0,"folds":[]})";
+const std::string kStamp = "[" + [] {
+  std::string s;
+  for (int i = 0; i < 32; ++i) s += (i ? "," : "") + std::to_string(i * 8);
+  return s;
+}() + "]";
+const std::string kMeta = R"({"name":"a.txt","encoding":"Utf8","lang":"normal","read_only":false})";
+
+}  // namespace
+
+TEST(SessionRecords, TabsAndPanes) {
+  record_tests::text_cases<session::Tab>({
+      {"{}", kZeroTab},
+      {"[]", kZeroTab},
+      {R"({"id":3,"selections":[[1,2],[5,4]],"main":1,"folds":[7],"pinned":true,"color":2})",
+       R"(OK {"id":3,"anchor":0,"caret":0,"first":0,"x":0,"pinned":true,"color":2,"rtl":false,"rectangular":false,"selections":[[1,2],[5,4]],"main":1,"folds":[7]})"},
+      {R"({"selections":[[1,2,3]]})", "ERR trailing characters at line 1 column 21"},
+      {R"({"selections":[[1]]})", "ERR invalid length 1, expected a tuple of size 2 at line 1 column 18"},
+      {R"({"color":256})", "ERR invalid value: integer `256`, expected u8 at line 1 column 12"},
+  });
+  record_tests::text_cases<session::Pane>({
+      {"{}", R"(OK {"tabs":[],"current":0})"},
+      {"[[{}],1]", "OK {\"tabs\":[" + kZeroTab.substr(3) + "],\"current\":1}"},
+  });
+}
+
+TEST(SessionRecords, SnapshotAndDocuments) {
+  const std::string saved = R"({"meta":)" + kMeta + R"(,"contents":null,"eol":0,"bookmarks":[]})";
+  record_tests::text_cases<session::Snapshot>({
+      {R"({"version":1,"active":0,"panes":[{},{}],"documents":{}})",
+       R"(OK {"version":1,"active":0,"panes":[{"tabs":[],"current":0},{"tabs":[],"current":0}],"documents":{}})"},
+      {R"({"version":1,"active":0,"panes":[{}],"documents":{}})",
+       "ERR invalid length 1, expected an array of length 2 at line 1 column 36"},
+      {R"({"version":1,"active":0,"panes":[{},{},{}],"documents":{}})", "ERR trailing characters at line 1 column 40"},
+      {R"({"version":1,"active":0,"panes":{},"documents":{}})",
+       "ERR invalid type: map, expected an array of length 2 at line 1 column 32"},
+      {R"({"version":1,"active":0,"panes":[{},{}]})", "ERR missing field `documents` at line 1 column 40"},
+      {R"([1,0,[{},{}]])", "ERR invalid length 3, expected struct Snapshot with 4 elements at line 1 column 13"},
+      {R"({"version":1,"active":0,"panes":[{},{}],"documents":{" 1":{}}})",
+       "ERR invalid value: expected key to be a number in quotes at line 1 column 54"},
+      {R"({"version":1,"active":0,"panes":[{},{}],"documents":{"+1":{}}})",
+       "ERR invalid value: expected key to be a number in quotes at line 1 column 54"},
+      {R"({"version":1,"active":0,"panes":[{},{}],"documents":{"4294967296":{}}})",
+       "ERR invalid value: integer `4294967296`, expected u32 at line 1 column 64"},
+      {R"({"version":1,"active":0,"panes":[{},{}],"documents":{"7":)" + saved + R"(,"7":{"meta":{"name":"b","encoding":{"Legacy":1252},"lang":"c","read_only":true},"eol":2,"bookmarks":[3]}}})",
+       R"(OK {"version":1,"active":0,"panes":[{"tabs":[],"current":0},{"tabs":[],"current":0}],"documents":{"7":{"meta":{"name":"b","file":null,"encoding":{"Legacy":1252},"lang":"c","read_only":true,"format_dirty":false},"contents":null,"eol":2,"bookmarks":[3]}}})"},
+  });
+  record_tests::text_cases<session::Saved>({
+      {R"({"meta":)" + kMeta + R"(,"eol":1,"bookmarks":[]})",
+       R"(OK {"meta":{"name":"a.txt","file":null,"encoding":"Utf8","lang":"normal","read_only":false,"format_dirty":false},"contents":null,"eol":1,"bookmarks":[]})"},
+      {R"({"meta":)" + kMeta + R"(,"bookmarks":[]})", "ERR missing field `eol` at line 1 column 92"},
+      {"[" + kMeta + R"(,"text",1])", "ERR invalid length 3, expected struct Saved with 4 elements at line 1 column 79"},
+  });
+  record_tests::text_cases<session::Meta>({
+      {R"({"name":"a","encoding":"Utf8","read_only":false})", "ERR missing field `lang` at line 1 column 48"},
+      {R"(["a",null,{"Utf8":null},"normal",true])",
+       R"(OK {"name":"a","file":null,"encoding":"Utf8","lang":"normal","read_only":true,"format_dirty":false})"},
+      {R"(["a",null,"Utf8","normal"])", "ERR invalid length 4, expected struct Meta with 6 elements at line 1 column 26"},
+      {R"({"name":"a","file":nul})", "ERR expected ident at line 1 column 23"},
+  });
+}
+
+TEST(SessionRecords, DocumentFileRecord) {
+  const std::string ok = R"(OK {"path":"/a b","encoding":{"Legacy":1251},"stamp":)" + kStamp + "}";
+  record_tests::text_cases<session::Record>({
+      {R"({"path":"/a b","encoding":{"Legacy":1251},"extra":[{"x":[1,2]}],"stamp":)" + kStamp + "}", ok},
+      {R"(["/a b",{"Legacy":1251},)" + kStamp + "]", ok},
+      {R"({"path":"/a","encoding":"Utf8"})", "ERR missing field `stamp` at line 1 column 31"},
+      {R"({"encoding":"Utf8"})", "ERR missing field `path` at line 1 column 19"},
+      {R"(["/a","Utf8"])", "ERR invalid length 2, expected struct Record with 3 elements at line 1 column 13"},
+      {"[]", "ERR invalid length 0, expected struct Record with 3 elements at line 1 column 2"},
+      {R"({"path":"/a","encoding":"Legacy","stamp":[]})",
+       "ERR invalid type: unit variant, expected newtype variant at line 1 column 32"},
+      {R"({"path":"/a","encoding":"utf8","stamp":[]})",
+       "ERR unknown variant `utf8`, expected one of `Utf8`, `Utf8Bom`, `Utf16Le`, `Utf16Be`, `Ansi`, `Legacy` at line 1 column 30"},
+      {R"({"path":"/a","encoding":{"Ansi":null},"stamp":[0]})",
+       "ERR invalid length 1, expected an array of length 32 at line 1 column 49"},
+      {R"({"path":"/a","encoding":{"Legacy":70000},"stamp":[0]})",
+       "ERR invalid value: integer `70000`, expected u16 at line 1 column 39"},
+      {R"({"path":"/a","encoding":"Ansi","stamp":[256]})", "ERR invalid value: integer `256`, expected u8 at line 1 column 43"},
+      {R"({"path":"/a","encoding":"Ansi","stamp":)" + kStamp.substr(0, kStamp.size() - 1) + ",1]}",
+       "ERR trailing characters at line 1 column " + std::to_string(40 + kStamp.size())},
+  });
+}
+
+TEST(SessionRecords, FinderPreferences) {
+  record_tests::text_cases<FinderPreferences>({
+      {"{}", R"(OK {"wrap":false,"purge":false,"single":true,"ignore_unsaved":false})"},
+      {"[]", R"(OK {"wrap":false,"purge":false,"single":true,"ignore_unsaved":false})"},
+      {"[true]", R"(OK {"wrap":true,"purge":false,"single":true,"ignore_unsaved":false})"},
+      {"[true,true,false,true,false]", "ERR trailing characters at line 1 column 23"},
+      {R"({"wrap":true,"wrap":true})", "ERR duplicate field `wrap` at line 1 column 19"},
+      {"1", "ERR invalid type: integer `1`, expected struct Preferences at line 1 column 1"},
+  });
+}
+
+TEST(SessionRecords, WriteThenReadKeepsEveryText) {
+  std::string all;
+  for (int c = 0; c < 0x80; ++c) all += static_cast<char>(c);
+  for (char32_t c : {0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) json_utf8_append(all, c);
+  session::Snapshot s;
+  s.active = 1;
+  session::Tab tab;
+  tab.id = 4294967295u;
+  tab.caret = UINT64_MAX;
+  tab.selections = {{1, 2}};
+  s.panes[1].tabs = {tab};
+  session::Saved doc;
+  doc.meta.name = all;
+  doc.meta.file = session::Record{"/tmp/" + all.substr(1), Encoding::legacy(932), {}};
+  doc.meta.file->stamp[31] = 255;
+  doc.meta.encoding = Encoding::utf16_be();
+  doc.contents = all + all;
+  doc.bookmarks = {0, 9};
+  s.documents[4294967295u] = doc;
+  s.documents[0] = session::Saved{};
+  auto text = session::write_session(s);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(text.value().find_first_of("\n "), text.value().find(' '));  // no blanks between tokens
+  EXPECT_EQ(text.value().substr(0, 24), R"({"version":1,"active":1,)");
+  EXPECT_LT(text.value().find("\"0\":"), text.value().find("\"4294967295\":"));
+  auto back = session::read_session(text.value());
+  ASSERT_TRUE(back.ok()) << back.error().display();
+  EXPECT_EQ(back.value(), s);
+}
+
+TEST(SessionRecords, ClampedIndexes) {
+  session::Snapshot s;
+  s.active = 7;
+  s.documents[1] = session::Saved{};
+  session::Tab known;
+  known.id = 1;
+  known.main = 5;
+  session::Tab orphan;
+  orphan.id = 2;
+  s.panes[0].tabs = {known, orphan, known};
+  s.panes[0].current = 9;
+  s.panes[1].tabs = {orphan};
+  session::clamp_snapshot(s);
+  EXPECT_EQ(s.active, 0u);
+  EXPECT_EQ(s.panes[0].tabs.size(), 2u);
+  EXPECT_EQ(s.panes[0].current, 1u);
+  EXPECT_EQ(s.panes[0].tabs[0].main, 0u);
+  EXPECT_TRUE(s.panes[1].tabs.empty());
+}
+
+TEST(SessionRecords, UnreadableSessionIsKeptAside) {
+  auto dir = std::filesystem::temp_directory_path() / ("pellucor-session-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / "session.json";
+  for (int round = 1; round <= 2; ++round) {
+    std::ofstream(file) << "{\"version\":1, broken " << round;
+    auto kept = session::keep_unreadable_session(file);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept.value().filename(), "session.unreadable-" + std::to_string(round) + ".json");
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  std::ifstream first(dir / "session.unreadable-1.json");
+  std::string text((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "{\"version\":1, broken 1");
+  std::filesystem::remove_all(dir);
+}
