@@ -69,13 +69,6 @@ size_t char_length_at(std::string_view text, size_t pos) {
   return std::min(n, text.size() - pos);
 }
 
-size_t previous_char_start(std::string_view text, size_t pos) {
-  if (pos == 0) return 0;
-  size_t p = pos - 1;
-  while (p > 0 && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80 && pos - p < 4) --p;
-  return p;
-}
-
 bool inside(const std::vector<Span>* ranges, size_t pos) {
   if (!ranges) return false;
   for (const auto& r : *ranges)
@@ -136,14 +129,15 @@ class Runner {
     return out;
   }
 
+  // The stretches between ranges. They run up to the start of each range and
+  // go on from its end, so that a header that ends just before a comment (or
+  // a class) still lies inside its stretch.
   std::vector<Span> outside(const std::vector<Span>& ranges) const {
     std::vector<Span> out;
     size_t start = 0;
     for (const auto& r : ranges) {
-      size_t end = previous_char_start(text_, r.start);
-      if (end > start) out.push_back({start, end});
-      size_t next = r.end < text_.size() ? r.end + char_length_at(text_, r.end) : text_.size();
-      start = std::max(start, next);
+      if (r.start > start) out.push_back({start, r.start});
+      start = std::max(start, r.end);
     }
     if (start < text_.size()) out.push_back({start, text_.size()});
     return out;

@@ -126,6 +126,14 @@ TEST(FunctionListParser, NarrowingCommentsAndStretchEnds) {
   auto at_end = run_rule(r, "def a(\ndef b(");
   ASSERT_TRUE(at_end);
   EXPECT_EQ(outline(*at_end), "a");
+  // a header that ends at the line end just before a comment is still listed
+  auto before_comment = run_rule(r, "def a(\n/* x */def c( \n");
+  ASSERT_TRUE(before_comment);
+  EXPECT_EQ(outline(*before_comment), "a,c");
+  auto label = builtin_function_parser("batch");
+  auto labels = run_function_parser(label->value(), ":start\nrem :no\ngoto :eof\n:done\n");
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(outline(*labels), "start,done");
 }
 
 TEST(FunctionListParser, ClassRangesWithSymbols) {
