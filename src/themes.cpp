@@ -155,6 +155,17 @@ Status store_imported_theme(StyleSettings& settings, Theme theme) {
   return {};
 }
 
+Status import_theme_files(StyleSettings& settings, const std::vector<std::string>& paths) {
+  StyleSettings copy = settings;
+  for (const auto& path : paths) {
+    auto theme = import_theme_file(path);
+    Status stored = theme ? store_imported_theme(copy, std::move(theme).value()) : Status(theme.error());
+    if (!stored) return failure_es(path + "\n" + stored.text().es);
+  }
+  settings = std::move(copy);
+  return {};
+}
+
 const std::vector<std::string>& embedded_theme_names() {
   static const std::vector<std::string> names = {
       "Bespin", "Black board", "Choco", "Quillmere-Dark", "HotFudgeSundae", "khaki", "Mono Industrial",

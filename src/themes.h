@@ -31,6 +31,12 @@ Result<Theme> import_theme_file(const std::string& path);
 // themes); either way it becomes the theme in force.
 Status store_imported_theme(StyleSettings& settings, Theme theme);
 
+// The import of several chosen files (command IDM_SETTING_IMPORTSTYLETHEMES):
+// each is imported and stored into a copy of the settings in turn; the first
+// failure is "<path>\n<message>" and leaves the settings untouched; when all
+// succeed the copy replaces them (the last one imported is in force).
+Status import_theme_files(StyleSettings& settings, const std::vector<std::string>& paths);
+
 // The names the theme list shows, in order: the two base themes, the imported
 // themes, then the embedded themes not already listed.
 std::vector<std::string> theme_names(const StyleSettings& settings);

@@ -170,6 +170,21 @@ TEST(ThemeImport, FileUsesItsStem) {
   EXPECT_EQ(t->name, "My Theme");
   EXPECT_TRUE(t->dark);
   EXPECT_FALSE(import_theme_file((dir / "missing.xml").string()));
+
+  // several files: all or nothing
+  auto bad = dir / "Bad.xml";
+  std::ofstream(bad) << "<Other/>";
+  auto second = dir / "Second.xml";
+  std::ofstream(second) << theme_xml("bgColor=\"FFFFFF\"");
+  StyleSettings s;
+  auto failed = import_theme_files(s, {path.string(), bad.string()});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.text().es, bad.string() + "\nEl archivo no es un tema de Zavuzev++.");
+  EXPECT_TRUE(s.themes.empty());
+  ASSERT_TRUE(import_theme_files(s, {path.string(), second.string()}));
+  ASSERT_EQ(s.themes.size(), 2u);
+  EXPECT_EQ(s.active_theme, "Second");
+  EXPECT_FALSE(s.dark);
   std::filesystem::remove_all(dir);
 }
 

@@ -438,6 +438,11 @@ def language_groups(name):
     return [name]
 
 
+API_FROM_KEYWORDS = {"cpp", "java", "typescript", "swift", "perl", "ruby", "bash", "powershell", "sql", "mssql",
+                     "vb", "css", "autoit", "nsis", "inno", "tcl", "r", "d", "kix", "vhdl", "verilog", "fortran",
+                     "pascal", "gdscript", "raku", "actionscript"}
+
+
 def build_languages(catalogue):
     by_key = {g["key"]: g for g in catalogue}
     out = []
@@ -453,7 +458,11 @@ def build_languages(catalogue):
                     lst.append([item["id"], look["fg"], look["bg"], look["mask"]])
         props = {} if name == "tcl" else dict(FOLD)
         props.update(PROPERTIES.get(name, {}))
-        api = API.get(name, {})
+        api = API.get(name)
+        if api is None:
+            # completion words of the languages without a list of their own:
+            # the words of their keyword sets
+            api = {w: [] for w in " ".join(KEYWORDS[name]).split()} if name in API_FROM_KEYWORDS else {}
         out.append({
             "name": name, "language_id": lid, "command": command, "label": label, "description": desc,
             "lexer": lexer, "extensions": ext.split(), "line": line, "start": start, "end": end,
