@@ -66,6 +66,7 @@ bool ObjcLexer::set_keywords(int set, std::string_view text) {
 
 void ObjcLexer::lex(LexDocument& doc, int64_t start, int64_t length, int init_style) {
   LexAccess acc(doc);
+  start = std::clamp<int64_t>(start, 0, acc.length());
   int64_t end = std::min(start + std::max<int64_t>(length, 0), acc.length());
   if (init_style == kObjcStringEol) init_style = kObjcDefault;
   const bool within_preprocessor = props_.get_int("styling.within.preprocessor") != 0;
@@ -259,12 +260,17 @@ void ObjcLexer::fold(LexDocument& doc, int64_t start, int64_t length) {
   const bool fold_preprocessor = props_.get_int("fold.preprocessor") != 0;
   const bool fold_compact = props_.get_int("fold.compact", 1) != 0;
   LexAccess acc(doc);
+  start = std::clamp<int64_t>(start, 0, acc.length());
   int64_t end = std::min(start + std::max<int64_t>(length, 0), acc.length());
   int64_t line = acc.line_of(start);
-  int line_level = acc.level(line) & kFoldNumberMask;
+  // The level at the start of the line: the base on the first line, else the
+  // following level that the line before recorded in its upper half, else
+  // the line's own stored number (a line that closes and reopens a fold
+  // stores one less than that).
+  int line_level = line == 0 ? kFoldBase : acc.level(line) & kFoldNumberMask;
+  if (line > 0 && (acc.level(line - 1) >> 16) != 0) line_level = (acc.level(line - 1) >> 16) & 0xFFFF;
   int running = line_level;
   int adjust = 0;
-  bool first_line = true;
   int visible = 0;
   auto starts_with = [&](int64_t p, std::string_view word) {
     for (size_t k = 0; k < word.size(); ++k)
@@ -290,7 +296,11 @@ void ObjcLexer::fold(LexDocument& doc, int64_t start, int64_t length) {
     } else if (style == kObjcComment || style == kObjcCommentLine || style == kObjcOperator) {
       if (ch == '{') {
         ++running;
-        if (running == line_level) adjust = first_line ? 1 : -1;
+        // A "}" earlier on the line: the line closes and reopens ("} else {"),
+        // so it takes the outer level and becomes a header. The start level
+        // comes from the line before, so the first line of a range is no
+        // different from the others.
+        if (running == line_level) adjust = -1;
       } else if (ch == '}') {
         --running;
       }
@@ -303,7 +313,7 @@ void ObjcLexer::fold(LexDocument& doc, int64_t start, int64_t length) {
     }
     if (at_eol) {
       int number = adjust == -1 ? line_level - 1 : line_level;
-      int next_level = adjust == 1 ? running + 1 : running;
+      int next_level = running;
       int lev = std::clamp(number, 0, kFoldNumberMask);
       if (visible == 0 && fold_compact) lev |= kFoldWhite;
       if (next_level > number && visible > 0) lev |= kFoldHeader;
@@ -313,7 +323,6 @@ void ObjcLexer::fold(LexDocument& doc, int64_t start, int64_t length) {
       line_level = running = next_level;
       adjust = 0;
       visible = 0;
-      first_line = false;
     }
     if (!is_space(ch)) ++visible;
     style_prev = style;

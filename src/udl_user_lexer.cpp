@@ -918,8 +918,8 @@ void configure_user_lexer(UserLexer& lexer, const UserLanguage& lang) {
 }
 
 void UserLexer::lex(LexDocument& doc, int64_t start, int64_t length) {
-  if (start < 0) start = 0;
-  if (length < 0) length = 0;
+  start = std::clamp<int64_t>(start, 0, doc.length());
+  length = std::clamp<int64_t>(length, 0, doc.length() - start);
   UdlScan scan(*this, doc);
   scan.run(start, length);
 }

@@ -1,6 +1,8 @@
 // The lexer "objc" on small in-memory documents: styles and fold levels.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "src/udl_lex.h"
 #include "src/udl_objc_lexer.h"
 
@@ -107,6 +109,31 @@ TEST(ObjcLexer, BraceInCommentCounts) {
   Fixture f("/* {\n*/\nx\n");
   EXPECT_TRUE(f.header(0));
   EXPECT_EQ(f.number(2), kFoldBase + 1);
+}
+
+// Restyling and refolding from a line start with the style before it, as the
+// editor component does after an edit, equals a whole pass.
+TEST(ObjcLexer, RandomEditsRestyleLikeWholePasses) {
+  const char* pieces[] = {"if", " ", "\n", "\r\n", "//", "/*", "*/", "/**", "\"", "'", "\\", "(", "{", "}", "=",
+                          "/", "12", "x", "#if", "#endif", "@interface", "@end", "@\"", "uuid", "\t", "@param"};
+  std::mt19937 rng(4321);
+  auto random_text = [&](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += pieces[rng() % std::size(pieces)];
+    return t;
+  };
+  for (int round = 0; round < 300; ++round) {
+    Fixture f(random_text(40));
+    int64_t at = static_cast<int64_t>(rng() % static_cast<unsigned>(f.doc.length() + 1));
+    f.doc.edit(at, 0, random_text(3));
+    int64_t start = f.doc.line_start(f.doc.line_of(at));
+    f.lexer.lex(f.doc, start, f.doc.length() - start, start > 0 ? f.doc.style_at(start - 1) : 0);
+    f.lexer.fold(f.doc, start, f.doc.length() - start);
+    Fixture whole(f.doc.text());
+    ASSERT_EQ(f.doc.styles(), whole.doc.styles()) << f.doc.text();
+    for (int i = 0; i < f.doc.line_count(); ++i)
+      ASSERT_EQ(f.doc.level(i), whole.doc.level(i)) << f.doc.text() << " line " << i;
+  }
 }
 
 TEST(ObjcLexer, NoFoldWithoutProperty) {

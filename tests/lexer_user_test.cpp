@@ -2,6 +2,8 @@
 // incremental restyling.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "src/markdown_languages.h"
 #include "src/udl_lex.h"
 #include "src/udl_user_lexer.h"
@@ -261,6 +263,33 @@ TEST(UserLexer, RestartFromEveryLineMatchesWholeStyling) {
       EXPECT_EQ(f.doc.styles(), whole.doc.styles()) << "from line " << line;
       for (int i = 0; i < f.doc.line_count(); ++i) EXPECT_EQ(f.level(i), whole.level(i)) << "from line " << line << ", line " << i;
     }
+  }
+}
+
+// Documents put together from the definition's tokens at random, edited at a
+// random place and restyled from there, equal a fresh whole pass.
+TEST(UserLexer, RandomEditsRestyleLikeWholePasses) {
+  auto lang = base_language();
+  lang.global["allowFoldOfComments"] = "yes";
+  lang.styles["DELIMITERS2"] = {{"nesting", "67110915"}};  // delimiters 1, 2, block and line comments, numbers
+  lang.styles["COMMENTS"] = {{"nesting", "2"}};
+  const char* pieces[] = {"if", "else", " ", "\n", "\r\n", "//", "/*", "*/", "\"", "\\", "(", ")", "{", "}",
+                          "=", ";", "12", "0x1f", "x", "begin", "finish", "end", "do", "\t", "$3h", "1.5e+2"};
+  std::mt19937 rng(12345);
+  auto random_text = [&](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += pieces[rng() % std::size(pieces)];
+    return t;
+  };
+  for (int round = 0; round < 300; ++round) {
+    Fixture f(lang, random_text(40));
+    int64_t at = static_cast<int64_t>(rng() % static_cast<unsigned>(f.doc.length() + 1));
+    std::string inserted = random_text(3);
+    f.doc.edit(at, 0, inserted);
+    f.lex_from(at);
+    Fixture whole(lang, f.doc.text());
+    ASSERT_EQ(f.doc.styles(), whole.doc.styles()) << f.doc.text();
+    for (int i = 0; i < f.doc.line_count(); ++i) ASSERT_EQ(f.level(i), whole.level(i)) << f.doc.text() << " line " << i;
   }
 }
 
