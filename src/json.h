@@ -79,6 +79,14 @@ class JsonValue {
   const JsonObject& as_object() const { return std::get<JsonObject>(v_); }
   JsonObject& as_object() { return std::get<JsonObject>(v_); }
 
+  // The member under `key` of an object; null for a missing key or a value
+  // that is not an object.
+  const JsonValue* find(const std::string& key) const {
+    if (!is_object()) return nullptr;
+    auto it = as_object().find(key);
+    return it == as_object().end() ? nullptr : &it->second;
+  }
+
   bool operator==(const JsonValue& o) const { return v_ == o.v_; }
 
  private:

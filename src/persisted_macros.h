@@ -66,6 +66,6 @@ struct RecordTraits<UserCommand> {
 };
 
 // Position of a `Plan` key in declaration order; 9 for any other key.
-inline size_t match_plan_field_name(std::string_view key) { return RecordCodec<Plan>::match(key); }
+inline size_t match_plan_field_name(std::string_view key) { return record_field_index<Plan>(key); }
 
 }  // namespace pellucor

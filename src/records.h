@@ -22,7 +22,11 @@
 //   optional(key, &R::m)   std::optional member: absent key means none; the
 //                          array form must still give it (null allowed)
 // A field's kind follows from the member's C++ type (table below); a kind of
-// its own is given as the first template argument: required<U64Kind>(...).
+// its own is given as the first template argument: required<U64Kind>(...),
+// and kinds compose: ListOf<K>, ArrayOf<K, N>, TupleOf<K...>,
+// OptionalCodec<K>, StringMapOf<K>. A kind is a struct with value_type,
+// expected(), read() (text), from_value() (tree), write() and to_value(); a
+// record with a conversion of its own specialises Codec<T> the same way.
 //
 //   bool "a boolean"; uint8_t "u8"; uint16_t "u16"; uint32_t "u32";
 //   uint64_t "usize" (count; U64Kind for "u64"); int32_t "i32"; int64_t
@@ -681,6 +685,11 @@ std::vector<std::string_view> record_keys() {
   return keys;
 }
 
+// Position of the field of R whose key is exactly `key` (declaration order);
+// the number of fields for any other key.
+template <JsonRecord R>
+size_t record_field_index(std::string_view key);
+
 // "unknown field `k`, expected ..." for a strict record.
 std::string unknown_field(std::string_view key, const std::vector<std::string_view>& keys);
 
@@ -879,6 +888,11 @@ struct RecordCodec {
   }
 };
 template <JsonRecord R> struct Codec<R> : RecordCodec<R> {};
+
+template <JsonRecord R>
+size_t record_field_index(std::string_view key) {
+  return RecordCodec<R>::match(key);
+}
 
 // ---------------------------------------------------------------------------
 // Enumerations
