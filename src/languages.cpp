@@ -7,83 +7,59 @@
 
 #include "src/embedded.h"
 #include "src/languages_json.h"
+#include "src/records.h"
 #include "src/markdown_languages.h"
 
 namespace pellucor {
 
-using table_json::ObjectReader;
+// How the table's entries read (the record engine of src/records.h): a style
+// override and a font are JSON arrays, an entry an object.
+struct StyleOverrideShape {
+  static constexpr size_t count = 4;
+  static std::string expected() { return "a tuple of size 4"; }
+  template <size_t I>
+  using codec = std::tuple_element_t<I, std::tuple<Codec<uint32_t>, Codec<std::optional<uint32_t>>,
+                                                   Codec<std::optional<uint32_t>>, Codec<uint8_t>>>;
+  template <size_t I, class A>
+  static auto& get(A& a) {
+    if constexpr (I == 0) return a.style;
+    else if constexpr (I == 1) return a.foreground;
+    else if constexpr (I == 2) return a.background;
+    else return a.font_style;
+  }
+};
+template <>
+struct Codec<StyleOverride> : FixedCodec<StyleOverride, StyleOverrideShape> {};
+
+struct StyleFontShape {
+  static constexpr size_t count = 2;
+  static std::string expected() { return "a tuple of size 2"; }
+  template <size_t I>
+  using codec = std::tuple_element_t<I, std::tuple<Codec<std::string>, Codec<uint32_t>>>;
+  template <size_t I, class A>
+  static auto& get(A& a) {
+    if constexpr (I == 0) return a.name;
+    else return a.size;
+  }
+};
+template <>
+struct Codec<StyleFont> : FixedCodec<StyleFont, StyleFontShape> {};
+
+template <>
+struct RecordTraits<Language> {
+  static constexpr auto table = record<Language>(
+      "Language", required("name", &Language::name), required("language_id", &Language::language_id),
+      required("command", &Language::command), required("label", &Language::label),
+      required("description", &Language::description), required("lexer", &Language::lexer),
+      required("extensions", &Language::extensions), required("line", &Language::line),
+      required("start", &Language::start), required("end", &Language::end),
+      defaulted("properties", &Language::properties), defaulted("fonts", &Language::fonts),
+      required("keywords", &Language::keywords), required("light", &Language::light),
+      required("dark", &Language::dark), required("api_ignore_case", &Language::api_ignore_case),
+      required("api", &Language::api));
+};
 
 namespace {
-
-bool read_overrides(ObjectReader& r, std::string_view key, std::vector<StyleOverride>& out) {
-  const JsonValue* v = r.required(key);
-  if (!v) return false;
-  if (!v->is_array()) return r.fail("`" + std::string(key) + "` is not a list");
-  for (const auto& item : v->as_array()) {
-    if (!item.is_array() || item.as_array().size() != 4) return r.fail("a style override is not [style, fg, bg, font style]");
-    const auto& a = item.as_array();
-    if (a[0].kind() != JsonValue::Kind::Unsigned || a[0].as_unsigned() > 0xFFFFFFFF ||
-        a[3].kind() != JsonValue::Kind::Unsigned || a[3].as_unsigned() > 255)
-      return r.fail("a style override has a bad style number or font style");
-    StyleOverride o;
-    o.style = static_cast<uint32_t>(a[0].as_unsigned());
-    o.foreground = r.colour(&a[1]);
-    o.background = r.colour(&a[2]);
-    o.font_style = static_cast<uint8_t>(a[3].as_unsigned());
-    if (!r.ok()) return false;
-    out.push_back(o);
-  }
-  return true;
-}
-
-bool read_language(const JsonValue& value, size_t index, Language& lang, std::string& error) {
-  ObjectReader r(value, "entry " + std::to_string(index), error);
-  lang.name = r.text("name");
-  lang.language_id = static_cast<uint32_t>(r.number("language_id", 0xFFFFFFFF));
-  lang.command = r.text("command");
-  lang.label = r.text("label");
-  lang.description = r.text("description");
-  lang.lexer = r.text("lexer");
-  lang.extensions = r.texts("extensions");
-  lang.line = r.text("line");
-  lang.start = r.text("start");
-  lang.end = r.text("end");
-  lang.keywords = r.texts("keywords");
-  if (!r.ok()) return false;
-  if (!read_overrides(r, "light", lang.light) || !read_overrides(r, "dark", lang.dark)) return false;
-  lang.api_ignore_case = r.flag("api_ignore_case");
-  if (const JsonValue* api = r.required("api")) {
-    if (!api->is_object()) return r.fail("`api` is not an object");
-    for (const auto& [word, sigs] : api->as_object()) {
-      bool good = false;
-      auto list = table_json::texts_of(sigs, good);
-      if (!good) return r.fail("`api` signatures are not strings");
-      lang.api.emplace(word, std::move(list));
-    }
-  }
-  if (const JsonValue* props = r.optional("properties")) {
-    if (!props->is_object()) return r.fail("`properties` is not an object");
-    for (const auto& [k, v] : props->as_object()) {
-      if (!v.is_string()) return r.fail("a property value is not a string");
-      lang.properties.emplace(k, v.as_string());
-    }
-  }
-  if (const JsonValue* fonts = r.optional("fonts")) {
-    if (!fonts->is_object()) return r.fail("`fonts` is not an object");
-    for (const auto& [k, v] : fonts->as_object()) {
-      uint32_t style = 0;
-      bool digits = !k.empty() && k.size() < 10;
-      for (char c : k) digits = digits && c >= '0' && c <= '9';
-      if (!digits) return r.fail("a font key is not a style number");
-      style = static_cast<uint32_t>(std::stoul(k));
-      if (!v.is_array() || v.as_array().size() != 2 || !v.as_array()[0].is_string() ||
-          v.as_array()[1].kind() != JsonValue::Kind::Unsigned || v.as_array()[1].as_unsigned() > 0xFFFFFFFF)
-        return r.fail("a font is not [name, size]");
-      lang.fonts[style] = StyleFont{v.as_array()[0].as_string(), static_cast<uint32_t>(v.as_array()[1].as_unsigned())};
-    }
-  }
-  return r.ok();
-}
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
@@ -101,7 +77,7 @@ bool lists(const Language& lang, std::string_view ext) {
 }  // namespace
 
 Result<std::vector<Language>> parse_languages_json(std::string_view text) {
-  return table_json::read_json_list<Language>(text, "the languages table", read_language);
+  return read_json_text<std::vector<Language>>(text).to_result();
 }
 
 const std::vector<Language>& languages_table() {

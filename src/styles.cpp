@@ -2,50 +2,31 @@
 
 #include "src/embedded.h"
 #include "src/languages_json.h"
+#include "src/records.h"
 
 namespace pellucor {
 
-using table_json::ObjectReader;
+template <>
+struct RecordTraits<Face> {
+  static constexpr auto table =
+      record<Face>("Face", optional("fg", &Face::fg), optional("bg", &Face::bg), defaulted("mask", &Face::mask),
+                   defaulted("font", &Face::font), defaulted("size", &Face::size), defaulted("words", &Face::words));
+};
+template <>
+struct RecordTraits<Entry> {
+  static constexpr auto table =
+      record<Entry>("Entry", required("name", &Entry::name), required("id", &Entry::id), required("class", &Entry::cls),
+                    required("defaults", &Entry::defaults), required("light", &Entry::light),
+                    required("dark", &Entry::dark));
+};
+template <>
+struct RecordTraits<Group> {
+  static constexpr auto table =
+      record<Group>("Group", required("key", &Group::key), required("name", &Group::name),
+                    required("extensions", &Group::extensions), required("items", &Group::items));
+};
 
 namespace {
-
-bool read_face(ObjectReader& parent, std::string_view key, Face& face, std::string& error) {
-  const JsonValue* v = parent.required(key);
-  if (!v) return false;
-  ObjectReader r(*v, std::string(key), error);
-  face.fg = r.colour(r.optional("fg"));
-  face.bg = r.colour(r.optional("bg"));
-  if (r.optional("mask")) face.mask = static_cast<uint8_t>(r.number("mask", 255));
-  if (r.optional("font")) face.font = r.text("font");
-  if (r.optional("size")) face.size = static_cast<uint32_t>(r.number("size", 0xFFFFFFFF));
-  if (r.optional("words")) face.words = r.text("words");
-  return r.ok();
-}
-
-bool read_entry(const JsonValue& value, Entry& e, std::string& error) {
-  ObjectReader r(value, "style entry", error);
-  e.name = r.text("name");
-  e.id = static_cast<uint32_t>(r.number("id", 0xFFFFFFFF));
-  e.cls = r.text("class");
-  e.defaults = r.text("defaults");
-  return r.ok() && read_face(r, "light", e.light, error) && read_face(r, "dark", e.dark, error);
-}
-
-bool read_group(const JsonValue& value, Group& g, std::string& error) {
-  ObjectReader r(value, "style group", error);
-  g.key = r.text("key");
-  g.name = r.text("name");
-  g.extensions = r.text("extensions");
-  const JsonValue* items = r.required("items");
-  if (!items) return false;
-  if (!items->is_array()) return r.fail("`items` is not a list");
-  for (const auto& item : items->as_array()) {
-    Entry e;
-    if (!read_entry(item, e, error)) return false;
-    g.items.push_back(std::move(e));
-  }
-  return true;
-}
 
 const std::map<std::string, Face>* changes_of(const StyleSettings& settings, const std::string& theme_key,
                                               std::string_view group_key) {
@@ -58,9 +39,7 @@ const std::map<std::string, Face>* changes_of(const StyleSettings& settings, con
 }  // namespace
 
 Result<std::vector<Group>> parse_style_catalogue(std::string_view text) {
-  return table_json::read_json_list<Group>(
-      text, "the style catalogue",
-      [](const JsonValue& v, size_t, Group& g, std::string& error) { return read_group(v, g, error); });
+  return read_json_text<std::vector<Group>>(text).to_result();
 }
 
 const std::vector<Group>& style_catalogue() {

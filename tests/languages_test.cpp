@@ -105,6 +105,10 @@ TEST(LanguagesTable, ReadingRules) {
   ASSERT_FALSE(bad);
   EXPECT_NE(bad.text().es.find("keywords"), std::string::npos) << bad.text().es;
 
+  std::string twice = entry;
+  twice.insert(1, R"("name":"y",)");
+  EXPECT_FALSE(parse_languages_json("[" + twice + "]"));
+
   std::string with_fonts = entry;
   with_fonts.insert(1, R"("fonts":{"3":["Mono",12]},)");
   auto fonts = parse_languages_json("[" + with_fonts + "]");
