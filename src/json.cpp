@@ -876,29 +876,48 @@ void JsonWriter::float_number(double f) {
   out_ += format_float(f);
 }
 
+namespace {
+
+// The escaped form of each byte that needs one.
+struct Escapes {
+  char text[256][6];
+  uint8_t length[256];
+  constexpr Escapes() : text(), length() {
+    const char hex[] = "0123456789abcdef";
+    for (int c = 0; c < 0x20; ++c) {
+      const char six[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+      for (int k = 0; k < 6; ++k) text[c][k] = six[k];
+      length[c] = 6;
+    }
+    auto two = [&](unsigned char c, char e) {
+      text[c][0] = '\\';
+      text[c][1] = e;
+      length[c] = 2;
+    };
+    two('"', '"');
+    two('\\', '\\');
+    two('\b', 'b');
+    two('\t', 't');
+    two('\n', 'n');
+    two('\f', 'f');
+    two('\r', 'r');
+  }
+};
+constexpr Escapes kEscapes;
+
+}  // namespace
+
 void JsonWriter::string(std::string_view s) {
   if (!json_utf8_valid(s)) fail("string contains invalid UTF-8 characters");
-  static const char hex[] = "0123456789abcdef";
+  out_.reserve(out_.size() + s.size() + 2);
   out_ += '"';
   const char* d = s.data();
   size_t n = s.size(), start = 0;
   for (size_t i = skip_plain(d, 0, n); i < n; i = skip_plain(d, i + 1, n)) {
     unsigned char c = static_cast<unsigned char>(d[i]);
     out_.append(d + start, i - start);
+    out_.append(kEscapes.text[c], kEscapes.length[c]);
     start = i + 1;
-    switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\b': out_ += "\\b"; break;
-      case '\t': out_ += "\\t"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\f': out_ += "\\f"; break;
-      case '\r': out_ += "\\r"; break;
-      default:
-        out_ += "\\u00";
-        out_ += hex[c >> 4];
-        out_ += hex[c & 15];
-    }
   }
   out_.append(d + start, n - start);
   out_ += '"';
