@@ -8,42 +8,10 @@
 #include "src/embedded.h"
 #include "src/languages_json.h"
 #include "src/records.h"
+#include "src/styles_records.h"
 #include "src/markdown_languages.h"
 
 namespace pellucor {
-
-// How the table's entries read (the record engine of src/records.h): a style
-// override and a font are JSON arrays, an entry an object.
-struct StyleOverrideShape {
-  static constexpr size_t count = 4;
-  static std::string expected() { return "a tuple of size 4"; }
-  template <size_t I>
-  using codec = std::tuple_element_t<I, std::tuple<Codec<uint32_t>, Codec<std::optional<uint32_t>>,
-                                                   Codec<std::optional<uint32_t>>, Codec<uint8_t>>>;
-  template <size_t I, class A>
-  static auto& get(A& a) {
-    if constexpr (I == 0) return a.style;
-    else if constexpr (I == 1) return a.foreground;
-    else if constexpr (I == 2) return a.background;
-    else return a.font_style;
-  }
-};
-template <>
-struct Codec<StyleOverride> : FixedCodec<StyleOverride, StyleOverrideShape> {};
-
-struct StyleFontShape {
-  static constexpr size_t count = 2;
-  static std::string expected() { return "a tuple of size 2"; }
-  template <size_t I>
-  using codec = std::tuple_element_t<I, std::tuple<Codec<std::string>, Codec<uint32_t>>>;
-  template <size_t I, class A>
-  static auto& get(A& a) {
-    if constexpr (I == 0) return a.name;
-    else return a.size;
-  }
-};
-template <>
-struct Codec<StyleFont> : FixedCodec<StyleFont, StyleFontShape> {};
 
 template <>
 struct RecordTraits<Language> {

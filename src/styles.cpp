@@ -3,15 +3,10 @@
 #include "src/embedded.h"
 #include "src/languages_json.h"
 #include "src/records.h"
+#include "src/styles_records.h"
 
 namespace pellucor {
 
-template <>
-struct RecordTraits<Face> {
-  static constexpr auto table =
-      record<Face>("Face", optional("fg", &Face::fg), optional("bg", &Face::bg), defaulted("mask", &Face::mask),
-                   defaulted("font", &Face::font), defaulted("size", &Face::size), defaulted("words", &Face::words));
-};
 template <>
 struct RecordTraits<Entry> {
   static constexpr auto table =

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "src/styles_records.h"
+
 namespace pellucor {
 namespace {
 
@@ -166,6 +168,30 @@ TEST(UserStyleChanges, ImportedThemeLooks) {
   Face def = effective_face(s, global_group(), *find_entry(global_group(), "Default Style"));
   EXPECT_EQ(def.fg, 0x010101u);
   EXPECT_EQ(def.bg, 0x020202u);
+}
+
+}  // namespace
+}  // namespace pellucor
+
+namespace pellucor {
+namespace {
+
+TEST(StyleRecords, ThemeAndFaceRoundTrip) {
+  Theme t;
+  t.name = "T";
+  t.dark = true;
+  t.lexers["cpp"] = {StyleOverride{5, 0x0000FF, std::nullopt, 1}};
+  t.widgets = {StyleOverride{33, std::nullopt, 0x101010, 0}};
+  t.caret = 0xFFFFFF;
+  auto text = write_json_text(t);
+  ASSERT_TRUE(text);
+  auto back = read_json_text<Theme>(*text);
+  ASSERT_TRUE(back) << back.error().display();
+  EXPECT_EQ(back.value(), t);
+  auto face = read_json_text<Face>(R"({"fg":255,"mask":2})");
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face.value(), (Face{0xFF, std::nullopt, 2, "", 0, ""}));
+  EXPECT_FALSE(read_json_text<Face>(R"({"fg":1,"fg":2})"));
 }
 
 }  // namespace

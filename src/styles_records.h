@@ -1,0 +1,59 @@
+// JSON forms of the style records (record engine, src/records.h): style
+// overrides and fonts of the languages table, faces of the style catalogue and
+// of the user's changes, and imported themes as the settings keep them.
+#pragma once
+
+#include "src/languages.h"
+#include "src/records.h"
+#include "src/styles.h"
+
+namespace pellucor {
+
+// A style override [style, fg, bg, font style] and a font [name, size] are JSON arrays.
+struct StyleOverrideShape {
+  static constexpr size_t count = 4;
+  static std::string expected() { return "a tuple of size 4"; }
+  template <size_t I>
+  using codec = std::tuple_element_t<I, std::tuple<Codec<uint32_t>, Codec<std::optional<uint32_t>>,
+                                                   Codec<std::optional<uint32_t>>, Codec<uint8_t>>>;
+  template <size_t I, class A>
+  static auto& get(A& a) {
+    if constexpr (I == 0) return a.style;
+    else if constexpr (I == 1) return a.foreground;
+    else if constexpr (I == 2) return a.background;
+    else return a.font_style;
+  }
+};
+template <>
+struct Codec<StyleOverride> : FixedCodec<StyleOverride, StyleOverrideShape> {};
+
+struct StyleFontShape {
+  static constexpr size_t count = 2;
+  static std::string expected() { return "a tuple of size 2"; }
+  template <size_t I>
+  using codec = std::tuple_element_t<I, std::tuple<Codec<std::string>, Codec<uint32_t>>>;
+  template <size_t I, class A>
+  static auto& get(A& a) {
+    if constexpr (I == 0) return a.name;
+    else return a.size;
+  }
+};
+template <>
+struct Codec<StyleFont> : FixedCodec<StyleFont, StyleFontShape> {};
+
+template <>
+struct RecordTraits<Face> {
+  static constexpr auto table =
+      record<Face>("Face", optional("fg", &Face::fg), optional("bg", &Face::bg), defaulted("mask", &Face::mask),
+                   defaulted("font", &Face::font), defaulted("size", &Face::size), defaulted("words", &Face::words));
+};
+template <>
+struct RecordTraits<Theme> {
+  static constexpr auto table = record<Theme>(
+      "Theme", required("name", &Theme::name), defaulted("font", &Theme::font), defaulted("size", &Theme::size),
+      defaulted("dark", &Theme::dark), defaulted("lexers", &Theme::lexers), defaulted("widgets", &Theme::widgets),
+      optional("foreground", &Theme::foreground), optional("background", &Theme::background),
+      optional("caret", &Theme::caret), optional("line", &Theme::line), optional("selection", &Theme::selection));
+};
+
+}  // namespace pellucor
