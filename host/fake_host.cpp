@@ -57,3 +57,38 @@ const char* prompt_for_text(const char*, const char*, const char*, const char*, 
 }
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* tip, int32_t flags) {
+  if (pane > 1) return;
+  FakeHost& f = fake_host();
+  if (tab >= 0) {
+    f.tabs[pane].push_back({name ? name : "", tip ? tip : "", flags});
+  } else if (tab == -2) {
+    ++f.tab_layouts[pane];
+  } else {
+    f.tabs[pane].clear();
+  }
+}
+
+void set_status_field(uint32_t field, const char* text) {
+  if (field < 6) fake_host().status[field] = text ? text : "";
+}
+
+void focus_view(int32_t view) { fake_host().focused_view = view; }
+
+void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint32_t bar_flags) {
+  FakeHost& f = fake_host();
+  f.ui_flags = ui_flags;
+  f.border = border;
+  f.view_edge = view_edge;
+  f.bar_flags = bar_flags;
+}
+
+void set_chrome_colours(const uint32_t colours[12], bool follow) {
+  for (int i = 0; i < 12; ++i) fake_host().colours[i] = colours[i];
+  fake_host().follow = follow;
+}
+
+}  // namespace pellucor::host

@@ -3,6 +3,7 @@
 // prompts from queues the test fills.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -31,6 +32,19 @@ struct FakeHost {
   std::deque<uint32_t> box_answers;  // empty: the box is escaped
   std::deque<std::optional<std::string>> prompt_answers;  // empty: cancelled
   std::string text_buffer;
+  struct TabRow {
+    std::string name, tip;
+    int32_t flags = 0;
+  };
+  std::array<std::vector<TabRow>, 2> tabs;
+  std::array<int, 2> tab_layouts{};  // tab_bar_update(-2) calls
+  std::array<std::string, 6> status;
+  int32_t focused_view = -1;
+  uint32_t ui_flags = 0, bar_flags = 0;
+  int32_t border = 0;
+  bool view_edge = false;
+  std::array<uint32_t, 12> colours{};
+  bool follow = false;
   // Runs inside post_quit and show_message_box, as the window layer would run
   // other events while a handler waits on it.
   std::function<void()> during_call;

@@ -59,3 +59,27 @@ bool start_window_system(int argc, char** argv);
 const char* start_editor_views();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- frame: tab bars, status bar, focus ----
+
+// Tab bar of `pane`: tab >= 0 appends a tab (name, tool tip, flags: 0x1 active,
+// 0x2 modified, 0x4 read-only, 0x8 pinned, bits 4 and up the colour 1 to 5);
+// -1 removes every tab; -2 lays the bar out again keeping the active tab visible.
+void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* tip, int32_t flags);
+
+// Text of status-bar field 0 to 5.
+void set_status_field(uint32_t field, const char* text);
+
+// Makes view 0 or 1 the active view and gives it the keyboard focus.
+void focus_view(int32_t view);
+
+// The interface flags and bar flags (see src/frame_layout.h), the editor
+// border width (0 to 30) and the view-edge flag; lays the frame out again.
+void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint32_t bar_flags);
+
+// The twelve interface colours (0xRRGGBB) used in dark mode, and the follow flag.
+void set_chrome_colours(const uint32_t colours[12], bool follow);
+
+}  // namespace pellucor::host

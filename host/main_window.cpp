@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSplitter>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,8 @@ MainWindow::MainWindow() {
     }
   }
 }
+
+void MainWindow::relayout() { update(); }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The logic decides: its quit handler saves and then ends the loop.
@@ -192,6 +195,57 @@ const char* prompt_for_text(const char* title, const char* prompt, const char* i
   dialog.setCancelButtonText(QString::fromUtf8(cancel_label ? cancel_label : "Cancel"));
   if (dialog.exec() != QDialog::Accepted) return nullptr;
   return return_host_text(dialog.textValue());
+}
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* tip, int32_t flags) {
+  if (pane > 1) return;
+  HostState& hs = host_state();
+  if (tab >= 0) {
+    hs.tabs[pane].push_back({QString::fromUtf8(name ? name : ""), QString::fromUtf8(tip ? tip : ""), flags});
+  } else if (tab != -2) {
+    hs.tabs[pane].clear();
+  }
+  if (hs.main) hs.main->relayout();
+}
+
+void set_status_field(uint32_t field, const char* text) {
+  if (field >= 6) return;
+  HostState& hs = host_state();
+  hs.status[field] = QString::fromUtf8(text ? text : "");
+  if (hs.main) hs.main->update();
+}
+
+void focus_view(int32_t view) {
+  HostState& hs = host_state();
+  if (view != 0 && view != 1) return;
+  if (view != hs.active_view) {
+    hs.active_view = view;
+    if (hs.main) hs.main->update();
+  }
+  if (hs.main && hs.main->isVisible()) {
+    hs.main->activateWindow();
+    if (QWidget* w = view_widget(static_cast<uint32_t>(view))) w->setFocus();
+  }
+}
+
+void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint32_t bar_flags) {
+  HostState& hs = host_state();
+  hs.ui_flags = ui_flags;
+  hs.border = std::clamp(border, 0, 30);
+  hs.view_edge = view_edge;
+  hs.bar_flags = bar_flags;
+  if (hs.main) hs.main->relayout();
+}
+
+void set_chrome_colours(const uint32_t colours[12], bool follow) {
+  HostState& hs = host_state();
+  for (int i = 0; i < 12; ++i) hs.colours[i] = colours[i];
+  hs.follow = follow;
+  if (hs.main) hs.main->update();
 }
 
 }  // namespace pellucor::host

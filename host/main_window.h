@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <array>
+#include <string>
+#include <vector>
+
 class QSplitter;
 
 namespace pellucor::host {
@@ -15,6 +19,9 @@ class MainWindow : public QMainWindow {
   MainWindow();
 
   QSplitter* panes() const { return panes_; }
+
+  // Lays the frame out again from the host state and repaints it.
+  void relayout();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -33,6 +40,22 @@ struct HostState {
   bool ui_dirty = false;
   bool started = false;  // the start-up call has run
   std::string text_buffer;
+
+  // The frame as the logic describes it.
+  struct TabItem {
+    QString name, tip;
+    int32_t flags = 0;
+  };
+  std::array<std::vector<TabItem>, 2> tabs;
+  std::array<QString, 6> status;
+  int32_t active_view = 0;
+  uint32_t ui_flags = 0x8 | 0x10 | 0x20 | 0x40;  // toolbar, status bar, tab bars, menu bar
+  uint32_t bar_flags = 0;
+  int32_t border = 0;
+  bool view_edge = false;
+  std::array<uint32_t, 12> colours{0x202020, 0x404040, 0x404040, 0x202020, 0xB00000, 0xE0E0E0,
+                                   0xC0C0C0, 0x808080, 0xFFFF00, 0x646464, 0x9B9B9B, 0x484848};
+  bool follow = false;
 };
 
 HostState& host_state();
