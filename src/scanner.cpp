@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -34,91 +35,156 @@ std::string join_path(const std::string& folder, std::string_view name) {
   return out;
 }
 
+// A file or folder name as UTF-8 text (invalid sequences replaced).
+std::string name_text(std::string_view name) {
+  return utf8_is_valid(name) ? std::string(name) : sanitize_utf8(name);
+}
+
 struct PathLess {
   bool operator()(const std::string& a, const std::string& b) const { return path_less(a, b); }
 };
 
-// The bytes of a file as UTF-8 text, or none when they cannot be decoded.
-// Valid UTF-8 without a mark stays as it is: detection would name UTF-8, or
-// for pure ASCII the ANSI code page, which decodes ASCII unchanged.
-std::optional<std::string> decode_for_search(std::string&& bytes, bool detect_encoding_switch,
-                                             bool open_ansi_as_utf8) {
-  std::string_view v(bytes);
-  if (!v.starts_with("\xEF\xBB\xBF") && utf8_is_valid(v)) return std::move(bytes);
-  const Encoding encoding = detect_encoding(v, detect_encoding_switch, open_ansi_as_utf8);
-  auto text = decode_text(encoding, std::move(bytes));
-  if (!text) return std::nullopt;
-  return std::move(*text);
-}
-
 struct Pending {
-  std::string path;
+  std::string path;  // canonical: below a canonical root, never through a link
   size_t depth = 0;
-  unsigned char type = DT_UNKNOWN;  // from the folder listing
+};
+
+// The folder walk, on several threads: folders go on a shared stack, files
+// into per-thread lists that are merged and sorted at the end, so the result
+// does not depend on the order in which folders are read.
+class Walk {
+ public:
+  Walk(const FileFilters& filters, bool subfolders, bool hidden, size_t limit, const std::atomic<bool>* cancel)
+      : filters_(filters), subfolders_(subfolders), hidden_(hidden), limit_(limit), cancel_(cancel) {}
+
+  std::vector<std::string> run(const std::vector<std::string>& roots) {
+    std::vector<std::string> found;
+    for (const auto& root : roots) add_root(root, found);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = std::min(cores, 8u);
+    std::vector<std::vector<std::string>> lists(threads);
+    std::vector<std::thread> pool;
+    // Each thread sorts its own list; the lists are then merged.
+    auto work_and_sort = [this, &lists](unsigned t) {
+      work(lists[t]);
+      std::sort(lists[t].begin(), lists[t].end(), PathLess{});
+    };
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work_and_sort, t);
+    work_and_sort(0);
+    for (auto& t : pool) t.join();
+    if (cancelled()) return {};
+    std::sort(found.begin(), found.end(), PathLess{});
+    for (auto& l : lists) {
+      const auto middle = static_cast<std::ptrdiff_t>(found.size());
+      found.insert(found.end(), std::make_move_iterator(l.begin()), std::make_move_iterator(l.end()));
+      std::inplace_merge(found.begin(), found.begin() + middle, found.end(), PathLess{});
+    }
+    // Files reached twice (only through overlapping roots) count once.
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    if (found.size() > limit_) found.resize(limit_);
+    return found;
+  }
+
+ private:
+  bool cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+  bool full() const { return count_.load(std::memory_order_relaxed) >= limit_; }
+
+  // Roots: links are skipped, files tested by name, folders canonicalised.
+  void add_root(const std::string& root, std::vector<std::string>& found) {
+    struct stat st {};
+    if (lstat(root.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;
+    char* real = realpath(root.c_str(), nullptr);
+    std::string canonical = real ? std::string(real) : root;
+    free(real);
+    if (S_ISREG(st.st_mode)) {
+      if (filters_.accepts_file(name_text(base_name(root))) && !full()) {
+        found.push_back(std::move(canonical));
+        ++count_;
+      }
+      return;
+    }
+    if (!real) return;  // a folder that cannot be canonicalised is skipped
+    stack_.push_back({std::move(canonical), 0});
+  }
+
+  void work(std::vector<std::string>& found) {
+    for (;;) {
+      Pending folder;
+      {
+        std::unique_lock guard(lock_);
+        more_.wait(guard, [&] { return !stack_.empty() || active_ == 0 || cancelled() || full(); });
+        if (stack_.empty() || cancelled() || full()) {
+          more_.notify_all();
+          return;
+        }
+        folder = std::move(stack_.back());
+        stack_.pop_back();
+        ++active_;
+      }
+      std::vector<Pending> subfolders;
+      read_folder(folder, found, subfolders);
+      {
+        std::lock_guard guard(lock_);
+        for (auto& f : subfolders) stack_.push_back(std::move(f));
+        --active_;
+      }
+      more_.notify_all();
+    }
+  }
+
+  void read_folder(const Pending& folder, std::vector<std::string>& found, std::vector<Pending>& subfolders) {
+    struct stat st {};
+    if (stat(folder.path.c_str(), &st) != 0) return;
+    {
+      std::lock_guard guard(lock_);
+      if (!visited_.insert({st.st_dev, st.st_ino}).second) return;  // reached before
+    }
+    DIR* dir = opendir(folder.path.c_str());
+    if (!dir) return;
+    const size_t depth = folder.depth + 1;
+    while (dirent* d = readdir(dir)) {
+      if (cancelled() || full()) break;
+      const char* n = d->d_name;
+      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+      std::string path = join_path(folder.path, n);
+      unsigned char type = d->d_type;
+      if (type == DT_UNKNOWN) {
+        struct stat entry {};
+        if (lstat(path.c_str(), &entry) != 0) continue;
+        type = S_ISREG(entry.st_mode) ? DT_REG : S_ISDIR(entry.st_mode) ? DT_DIR : DT_LNK;
+      }
+      if (type == DT_REG) {
+        if (!filters_.accepts_file(name_text(n))) continue;
+        found.push_back(std::move(path));
+        ++count_;
+      } else if (type == DT_DIR) {  // links, FIFOs, sockets and devices are passed over
+        if (!subfolders_) continue;
+        const std::string name = name_text(n);
+        if (!hidden_ && name.starts_with(".")) continue;
+        if (filters_.excludes_folder(name, depth)) continue;
+        subfolders.push_back({std::move(path), depth});
+      }
+    }
+    closedir(dir);
+  }
+
+  const FileFilters& filters_;
+  const bool subfolders_;
+  const bool hidden_;
+  const size_t limit_;
+  const std::atomic<bool>* cancel_;
+  std::atomic<size_t> count_{0};
+  std::mutex lock_;
+  std::condition_variable more_;
+  std::vector<Pending> stack_;
+  size_t active_ = 0;
+  std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
 std::vector<std::string> walk(const std::vector<std::string>& roots, const FileFilters& filters, bool subfolders,
                               bool hidden, size_t limit, const std::atomic<bool>* cancel) {
-  auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
-  std::vector<Pending> stack;
-  for (const auto& r : roots) stack.push_back({r, 0, DT_UNKNOWN});
-  std::set<std::string, PathLess> found;
-  std::set<std::pair<dev_t, ino_t>> visited;
-  while (!stack.empty()) {
-    if (cancelled()) return {};
-    if (found.size() >= limit) break;
-    Pending entry = std::move(stack.back());
-    stack.pop_back();
-    unsigned char type = entry.type;
-    struct stat st {};
-    bool have_stat = false;
-    if (type == DT_UNKNOWN) {
-      if (lstat(entry.path.c_str(), &st) != 0) continue;
-      have_stat = true;
-      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_FIFO;
-    }
-    if (type == DT_REG) {
-      const std::string name = sanitize_utf8(base_name(entry.path));
-      if (!filters.accepts_file(name)) continue;
-      if (entry.depth == 0) {
-        // A root given as a file: its canonical form.
-        char* real = realpath(entry.path.c_str(), nullptr);
-        found.insert(real ? std::string(real) : entry.path);
-        free(real);
-      } else {
-        found.insert(std::move(entry.path));  // below a canonical folder and not a link: canonical
-      }
-      continue;
-    }
-    if (type != DT_DIR) continue;  // links, FIFOs, sockets, devices
-    std::string folder = entry.path;
-    if (entry.depth > 0) {
-      if (!subfolders) continue;
-      const std::string name = sanitize_utf8(base_name(entry.path));
-      if (!hidden && name.starts_with(".")) continue;
-      if (filters.excludes_folder(name, entry.depth)) continue;
-    } else {
-      char* real = realpath(entry.path.c_str(), nullptr);
-      if (!real) continue;
-      folder = real;
-      free(real);
-    }
-    if (!have_stat && stat(folder.c_str(), &st) != 0) continue;
-    if (!visited.insert({st.st_dev, st.st_ino}).second) continue;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) continue;
-    while (dirent* d = readdir(dir)) {
-      if (cancelled()) {
-        closedir(dir);
-        return {};
-      }
-      const char* n = d->d_name;
-      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-      stack.push_back({join_path(folder, n), entry.depth + 1, d->d_type});
-    }
-    closedir(dir);
-  }
-  return {found.begin(), found.end()};
+  return Walk(filters, subfolders, hidden, limit, cancel).run(roots);
 }
 
 // One item of the file list.
@@ -132,7 +198,9 @@ ScanOutcome cancelled_outcome() { return ScanOutcome{ScanOutcome::Kind::Cancelle
 
 FileTarget disk_target(std::string path) {
   FileTarget t;
-  t.display = display_path(path);
+  // The display form differs from a path only for bad bytes and the
+  // extended-length prefixes of foreign paths.
+  t.display = utf8_is_valid(path) && !path.starts_with("\\\\?\\") ? path : display_path(path);
   t.path = std::move(path);
   return t;
 }
@@ -141,11 +209,24 @@ FileTarget disk_target(std::string path) {
 
 bool path_less(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  // Skip the common prefix eight bytes at a time.
+  while (i + 8 <= n) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      i += static_cast<size_t>(__builtin_ctzll(x ^ y)) / 8;
+      break;
+    }
+    i += 8;
+  }
+  for (; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     // The separator sorts below every other byte, which compares components.
     const unsigned ca = a[i] == '/' ? 0u : static_cast<unsigned char>(a[i]) + 1u;
     const unsigned cb = b[i] == '/' ? 0u : static_cast<unsigned char>(b[i]) + 1u;
-    if (ca != cb) return ca < cb;
+    return ca < cb;
   }
   return a.size() < b.size();
 }
@@ -216,9 +297,9 @@ std::vector<std::string> scan_folder_files(const std::vector<std::string>& roots
   return walk(roots, filters, subfolders, hidden, limit, nullptr);
 }
 
-std::optional<std::string> read_file_for_search(const std::string& path, bool detect_encoding,
-                                                bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
-                                                uint64_t size_limit) {
+std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,
+                                                     bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
+                                                     ScanBuffer& buffer, uint64_t size_limit) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -230,32 +311,217 @@ std::optional<std::string> read_file_for_search(const std::string& path, bool de
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (static_cast<uint64_t>(st.st_size) > size_limit) return std::nullopt;
-  // The buffer is reserved at the size the handle reports; a file that grows
-  // meanwhile goes on in blocks up to the limit.
-  std::string bytes;
-  bytes.resize(static_cast<size_t>(st.st_size));
+  // The buffer keeps its size between files (only growing), so a file costs
+  // no allocation once a larger one was read; it is grown to the size the
+  // handle reports, and a file that grows meanwhile goes on in blocks up to
+  // the limit.
+  std::string& bytes = buffer.bytes;
+  const auto reported = static_cast<size_t>(st.st_size);
+  if (bytes.size() < reported) bytes.resize(reported);
   size_t used = 0;
-  char extra[kScanReadBlock];
   for (;;) {
-    const bool full = used == bytes.size();
-    char* into = full ? extra : bytes.data() + used;
-    const size_t want = full ? kScanReadBlock : std::min(kScanReadBlock, bytes.size() - used);
-    const ssize_t n = read(fd, into, want);
+    if (used == bytes.size()) bytes.resize(std::max(bytes.size() * 2, used + kScanReadBlock));
+    const ssize_t n = read(fd, bytes.data() + used, std::min(kScanReadBlock, bytes.size() - used));
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (n == 0) break;
-    if (full) bytes.append(extra, static_cast<size_t>(n));
     used += static_cast<size_t>(n);
     if (used > size_limit) return std::nullopt;
     if (cancel && cancel->load(std::memory_order_relaxed)) return std::nullopt;
   }
-  bytes.resize(used);
-  auto text = decode_for_search(std::move(bytes), detect_encoding, open_ansi_as_utf8);
-  if (!text || std::memchr(text->data(), 0, text->size())) return std::nullopt;  // undecodable or binary
+  std::string_view raw(bytes.data(), used);
+  std::string_view text;
+  // Valid UTF-8 without a mark stays as it is: detection would name UTF-8,
+  // or for pure ASCII the ANSI code page, which decodes ASCII unchanged.
+  if (!raw.starts_with("\xEF\xBB\xBF") && utf8_is_valid(raw)) {
+    text = raw;
+  } else {
+    auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8), raw);
+    if (!decoded) return std::nullopt;
+    buffer.decoded = std::move(*decoded);
+    text = buffer.decoded;
+  }
+  if (std::memchr(text.data(), 0, text.size())) return std::nullopt;  // binary
   return text;
 }
+
+std::optional<std::string> read_file_for_search(const std::string& path, bool detect_encoding,
+                                                bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
+                                                uint64_t size_limit) {
+  ScanBuffer buffer;
+  auto text = read_file_for_search(path, detect_encoding, open_ansi_as_utf8, cancel, buffer, size_limit);
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+namespace {
+
+// What the search of one file needs besides the file.
+struct FileSearch {
+  const SearchMatcher& matcher;
+  bool detect_encoding;
+  bool open_ansi_as_utf8;
+  const std::atomic<bool>& cancel;
+};
+
+// Searches one item into `group`: the given text, or else the file read from
+// disk. False when the item had to be skipped.
+Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget target,
+                         std::optional<std::string_view> text, const std::set<uint64_t>* line_filter,
+                         ScanBuffer& buffer) {
+  if (!text && target.path)
+    text = read_file_for_search(*target.path, s.detect_encoding, s.open_ansi_as_utf8, &s.cancel, buffer);
+  if (!text) return false;
+  ResultFile file;
+  static_cast<FileTarget&>(file) = std::move(target);
+  Status searched = collect_file_hits(s.matcher, *text, group, std::move(file), 0, text->size(), line_filter, &s.cancel);
+  if (!searched) return searched.error();
+  return true;
+}
+
+// One file searched ahead of its turn, into a group of its own.
+struct Prefetched {
+  bool skipped = false;
+  std::optional<Failure> error;
+  SearchGroup alone;
+};
+
+// Helper threads that read and search files from disk ahead of the in-order
+// merge, so that the results stay in list order and the group limits apply
+// exactly as in a single pass: a file whose own search could have met a limit
+// of the group is searched again in its turn.
+class Prefetcher {
+ public:
+  Prefetcher(const FileSearch& search, const std::vector<ScanItem>& items, const std::vector<bool>& in_turn,
+             size_t total, const SearchGroup& group, unsigned threads)
+      : cancel_(search.cancel),
+        search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_},
+        items_(items),
+        in_turn_(in_turn),
+        total_(total),
+        slots_(total) {
+    proto_.one_entry_per_line = group.one_entry_per_line;
+    proto_.line_filter = group.line_filter;
+    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+  }
+  // Work still running is abandoned: its reads and searches stop at their
+  // next check.
+  ~Prefetcher() {
+    abandon_.store(true);
+    {
+      std::lock_guard guard(lock_);
+    }
+    room_.notify_all();
+    for (auto& t : workers_) t.join();
+  }
+
+  // The prefetched result of item i (waits for it), or none when item i is
+  // to be searched in its turn or the scan was cancelled.
+  std::optional<Prefetched> take(size_t i) {
+    consumed_.store(i + 1);
+    // Helpers held back by the window are let go in batches, and whenever
+    // the merge has to wait.
+    Slot& slot = slots_[i];
+    const bool must_wait = !in_turn_[i] && !slot.ready.load();
+    if ((i % kBatch == 0 || must_wait) && waiting_room_.load()) {
+      std::lock_guard guard(lock_);
+      room_.notify_all();
+    }
+    if (in_turn_[i]) return std::nullopt;
+    if (must_wait) {
+      std::unique_lock guard(lock_);
+      waiting_for_.store(i);
+      while (!slot.ready.load()) {
+        if (cancel_.load()) return std::nullopt;
+        ready_.wait_for(guard, std::chrono::milliseconds(20));
+      }
+      waiting_for_.store(SIZE_MAX);
+    }
+    pending_.fetch_sub(slot.result.alone.bytes);
+    return std::move(slot.result);
+  }
+
+ private:
+  // How far ahead of the merge the helpers may go: a large window of files,
+  // and at most this many bytes of results not merged yet (twice what one
+  // group may hold). A tight window would tie the helpers to the merge
+  // thread's turns on a busy machine.
+  static constexpr size_t kWindow = 65536;
+  static constexpr uint64_t kPendingBudget = 2 * kGroupByteLimit;
+  static constexpr size_t kBatch = 64;
+
+  bool may_go(size_t i) const {
+    return abandon_.load() || (i < consumed_.load() + kWindow && pending_.load() <= kPendingBudget);
+  }
+
+  struct Slot {
+    std::atomic<bool> ready{false};
+    Prefetched result;
+  };
+
+  void run() {
+    pthread_setname_np(pthread_self(), kFindInFilesThreadName);
+    static const std::set<uint64_t> no_lines;
+    ScanBuffer buffer;
+    for (;;) {
+      const size_t i = next_.fetch_add(1);
+      if (i >= total_) return;
+      if (!may_go(i)) {
+        std::unique_lock guard(lock_);
+        waiting_room_.fetch_add(1);
+        room_.wait(guard, [&] { return may_go(i); });
+        waiting_room_.fetch_sub(1);
+      }
+      if (abandon_.load() || cancel_.load()) return;
+      if (in_turn_[i]) continue;
+      Prefetched out;
+      out.alone = proto_;
+      const ScanItem& item = items_[i];
+      const std::set<uint64_t>* filter = nullptr;
+      if (proto_.line_filter) filter = item.lines ? &*item.lines : &no_lines;
+      auto r = search_item(search_, out.alone, item.target, std::nullopt, filter, buffer);
+      if (!r)
+        out.error = r.error();
+      else
+        out.skipped = !*r;
+      pending_.fetch_add(out.alone.bytes);
+      slots_[i].result = std::move(out);
+      slots_[i].ready.store(true);
+      if (waiting_for_.load() == i) {
+        std::lock_guard guard(lock_);
+        ready_.notify_one();
+      }
+    }
+  }
+
+  const std::atomic<bool>& cancel_;  // the scan's
+  std::atomic<bool> abandon_{false};  // this prefetcher's, raised when it goes
+  const FileSearch search_;
+  const std::vector<ScanItem>& items_;
+  const std::vector<bool>& in_turn_;
+  const size_t total_;
+  SearchGroup proto_;
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::condition_variable room_;
+  std::vector<Slot> slots_;
+  std::atomic<size_t> next_{0};
+  std::atomic<size_t> consumed_{0};
+  std::atomic<size_t> waiting_for_{SIZE_MAX};
+  std::atomic<uint64_t> pending_{0};
+  std::atomic<int> waiting_room_{0};
+  std::vector<std::thread> workers_;
+};
+
+unsigned helper_threads(size_t files) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (files < 2 || cores < 2) return 0;
+  return static_cast<unsigned>(std::min<size_t>({cores, 12, files}));
+}
+
+}  // namespace
 
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel) {
   const std::atomic<bool>& cancel = progress.cancel;
@@ -279,7 +545,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     std::set<std::string> seen;
     for (const auto& path : projects->paths) {
       if (items.size() >= kScanListLimit) break;
-      if (!filters->accepts_file(sanitize_utf8(base_name(path)))) continue;
+      if (!filters->accepts_file(name_text(base_name(path)))) continue;
       if (seen.insert(path).second) items.push_back({disk_target(path), std::nullopt});
     }
   } else {
@@ -289,7 +555,9 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   }
   if (cancel.load()) return cancelled_outcome();
 
-  const uint64_t total = std::min(items.size(), kScanFileLimit);
+  // Each open document serves at most one item: the first that names it, by
+  // path, or by document id when the item has no path.
+  const size_t total = std::min(items.size(), kScanFileLimit);
   std::map<std::string, size_t> open_by_path;
   std::map<uint32_t, size_t> open_by_id;
   for (size_t i = 0; i < job.open_documents.size(); ++i) {
@@ -299,24 +567,34 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     else if (d.document)
       open_by_id.emplace(*d.document, i);
   }
+  std::vector<std::optional<size_t>> open_of(total);
+  std::vector<bool> in_turn(total, false);  // items the merge searches itself
+  for (size_t i = 0; i < total; ++i) {
+    const FileTarget& t = items[i].target;
+    if (t.path) {
+      if (auto it = open_by_path.find(*t.path); it != open_by_path.end()) {
+        open_of[i] = it->second;
+        open_by_path.erase(it);
+      }
+    } else if (t.document) {
+      if (auto it = open_by_id.find(*t.document); it != open_by_id.end()) {
+        open_of[i] = it->second;
+        open_by_id.erase(it);
+      }
+    }
+    in_turn[i] = open_of[i].has_value() || !t.path;
+  }
+
+  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel};
+  std::optional<Prefetcher> prefetch;
+  if (const unsigned threads = helper_threads(total)) prefetch.emplace(search, items, in_turn, total, group, threads);
 
   const std::set<uint64_t> no_lines;
+  ScanBuffer buffer;
   uint64_t finished = 0;
   for (size_t i = 0; i < total; ++i) {
     if (cancel.load()) return cancelled_outcome();
     ScanItem& item = items[i];
-    std::optional<size_t> open;
-    if (item.target.path) {
-      if (auto it = open_by_path.find(*item.target.path); it != open_by_path.end()) {
-        open = it->second;
-        open_by_path.erase(it);
-      }
-    } else if (item.target.document) {
-      if (auto it = open_by_id.find(*item.target.document); it != open_by_id.end()) {
-        open = it->second;
-        open_by_id.erase(it);
-      }
-    }
     {
       std::lock_guard guard(progress.lock);
       progress.current = item.target.display;
@@ -324,9 +602,11 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       progress.files_total = total;
       progress.hits = group.hits;
     }
+    std::optional<Prefetched> ahead = prefetch ? prefetch->take(i) : std::nullopt;
+    if (cancel.load()) return cancelled_outcome();
     std::optional<std::string> text;
     FileTarget target = item.target;
-    if (open) {
+    if (const auto open = open_of[i]) {
       auto reply = std::make_shared<TextReply>();
       if (!channel.send(TextRequest{job.open_documents[*open], reply})) return cancelled_outcome();
       auto answer = reply->wait(cancel);
@@ -337,18 +617,33 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       }
     }
     ++finished;
-    if (!text && target.path) text = read_file_for_search(*target.path, job.detect_encoding, job.open_ansi_as_utf8, &cancel);
-    if (!text) {
+    if (ahead) {
+      if (ahead->error) return failed(ahead->error->text);
+      if (ahead->skipped) {
+        ++group.skipped;
+        continue;
+      }
+      const SearchGroup& alone = ahead->alone;
+      if (!alone.limit_reached && group.hits + alone.hits <= kGroupHitLimit - 1 &&
+          group.bytes + alone.bytes <= kGroupByteLimit) {
+        // Within every limit on its own: the same as searching it now.
+        group.files_searched += alone.files_searched;
+        group.hits += alone.hits;
+        group.bytes += alone.bytes;
+        for (auto& f : ahead->alone.files) group.files.push_back(std::move(f));
+        continue;
+      }
+    }
+    const std::set<uint64_t>* filter = nullptr;
+    if (group.line_filter) filter = item.lines ? &*item.lines : &no_lines;
+    auto searched = search_item(search, group, std::move(target),
+                                text ? std::optional<std::string_view>(*text) : std::nullopt, filter, buffer);
+    if (!searched) return failed(searched.text());
+    if (!*searched) {
       if (cancel.load()) return cancelled_outcome();
       ++group.skipped;
       continue;
     }
-    const std::set<uint64_t>* filter = nullptr;
-    if (group.line_filter) filter = item.lines ? &*item.lines : &no_lines;
-    ResultFile file;
-    static_cast<FileTarget&>(file) = std::move(target);
-    Status searched = collect_file_hits(*matcher, *text, group, std::move(file), 0, text->size(), filter, &cancel);
-    if (!searched) return failed(searched.text());
     if (group.limit_reached) break;
   }
   if (items.size() > kScanFileLimit) group.limit_reached = true;

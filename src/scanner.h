@@ -140,12 +140,22 @@ std::vector<std::string> scan_folder_files(const std::vector<std::string>& roots
 // Whether path `a` sorts before `b` when compared component by component.
 bool path_less(std::string_view a, std::string_view b);
 
+// Buffers that reading reuses from one file to the next.
+struct ScanBuffer {
+  std::string bytes;
+  std::string decoded;
+};
+
 // Reads one file for searching: regular files only (links, folders, FIFOs and
 // devices refused without blocking), at most 256 MiB, decoded to UTF-8 and
 // not binary. None when the file is to be skipped.
 std::optional<std::string> read_file_for_search(const std::string& path, bool detect_encoding,
                                                 bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                 uint64_t size_limit = kScanFileSizeLimit);
+// The same into reused buffers: the text is valid until the next read.
+std::optional<std::string_view> read_file_for_search(const std::string& path, bool detect_encoding,
+                                                     bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
+                                                     ScanBuffer& buffer, uint64_t size_limit = kScanFileSizeLimit);
 
 // The scan itself, on the calling thread.
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel);

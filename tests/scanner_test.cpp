@@ -248,6 +248,25 @@ TEST_F(ScannerTest, CancelWhileWaitingForATextAndDropJoinPromptly) {
   }
 }
 
+TEST_F(ScannerTest, GroupLimitsApplyInListOrder) {
+  // Files are searched ahead on several threads; the match limit must still
+  // cut at the same match as one pass in list order would.
+  for (int i = 0; i < 40; ++i) put("f" + std::to_string(100 + i) + ".txt", "x x\n");
+  FindInFilesJob j = job("x");
+  j.group.one_entry_per_line = false;
+  j.group.hits = kGroupHitLimit - 3;  // room for three more matches
+  ScanOutcome o = run(std::move(j));
+  ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished);
+  EXPECT_TRUE(o.group.limit_reached);
+  EXPECT_EQ(o.group.hits, kGroupHitLimit);
+  ASSERT_EQ(o.group.files.size(), 2u);
+  EXPECT_EQ(fs::path(*o.group.files[0].path).filename(), "f100.txt");
+  EXPECT_EQ(o.group.files[0].hits.size(), 2u);
+  EXPECT_EQ(fs::path(*o.group.files[1].path).filename(), "f101.txt");
+  EXPECT_EQ(o.group.files[1].hits.size(), 1u);
+  EXPECT_EQ(o.group.files_searched, 2u);
+}
+
 TEST_F(ScannerTest, ListLimitMarksTheGroup) {
   // 100,001 matching files: 100,000 are searched.
   const fs::path dir = fs::path(root_) / "many";
