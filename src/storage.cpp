@@ -286,6 +286,14 @@ std::optional<WatchReport> check_watched_entry(const WatchedEntry& entry) {
   return report;
 }
 
+void watch_files(const std::vector<WatchedEntry>& entries, WatchChannel::Sender& sender) {
+  for (const WatchedEntry& entry : entries) {
+    if (auto report = check_watched_entry(entry)) {
+      if (!sender.send(std::move(*report))) return;  // nobody listens any more
+    }
+  }
+}
+
 void start_file_watcher(WatcherSlot& slot, std::vector<WatchedEntry> entries) {
   if (slot || entries.empty()) return;
   auto [sender, receiver] = WatchChannel::make();
@@ -294,11 +302,7 @@ void start_file_watcher(WatcherSlot& slot, std::vector<WatchedEntry> entries) {
   bool started = spawn_named_thread(
       "ostrel-watch",
       [entries = std::move(entries), shared_sender]() {
-        for (const WatchedEntry& entry : entries) {
-          if (auto report = check_watched_entry(entry)) {
-            if (!shared_sender->send(std::move(*report))) break;  // nobody listens any more
-          }
-        }
+        watch_files(entries, *shared_sender);
         shared_sender->close();
       },
       thread);

@@ -108,6 +108,10 @@ using WatcherSlot = std::optional<WatchChannel::Receiver>;
 // Checks one entry; none when there is nothing to report.
 std::optional<WatchReport> check_watched_entry(const WatchedEntry& entry);
 
+// One pass: checks each entry in order and sends its report; ends early when
+// the receiving side is gone.
+void watch_files(const std::vector<WatchedEntry>& entries, WatchChannel::Sender& sender);
+
 // Starts one pass over the entries on the thread "ostrel-watch" when the slot
 // is empty and the list is not; otherwise drops the list.
 void start_file_watcher(WatcherSlot& slot, std::vector<WatchedEntry> entries);

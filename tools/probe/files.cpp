@@ -6,6 +6,7 @@
 
 #include "src/encodings.h"
 #include "src/file_io.h"
+#include "src/storage.h"
 #include "src/xml_reader.h"
 #include "tools/probe/probe.h"
 
@@ -148,6 +149,38 @@ PELLUCOR_PROBE(config, "config <file>: bounded read of a configuration file; pri
     return 1;
   }
   std::cout << bytes->size() << " bytes\n";
+  return 0;
+}
+
+PELLUCOR_PROBE(save,
+               "save <encoding> <utf8-file> <target>: write the text to the target in the encoding, atomically "
+               "and against the target's current state; prints the new SHA-256 or the error text") {
+  if (args.size() != 3) {
+    std::cerr << "usage: pellucor-probe save <encoding> <utf8-file> <target>\n";
+    return 2;
+  }
+  auto encoding = parse_encoding(args[0]);
+  if (!encoding) {
+    std::cerr << "pellucor-probe: unknown encoding " << args[0] << "\n";
+    return 2;
+  }
+  auto text = pellucor::load_document_file(args[1], pellucor::Encoding::utf8(), false, false);
+  if (!text) {
+    std::cerr << text.text().es << "\n";
+    return 1;
+  }
+  auto current = pellucor::hash_file_sha256(args[2]);
+  if (!current) {
+    std::cerr << current.text().es << "\n";
+    return 1;
+  }
+  auto expected = current->has_value() ? pellucor::ExpectedDisk::matching(**current) : pellucor::ExpectedDisk::absent();
+  auto saved = pellucor::save_document_file(args[2], text->text, *encoding, expected);
+  if (!saved) {
+    std::cerr << saved.text().es << "\n";
+    return 1;
+  }
+  std::cout << pellucor::sha256_hex(saved->sha256) << "\n";
   return 0;
 }
 
