@@ -36,6 +36,14 @@ void print_element(const pellucor::XmlElement& e, int depth) {
   for (const auto& child : e.children) print_element(child, depth + 1);
 }
 
+// Prints a failed result's text; true when it failed.
+template <class T>
+bool failed(const pellucor::Result<T>& r) {
+  if (r) return false;
+  std::cerr << r.text().es << "\n";
+  return true;
+}
+
 // "utf8", "utf8-bom", "utf16le", "utf16be", "ansi", a code-page number or a
 // code-page name ("windows-1251", "Shift_JIS", "latin1" ...).
 std::optional<pellucor::Encoding> parse_encoding(std::string name) {
@@ -77,10 +85,7 @@ PELLUCOR_PROBE(decode, "decode <encoding> <file>: decode the file and print it a
   std::string bytes;
   if (!encoding_and_bytes(args, "decode <encoding> <file>", encoding, bytes)) return 2;
   auto text = pellucor::decode_text(encoding, std::move(bytes));
-  if (!text) {
-    std::cerr << text.text().es << "\n";
-    return 1;
-  }
+  if (failed(text)) return 1;
   std::cout << *text;
   return 0;
 }
@@ -90,10 +95,7 @@ PELLUCOR_PROBE(encode, "encode <encoding> <file>: encode the UTF-8 file and prin
   std::string text;
   if (!encoding_and_bytes(args, "encode <encoding> <file>", encoding, text)) return 2;
   auto bytes = pellucor::encode_text(encoding, text);
-  if (!bytes) {
-    std::cerr << bytes.text().es << "\n";
-    return 1;
-  }
+  if (failed(bytes)) return 1;
   std::cout << *bytes;
   return 0;
 }
@@ -130,10 +132,7 @@ PELLUCOR_PROBE(sha256, "sha256 <file>: SHA-256 of the file, or \"no file\"") {
     return 2;
   }
   auto digest = pellucor::hash_file_sha256(args[0]);
-  if (!digest) {
-    std::cerr << digest.text().es << "\n";
-    return 1;
-  }
+  if (failed(digest)) return 1;
   std::cout << (digest->has_value() ? pellucor::sha256_hex(**digest) : std::string("no file")) << "\n";
   return 0;
 }
@@ -144,10 +143,7 @@ PELLUCOR_PROBE(config, "config <file>: bounded read of a configuration file; pri
     return 2;
   }
   auto bytes = pellucor::read_config_file(args[0]);
-  if (!bytes) {
-    std::cerr << bytes.text().es << "\n";
-    return 1;
-  }
+  if (failed(bytes)) return 1;
   std::cout << bytes->size() << " bytes\n";
   return 0;
 }
@@ -165,21 +161,12 @@ PELLUCOR_PROBE(save,
     return 2;
   }
   auto text = pellucor::load_document_file(args[1], pellucor::Encoding::utf8(), false, false);
-  if (!text) {
-    std::cerr << text.text().es << "\n";
-    return 1;
-  }
+  if (failed(text)) return 1;
   auto current = pellucor::hash_file_sha256(args[2]);
-  if (!current) {
-    std::cerr << current.text().es << "\n";
-    return 1;
-  }
+  if (failed(current)) return 1;
   auto expected = current->has_value() ? pellucor::ExpectedDisk::matching(**current) : pellucor::ExpectedDisk::absent();
   auto saved = pellucor::save_document_file(args[2], text->text, *encoding, expected);
-  if (!saved) {
-    std::cerr << saved.text().es << "\n";
-    return 1;
-  }
+  if (failed(saved)) return 1;
   std::cout << pellucor::sha256_hex(saved->sha256) << "\n";
   return 0;
 }
@@ -191,15 +178,9 @@ PELLUCOR_PROBE(xml, "xml [--attribute-line-ends] <file>: read XML and print the 
     return 2;
   }
   auto bytes = pellucor::read_config_file(args.back());
-  if (!bytes) {
-    std::cerr << bytes.text().es << "\n";
-    return 1;
-  }
+  if (failed(bytes)) return 1;
   auto root = pellucor::parse_xml_document(*bytes, line_ends);
-  if (!root) {
-    std::cerr << root.text().es << "\n";
-    return 1;
-  }
+  if (failed(root)) return 1;
   print_element(*root, 0);
   return 0;
 }
