@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 
+#include "src/instance.h"
 #include "src/persisted_enums.h"
 #include "src/persisted_finder.h"
 #include "src/persisted_macros.h"
@@ -53,6 +54,7 @@ PELLUCOR_PROBE_RECORD(Proxy, "Proxy");
 PELLUCOR_PROBE_RECORD(Location, "Location");
 PELLUCOR_PROBE_RECORD(Manifest, "Manifest");
 PELLUCOR_PROBE_RECORD(PackageEntry, "Entry");
+PELLUCOR_PROBE_RECORD(Request, "Request");
 }  // namespace pellucor
 
 PELLUCOR_PROBE(record, "record <Type> [--tree] <file.json>: read one saved record type and echo it as compact JSON (record --list names the types)") {
