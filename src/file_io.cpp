@@ -267,7 +267,8 @@ Result<std::optional<Sha256>> hash_file_sha256(const std::string& path) {
   return std::optional<Sha256>(finish_sha256(sha));
 }
 
-Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected) {
+Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
+                             std::optional<unsigned> mode_wanted) {
   if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return failure_es(kBadPath);
   if (file_name_of_path(path).empty()) return failure_es(kBadPath);
   std::string folder = folder_of_path(path);
@@ -312,8 +313,9 @@ Status write_file_atomically(const std::string& path, std::string_view bytes, co
     if (!as_expected) return failure_es(kChangedOnDisk);
   }
 
-  // 6. Permission bits: those of the file replaced, else the usual ones.
-  mode_t mode = exists ? (target.st_mode & 0777) : (0666 & ~current_umask());
+  // 6. Permission bits: those asked for, or those of the file replaced, else
+  // the usual ones.
+  mode_t mode = mode_wanted ? (*mode_wanted & 0777) : exists ? (target.st_mode & 0777) : (0666 & ~current_umask());
   if (::fchmod(fd, mode) != 0) return system_failure(errno, temp);
   if (exists && (target.st_uid != ::geteuid() || target.st_gid != ::getegid()))
     (void)!::fchown(fd, target.st_uid, target.st_gid);  // best effort: only root may give a file away

@@ -79,7 +79,10 @@ bool is_read_only_mode(unsigned mode, const std::string& path);
 // The digest, or none when there is no file at the path.
 Result<std::optional<Sha256>> hash_file_sha256(const std::string& path);
 
-Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected);
+// The written file gets `mode` when given, else the permission bits of the
+// file it replaces, else the usual bits of a new file (0666 less the umask).
+Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
+                             std::optional<unsigned> mode = std::nullopt);
 
 // Size and last-write time of the file (links followed), or none.
 std::optional<FileStamp> file_stamp(const std::string& path);

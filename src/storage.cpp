@@ -167,14 +167,19 @@ Status write_backup(const BackupSettings& settings, const std::string& path, std
   if (ec) return system_failure(ec.value(), folder);
   std::string name = file_name_of_path(path);
   if (name.empty()) return failure_es("Falta el nombre del archivo.");
+  // A backup is as private as its file: a 0600 file gets no 0644 copy.
+  std::optional<unsigned> mode;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 0777;
 
-  if (!settings.timestamped) return write_file_atomically(join(folder, name + ".bak"), bytes, ExpectedDisk::unchecked());
+  if (!settings.timestamped)
+    return write_file_atomically(join(folder, name + ".bak"), bytes, ExpectedDisk::unchecked(), mode);
 
   const std::string stamp = backup_stamp(now);
   for (int n = 0; n < 1000; ++n) {
     std::string target = join(folder, name + stamp + (n ? "." + std::to_string(n) : std::string()) + ".bak");
     if (exists_no_follow(target)) continue;
-    Status written = write_file_atomically(target, bytes, ExpectedDisk::absent());
+    Status written = write_file_atomically(target, bytes, ExpectedDisk::absent(), mode);
     if (written) return written;
     // Taken meanwhile: the next number.
     if (written.text().es == kChangedOnDisk || exists_no_follow(target)) continue;

@@ -206,6 +206,16 @@ TEST_F(Storage, TimestampedBackupNames) {
   ASSERT_TRUE(write_backup({path("abs"), false}, path("a.txt"), "v5", stamp));
   EXPECT_EQ(get("abs/a.txt.bak"), "v5");  // the plain backup is replaced
 
+  // Backups keep the permission bits of their file.
+  ::chmod(path("a.txt").c_str(), 0600);
+  ASSERT_TRUE(write_backup({path("abs"), false}, path("a.txt"), "v6", stamp));
+  ASSERT_TRUE(write_backup(timestamped, path("a.txt"), "v7", stamp));
+  struct stat st;
+  ::stat(path("abs/a.txt.bak").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ::stat(path("zidBackup/a.txt.2025-01-31_235959.2.bak").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
   EXPECT_EQ(write_backup({}, "a.txt", "x", stamp).text().es, "Falta la carpeta de origen.");
   EXPECT_EQ(write_backup({}, dir + "/", "x", stamp).text().es, "Falta el nombre del archivo.");
   ::unsetenv("TZ");
