@@ -382,7 +382,10 @@ void UdlScan::restart(int64_t& start, int64_t& length) {
     records_.clear();
     return;
   }
-  while (!records_.empty() && records_.back().pos >= s) records_.pop_back();
+  // Records are kept in position order.
+  records_.erase(std::lower_bound(records_.begin(), records_.end(), s,
+                                  [](const UdlNestingRecord& r, int64_t p) { return r.pos < p; }),
+                 records_.end());
   size_t from = 0;
   for (size_t k = records_.size(); k-- > 0;)
     if (records_[k].level <= 1) {
