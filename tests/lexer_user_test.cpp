@@ -195,6 +195,16 @@ TEST(UserLexer, PreinstalledMarkdown) {
   EXPECT_NE(f.style("# b"), kLine);          // not the first visible character
 }
 
+TEST(UserLexer, NonAsciiTokens) {
+  auto l = base_language();
+  l.keywords["Operators1"] = "→";
+  l.keywords["Delimiters"] = "00« 02»";
+  Fixture f(l, "a→b «día» ñ\n");
+  EXPECT_EQ(f.style("→"), kOp);
+  EXPECT_EQ(f.style("«día»"), kDelim1);
+  EXPECT_EQ(f.style("ñ"), kDefault);
+}
+
 TEST(UserLexer, WordAtDocumentEnd) {
   Fixture f(base_language(), "x if");
   EXPECT_EQ(f.style("if"), kKw1);
