@@ -9,12 +9,15 @@ pass through as U+0080..U+009F, bytes that cannot be decoded (U+FFFD), and the
 older mappings kept for a few ISO and Cyrillic code pages. Double-byte code
 pages have no table (null): they convert through ICU at run time.
 
+The generated table is committed, so building needs neither tool; running
+this script needs the Debian packages icu-devtools and libc-bin.
 Run from the repository root:  python3 tools/code_pages/generate.py
 """
 import json
 import os
 import subprocess
 import sys
+
 
 def dos(number, extra=(), converter=None):
     """A DOS code page: IBM<n>, with the aliases cp<n>, oem<n> and <n>."""
