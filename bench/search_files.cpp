@@ -1,0 +1,105 @@
+// Find in files over a large real tree, next to grep -r and ripgrep on the
+// same tree and pattern in the same run. The tree is $PELLUCOR_BENCH_TREE, or
+// /tmp/pellucor-bench-tree made once from four copies of /usr/include (about
+// 96,000 files, under the 100,000-file limit of a search). Run twice for a
+// warm cache; the reported time is wall time.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "src/scanner.h"
+
+extern char** environ;
+
+namespace pellucor {
+namespace {
+
+constexpr const char* kPattern = "PELLUCOR_NO_SUCH_TOKEN";
+
+int run_program(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::string& tree() {
+  static const std::string path = [] {
+    if (const char* env = std::getenv("PELLUCOR_BENCH_TREE")) return std::string(env);
+    const std::string made = "/tmp/pellucor-bench-tree";
+    struct stat st {};
+    if (stat(made.c_str(), &st) != 0) {
+      mkdir(made.c_str(), 0700);
+      for (int i = 1; i <= 4; ++i) run_program({"cp", "-r", "/usr/include", made + "/copy" + std::to_string(i)});
+    }
+    return made;
+  }();
+  return path;
+}
+
+void BM_FindInFiles(benchmark::State& state, uint32_t flags, const char* pattern) {
+  uint64_t searched = 0;
+  for (auto _ : state) {
+    FindInFilesJob job;
+    job.group = new_search_group(pattern, flags, false, true, false);
+    job.filter_text = "*";
+    job.scope = FolderScope{tree(), true, false};
+    ScanProgress progress;
+    ScanChannel channel;
+    ScanOutcome outcome = scan_for_matches(std::move(job), progress, channel);
+    if (outcome.kind != ScanOutcome::Kind::Finished) {
+      state.SkipWithError(outcome.error.es.c_str());
+      return;
+    }
+    searched = outcome.group.files_searched;
+  }
+  state.counters["files"] = static_cast<double>(searched);
+}
+
+void BM_External(benchmark::State& state, std::vector<std::string> argv) {
+  for (auto _ : state) {
+    if (run_program(argv) < 0) {
+      state.SkipWithError(("cannot run " + argv[0]).c_str());
+      return;
+    }
+  }
+}
+
+void register_all() {
+  const std::string t = tree();
+  benchmark::RegisterBenchmark("FindInFiles/literal", BM_FindInFiles, search_flags(SearchMode::Normal, true, false, false), kPattern)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+  benchmark::RegisterBenchmark("FindInFiles/literal_caseless", BM_FindInFiles,
+                               search_flags(SearchMode::Normal, false, false, false), kPattern)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+  benchmark::RegisterBenchmark("FindInFiles/regex", BM_FindInFiles, search_flags(SearchMode::Regex, true, false, false),
+                               "PELLUCOR_NO_SUCH_\\w+")
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+  benchmark::RegisterBenchmark("ripgrep/literal", BM_External,
+                               std::vector<std::string>{"rg", "-c", "--no-messages", "-uu", kPattern, t})
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+  benchmark::RegisterBenchmark("grep-r/literal", BM_External,
+                               std::vector<std::string>{"grep", "-r", "-c", kPattern, t})
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+}
+
+const bool registered = (register_all(), true);
+
+}  // namespace
+}  // namespace pellucor

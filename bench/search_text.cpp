@@ -1,0 +1,90 @@
+// Search speed over one large text (about 200 MB of source-like lines), in
+// MB/s: literal queries through PCRE2's JIT, regular expressions through the
+// regular-expression bridge, and the enumeration that counting and marking use.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "src/search.h"
+
+namespace pellucor {
+namespace {
+
+constexpr size_t kTextSize = 200u << 20;
+
+// Lines of identifiers, numbers and punctuation, with "needle" only in the
+// last line.
+const std::string& big_text() {
+  static const std::string text = [] {
+    static const char* const words[] = {"int", "return", "value", "count", "std::string", "for", "while", "index",
+                                        "buffer", "size_t", "const", "auto", "if", "else", "struct", "Ñandú"};
+    std::mt19937 rng(7);
+    std::string t;
+    t.reserve(kTextSize + 100);
+    while (t.size() < kTextSize) {
+      const int n = 3 + static_cast<int>(rng() % 9);
+      t.append(static_cast<size_t>(rng() % 4) * 2, ' ');
+      for (int i = 0; i < n; ++i) {
+        t += words[rng() % (sizeof words / sizeof *words)];
+        t += (rng() % 5 == 0) ? " = " + std::to_string(rng() % 1000) + "; " : " ";
+      }
+      t += '\n';
+    }
+    t += "the needle at the end\n";
+    return t;
+  }();
+  return text;
+}
+
+void run_find(benchmark::State& state, std::string_view query, uint32_t flags) {
+  const std::string& text = big_text();
+  auto matcher = compile_search_query(query, flags);
+  if (!matcher) {
+    state.SkipWithError(matcher.text().es.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto found = find_match_from(*matcher, text, 0, false, false);
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void run_count(benchmark::State& state, std::string_view query, uint32_t flags) {
+  const std::string& text = big_text();
+  auto matcher = compile_search_query(query, flags);
+  if (!matcher) {
+    state.SkipWithError(matcher.text().es.c_str());
+    return;
+  }
+  uint64_t counter = 0;
+  for (auto _ : state) {
+    counter = 0;
+    auto s = count_matches_in_range(*matcher, text, 0, text.size(), counter);
+    benchmark::DoNotOptimize(s);
+  }
+  state.counters["matches"] = static_cast<double>(counter);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void BM_LiteralMatchCase(benchmark::State& s) { run_find(s, "needle", search_flags(SearchMode::Normal, true, false, false)); }
+void BM_LiteralCaseless(benchmark::State& s) { run_find(s, "needle", search_flags(SearchMode::Normal, false, false, false)); }
+void BM_LiteralWholeWord(benchmark::State& s) { run_find(s, "needle", search_flags(SearchMode::Normal, true, true, false)); }
+void BM_ExtendedEscapes(benchmark::State& s) { run_find(s, "the\\x20needle", search_flags(SearchMode::Extended, true, false, false)); }
+void BM_RegexLiteral(benchmark::State& s) { run_find(s, "needle", search_flags(SearchMode::Regex, true, false, false)); }
+void BM_RegexClass(benchmark::State& s) { run_find(s, "ne+dl[aeiou]\\b", search_flags(SearchMode::Regex, false, false, false)); }
+void BM_CountLiteral(benchmark::State& s) { run_count(s, "value", search_flags(SearchMode::Normal, true, false, false)); }
+void BM_CountRegex(benchmark::State& s) { run_count(s, "\\bva\\w+", search_flags(SearchMode::Regex, true, false, false)); }
+
+BENCHMARK(BM_LiteralMatchCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiteralCaseless)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiteralWholeWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExtendedEscapes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegexLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_RegexClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_CountLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CountRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+}  // namespace pellucor
