@@ -107,6 +107,15 @@ TEST(XmlReader, BuildsTheTree) {
   EXPECT_EQ(xml_attribute(*r, "missing"), "");
 }
 
+TEST(XmlReader, AttributeValuesHoldMarkupCharacters) {
+  auto r = parse_xml_document("<a  x = \"p>q/r\"\ty='s\"t' z=\"\"/>");
+  ASSERT_TRUE(r) << r.text().es;
+  EXPECT_EQ(xml_attribute(*r, "x"), "p>q/r");
+  EXPECT_EQ(xml_attribute(*r, "y"), "s\"t");
+  EXPECT_EQ(xml_attribute(*r, "z"), "");
+  EXPECT_EQ(r->attributes.size(), 3u);
+}
+
 TEST(XmlReader, AttributeLineEndsFollowTheSwitch) {
   const char* xml = "<a v=\"x\r\ny\rz\nw&#13;&#10;q\tt\"/>";
   auto plain = parse_xml_document(xml, false);
