@@ -115,16 +115,3 @@ std::optional<std::string> language_for_user_extension(const std::map<std::strin
 const Language& find_language(const LanguageContext& context, std::string_view key);
 
 }  // namespace pellucor
-
-namespace pellucor {
-
-// The span between two delimiter characters around a byte offset of `text`
-// (Ctrl+double-click selection): for a pair of different delimiters the
-// innermost pair enclosing the offset; for the same character the nearest
-// occurrences before and after it (a double quote preceded by a backslash
-// neither opens nor closes). Start and end are byte offsets; none when no
-// span encloses the offset or the offset is outside the text.
-std::optional<std::pair<size_t, size_t>> find_delimited_span(std::string_view text, size_t offset, char32_t open,
-                                                             char32_t close);
-
-}  // namespace pellucor

@@ -6,6 +6,7 @@
 #include "engine/src/editing.h"
 #include "engine/src/lexer.h"
 #include "engine/src/messages.h"
+#include "engine/src/tags.h"
 
 namespace pellucor {
 

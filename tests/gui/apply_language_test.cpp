@@ -149,23 +149,18 @@ TEST_F(ApplyLanguage, ImportedThemeStylesTheLanguage) {
   EXPECT_EQ(back(view, STYLE_DEFAULT), 0x272822u);
 }
 
-TEST_F(ApplyLanguage, DelimitedSpans) {
-  struct Case { const char* text; size_t offset; char32_t open, close; std::optional<std::pair<size_t, size_t>> span; };
-  const Case cases[] = {
-      {"a(b(c)d)e", 4, U'(', U')', std::make_pair(4, 5)},
-      {"a(b(c)d)e", 6, U'(', U')', std::make_pair(2, 7)},
-      {"a(b(c)d)e", 0, U'(', U')', std::nullopt},
-      {"say \"a \\\" b\" end", 6, U'"', U'"', std::make_pair(5, 11)},
-      {"x|y|z", 1, U'|', U'|', std::make_pair(2, 1)},
-      {"x|y|z", 2, U'|', U'|', std::make_pair(2, 3)},
-      {"x|y", 2, U'|', U'|', std::nullopt},
-      {"«añ»", 3, U'«', U'»', std::make_pair(2, 5)},
-  };
-  for (const auto& c : cases) EXPECT_EQ(find_delimited_span(c.text, c.offset, c.open, c.close), c.span) << c.text;
-  load("first (line)\nsecond (two)\n");
-  select_between_delimiters(view, 9, U'(', U')', false);
+TEST_F(ApplyLanguage, SelectBetweenDelimiters) {
+  load("first (line\nsecond) (two)\n");
+  select_between_delimiters(view, 9, U'(', U')', false);  // the line alone holds no pair
+  EXPECT_EQ(get_anchor(view), get_current_pos(view));
+  select_between_delimiters(view, 9, U'(', U')', true);  // the whole document does
   EXPECT_EQ(get_anchor(view), 7u);
-  EXPECT_EQ(get_current_pos(view), 11u);
+  EXPECT_EQ(get_current_pos(view), 18u);
+  select_between_delimiters(view, 22, U'(', U')', false);
+  EXPECT_EQ(get_anchor(view), 21u);
+  EXPECT_EQ(get_current_pos(view), 24u);
+  select_between_delimiters(view, -1, U'(', U')', true);  // ignored
+  EXPECT_EQ(get_anchor(view), 21u);
 }
 
 // With PELLUCOR_SCREENSHOTS=<folder>, renders C++, Python and HTML samples in
