@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <system_error>
 
@@ -64,14 +65,33 @@ class Walk {
     const unsigned threads = std::min(cores, 8u);
     std::vector<std::vector<std::string>> lists(threads);
     std::vector<std::thread> pool;
-    // Each thread sorts its own list; the lists are then merged.
-    auto work_and_sort = [this, &lists](unsigned t) {
-      work(lists[t]);
-      std::sort(lists[t].begin(), lists[t].end(), PathLess{});
+    // Each thread sorts its own list; the lists are then merged. A failure
+    // on a thread (out of memory) stops the others and goes to the caller.
+    std::vector<std::exception_ptr> failures(threads);
+    auto work_and_sort = [this, &lists, &failures](unsigned t) {
+      try {
+        work(lists[t]);
+        std::sort(lists[t].begin(), lists[t].end(), PathLess{});
+      } catch (...) {
+        failures[t] = std::current_exception();
+        {
+          std::lock_guard guard(lock_);
+          failed_ = true;
+        }
+        more_.notify_all();
+      }
     };
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work_and_sort, t);
+    for (unsigned t = 1; t < threads; ++t) {
+      try {
+        pool.emplace_back(work_and_sort, t);
+      } catch (const std::system_error&) {
+        break;  // fewer threads then
+      }
+    }
     work_and_sort(0);
     for (auto& t : pool) t.join();
+    for (auto& f : failures)
+      if (f) std::rethrow_exception(f);
     if (cancelled()) return {};
     std::sort(found.begin(), found.end(), PathLess{});
     for (auto& l : lists) {
@@ -113,8 +133,8 @@ class Walk {
       Pending folder;
       {
         std::unique_lock guard(lock_);
-        more_.wait(guard, [&] { return !stack_.empty() || active_ == 0 || cancelled() || full(); });
-        if (stack_.empty() || cancelled() || full()) {
+        more_.wait(guard, [&] { return !stack_.empty() || active_ == 0 || cancelled() || full() || failed_; });
+        if (stack_.empty() || cancelled() || full() || failed_) {
           more_.notify_all();
           return;
         }
@@ -179,6 +199,7 @@ class Walk {
   std::condition_variable more_;
   std::vector<Pending> stack_;
   size_t active_ = 0;
+  bool failed_ = false;
   std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
@@ -404,8 +425,17 @@ class Prefetcher {
         slots_(total) {
     proto_.one_entry_per_line = group.one_entry_per_line;
     proto_.line_filter = group.line_filter;
-    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+    for (unsigned i = 0; i < threads; ++i) {
+      try {
+        workers_.emplace_back([this] { run(); });
+      } catch (const std::system_error&) {
+        break;  // fewer helpers then
+      }
+    }
   }
+
+  // False when not one helper could be started.
+  bool running() const { return !workers_.empty(); }
   // Work still running is abandoned: its reads and searches stop at their
   // next check.
   ~Prefetcher() {
@@ -481,11 +511,15 @@ class Prefetcher {
       const ScanItem& item = items_[i];
       const std::set<uint64_t>* filter = nullptr;
       if (proto_.line_filter) filter = item.lines ? &*item.lines : &no_lines;
-      auto r = search_item(search_, out.alone, item.target, std::nullopt, filter, buffer);
-      if (!r)
-        out.error = r.error();
-      else
-        out.skipped = !*r;
+      try {
+        auto r = search_item(search_, out.alone, item.target, std::nullopt, filter, buffer);
+        if (!r)
+          out.error = r.error();
+        else
+          out.skipped = !*r;
+      } catch (const std::exception& e) {  // out of memory: the scan ends with its text
+        out.error = failure_es(e.what());
+      }
       pending_.fetch_add(out.alone.bytes);
       slots_[i].result = std::move(out);
       slots_[i].ready.store(true);
@@ -587,7 +621,10 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
 
   const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel};
   std::optional<Prefetcher> prefetch;
-  if (const unsigned threads = helper_threads(total)) prefetch.emplace(search, items, in_turn, total, group, threads);
+  if (const unsigned threads = helper_threads(total)) {
+    prefetch.emplace(search, items, in_turn, total, group, threads);
+    if (!prefetch->running()) prefetch.reset();
+  }
 
   const std::set<uint64_t> no_lines;
   ScanBuffer buffer;

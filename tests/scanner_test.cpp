@@ -79,6 +79,10 @@ TEST_F(ScannerTest, WalkOrderDepthAndHiddenFolders) {
   auto with_hidden = walk("*.txt", true, true);
   EXPECT_NE(std::find(with_hidden.begin(), with_hidden.end(), ".git/config.txt"), with_hidden.end());
   EXPECT_EQ(walk("*", true, false, 3).size(), 3u);
+  std::atomic<bool> cancel{true};
+  auto f = parse_file_filters("*");
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(walk_folder_filtered({root_}, *f, true, false, kScanListLimit, &cancel).empty());
 }
 
 TEST_F(ScannerTest, FolderExclusionsByDepth) {
