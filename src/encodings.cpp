@@ -5,6 +5,7 @@
 #include <immintrin.h>
 #endif
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
 #include <array>
@@ -405,16 +406,57 @@ const char* icu_name(std::uint16_t number) {
   }
 }
 
+// ICU's Windows converters differ from the WHATWG decoders in single bytes:
+// Shift_JIS takes 0x80 as U+0080 (ICU refuses it), and GBK, Big5 and EUC-KR
+// refuse 0x80 (GBK: the euro sign) and 0xFF as lead bytes (ICU gives U+0080
+// and private-use characters). These callbacks and the scan below close the gap.
+void shift_jis_to_unicode(const void*, UConverterToUnicodeArgs* args, const char* units, int32_t length,
+                          UConverterCallbackReason reason, UErrorCode* error) {
+  if ((reason == UCNV_ILLEGAL || reason == UCNV_UNASSIGNED) && length == 1 &&
+      static_cast<unsigned char>(units[0]) == 0x80) {
+    const UChar c = 0x80;
+    *error = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &c, 1, 0, error);
+  }
+}
+
+void shift_jis_from_unicode(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32 code_point,
+                            UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason == UCNV_UNASSIGNED && code_point == 0x80) {
+    *error = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, "\x80", 1, 0, error);
+  }
+}
+
+// Whether every lead byte is one the WHATWG decoder of GBK, Big5 or EUC-KR
+// accepts.
+bool whatwg_lead_bytes(std::uint16_t number, std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0, n = bytes.size(); i < n;) {
+    unsigned char b = p[i];
+    if (b < 0x80 || (b == 0x80 && number == 936)) {
+      ++i;
+    } else if (b == 0x80 || b == 0xFF) {
+      return false;
+    } else {
+      i += 2;  // lead and trail; ICU checks the trail
+    }
+  }
+  return true;
+}
+
 struct Converter {
   UConverter* c = nullptr;
-  explicit Converter(const char* name) {
+  explicit Converter(std::uint16_t number) {
     UErrorCode e = U_ZERO_ERROR;
-    c = ucnv_open(name, &e);
+    c = ucnv_open(icu_name(number), &e);
     if (U_FAILURE(e)) c = nullptr;
     if (!c) return;
     e = U_ZERO_ERROR;
-    ucnv_setToUCallBack(c, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &e);
-    ucnv_setFromUCallBack(c, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &e);
+    bool sjis = number == 932;
+    ucnv_setToUCallBack(c, sjis ? shift_jis_to_unicode : UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &e);
+    ucnv_setFromUCallBack(c, sjis ? shift_jis_from_unicode : UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &e);
     ucnv_setFallback(c, false);
   }
   ~Converter() {
@@ -435,7 +477,8 @@ bool strict_euc_kr(std::string_view bytes) {
 
 bool decode_double_byte(std::uint16_t number, std::string_view bytes, std::string& out) {
   if (number == 51949 && !strict_euc_kr(bytes)) return false;
-  Converter conv(icu_name(number));
+  if (number != 932 && !whatwg_lead_bytes(number, bytes)) return false;
+  Converter conv(number);
   if (!conv.c) return false;
   out.reserve(bytes.size() + bytes.size() / 2);
   std::array<UChar, 32768> buf;
@@ -462,7 +505,7 @@ bool decode_double_byte(std::uint16_t number, std::string_view bytes, std::strin
 }
 
 bool encode_double_byte(std::uint16_t number, std::string_view text, std::string& out) {
-  Converter conv(icu_name(number));
+  Converter conv(number);
   if (!conv.c) return false;
   out.reserve(text.size());
   std::array<UChar, 16384> units;

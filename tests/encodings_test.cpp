@@ -155,6 +155,24 @@ TEST(Encodings, DoubleByteCodePagesRoundTrip) {
   auto uhc = *encode_text(Encoding::legacy(949), "\xEB\x98\xA0");
   EXPECT_EQ(decode_error(Encoding::legacy(51949), uhc), "Secuencia no válida en euc-kr. El original está intacto.");
   EXPECT_EQ(decode_error(Encoding::legacy(932), "\x82"), "Secuencia no válida en Shift_JIS. El original está intacto.");
+  // Single bytes as the WHATWG decoders take them.
+  struct Single {
+    std::uint16_t cp;
+    std::string bytes;
+    std::optional<std::string> text;
+  } singles[] = {
+      {932, "a\x80", "a\xC2\x80"}, {932, "\xA0", std::nullopt}, {932, "\xFD", std::nullopt},
+      {932, "\xB1", "\xEF\xBD\xB1"}, {936, "\x80", "\xE2\x82\xAC"}, {936, "\xFF", std::nullopt},
+      {949, "\x80", std::nullopt}, {949, "\xFF", std::nullopt}, {950, "\x80", std::nullopt},
+      {950, "x\xFF", std::nullopt}, {950, "\xA4\x40", "\xE4\xB8\x80"},
+  };
+  for (const auto& c : singles) {
+    auto r = decode_text(Encoding::legacy(c.cp), c.bytes);
+    EXPECT_EQ(r ? std::optional<std::string>(*r) : std::nullopt, c.text) << c.cp << " " << c.bytes;
+    if (c.text) {
+      EXPECT_EQ(*encode_text(Encoding::legacy(c.cp), *c.text), c.bytes) << c.cp;
+    }
+  }
   for (std::string bad : {std::string("\xED\x95\x9C"), std::string(20000, '\x80'), std::string("a\xFF")})
     EXPECT_EQ(encode_error(Encoding::legacy(932), bad),
               "Hay caracteres que no se pueden conservar en Shift_JIS. Convierta a UTF-8.");
