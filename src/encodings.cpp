@@ -241,9 +241,18 @@ inline unsigned unit_at(const unsigned char* p) {
 }
 
 // Walks UTF-16 units; on_char gets each scalar value. False at a bad unit.
-template <bool Big, class Char>
-bool walk_utf16(const unsigned char* p, std::size_t units, Char on_char) {
+// Walks UTF-16 units: runs of ASCII units go to on_ascii (pointer to the
+// first unit, count), every other scalar value to on_char. False at a bad unit.
+template <bool Big, class Ascii, class Char>
+bool walk_utf16(const unsigned char* p, std::size_t units, Ascii on_ascii, Char on_char) {
+  // Four units at a time: ASCII when no bit above the low seven is set.
+  const std::uint64_t high = Big ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
   for (std::size_t i = 0; i < units;) {
+    std::size_t start = i;
+    for (std::uint64_t w; i + 4 <= units && (std::memcpy(&w, p + 2 * i, 8), (w & high) == 0);) i += 4;
+    while (i < units && unit_at<Big>(p + 2 * i) < 0x80) ++i;
+    if (i > start) on_ascii(p + 2 * start, i - start);
+    if (i >= units) break;
     unsigned u = unit_at<Big>(p + 2 * i++);
     if (u < 0xD800 || u >= 0xE000) {
       on_char(u);
@@ -262,10 +271,19 @@ bool decode_utf16(std::string_view bytes, std::string& out) {
   if (bytes.size() % 2) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t units = bytes.size() / 2, length = 0;
-  if (!walk_utf16<Big>(p, units, [&](char32_t c) { length += utf8_length(c); })) return false;
+  if (!walk_utf16<Big>(
+          p, units, [&](const unsigned char*, std::size_t n) { length += n; },
+          [&](char32_t c) { length += utf8_length(c); }))
+    return false;
   out.resize(length);
   char* d = out.data();
-  walk_utf16<Big>(p, units, [&](char32_t c) { d = write_utf8(d, c); });
+  walk_utf16<Big>(
+      p, units,
+      [&](const unsigned char* run, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k) d[k] = static_cast<char>(run[2 * k + (Big ? 1 : 0)]);
+        d += n;
+      },
+      [&](char32_t c) { d = write_utf8(d, c); });
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "src/encodings.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ustring.h>
 
 #include <random>
 #include <string>
@@ -327,6 +328,43 @@ TEST(Encodings, FastUtf8CheckAgreesWithTheByteByByteOne) {
     ASSERT_EQ(is_utf8(s), expected) << testing::PrintToString(s);
   }
   EXPECT_GT(invalid, 8000);
+}
+
+// Random UTF-16 in both byte orders, sometimes with a stray surrogate, against
+// ICU's own UTF-16 to UTF-8 conversion.
+TEST(Encodings, Utf16DecodingAgreesWithIcu) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 5000; ++round) {
+    std::u16string units;
+    std::size_t length = random() % 40;
+    while (units.size() < length) {
+      switch (random() % 5) {
+        case 0: case 1: units.push_back(static_cast<char16_t>('a' + random() % 26)); break;
+        case 2: units.push_back(static_cast<char16_t>(0x80 + random() % 0x7F80)); break;
+        case 3: units.append({static_cast<char16_t>(0xD800 + random() % 0x400), static_cast<char16_t>(0xDC00 + random() % 0x400)}); break;
+        default: units.push_back(static_cast<char16_t>(0xE000 + random() % 0x2000));
+      }
+    }
+    if (round % 3 == 0 && !units.empty()) units[random() % units.size()] = static_cast<char16_t>(0xD800 + random() % 0x800);
+    if (!units.empty() && units[0] == 0xFEFF) units[0] = 'x';  // a leading mark is dropped, by design
+    std::string want(units.size() * 3, '\0');
+    int32_t written = 0;
+    UErrorCode e = U_ZERO_ERROR;
+    u_strToUTF8(want.data(), static_cast<int32_t>(want.size()), &written, units.data(), static_cast<int32_t>(units.size()), &e);
+    want.resize(U_SUCCESS(e) ? static_cast<std::size_t>(written) : 0);
+    for (bool big : {false, true}) {
+      std::string bytes;
+      for (char16_t u : units) {
+        char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        bytes += big ? std::string{hi, lo} : std::string{lo, hi};
+      }
+      auto got = decode_text(big ? Encoding::utf16_be() : Encoding::utf16_le(), bytes);
+      ASSERT_EQ(got.ok(), U_SUCCESS(e)) << round;
+      if (got) {
+        ASSERT_EQ(*got, want) << round;
+      }
+    }
+  }
 }
 
 }  // namespace
