@@ -655,8 +655,11 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
   if (is_utf8(bytes)) return Encoding::utf8();
   if (!use_detector) return Encoding::ansi();
   auto name = detect_charset(bytes);
-  if (!name) return Encoding::ansi();
-  auto cp = code_page_by_name(*name);
+  return name ? encoding_for_charset(*name, bytes) : Encoding::ansi();
+}
+
+Encoding encoding_for_charset(std::string_view name, std::string_view bytes) {
+  auto cp = code_page_by_name(name);
   if (!cp || *cp == 874) return Encoding::ansi();  // a TIS-620 answer is not trusted
   Encoding legacy = Encoding::legacy(*cp);
   const CodePage* entry = code_page_entry(*cp);

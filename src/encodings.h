@@ -72,6 +72,9 @@ std::uint16_t ansi_code_page_for_locale(std::string_view locale);
 std::optional<std::string> detect_charset(std::string_view bytes);
 
 Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8);
+// The last steps of detection: the code page the detector named, when the
+// bytes decode in it; Ansi for no such code page, for TIS-620 and on failure.
+Encoding encoding_for_charset(std::string_view name, std::string_view bytes);
 
 // UTF-8 text, or "Secuencia no válida en <encoding>. El original está intacto."
 Result<std::string> decode_text(const Encoding& encoding, std::string_view bytes);

@@ -277,6 +277,21 @@ TEST(Encodings, Detection) {
   EXPECT_EQ(detect_encoding("", true, false), Encoding::utf8());
 }
 
+TEST(Encodings, DetectorAnswers) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Encoding want;
+  } cases[] = {
+      {"TIS-620", "\xA1\xA2", Encoding::ansi()},       {"tis-620", "\xA1", Encoding::ansi()},
+      {"Tis-620", "\xA1", Encoding::ansi()},            {"WINDOWS-1251", "\xC6", Encoding::legacy(1251)},
+      {"ISO-8859-7", "\xE1", Encoding::legacy(28597)},  {"ISO-8859-7", "\xE1\xD2", Encoding::ansi()},
+      {"EUC-JP", "\xA4\xA2", Encoding::ansi()},         {"GB18030", "\xD6\xD0", Encoding::legacy(936)},
+      {"SHIFT_JIS", "\x82", Encoding::ansi()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(encoding_for_charset(c.name, c.bytes), c.want) << c.name;
+}
+
 TEST(Encodings, DetectorNamesACodePage) {
   std::string russian;
   for (int i = 0; i < 40; ++i)
