@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "engine/src/lib.h"
+#include "host/frame.h"
 #include "host/host.h"
 #include "host/view_bridge.h"
 #include "src/desktop/state_cell.h"
@@ -73,19 +73,11 @@ MainWindow::MainWindow() {
   setWindowTitle("Pellucor");
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
-  panes_ = new QSplitter(Qt::Horizontal, this);
-  panes_->setObjectName("panes");
-  panes_->setChildrenCollapsible(false);
-  setCentralWidget(panes_);
-  for (uint32_t v = 0; v < 2; ++v) {
-    if (QWidget* view = view_widget(v)) {
-      panes_->addWidget(view);
-      view->setVisible(v == 0);
-    }
-  }
+  frame_ = new FrameWidget(this);
+  setCentralWidget(frame_);
 }
 
-void MainWindow::relayout() { update(); }
+void MainWindow::relayout() { frame_->relayout(); }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The logic decides: its quit handler saves and then ends the loop.
@@ -224,7 +216,7 @@ void focus_view(int32_t view) {
   if (view != 0 && view != 1) return;
   if (view != hs.active_view) {
     hs.active_view = view;
-    if (hs.main) hs.main->update();
+    if (hs.main) hs.main->frame()->update();
   }
   if (hs.main && hs.main->isVisible()) {
     hs.main->activateWindow();

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class QSplitter;
 
 namespace pellucor::host {
 
@@ -18,7 +17,7 @@ class MainWindow : public QMainWindow {
  public:
   MainWindow();
 
-  QSplitter* panes() const { return panes_; }
+  class FrameWidget* frame() const { return frame_; }
 
   // Lays the frame out again from the host state and repaints it.
   void relayout();
@@ -27,7 +26,7 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  QSplitter* panes_ = nullptr;
+  class FrameWidget* frame_ = nullptr;
 };
 
 // The window layer's own state, on the UI thread.
@@ -56,6 +55,9 @@ struct HostState {
   std::array<uint32_t, 12> colours{0x202020, 0x404040, 0x404040, 0x202020, 0xB00000, 0xE0E0E0,
                                    0xC0C0C0, 0x808080, 0xFFFF00, 0x646464, 0x9B9B9B, 0x484848};
   bool follow = false;
+  // Zone sizes in 96-DPI units and the share of the first pane.
+  int32_t left_width = 200, right_width = 200, bottom_height = 201;
+  double pane_ratio = 0.5;
 };
 
 HostState& host_state();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QSplitter>
+
 
 #include "host/host.h"
 #include "host/view_bridge.h"

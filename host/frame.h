@@ -1,0 +1,45 @@
+// The main window's client area: laid out by the frame geometry of the logic
+// (src/frame_layout.h) and painted here: tab bars, status bar, zone captions
+// and splitters. The editor views are its children.
+#pragma once
+
+#include <QWidget>
+
+#include "src/frame_layout.h"
+
+namespace pellucor::host {
+
+class FrameWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FrameWidget(QWidget* parent);
+
+  // Recomputes the geometry from the host state, moves the views, repaints.
+  void relayout(bool keep_active = true);
+  const FrameLayout& layout() const { return layout_; }
+
+  // Tab under a client point: pane and tab index, or {-1, -1}.
+  std::pair<int, int> tab_at(QPoint p) const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void wheelEvent(QWheelEvent*) override;
+  void leaveEvent(QEvent*) override;
+
+ private:
+  void paint_tab_bar(class QPainter& p, int pane);
+  void paint_status_bar(class QPainter& p);
+  void paint_splitters(class QPainter& p);
+  QFont tab_font() const;
+
+  FrameLayout layout_;
+  int dragging_ = -1;  // splitter being dragged
+  std::pair<int, int> hover_{-1, -1};
+};
+
+}  // namespace pellucor::host

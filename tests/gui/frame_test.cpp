@@ -1,0 +1,79 @@
+#include "host/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+
+namespace pellucor {
+namespace {
+
+class Window : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(host::start_editor_views(), nullptr);
+    ASSERT_TRUE(host::create_main_window());
+    host::host_state().main->resize(900, 500);
+    host::host_state().main->show();
+  }
+};
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
+
+host::FrameWidget& frame() { return *host::host_state().main->frame(); }
+
+void push_tabs(uint32_t pane, const std::vector<std::pair<std::string, int32_t>>& tabs) {
+  host::tab_bar_update(pane, -1, nullptr, nullptr, 0);
+  for (const auto& [name, flags] : tabs) host::tab_bar_update(pane, 0, name.c_str(), name.c_str(), flags);
+  host::tab_bar_update(pane, -2, nullptr, nullptr, 0);
+}
+
+TEST(Frame, ViewsFollowTheLayoutOfPanesAndTabBars) {
+  host::apply_window_chrome(kUiToolbar | kUiStatusBar | kUiTabBars | kUiMenuBar, 0, false, 0);
+  push_tabs(0, {{"new 1", 1}, {"notes.txt", 2}});
+  QApplication::processEvents();
+  const FrameLayout& l = frame().layout();
+  QWidget* v0 = host::view_widget(0);
+  QWidget* v1 = host::view_widget(1);
+  EXPECT_EQ(v0->geometry(), QRect(l.views[0].left, l.views[0].top, l.views[0].width(), l.views[0].height()));
+  EXPECT_TRUE(v0->isVisible());
+  EXPECT_FALSE(v1->isVisible());
+  ASSERT_EQ(l.tab_bars[0].tabs.size(), 2u);
+  EXPECT_EQ(frame().tab_at(QPoint(l.tab_bars[0].tabs[1].left + 3, l.tab_bars[0].bar.top + 5)), (std::pair<int, int>{0, 1}));
+
+  host::apply_window_chrome(kUiToolbar | kUiStatusBar | kUiTabBars | kUiTwoPanes, 0, false, 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(v1->isVisible());
+  EXPECT_LT(v0->geometry().right(), v1->geometry().left());
+  host::apply_window_chrome(kUiStatusBar | kUiTabBars | kUiTwoPanes | kUiSwapPanes, 0, false, 0);
+  EXPECT_GT(v0->geometry().left(), v1->geometry().right());
+}
+
+TEST(Frame, PaintsLightAndDark) {
+  push_tabs(0, {{"new 1", 0}, {"a very long name of a document.txt", 1 | 2}, {"read-only.log", 4 | (2 << 4)}});
+  push_tabs(1, {{"other.cpp", 1}});
+  for (int i = 0; i < 6; ++i) host::set_status_field(i, ("field " + std::to_string(i)).c_str());
+  for (bool dark : {false, true}) {
+    uint32_t ui = kUiToolbar | kUiStatusBar | kUiTabBars | kUiTwoPanes | (dark ? kUiDark : 0);
+    host::apply_window_chrome(ui, 0, false, 0);
+    QApplication::processEvents();
+    QImage shot = host::host_state().main->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const FrameLayout& l = frame().layout();
+    // The active tab of the focused pane is light in light mode and dark in dark mode.
+    const Rect& t = l.tab_bars[0].tabs[1];
+    QColor c = shot.pixelColor(t.left + t.width() / 2, t.bottom - 3);
+    if (dark) {
+      EXPECT_LT(c.lightness(), 80);
+    } else {
+      EXPECT_GT(c.lightness(), 200);
+    }
+    if (const char* dir = std::getenv("PELLUCOR_SHOTS")) shot.save(QString("%1/frame-%2.png").arg(dir, dark ? "dark" : "light"));
+  }
+}
+
+}  // namespace
+}  // namespace pellucor
