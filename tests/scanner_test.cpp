@@ -269,6 +269,16 @@ TEST_F(ScannerTest, GroupLimitsApplyInListOrder) {
   EXPECT_EQ(fs::path(*o.group.files[1].path).filename(), "f101.txt");
   EXPECT_EQ(o.group.files[1].hits.size(), 1u);
   EXPECT_EQ(o.group.files_searched, 2u);
+  // A regular expression shared by the helper threads finds every match.
+  FindInFilesJob rx = job("^x|x$");
+  rx.group.flags = search_flags(SearchMode::Regex, true, false, false);
+  rx.group.one_entry_per_line = false;
+  ScanOutcome all = run(std::move(rx));
+  ASSERT_EQ(all.kind, ScanOutcome::Kind::Finished) << all.error.es;
+  EXPECT_EQ(all.group.hits, 80u);
+  EXPECT_EQ(all.group.files.size(), 40u);
+  EXPECT_TRUE(std::is_sorted(all.group.files.begin(), all.group.files.end(),
+                             [](const ResultFile& a, const ResultFile& b) { return path_less(*a.path, *b.path); }));
 }
 
 TEST_F(ScannerTest, ListLimitMarksTheGroup) {
