@@ -48,7 +48,7 @@ struct Request {
 template <>
 struct RecordTraits<Request> {
   static constexpr auto table = strict_record<Request>(
-      "Request", optional("plugin_message", &Request::plugin_message), required("paths", &Request::paths),
+      "Request", defaulted("plugin_message", &Request::plugin_message), required("paths", &Request::paths),
       required("readonly", &Request::readonly), required("monitor", &Request::monitor),
       required("workspace", &Request::workspace), required("session", &Request::session),
       optional("lang", &Request::lang), optional("udl", &Request::udl), optional("line", &Request::line),
