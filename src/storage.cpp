@@ -218,8 +218,9 @@ Result<bool> is_read_only_attribute(const DiskState& state) {
 }
 
 Status rename_file(DiskState& state, const std::string& new_path) {
+  if (new_path.find('\0') != std::string::npos) return failure_es("Ruta no válida.");
   std::string name = file_name_of_path(new_path);
-  if (name.empty() || new_path.find('\0') != std::string::npos) return failure_es("El nombre de destino no es válido.");
+  if (name.empty()) return failure_es("El nombre de destino no es válido.");
   std::error_code ec;
   std::string absolute = fs::absolute(new_path, ec).lexically_normal().string();
   std::string folder = ec ? std::string() : folder_of_path(absolute);

@@ -305,6 +305,7 @@ TEST_F(Storage, RenameFile) {
   EXPECT_EQ(rename_file(state, path("nowhere/b.txt")).text().es,
             "No existe el archivo o la carpeta: " + path("nowhere"));
   EXPECT_EQ(rename_file(state, dir + "/").text().es, "El nombre de destino no es válido.");
+  EXPECT_EQ(rename_file(state, path("b") + std::string(1, '\0') + "c").text().es, "Ruta no válida.");
   EXPECT_FALSE(rename_file(state, path("taken.txt")));
   EXPECT_EQ(get("taken.txt"), "t");
   EXPECT_EQ(state.path, path("a.txt"));
