@@ -84,7 +84,7 @@ ViewConfig view_options_for_document(ViewConfig base, const StyleSettings& style
   const uint64_t mb = std::max<uint64_t>(settings.large_mb, 1);
   if (settings.large && !settings.large_wrap && length >= mb * 1024 * 1024) options.wrap = false;
   auto indent = settings.indents.find(std::string(language));
-  uint32_t tab = settings.tab;
+  uint64_t tab = settings.tab;
   options.spaces = settings.spaces;
   options.backspace = settings.backspace;
   if (indent != settings.indents.end()) {
@@ -92,7 +92,7 @@ ViewConfig view_options_for_document(ViewConfig base, const StyleSettings& style
     options.spaces = indent->second.spaces;
     options.backspace = indent->second.backspace;
   }
-  options.tab = std::clamp<uint32_t>(tab, 1, 127);
+  options.tab = static_cast<uint32_t>(std::clamp<uint64_t>(tab, 1, 127));
   return options;
 }
 

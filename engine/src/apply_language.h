@@ -17,17 +17,11 @@
 
 #include "engine/src/config.h"
 #include "engine/src/lib.h"
+#include "src/indentation.h"
 #include "src/languages.h"
 #include "src/styles.h"
 
 namespace pellucor {
-
-// Per-language indentation (settings key `indents`).
-struct Indent {
-  uint32_t size = 4;
-  bool spaces = false;
-  bool backspace = false;
-};
 
 // The settings view_options_for_document reads beyond the style settings.
 struct DocumentViewSettings {
@@ -38,7 +32,7 @@ struct DocumentViewSettings {
   bool spaces = false;
   bool wrap = false;
   bool backspace = false;
-  std::map<std::string, Indent> indents;
+  std::map<std::string, Indent> indents;  // per language (src/indentation.h)
 };
 
 // The base options with the default style of the theme in force: its colours

@@ -149,6 +149,41 @@ TEST_F(ApplyLanguage, ImportedThemeStylesTheLanguage) {
   EXPECT_EQ(back(view, STYLE_DEFAULT), 0x272822u);
 }
 
+TEST(DocumentViewOptions, LargeFilesIndentationAndDefaultStyle) {
+  StyleSettings styles;
+  DocumentViewSettings settings;
+  settings.wrap = true;
+  settings.large_mb = 1;
+  settings.tab = 8;
+  settings.indents["python"] = Indent{0, true, true};
+  settings.indents["go"] = Indent{500, false, false};
+  const ViewConfig base = default_view_config();
+  EXPECT_FALSE(view_options_for_document(base, styles, settings, "cpp", 1048576).wrap);
+  EXPECT_TRUE(view_options_for_document(base, styles, settings, "cpp", 1048575).wrap);
+  settings.large_wrap = true;
+  EXPECT_TRUE(view_options_for_document(base, styles, settings, "cpp", 1048576).wrap);
+  ViewConfig py = view_options_for_document(base, styles, settings, "python", 10);
+  EXPECT_EQ(py.tab, 1u);
+  EXPECT_TRUE(py.spaces);
+  EXPECT_TRUE(py.backspace);
+  EXPECT_EQ(view_options_for_document(base, styles, settings, "go", 10).tab, 127u);
+  EXPECT_EQ(view_options_for_document(base, styles, settings, "cpp", 10).tab, 8u);
+
+  styles.font = "Editor Font";
+  styles.size = 11;
+  ViewConfig plain = base_view_options(base, styles);
+  EXPECT_EQ(plain.font, "Editor Font");
+  EXPECT_EQ(plain.size, 11u);
+  EXPECT_FALSE(plain.default_style);
+  set_theme_style_override(styles, "", "Default Style", Face{0x111111, 0xEEEEEE, 2, "Changed", 0, ""});
+  ViewConfig changed = base_view_options(base, styles);
+  EXPECT_EQ(changed.font, "Changed");
+  EXPECT_EQ(changed.size, 11u);
+  ASSERT_TRUE(changed.default_style);
+  EXPECT_EQ(changed.default_style->foreground, 0x111111u);
+  EXPECT_EQ(changed.default_style->style_bits, 2);
+}
+
 TEST_F(ApplyLanguage, SelectBetweenDelimiters) {
   load("first (line\nsecond) (two)\n");
   select_between_delimiters(view, 9, U'(', U')', false);  // the line alone holds no pair
