@@ -9,6 +9,7 @@
 #include "src/languages_json.h"
 #include "src/records.h"
 #include "src/styles_records.h"
+#include "src/udl_profile.h"
 #include "src/markdown_languages.h"
 
 namespace pellucor {
@@ -123,7 +124,7 @@ std::string language_for_path(const LanguageContext& context, std::string_view f
   std::string ext = file_name_extension(file_name);
   if (context.user_languages) {
     for (const auto& u : *context.user_languages)
-      if (u.dark_mode == context.dark && lists(u.language, ext)) return u.language.name;
+      if (u.definition.dark_mode_theme == context.dark && lists(u.language, ext)) return u.language.name;
     for (const auto& u : *context.user_languages)
       if (lists(u.language, ext)) return u.language.name;
   }

@@ -84,14 +84,13 @@ const Language& language_for_file_name(std::string_view file_name);
 // after the last ".", or the whole lowered name when it holds none.
 std::string file_name_extension(std::string_view file_name);
 
-// What the choice of a language reads of the application state.
-struct ProfileLanguage {
-  Language language;
-  bool dark_mode = false;  // from the definition's darkModeTheme attribute
-};
+struct ProfileUserLanguage;  // src/udl_profile.h
 
+// What the choice of a language reads of the application state.
 struct LanguageContext {
-  const std::vector<ProfileLanguage>* user_languages = nullptr;  // the profile's, in order
+  // the profile's user-defined languages in order (their dark-mode flag is
+  // the definition's darkModeTheme attribute)
+  const std::vector<ProfileUserLanguage>* user_languages = nullptr;
   const Language* current_user_language = nullptr;  // the user-language dialog's definition
   // style-group key -> extensions separated by white space (Style Configurator)
   const std::map<std::string, std::string>* user_extensions = nullptr;

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "src/udl_profile.h"
+
 namespace pellucor {
 namespace {
 
@@ -130,19 +132,19 @@ TEST(LanguageForFileName, Rules) {
   for (const auto& c : cases) EXPECT_EQ(language_for_file_name(c.file).name, c.name) << c.file;
 }
 
-ProfileLanguage user_language(std::string name, std::vector<std::string> extensions, bool dark) {
-  ProfileLanguage p;
+ProfileUserLanguage user_language(std::string name, std::vector<std::string> extensions, bool dark) {
+  ProfileUserLanguage p;
   p.language.name = std::move(name);
   p.language.label = p.language.name + " label";
   p.language.command = "";
   p.language.lexer = "user";
   p.language.extensions = std::move(extensions);
-  p.dark_mode = dark;
+  p.definition.dark_mode_theme = dark;
   return p;
 }
 
 TEST(LanguageForPath, PrecedenceOfUserLanguagesAndLists) {
-  std::vector<ProfileLanguage> users = {user_language("Log light", {"log"}, false),
+  std::vector<ProfileUserLanguage> users = {user_language("Log light", {"log"}, false),
                                         user_language("Log dark", {"log"}, true)};
   std::map<std::string, std::string> lists = {{"ini", "cfgx  CONF"}, {"props", "conf"}};
   LanguageContext light{&users, nullptr, &lists, false};
@@ -153,7 +155,7 @@ TEST(LanguageForPath, PrecedenceOfUserLanguagesAndLists) {
   EXPECT_EQ(language_for_path(light, "x.CFGX"), "ini");    // the extension is lower-cased
   EXPECT_EQ(language_for_path(light, "readme.md"), "udl:Markdown (preinstalled)");
   EXPECT_EQ(language_for_path(dark, "readme.md"), "udl:Markdown (preinstalled dark mode)");
-  std::vector<ProfileLanguage> md = {user_language("My md", {"md"}, false)};
+  std::vector<ProfileUserLanguage> md = {user_language("My md", {"md"}, false)};
   LanguageContext dark_md{&md, nullptr, nullptr, true};
   EXPECT_EQ(language_for_path(dark_md, "readme.md"), "My md");
   // user lists need a dot in the name
@@ -164,7 +166,7 @@ TEST(LanguageForPath, PrecedenceOfUserLanguagesAndLists) {
 }
 
 TEST(FindLanguage, Order) {
-  std::vector<ProfileLanguage> users = {user_language("Mine", {"mine"}, false),
+  std::vector<ProfileUserLanguage> users = {user_language("Mine", {"mine"}, false),
                                         user_language("php", {}, false)};
   Language current;
   current.name = "Current";
