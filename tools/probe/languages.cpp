@@ -103,3 +103,23 @@ PELLUCOR_PROBE(export_functions, "export_functions <file>: write <file>.result.j
   }
   return 0;
 }
+
+PELLUCOR_PROBE(styles, "styles [group key]: the style catalogue's groups, or one group's entries with light and dark looks") {
+  const auto& groups = pellucor::style_catalogue();
+  if (args.empty()) {
+    for (const auto& g : groups)
+      std::cout << (g.key.empty() ? "\"\"" : g.key) << "\t" << g.name << "\t" << g.items.size() << "\t" << g.extensions
+                << "\n";
+    return 0;
+  }
+  const pellucor::Group* group = pellucor::find_group(args[0] == "\"\"" ? "" : args[0]);
+  if (!group) {
+    std::cerr << "pellucor-probe: no style group " << args[0] << "\n";
+    return 1;
+  }
+  for (const auto& e : group->items)
+    std::cout << e.id << "\t" << e.name << "\t" << (e.cls.empty() ? "-" : e.cls) << "\tlight " << colour(e.light.fg)
+              << "/" << colour(e.light.bg) << " " << int(e.light.mask) << "\tdark " << colour(e.dark.fg) << "/"
+              << colour(e.dark.bg) << " " << int(e.dark.mask) << "\n";
+  return 0;
+}
