@@ -92,3 +92,30 @@ void set_chrome_colours(const uint32_t colours[12], bool follow) {
 }
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+FakeViews& fake_views() {
+  static FakeViews views;
+  return views;
+}
+
+intptr_t editor_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  if (view >= 6) return 0;
+  FakeViews& f = fake_views();
+  f.messages.push_back({view, message, wparam, lparam});
+  auto it = f.answers.find({view, message});
+  return it == f.answers.end() ? 0 : it->second;
+}
+
+bool run_editor_command(uint32_t view, const char* name) {
+  if (view >= 6 || !name) return false;
+  std::string text(name);
+  if (text.rfind("SCI_", 0) != 0) return false;
+  fake_views().commands.emplace_back(view, std::move(text));
+  return true;
+}
+
+uint64_t get_modification_count() { return fake_views().modifications; }
+
+}  // namespace pellucor::host

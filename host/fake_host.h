@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,5 +53,27 @@ struct FakeHost {
 
 FakeHost& fake_host();
 void reset_fake_host();
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// The editor views as the dispatcher sees them in tests: every message and
+// named command is recorded; messages are answered from `answers` (0 when the
+// message has no answer there).
+struct FakeViews {
+  struct Message {
+    uint32_t view = 0, message = 0;
+    uintptr_t wparam = 0;
+    intptr_t lparam = 0;
+    bool operator==(const Message&) const = default;
+  };
+  std::vector<Message> messages;
+  std::vector<std::pair<uint32_t, std::string>> commands;  // (view, SCI_ name)
+  std::map<std::pair<uint32_t, uint32_t>, intptr_t> answers;  // (view, message) -> answer
+  uint64_t modifications = 0;
+};
+
+FakeViews& fake_views();
 
 }  // namespace pellucor::host

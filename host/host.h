@@ -83,3 +83,20 @@ void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint
 void set_chrome_colours(const uint32_t colours[12], bool follow);
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- editor views reached by the dispatcher ----
+
+// Sends one editor message to view 0 to 5 and returns its answer; 0 for any
+// other view.
+intptr_t editor_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam);
+
+// Runs an allowed SCI_ command (by its exact name) on view 0 to 5; false, and
+// nothing sent, for any other name or view.
+bool run_editor_command(uint32_t view, const char* name);
+
+// Text insertions and deletions counted in views 0 and 1 since start.
+uint64_t get_modification_count();
+
+}  // namespace pellucor::host

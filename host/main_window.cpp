@@ -19,6 +19,7 @@
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/view_bridge.h"
+#include "host/window_events.h"
 #include "src/desktop/state_cell.h"
 
 namespace pellucor::host {
@@ -90,6 +91,7 @@ bool create_main_window() {
   HostState& hs = host_state();
   if (hs.main) return true;
   hs.main = new MainWindow();
+  install_window_events(hs.main);
   QRect work = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                 : QRect(0, 0, 1166, 756);
   int width = std::min(1166, work.width());

@@ -1,6 +1,7 @@
 #include "src/startup_services.h"
 
 #include "src/desktop/app_state.h"
+#include "src/desktop/run_command.h"
 
 #include <ctime>
 
@@ -12,7 +13,10 @@ Status export_function_list(const Args&) {
   return failure_es("Esta compilación aún no exporta la lista de funciones.");
 }
 
-void build_settings_lookup(AppState&) {}
+void build_settings_lookup(AppState& state) {
+  state.settings_lookup =
+      pellucor::build_settings_lookup(state.command_settings.profile, state.command_settings.overrides);
+}
 void build_dll_host_options(AppState&) {}
 void load_update_state(AppState&) {}
 void check_plugin_config_folder(AppState&) {}
@@ -56,7 +60,7 @@ Settings snapshot_settings(AppState& state, bool) { return state.settings; }
 Status save_settings(AppState&, const Settings&) { return {}; }
 bool shared_preferences_failed(const AppState&) { return true; }
 Status write_shared_preferences(AppState&, const Settings&) { return {}; }
-void run_command(AppState&, const std::string&) {}
+void run_command(AppState& state, const std::string& name) { pellucor::run_command(state, name); }
 
 uint32_t today_local() {
   std::time_t now = std::time(nullptr);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "src/desktop/lookups.h"
 #include "src/instance.h"
+#include "src/macros.h"
 #include "src/settings.h"
 
 namespace pellucor {
@@ -24,10 +26,15 @@ struct Dock {
 struct Document {
   uint64_t id = 0;
   std::string path;  // empty for a new document
+  bool modified = false;      // the view's modified state when last captured
+  bool format_dirty = false;  // counts as unsaved whatever the view says
+  bool monitoring = false;    // monitoring mode (read-only)
 };
 
 struct Tab {
   uint64_t document = 0;
+  bool pinned = false;
+  bool rtl = false;
 };
 
 struct Pane {
@@ -38,6 +45,13 @@ struct Pane {
 struct PluginSlot {
   std::string name;
   bool loaded = false;
+};
+
+// The document switcher while its popup is open: the offered tabs (pane,
+// index) and the selected row.
+struct SwitcherState {
+  std::vector<std::pair<uint32_t, size_t>> offered;
+  int32_t selected = -1;
 };
 
 struct AppState {
@@ -81,6 +95,18 @@ struct AppState {
   bool downloading = false;
   bool update_offer = false;
   std::string default_profile_folder;
+
+  // Commands: the settings keys dispatch reads, the shortcut tables, macros.
+  CommandSettings command_settings;
+  SettingsLookup settings_lookup;
+  MacroRecording macro;
+
+  // Event dispatch: the files of a drop being collected, the tab preview
+  // marker, the document switcher.
+  std::vector<std::string> pending_drop;
+  bool preview_shown = false;
+  uint64_t preview_document = 0;
+  std::optional<SwitcherState> switcher;
 
   std::string digest_algorithm = "MD5";
   Clock::time_point created_at{};  // then the time of the last session snapshot

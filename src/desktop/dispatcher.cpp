@@ -1,35 +1,439 @@
 #include "src/desktop/dispatcher.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "host/host.h"
+#include "src/availability.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/routing.h"
+#include "src/desktop/routing_services.h"
+#include "src/desktop/run_command.h"
 #include "src/desktop/tick.h"
 #include "src/startup_services.h"
 
 namespace pellucor {
+namespace {
 
-intptr_t handle_event(AppState& state, uint32_t kind, intptr_t, intptr_t, const std::string&) {
-  // Without any document the state is being torn down: nothing is taken.
-  if (state.documents.empty()) return 0;
-  if (kind < 1 || kind > kEventLast) return 0;
-  switch (kind) {
-    case 20:
-    case 42:
-      return 0;
-    case kEventClose:
-      quit_application(state);
+// Editor messages the dispatcher sends itself.
+constexpr uint32_t kSciGetLength = 2006;
+constexpr uint32_t kSciGetCurrentPos = 2008;
+constexpr uint32_t kSciGotoLine = 2024;
+constexpr uint32_t kSciSetSelection = 2160;
+constexpr uint32_t kSciLineFromPosition = 2166;
+constexpr uint32_t kSciEnsureVisibleEnforcePolicy = 2234;
+constexpr uint32_t kSciSelectionIsRectangle = 2372;
+constexpr uint32_t kSciSetSelectionMode = 2422;
+constexpr uint32_t kSciSetIndicatorCurrent = 2500;
+constexpr uint32_t kSciIndicatorClearRange = 2505;
+constexpr uint32_t kSciGetMainSelection = 2575;
+constexpr uint32_t kSciGetSelectionNCaret = 2577;
+constexpr uint32_t kDocumentMapView = 2;
+
+constexpr uint32_t kFolderWorkspacePanel = 44085;
+
+// The result of a kind whose handler is followed by the status-bar refresh.
+intptr_t refreshed(AppState& state) {
+  seams::refresh_status_bar(state);
+  return 1;
+}
+
+bool tab_exists(const AppState& state, intptr_t pane, intptr_t tab) {
+  return pane >= 0 && pane <= 1 && tab >= 0 && static_cast<size_t>(tab) < state.panes[pane].tabs.size();
+}
+
+const Tab* active_tab(const AppState& state) {
+  const Pane& pane = state.panes[state.active_pane];
+  return pane.active < pane.tabs.size() ? &pane.tabs[pane.active] : nullptr;
+}
+
+void clear_indicator(const AppState& state, uint32_t indicator) {
+  uint32_t view = state.active_pane;
+  host::editor_message(view, kSciSetIndicatorCurrent, indicator, 0);
+  host::editor_message(view, kSciIndicatorClearRange, 0, host::editor_message(view, kSciGetLength, 0, 0));
+}
+
+void close_dialog_if_open(uint32_t dialog) {
+  if (seams::dialog_open(dialog)) seams::close_dialog(dialog);
+}
+
+void dialog_closed(AppState& state, intptr_t dialog) {
+  switch (dialog) {
+    case kDialogFind:
+      clear_indicator(state, 7);
+      services::forget_last_match(state);
       break;
-    case kEventTick:
-      handle_background_results(state);
-      return 1;
-    case kEventFindProgress:
-    case kEventFolderResult:
+    case 2:
+      close_dialog_if_open(21);
+      break;
+    case 3:
+      services::close_style_configurator(state);
+      break;
+    case 4:
+      services::close_shortcut_mapper(state);
+      break;
+    case 9: {
+      Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
+      (void)saved;  // the settings writer reports its own failure
+      break;
+    }
+    case 11:
+      services::close_user_language_dialog(state);
+      break;
+    case kDialogIncrementalSearch:
+      clear_indicator(state, 8);
+      break;
+    case 18:
+      services::cancel_find_in_files(state);
+      break;
     case 19:
-    case 33:
-      return 1;  // no status refresh after these
+      services::drop_windows_dialog(state);
+      break;
+    case 22:
+      services::close_shortcut_editor(state);
+      break;
+    case 25:
+      close_dialog_if_open(26);
+      services::show_dialog_with_focus(state, 11, 20006);
+      break;
+    case 26:
+      services::show_dialog_with_focus(state, 25, 1);
+      break;
+    case 29:
+      services::start_update_download(state, 2);
+      break;
+    case 31:
+      services::drop_path_change(state);
+      break;
     default:
       break;
   }
-  seams::refresh_status_bar(state);
-  return 1;
+}
+
+void margin_click(AppState& state, intptr_t pane, intptr_t position) {
+  if (pane < 0 || pane > 1 || position < 0) return;
+  uint32_t view = static_cast<uint32_t>(pane);
+  size_t line = static_cast<size_t>(host::editor_message(view, kSciLineFromPosition, static_cast<uintptr_t>(position), 0));
+  if (!services::reveal_hidden_block(state, view, line)) services::toggle_bookmark(state, view, line);
+  state.session_changed = true;
+}
+
+void follow_document_map(AppState& state) {
+  intptr_t caret = host::editor_message(kDocumentMapView, kSciGetCurrentPos, 0, 0);
+  intptr_t line = host::editor_message(kDocumentMapView, kSciLineFromPosition, static_cast<uintptr_t>(caret), 0);
+  uint32_t view = state.active_pane;
+  host::editor_message(view, kSciEnsureVisibleEnforcePolicy, static_cast<uintptr_t>(line), 0);
+  host::editor_message(view, kSciGotoLine, static_cast<uintptr_t>(line), 0);
+  host::focus_view(static_cast<int32_t>(view));
+}
+
+intptr_t collect_drop(AppState& state, intptr_t index, intptr_t count, const std::string& path) {
+  if (index == 0) state.pending_drop.clear();
+  if (index != static_cast<intptr_t>(state.pending_drop.size()) || count > kMaxDroppedFiles || index >= count ||
+      path.empty()) {
+    state.pending_drop.clear();
+    return 0;
+  }
+  state.pending_drop.push_back(path);
+  if (index + 1 < count) return 1;
+  std::vector<std::string> paths = std::exchange(state.pending_drop, {});
+  open_dropped_paths(state, paths);
+  return refreshed(state);
+}
+
+void folder_result(AppState& state) {
+  if (state.docks[0].selected != kFolderWorkspacePanel) return;
+  std::string error;
+  switch (services::poll_folder_read(state, error)) {
+    case services::FolderRead::Failed:
+      host::set_status_field(0, error.c_str());
+      break;
+    case services::FolderRead::Partial:
+      services::publish_workspace_tree(state);
+      host::set_status_field(0, state.settings.spanish ? "Vista parcial por el límite de tamaño o profundidad."
+                                                       : "Partial tree due to size or depth limit.");
+      break;
+    case services::FolderRead::Finished:
+      services::publish_workspace_tree(state);
+      break;
+    case services::FolderRead::Pending:
+      break;
+  }
+}
+
+// Backspace, Enter, End, Home and the arrows leave a column selection first;
+// Escape collapses it to the main caret.
+void leave_column_selection(AppState& state, uint16_t code) {
+  if (!state.command_settings.multi_type || (code & kShortcutAlt)) return;
+  uint32_t key = code & 0xFF;
+  bool stream_keys = key == 8 || key == 13 || (key >= 35 && key <= 40);
+  if (!stream_keys && key != 27) return;
+  uint32_t view = state.active_pane;
+  if (host::editor_message(view, kSciSelectionIsRectangle, 0, 0) == 0) return;
+  if (key == 27) {
+    intptr_t main = host::editor_message(view, kSciGetMainSelection, 0, 0);
+    intptr_t caret = host::editor_message(view, kSciGetSelectionNCaret, static_cast<uintptr_t>(main), 0);
+    host::editor_message(view, kSciSetSelection, static_cast<uintptr_t>(caret), caret);
+    host::editor_message(view, kSciSetSelectionMode, 0, 0);
+    return;
+  }
+  host::editor_message(view, kSciSetSelectionMode, 0, 0);
+  host::editor_message(view, kSciSetSelectionMode, 0, 0);
+}
+
+// Whether the kind closes an open document switcher first.
+bool closes_switcher(uint32_t kind) {
+  switch (kind) {
+    case kEventCommand:
+    case kEventTabClick:
+    case kEventTabClose:
+    case kEventClose:
+    case kEventTabMenu:
+    case kEventTabBarDoubleClick:
+    case kEventViewMenu:
+    case kEventTabPin:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Kinds 3, 4, 14 and 23: the tab is activated, then its action runs.
+intptr_t tab_event(AppState& state, uint32_t kind, intptr_t pane, intptr_t tab) {
+  if (!tab_exists(state, pane, tab)) return 0;
+  services::activate_pane(state, static_cast<uint32_t>(pane), static_cast<size_t>(tab));
+  if (kind == kEventTabClose) services::close_tab(state, false);
+  if (kind == kEventTabMenu) services::load_context_menu(state, services::PopupMenu::TabBar);
+  if (kind == kEventTabPin) run_command(state, "IDM_PINTAB");
+  return refreshed(state);
+}
+
+intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const std::string& text) {
+  switch (kind) {
+    case kEventCommand:
+      if (a >= 0 && a <= static_cast<intptr_t>(UINT32_MAX)) route_command_id(state, static_cast<uint32_t>(a));
+      return refreshed(state);
+    case kEventKey:
+      if (a < 0 || a > 0xFFFF) return 0;
+      return handle_key_press(state, static_cast<uint16_t>(a), b);
+    case kEventTabClick:
+    case kEventTabClose:
+    case kEventTabMenu:
+    case kEventTabPin:
+      return tab_event(state, kind, a, b);
+    case kEventViewFocus:
+      if (a >= 0 && a <= 1 && !state.panes[a].tabs.empty()) {
+        state.active_pane = static_cast<uint32_t>(a);
+        services::sync_document_map(state);
+      }
+      return refreshed(state);
+    case kEventUiRefresh:
+      return refreshed(state);
+    case kEventMarginClick:
+      margin_click(state, a, b);
+      return refreshed(state);
+    case kEventCharAdded:
+      if (a >= 0 && a <= 1) services::panel_event(state, static_cast<uint32_t>(a), b);
+      return refreshed(state);
+    case kEventClose:
+      quit_application(state);
+      return refreshed(state);
+    case kEventDialogAction:
+      services::run_interface_action(state, a, b);
+      return refreshed(state);
+    case kEventPanelAction:
+      services::run_panel_action(state, a, b);
+      return refreshed(state);
+    case kEventOpenPath:
+      services::open_paths(state, text);
+      seams::bring_main_window_to_front();
+      return refreshed(state);
+    case kEventTick:
+      handle_background_results(state);
+      return 1;
+    case kEventStatusClick:
+      run_quick_action(state, a);
+      return refreshed(state);
+    case kEventMapClick:
+      follow_document_map(state);
+      return refreshed(state);
+    case kEventTabMoved:
+      if (a >= 0 && b >= 0) services::move_tab(state, static_cast<size_t>(a), static_cast<size_t>(b));
+      return refreshed(state);
+    case kEventDialogClosed:
+      dialog_closed(state, a);
+      return refreshed(state);
+    case kEventMacroRecord:
+      if (a >= 0 && a <= 1 && b >= 0)
+        services::record_macro_step(state, static_cast<uint32_t>(a), static_cast<uint32_t>(b), text);
+      return 1;
+    case kEventTabBarDoubleClick:
+      seams::new_document(state);
+      return refreshed(state);
+    case kEventViewMenu:
+      services::load_context_menu(state, services::PopupMenu::Editor);
+      return refreshed(state);
+    case kEventMenuBarKey:
+      state.command_settings.menu = !state.command_settings.menu;
+      seams::push_ui_state(state);
+      return refreshed(state);
+    case kEventCallTipClick:
+      if ((b == 1 || b == 2) && a == static_cast<intptr_t>(state.active_pane))
+        services::apply_panel_layout(state, b == 1 ? -1 : 1);
+      return refreshed(state);
+    case kEventDoubleClick:
+      if (a >= 0 && a <= 1 && b >= 0) services::open_clicked_link(state, static_cast<uint32_t>(a), b);
+      return refreshed(state);
+    case kEventRestore:
+      services::set_frame_mode(state, "RESTORE");
+      return refreshed(state);
+    case kEventFunctionList:
+      services::function_list_event(state, a, b, text);
+      return refreshed(state);
+    case kEventCtrlDoubleClick:
+      if (b < 0) return 0;
+      if (a >= 0 && a <= 1) services::highlight_at_position(state, static_cast<uint32_t>(a), b);
+      return refreshed(state);
+    case kEventResults:
+      services::results_panel_command(state, a, b);
+      return refreshed(state);
+    case kEventFindProgress:
+      services::poll_find_in_files(state);
+      return 1;
+    case kEventSwitcher:
+      services::handle_switcher_event(state, a, b);
+      return refreshed(state);
+    case kEventDocumentList:
+      services::document_list_event(state, a, b);
+      return refreshed(state);
+    case kEventTabWheel:
+      if (a < 0 || a > 1) return 0;
+      services::switch_tab(state, static_cast<uint32_t>(a), static_cast<int32_t>(b));
+      return refreshed(state);
+    case kEventDialogList:
+      if (a == 4) services::show_shortcut_mapper_menu(state, b);
+      else if (a == 5) services::on_plugins_admin_event(state, b);
+      else if (a == 19) services::tab_list_context_command(state, b);
+      else return 0;
+      return refreshed(state);
+    case kEventSplitterMenu:
+      services::show_splitter_menu(state);
+      return refreshed(state);
+    case kEventLayoutChanged:
+      services::refresh_shortcut_mapper(state);
+      return refreshed(state);
+    case kEventToolbarMenu:
+      services::load_context_menu(
+          state, a >= 0 ? services::PopupMenu::ToolbarOverflow : services::PopupMenu::ToolbarDropDown, a);
+      return refreshed(state);
+    case kEventEditEnded:
+      if (a < 0) return 0;
+      services::modify_project_path(state, a, b, text);
+      return refreshed(state);
+    case kEventPanelPage:
+      services::activate_panel_page(state, a, b);
+      return refreshed(state);
+    default:  // 20 and 42 are never raised
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::string right_to_left_command(const std::string& name) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kSwaps{{
+      {"SCI_CHARLEFT", "SCI_CHARRIGHT"},
+      {"SCI_CHARRIGHT", "SCI_CHARLEFT"},
+      {"SCI_WORDLEFT", "SCI_WORDRIGHT"},
+      {"SCI_WORDRIGHT", "SCI_WORDLEFT"},
+      {"SCI_CHARLEFTEXTEND", "SCI_CHARRIGHTEXTEND"},
+      {"SCI_CHARRIGHTEXTEND", "SCI_CHARLEFTEXTEND"},
+      {"SCI_WORDLEFTEXTEND", "SCI_WORDRIGHTENDEXTEND"},
+      {"SCI_WORDRIGHTENDEXTEND", "SCI_WORDLEFTEXTEND"},
+      {"SCI_CHARLEFTRECTEXTEND", "SCI_CHARRIGHTRECTEXTEND"},
+      {"SCI_CHARRIGHTRECTEXTEND", "SCI_CHARLEFTRECTEXTEND"},
+  }};
+  for (const auto& [from, to] : kSwaps)
+    if (from == name) return std::string(to);
+  return name;
+}
+
+intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
+  // 1, 2. Not bound to a command: a saved macro or a Run command of the user.
+  auto bound = state.settings_lookup.keys.find(code);
+  if (bound == state.settings_lookup.keys.end()) {
+    if (dialog != 0) return 0;
+    const CommandSettings& s = state.command_settings;
+    auto hit = is_user_shortcut(code, s.profile, s.macros, s.user_commands);
+    if (!hit) return 0;
+    uint32_t first = hit->kind == UserShortcutHit::Kind::Macro ? kFirstMacroId : kFirstUserCommandId;
+    route_command_id(state, first + static_cast<uint32_t>(hit->index));
+    return refreshed(state);
+  }
+  const std::string& name = bound->second;
+  // 3. What a dialog holding the focus lets through.
+  if (dialog == kDialogFind) {
+    if (name == "IDM_SEARCH_FINDNEXT" || name == "IDM_SEARCH_FINDPREV") {
+      if (services::find_dialog_tab(state) >= 2) return 0;
+      services::find_next_from_dialog(state, name == "IDM_SEARCH_FINDPREV");
+      return refreshed(state);
+    }
+    if (name != "IDM_SEARCH_FIND" && name != "IDM_SEARCH_MARK" && name != "IDM_SEARCH_REPLACE" &&
+        name != "IDM_SEARCH_FINDINFILES")
+      return 0;
+  } else if (dialog == kDialogIncrementalSearch) {
+    if (name == "IDM_SEARCH_FINDNEXT" || name == "IDM_SEARCH_FINDINCREMENT" || name == "IDM_SEARCH_FINDPREV") {
+      services::find_bar(state, name == "IDM_SEARCH_FINDPREV");
+      return refreshed(state);
+    }
+    return 0;
+  } else if (dialog != 0) {
+    return 0;
+  }
+  // 4. Commands this run does not implement go on to the focused window.
+  AvailabilityState availability{state.update_state_loaded, state.no_plugin, state.settings.disabled_plugins};
+  if (!is_command_available(availability, name)) return 0;
+  // 5. Column selection keys.
+  if (dialog == 0) leave_column_selection(state, code);
+  // 6. Right-to-left documents swap the horizontal caret commands.
+  const Tab* tab = active_tab(state);
+  std::string command = tab && tab->rtl ? right_to_left_command(name) : name;
+  // 7.
+  run_command(state, command);
+  return refreshed(state);
+}
+
+intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const std::string& text) {
+  // Without any document the state is being torn down: nothing is taken.
+  if (state.documents.empty()) return 0;
+  // The tab preview, the drop collection and the folder result skip the steps below.
+  if (kind == kEventTabHover) {
+    services::tab_preview(state, static_cast<int32_t>(a), static_cast<int32_t>(b));
+    return 1;
+  }
+  if (kind == kEventDrop) return collect_drop(state, a, b, text);
+  if (kind == kEventFolderResult) {
+    folder_result(state);
+    return 1;
+  }
+  // A preview on screen ends with every event but focus refreshes and timers.
+  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress) {
+    services::end_tab_preview(state);
+    state.preview_shown = false;
+    state.preview_document = 0;
+  }
+  if (state.switcher) {
+    if (closes_switcher(kind)) {
+      state.switcher.reset();
+      services::hide_switcher_popup();
+    } else if (kind == kEventKey && a >= 0 && a <= 0xFFFF &&
+               services::handle_switcher_key(state, static_cast<uint16_t>(a))) {
+      return 1;
+    }
+  }
+  if (kind < 1 || kind > kEventLast) return 0;
+  return run_kind(state, kind, a, b, text);
 }
 
 }  // namespace pellucor

@@ -1,0 +1,313 @@
+#include "host/window_events.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+#include "ScintillaEditBase.h"
+#include "engine/src/sci_commands.h"
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/state_cell.h"
+#include "src/shortcuts.h"
+
+namespace pellucor::host {
+namespace {
+
+// Event kinds raised here.
+constexpr uint32_t kKey = 2, kViewFocus = 5, kMarginClick = 7, kCharAdded = 8, kDialogAction = 10;
+constexpr uint32_t kMapClick = 16, kMacroRecord = 19, kViewMenu = 22, kMenuBarKey = 24, kCallTipClick = 25;
+constexpr uint32_t kDoubleClick = 26, kRestore = 27, kCtrlDoubleClick = 29, kResults = 30, kDrop = 35;
+
+// Interface flags (see src/frame_layout.h).
+constexpr uint32_t kUiMenuBar = 0x40, kUiFullScreen = 0x8000, kUiPostIt = 0x10000;
+constexpr uint32_t kUiTabCompletes = 0x1000000, kUiEnterCompletes = 0x2000000;
+
+// Virtual keys.
+constexpr uint8_t kVkTab = 9, kVkEnter = 13, kVkAlt = 18, kVkEscape = 27, kVkPageUp = 33, kVkPageDown = 34;
+constexpr uint8_t kVkUp = 38, kVkDown = 40, kVkDelete = 46, kVkF4 = 0x73, kVkF7 = 0x76, kVkF10 = 0x79;
+
+constexpr uint32_t kResultsView = 4, kMapView = 2;
+
+uint64_t modification_count = 0;
+
+intptr_t raise(uint32_t kind, intptr_t a, intptr_t b, const char* text = nullptr) {
+  return pellucor::event(kind, a, b, text);
+}
+
+int view_index_of(const QObject* object) {
+  for (uint32_t v = 0; v < view_count; ++v)
+    if (object && view_widget(v) == object) return static_cast<int>(v);
+  return -1;
+}
+
+bool completion_active(int view) {
+  return view >= 0 && send_view_message(static_cast<uint32_t>(view), 2102 /* SCI_AUTOCACTIVE */, 0, 0) != 0;
+}
+
+bool call_tip_active(int view) {
+  return view >= 0 && send_view_message(static_cast<uint32_t>(view), 2202 /* SCI_CALLTIPACTIVE */, 0, 0) != 0;
+}
+
+// ---- editor notifications ----
+
+void on_notification(uint32_t v, const Scintilla::NotificationData* n) {
+  HostState& hs = host_state();
+  const int code = static_cast<int>(n->nmhdr.code);
+  if (v == kResultsView) {
+    if (code == 2006 /* SCN_DOUBLECLICK */ && n->position >= 0) raise(kResults, 0, n->position);
+    return;
+  }
+  if (v > 1) return;  // the document map's notifications are not heard
+  switch (code) {
+    case 2001:  // SCN_CHARADDED
+      raise(kCharAdded, v, n->ch);
+      break;
+    case 2002:  // SCN_SAVEPOINTREACHED
+    case 2003:  // SCN_SAVEPOINTLEFT
+    case 2007:  // SCN_UPDATEUI
+      hs.ui_dirty = true;
+      break;
+    case 2006: {  // SCN_DOUBLECLICK
+      const int modifiers = static_cast<int>(n->modifiers);
+      if (modifiers == 0) raise(kDoubleClick, v, n->position);
+      else if (modifiers == 2 /* SCMOD_CTRL */) raise(kCtrlDoubleClick, v, n->position);
+      break;
+    }
+    case 2008: {  // SCN_MODIFIED
+      const int type = static_cast<int>(n->modificationType);
+      if (type & 0x3) ++modification_count;  // SC_MOD_INSERTTEXT, SC_MOD_DELETETEXT
+      hs.ui_dirty = true;
+      break;
+    }
+    case 2009: {  // SCN_MACRORECORD
+      const uint32_t message = static_cast<uint32_t>(n->message);
+      const char* text = message == 2170 && n->lParam ? reinterpret_cast<const char*>(n->lParam) : nullptr;
+      raise(kMacroRecord, v, message, text);
+      break;
+    }
+    case 2010:  // SCN_MARGINCLICK
+      if (n->margin == 1) raise(kMarginClick, v, n->position);
+      break;
+    case 2021:  // SCN_CALLTIPCLICK
+      raise(kCallTipClick, v, n->position);
+      break;
+    case 2022: {  // SCN_AUTOCSELECTION
+      const int method = static_cast<int>(n->listCompletionMethod);
+      if ((method == 3 && (hs.ui_flags & kUiTabCompletes)) || (method == 4 && (hs.ui_flags & kUiEnterCompletes))) {
+        send_view_message(v, 2101 /* SCI_AUTOCCANCEL */, 0, 0);
+        send_view_message(v, method == 3 ? 2327 /* SCI_TAB */ : 2329 /* SCI_NEWLINE */, 0, 0);
+      }
+      break;
+    }
+    case 2028:  // SCN_FOCUSIN
+      hs.active_view = static_cast<int32_t>(v);
+      hs.ui_dirty = true;
+      raise(kViewFocus, v, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- keys ----
+
+unsigned qt_modifier_bits(Qt::KeyboardModifiers modifiers) { return static_cast<unsigned>(modifiers.toInt()); }
+
+// The key routing of a key press on the focus widget. True when consumed.
+bool route_key(QWidget* focus, QKeyEvent* e) {
+  HostState& hs = host_state();
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier, shift = mods & Qt::ShiftModifier;
+  const bool alt_gr = mods & Qt::GroupSwitchModifier;
+  const bool any_modifier = ctrl || alt || shift || (mods & Qt::MetaModifier);
+  uint8_t vk = virtual_key_from_qt(e->key(), qt_modifier_bits(mods));
+  if (e->key() == Qt::Key_Alt) vk = kVkAlt;
+  const ShortcutCode code = shortcut_from_qt(e->key(), qt_modifier_bits(mods));
+  const int view = view_index_of(focus);
+
+  // The results panel keeps its own keys.
+  if (view == static_cast<int>(kResultsView)) {
+    if (!any_modifier && (vk == kVkEnter || vk == kVkEscape || vk == kVkDelete)) {
+      raise(kResults, vk == kVkEnter ? 0 : vk == kVkEscape ? 14 : 13, -1);
+      return true;
+    }
+    if (ctrl && !alt && !shift && (vk == 'C' || vk == 'A' || vk == 'F')) {
+      raise(kResults, vk == 'C' ? 5 : vk == 'A' ? 6 : 12, -1);
+      return true;
+    }
+    if (vk == kVkF4 || vk == kVkF7) return raise(kKey, code, 0) != 0;
+    return false;
+  }
+  if (ctrl && alt_gr) return false;
+
+  const int32_t k = dialog_kind_of(focus);
+  if (k == 11 && vk == kVkTab && ctrl && !alt) {
+    raise(kDialogAction, 11, shift ? 20105 : 20104);
+    return true;
+  }
+  if (k == 0 && vk == kVkEscape && !any_modifier && (hs.ui_flags & (kUiFullScreen | kUiPostIt)) &&
+      !completion_active(view) && !call_tip_active(view)) {
+    raise(kRestore, 0, 0);
+    return true;
+  }
+  if (k == 0 && !(hs.ui_flags & (kUiMenuBar | kUiFullScreen | kUiPostIt)) && (vk == kVkF10 || vk == kVkAlt)) {
+    raise(kMenuBarKey, 0, 0);
+    return true;
+  }
+  if (k == 15 && vk == kVkEnter && !ctrl && !alt) {
+    raise(kDialogAction, 15, shift ? 1683 : 1684);
+    return true;
+  }
+  if (code == 0) return false;
+  // Views 0 and 1 and the main window itself route keys; other widgets keep them.
+  if (view == static_cast<int>(kMapView)) return false;
+  if (k == 0 && view != 0 && view != 1 && focus != hs.main.data()) return false;
+  if (k == 0 && !any_modifier && completion_active(view) &&
+      (vk == kVkTab || vk == kVkEnter || vk == kVkEscape || vk == kVkPageUp || vk == kVkPageDown || vk == kVkUp ||
+       vk == kVkDown))
+    return false;
+  return raise(kKey, code, k) != 0;
+}
+
+// ---- dropped files ----
+
+std::vector<QString> local_files(const QMimeData* data) {
+  std::vector<QString> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(url.toLocalFile());
+  return files;
+}
+
+void raise_drop(const std::vector<QString>& files) {
+  const intptr_t count = static_cast<intptr_t>(files.size());
+  for (intptr_t i = 0; i < count; ++i) {
+    QByteArray path = files[static_cast<size_t>(i)].toUtf8();
+    raise(kDrop, i, count, path.constData());
+  }
+}
+
+class WindowEvents : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* object, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        QWidget* focus = QApplication::focusWidget();
+        // The key reaches the filter once per widget it propagates to: route it once.
+        if (object != (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(host_state().main.data())))
+          return false;
+        return route_key(focus ? focus : host_state().main.data(), static_cast<QKeyEvent*>(e));
+      }
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+        if (watched(object) && !local_files(static_cast<QDropEvent*>(e)->mimeData()).empty()) {
+          static_cast<QDropEvent*>(e)->acceptProposedAction();
+          return true;
+        }
+        return false;
+      case QEvent::Drop:
+        if (watched(object)) {
+          auto* drop = static_cast<QDropEvent*>(e);
+          std::vector<QString> files = local_files(drop->mimeData());
+          if (files.empty()) return false;
+          drop->acceptProposedAction();
+          raise_drop(files);
+          return true;
+        }
+        return false;
+      case QEvent::ContextMenu: {
+        int view = view_index_of(object);
+        if (view == 0 || view == 1) {
+          raise(kViewMenu, view, 0);
+          return true;
+        }
+        return false;
+      }
+      case QEvent::MouseButtonRelease:
+        if (view_index_of(object) == static_cast<int>(kMapView) &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+          raise(kMapClick, 0, 0);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool watched(QObject* object) const {
+    int view = view_index_of(object);
+    return object == host_state().main.data() || (view >= 0 && view <= 2);
+  }
+};
+
+QPointer<WindowEvents> filter;
+
+}  // namespace
+
+void install_window_events(QMainWindow* main) {
+  if (filter || !main) return;
+  filter = new WindowEvents(main);
+  qApp->installEventFilter(filter);
+  main->setAcceptDrops(true);
+  for (uint32_t v : {0u, 1u, 2u, 4u}) {
+    auto* view = qobject_cast<ScintillaEditBase*>(view_widget(v));
+    if (!view) continue;
+    if (v <= 2) view->setAcceptDrops(true);
+    QObject::connect(view, &ScintillaEditBase::notify, filter,
+                     [v](Scintilla::NotificationData* n) { on_notification(v, n); });
+  }
+}
+
+intptr_t raise_tab_event(uint32_t kind, intptr_t a, intptr_t b) {
+  switch (kind) {
+    case 3: case 4: case 14: case 17: case 21: case 23: case 33: case 37:
+      return raise(kind, a, b);
+    default:
+      return 0;
+  }
+}
+
+int32_t tab_wheel_step(bool ctrl, bool shift, int delta) {
+  int32_t s = (ctrl ? 1 : 0) + (shift ? 2 : 0);
+  return delta <= 0 ? s : -s;
+}
+
+int32_t dialog_kind_of(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    QVariant kind = w->property("pellucorDialogKind");
+    if (kind.isValid()) return kind.toInt();
+    if (w == host_state().main.data()) return 0;
+  }
+  return 0;
+}
+
+intptr_t editor_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  if (view >= view_count || !view_widget(view)) return 0;
+  return send_view_message(view, message, wparam, lparam);
+}
+
+bool run_editor_command(uint32_t view, const char* name) {
+  if (view >= view_count || !name || !view_widget(view)) return false;
+  auto number = sci_command_number(name);
+  if (!number) return false;
+  send_view_message(view, *number, 0, 0);
+  return true;
+}
+
+uint64_t get_modification_count() { return modification_count; }
+
+}  // namespace pellucor::host

@@ -1,0 +1,174 @@
+#include "src/desktop/routing_services.h"
+
+#include "host/host.h"
+#include "src/desktop/app_state.h"
+#include "src/file_io.h"
+
+namespace pellucor::services {
+
+// ---- tabs and panes ----
+void activate_pane(AppState& state, uint32_t pane, size_t tab) {
+  // The least of it until the tab module lands: the pane and tab become active.
+  if (pane > 1 || tab >= state.panes[pane].tabs.size()) return;
+  state.active_pane = pane;
+  state.panes[pane].active = tab;
+}
+void close_tab(AppState&, bool) {}
+void sync_document_map(AppState&) {}
+void move_tab(AppState&, size_t, size_t) {}
+void switch_tab(AppState&, uint32_t, int32_t) {}
+void reorder_tabs(AppState&) {}
+void sort_tabs(AppState&, const std::string&) {}
+void set_document_language(AppState&, const std::string&) {}
+void tab_preview(AppState&, int32_t, int32_t) {}
+void end_tab_preview(AppState&) {}
+
+// ---- document switcher ----
+bool handle_switcher_key(AppState&, uint16_t) { return false; }
+void handle_switcher_event(AppState&, intptr_t, intptr_t) {}
+void hide_switcher_popup() {}
+void step_document_switcher(AppState&, int32_t) {}
+
+// ---- documents and files ----
+void open_paths(AppState&, const std::string&) {}
+void open_with_dialog(AppState&) {}
+void open_files(AppState&) {}
+void free_recent_entries(AppState&) {}
+std::optional<std::string> recent_file_path(const AppState&, uint32_t) { return std::nullopt; }
+bool save_document(AppState&) { return false; }
+void run_file_command(AppState&, const std::string&) {}
+void reinterpret_encoding(AppState&, const Encoding&, bool) {}
+void convert_line_ends(AppState&, int) {}
+Status save_document_file(const std::string& path, const std::string& bytes) {
+  return write_file_atomically(path, bytes, ExpectedDisk::absent());
+}
+
+// ---- command groups of the core ----
+void run_edit_command(AppState&, const std::string&) {}
+void run_view_command(AppState&, const std::string&) {}
+void run_search_command(AppState&, const std::string&) {}
+void run_interface_action(AppState&, intptr_t, intptr_t) {}
+void run_panel_action(AppState&, intptr_t, intptr_t) {}
+void insert_newline(AppState& state) {
+  // Until Enter with auto-indent lands, Enter is the editor's own new line.
+  host::run_editor_command(state.active_pane, "SCI_NEWLINE");
+}
+void show_goto_dialog(AppState&) {}
+void set_frame_mode(AppState&, const std::string&) {}
+bool in_distraction_free(const AppState&) { return false; }
+
+// ---- editor views ----
+void record_macro_step(AppState&, uint32_t, uint32_t, const std::string&) {}
+bool reveal_hidden_block(AppState&, uint32_t, size_t) { return false; }
+void toggle_bookmark(AppState&, uint32_t, size_t) {}
+std::string selection_or_word_at_caret(AppState&) { return {}; }
+std::string paste_text() { return {}; }
+
+// ---- search ----
+void find_next_from_dialog(AppState&, bool) {}
+int find_dialog_tab(const AppState&) { return 0; }
+void find_bar(AppState&, bool) {}
+void forget_last_match(AppState&) {}
+void poll_find_in_files(AppState&) {}
+void cancel_find_in_files(AppState&) {}
+void results_panel_command(AppState&, intptr_t, intptr_t) {}
+void show_results_panel(AppState&) {}
+void open_find_in_files(AppState&, const std::string&) {}
+
+// ---- languages, styles, function list ----
+void function_list_event(AppState&, intptr_t, intptr_t, const std::string&) {}
+void function_list_command(AppState&, uint32_t) {}
+void highlight_at_position(AppState&, uint32_t, intptr_t) {}
+void close_style_configurator(AppState&) {}
+void toggle_style_configurator(AppState&) {}
+void show_style_configurator(AppState&) {}
+Status import_style_themes(AppState&) { return {}; }
+
+// ---- commands, menus, shortcuts, macros ----
+void refresh_shortcut_mapper(AppState&) {}
+void show_shortcut_mapper(AppState&, int) {}
+void show_shortcut_mapper_menu(AppState&, intptr_t) {}
+void shortcut_mapper_action(AppState&, uint32_t) {}
+void close_shortcut_mapper(AppState&) {}
+void close_shortcut_editor(AppState&) {}
+void show_splitter_menu(AppState&) {}
+void load_context_menu(AppState&, PopupMenu, intptr_t) {}
+bool command_enabled(AppState&, const std::string&) { return true; }
+void play_macro_steps(AppState&, std::vector<Step>, uint64_t, bool) {}
+void run_saved_macro_by_id(AppState&, uint32_t) {}
+void run_user_command_by_id(AppState&, uint32_t) {}
+void show_save_macro_dialog(AppState&) {}
+void show_run_macro_dialog(AppState&, const std::vector<std::string>&) {}
+void show_run_dialog(AppState&) {}
+std::optional<std::string> open_with_default_app(const std::string&, int, bool) { return std::nullopt; }
+Result<std::string> open_selected_path(AppState&) { return std::string(); }
+std::optional<std::string> spawn_external_program(AppState&, const std::vector<std::string>&) { return std::nullopt; }
+std::string context_menu_template() { return {}; }
+
+// ---- editing commands ----
+void open_clicked_link(AppState&, uint32_t, intptr_t) {}
+void show_digest_dialog(AppState&, const std::string&) {}
+
+// ---- user-defined languages ----
+void close_user_language_dialog(AppState&) {}
+void toggle_user_language_dialog(AppState&) {}
+size_t user_language_count(const AppState&) { return 0; }
+std::string user_language_name(const AppState&, size_t) { return {}; }
+
+// ---- side panels ----
+void panel_event(AppState&, uint32_t, intptr_t) {}
+void apply_panel_layout(AppState&, int32_t) {}
+void document_list_event(AppState&, intptr_t, intptr_t) {}
+void document_list_command(AppState&, const std::string&) {}
+void refresh_document_list(AppState&) {}
+std::optional<std::string> project_panel_command(AppState&, uint32_t) { return std::nullopt; }
+void modify_project_path(AppState&, intptr_t, intptr_t, const std::string&) {}
+void activate_panel_page(AppState&, intptr_t, intptr_t) {}
+void show_dialog_with_focus(AppState&, uint32_t, uint32_t) {}
+void drop_path_change(AppState&) {}
+void tab_list_context_command(AppState&, intptr_t) {}
+void drop_windows_dialog(AppState&) {}
+void show_windows_dialog(AppState&) {}
+void workspace_command(AppState&, uint32_t) {}
+Status add_workspace_folders(AppState&, const std::vector<std::string>&) { return {}; }
+FolderRead poll_folder_read(AppState&, std::string&) { return FolderRead::Pending; }
+void publish_workspace_tree(AppState&) {}
+
+// ---- plug-ins and updates ----
+void run_builtin_plugin(AppState&, const std::string&) {}
+int run_plugin_command(AppState&, uint32_t, uint32_t) { return 0; }
+bool take_pending_flag() { return false; }
+void show_conversion_panel(AppState&) {}
+void on_plugins_admin_event(AppState&, intptr_t) {}
+void show_plugins_admin(AppState&) {}
+void install_plugin_dll(AppState&) {}
+void start_update_download(AppState&, int) {}
+void show_proxy_dialog(AppState&) {}
+std::string percent_encode_query(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// ---- preferences ----
+void build_preference_pages(AppState&, int) {}
+Result<std::vector<std::string>> import_shortcuts_xml(Settings&, const std::string&) {
+  return std::vector<std::string>{};
+}
+
+// ---- shell, files and folders of the window layer ----
+void open_web_link(const std::string&) {}
+void reveal_in_explorer(const std::string&) {}
+std::optional<std::string> ask_open_path(const std::string&) { return std::nullopt; }
+
+}  // namespace pellucor::services

@@ -1,0 +1,167 @@
+// The handlers that the event dispatcher, command dispatch by name and the
+// command-number routing hand their work to, where the subsystem that owns the
+// handler is not in the program yet. Each is a named no-op (or the least that
+// keeps the command harmless) in routing_services.cpp: when the owning module
+// lands, the body here calls it and nothing else in the dispatch changes.
+//
+// Handlers that exist already are called directly by the dispatch code.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/encodings.h"
+#include "src/macros.h"
+#include "src/result.h"
+
+namespace pellucor {
+struct AppState;
+struct Settings;
+}  // namespace pellucor
+
+namespace pellucor::services {
+
+// ---- tabs and panes ----
+void activate_pane(AppState& state, uint32_t pane, size_t tab);
+void close_tab(AppState& state, bool forced);
+void sync_document_map(AppState& state);
+void move_tab(AppState& state, size_t from, size_t to);
+void switch_tab(AppState& state, uint32_t pane, int32_t step);
+void reorder_tabs(AppState& state);  // flips the active tab's pinned flag
+void sort_tabs(AppState& state, const std::string& order);
+void set_document_language(AppState& state, const std::string& language);
+void tab_preview(AppState& state, int32_t pane, int32_t tab);
+void end_tab_preview(AppState& state);  // shows the active documents again
+
+// ---- document switcher ----
+bool handle_switcher_key(AppState& state, uint16_t code);  // true when taken
+void handle_switcher_event(AppState& state, intptr_t action, intptr_t value);
+void hide_switcher_popup();
+void step_document_switcher(AppState& state, int32_t step);
+
+// ---- documents and files ----
+void open_paths(AppState& state, const std::string& path);
+void open_with_dialog(AppState& state);
+void open_files(AppState& state);  // every recent file
+void free_recent_entries(AppState& state);
+std::optional<std::string> recent_file_path(const AppState& state, uint32_t number);
+bool save_document(AppState& state);  // false when refused or cancelled
+void run_file_command(AppState& state, const std::string& rest);
+void reinterpret_encoding(AppState& state, const Encoding& encoding, bool convert);
+void convert_line_ends(AppState& state, int mode);
+Status save_document_file(const std::string& path, const std::string& bytes);
+
+// ---- command groups of the core ----
+void run_edit_command(AppState& state, const std::string& rest);
+void run_view_command(AppState& state, const std::string& rest);
+void run_search_command(AppState& state, const std::string& rest);
+void run_interface_action(AppState& state, intptr_t dialog, intptr_t control);
+void run_panel_action(AppState& state, intptr_t action, intptr_t item);
+void insert_newline(AppState& state);
+void show_goto_dialog(AppState& state);
+void set_frame_mode(AppState& state, const std::string& mode);
+bool in_distraction_free(const AppState& state);
+
+// ---- editor views ----
+void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const std::string& text);
+bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line);  // true when a block was shown
+void toggle_bookmark(AppState& state, uint32_t pane, size_t line);
+std::string selection_or_word_at_caret(AppState& state);
+std::string paste_text();
+
+// ---- search ----
+void find_next_from_dialog(AppState& state, bool backward);
+int find_dialog_tab(const AppState& state);  // the Find dialog's shown tab
+void find_bar(AppState& state, bool backward);
+void forget_last_match(AppState& state);
+void poll_find_in_files(AppState& state);
+void cancel_find_in_files(AppState& state);
+void results_panel_command(AppState& state, intptr_t action, intptr_t item);
+void show_results_panel(AppState& state);
+void open_find_in_files(AppState& state, const std::string& folder);
+
+// ---- languages, styles, function list ----
+void function_list_event(AppState& state, intptr_t action, intptr_t item, const std::string& text);
+void function_list_command(AppState& state, uint32_t id);
+void highlight_at_position(AppState& state, uint32_t pane, intptr_t position);
+void close_style_configurator(AppState& state);
+void toggle_style_configurator(AppState& state);
+void show_style_configurator(AppState& state);  // a fresh state when none is open
+Status import_style_themes(AppState& state);
+
+// ---- commands, menus, shortcuts, macros ----
+void refresh_shortcut_mapper(AppState& state);
+void show_shortcut_mapper(AppState& state, int tab);
+void show_shortcut_mapper_menu(AppState& state, intptr_t action);
+void shortcut_mapper_action(AppState& state, uint32_t action);
+void close_shortcut_mapper(AppState& state);
+void close_shortcut_editor(AppState& state);
+void show_splitter_menu(AppState& state);
+enum class PopupMenu { TabBar, Editor, ToolbarOverflow, ToolbarDropDown };
+void load_context_menu(AppState& state, PopupMenu menu, intptr_t first = 0);
+bool command_enabled(AppState& state, const std::string& name);  // the menu builder's enabled state
+void play_macro_steps(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end);
+void run_saved_macro_by_id(AppState& state, uint32_t id);
+void run_user_command_by_id(AppState& state, uint32_t id);
+void show_save_macro_dialog(AppState& state);
+void show_run_macro_dialog(AppState& state, const std::vector<std::string>& items);
+void show_run_dialog(AppState& state);
+std::optional<std::string> open_with_default_app(const std::string& path, int kind, bool spanish);
+Result<std::string> open_selected_path(AppState& state);
+std::optional<std::string> spawn_external_program(AppState& state, const std::vector<std::string>& arguments);
+std::string context_menu_template();
+
+// ---- editing commands ----
+void open_clicked_link(AppState& state, uint32_t pane, intptr_t position);
+void show_digest_dialog(AppState& state, const std::string& algorithm);
+
+// ---- user-defined languages ----
+void close_user_language_dialog(AppState& state);
+void toggle_user_language_dialog(AppState& state);
+size_t user_language_count(const AppState& state);
+std::string user_language_name(const AppState& state, size_t index);
+
+// ---- side panels ----
+void panel_event(AppState& state, uint32_t pane, intptr_t character);
+void apply_panel_layout(AppState& state, int32_t step);
+void document_list_event(AppState& state, intptr_t action, intptr_t value);
+void document_list_command(AppState& state, const std::string& name);
+void refresh_document_list(AppState& state);
+std::optional<std::string> project_panel_command(AppState& state, uint32_t id);
+void modify_project_path(AppState& state, intptr_t item, intptr_t how, const std::string& text);
+void activate_panel_page(AppState& state, intptr_t page, intptr_t how);
+void show_dialog_with_focus(AppState& state, uint32_t dialog, uint32_t control);
+void drop_path_change(AppState& state);  // and the left panel takes the focus back
+void tab_list_context_command(AppState& state, intptr_t action);
+void drop_windows_dialog(AppState& state);
+void show_windows_dialog(AppState& state);
+void workspace_command(AppState& state, uint32_t id);  // the Folder as Workspace context menu
+Status add_workspace_folders(AppState& state, const std::vector<std::string>& folders);
+enum class FolderRead { Pending, Failed, Finished, Partial };
+FolderRead poll_folder_read(AppState& state, std::string& error);
+void publish_workspace_tree(AppState& state);
+
+// ---- plug-ins and updates ----
+void run_builtin_plugin(AppState& state, const std::string& key);
+int run_plugin_command(AppState& state, uint32_t slot, uint32_t item);  // 1 ran, -1 refused output, 0 not run
+bool take_pending_flag();
+void show_conversion_panel(AppState& state);
+void on_plugins_admin_event(AppState& state, intptr_t action);
+void show_plugins_admin(AppState& state);
+void install_plugin_dll(AppState& state);
+void start_update_download(AppState& state, int mode);
+void show_proxy_dialog(AppState& state);
+std::string percent_encode_query(const std::string& text);
+
+// ---- preferences ----
+void build_preference_pages(AppState& state, int page);
+Result<std::vector<std::string>> import_shortcuts_xml(Settings& copy, const std::string& path);
+
+// ---- shell, files and folders of the window layer ----
+void open_web_link(const std::string& url);
+void reveal_in_explorer(const std::string& path);
+std::optional<std::string> ask_open_path(const std::string& title);
+
+}  // namespace pellucor::services
