@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
-#include "src/startup_services.h"
+#include "src/file_io.h"
+#include "src/settings_store.h"
 
 namespace pellucor {
 
@@ -62,7 +66,105 @@ Result<std::string> resolve_profile_folder() {
     return failure(Text{"No se encuentra la carpeta de configuración del usuario.",
                         "The user's configuration folder cannot be found."});
   }
-  return (base / "Pellucor").string();
+  return import_old_profile(base.string());
+}
+
+namespace {
+
+// Copies a profile tree without the instance markers, the lock and links.
+Status copy_profile_tree(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::directory_iterator it(from, ec), end;
+  if (ec) return system_failure(ec.value(), from.string());
+  for (; it != end; it.increment(ec)) {
+    const fs::path& source = it->path();
+    const std::string name = source.filename().string();
+    if (name == ".pellucor-instance" || name == ".ostrelin-instance" || name == "profile.lock") continue;
+    fs::file_status st = fs::symlink_status(source, ec);
+    if (ec) return system_failure(ec.value(), source.string());
+    if (fs::is_symlink(st)) continue;
+    const fs::path target = to / source.filename();
+    if (fs::is_directory(st)) {
+      if (!fs::create_directory(target, ec) && ec) return system_failure(ec.value(), target.string());
+      if (Status copied = copy_profile_tree(source, target); !copied) return copied;
+    } else {
+      fs::copy_file(source, target, fs::copy_options::none, ec);
+      if (ec) return system_failure(ec.value(), source.string());
+    }
+  }
+  if (ec) return system_failure(ec.value(), from.string());
+  return {};
+}
+
+// Whether something is at the path (a link counts as itself).
+Result<bool> path_exists(const fs::path& p) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(p, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return system_failure(ec.value(), p.string());
+  return fs::exists(st);
+}
+
+}  // namespace
+
+Result<std::string> import_old_profile(const std::string& base) {
+  const fs::path current = fs::path(base) / "Pellucor";
+  const fs::path old = fs::path(base) / "Ostrelin";
+  auto have_current = path_exists(current);
+  if (!have_current) return have_current.error();
+  if (*have_current) return current.string();
+  std::error_code ec;
+  fs::file_status old_status = fs::symlink_status(old, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return system_failure(ec.value(), old.string());
+  if (!fs::is_directory(old_status)) return current.string();
+
+  const fs::path lock_path = old / "profile.lock";
+  fs::file_status lock_status = fs::symlink_status(lock_path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return system_failure(ec.value(), lock_path.string());
+  if (fs::exists(lock_status) && !fs::is_regular_file(lock_status))
+    return failure_es("El bloqueo del perfil de Ostrelin no es un archivo normal.");
+  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return system_failure(errno, lock_path.string());
+  ProfileLock old_lock(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return failure_es("Cierra Ostrelin antes de importar la sesión en Pellucor.");
+    return system_failure(errno, lock_path.string());
+  }
+  have_current = path_exists(current);  // another start may have made it meanwhile
+  if (!have_current) return have_current.error();
+  if (*have_current) return current.string();
+
+  std::string pattern = (fs::path(base) / ".pellucor-import-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return system_failure(errno, pattern);
+  const fs::path temp = pattern;
+  auto discard = [&] { fs::remove_all(temp, ec); };
+  if (Status copied = copy_profile_tree(old, temp); !copied) {
+    discard();
+    return copied.error();
+  }
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, current.c_str(), RENAME_NOREPLACE) != 0) {
+    int err = errno;
+    discard();
+    return system_failure(err, current.string());
+  }
+  return current.string();
+}
+
+namespace {
+std::map<std::string, SyncState>& owned_sync_states() {
+  static std::map<std::string, SyncState> states;
+  return states;
+}
+}  // namespace
+
+SyncState* owned_sync_state(const std::string& folder) {
+  auto it = owned_sync_states().find(folder);
+  return it == owned_sync_states().end() ? nullptr : &it->second;
+}
+
+Result<Settings> load_profile_settings(const std::string& folder) {
+  auto loaded = load_settings(folder);
+  if (!loaded) return loaded.error();
+  return std::move(loaded->settings);
 }
 
 OpenProfileResult open_locked_profile(const std::string& folder) {
@@ -90,12 +192,13 @@ OpenProfileResult open_locked_profile(const std::string& folder) {
     }
     return out;
   }
-  auto settings = seams::load_settings(folder);
-  if (!settings) {
-    out.error.text = settings.text();
+  auto loaded = load_settings(folder);
+  if (!loaded) {
+    out.error.text = loaded.text();
     return out;  // the lock goes with `lock`
   }
-  out.profile = LockedProfile{std::move(*settings), folder, std::move(lock)};
+  owned_sync_states()[folder] = loaded->sync;
+  out.profile = LockedProfile{std::move(loaded->settings), folder, std::move(loaded->sync), std::move(lock)};
   return out;
 }
 

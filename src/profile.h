@@ -1,10 +1,12 @@
 // The profile folder and its lock: one process owns a profile at a time.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "src/result.h"
 #include "src/settings.h"
+#include "src/sync.h"
 
 namespace pellucor {
 
@@ -28,6 +30,7 @@ class ProfileLock {
 struct LockedProfile {
   Settings settings;
   std::string folder;
+  SyncState sync;  // what start-up found of the sync folder
   ProfileLock lock;
 };
 
@@ -40,8 +43,19 @@ struct ProfileError {
 
 // The default profile folder: `profile` beside the executable when
 // `portable.flag` is there, else `Pellucor` under APPDATA, else under the XDG
-// configuration folder (never the shared temporary folder).
+// configuration folder (never the shared temporary folder). A profile of the
+// former product (`Ostrelin` beside it) is imported first when only that one
+// exists.
 Result<std::string> resolve_profile_folder();
+
+// `Pellucor` in the base folder; when only `Ostrelin` exists there (a real
+// folder), it is copied, under its own lock, into a temporary folder that is
+// then renamed to `Pellucor`. The old folder is left as it was.
+Result<std::string> import_old_profile(const std::string& base);
+
+// The settings of a profile, without taking its lock (for a profile another
+// process owns); the sync state is dropped.
+Result<Settings> load_profile_settings(const std::string& folder);
 
 // Creates the folder, opens `profile.lock` and takes the lock without waiting.
 // A lock held by another process gives the Busy kind.
@@ -52,5 +66,11 @@ struct OpenProfileResult {
 OpenProfileResult open_locked_profile(const std::string& folder);
 
 extern const char* const kProfileBusyText;
+
+// The sync state loaded by the last open_locked_profile of the folder in this
+// process (none when this process does not own it). Start-up shows
+// sync_startup_warning() of it once the window is up; quit writes the
+// preferences document from it.
+SyncState* owned_sync_state(const std::string& folder);
 
 }  // namespace pellucor

@@ -1,13 +1,17 @@
 #include "src/startup_services.h"
 
 #include "src/desktop/app_state.h"
+#include "src/desktop/documents_services.h"
+#include "src/profile.h"
+#include "src/settings_store.h"
+#include "src/sync.h"
 #include "src/desktop/run_command.h"
 
 #include <ctime>
 
 namespace pellucor::seams {
 
-Result<Settings> load_settings(const std::string&) { return default_settings(); }
+Result<Settings> load_settings(const std::string& profile_folder) { return load_profile_settings(profile_folder); }
 
 Status export_function_list(const Args&) {
   return failure_es("Esta compilación aún no exporta la lista de funciones.");
@@ -25,10 +29,16 @@ void probe_text_technology(AppState&) {}
 void create_ui_fonts(const std::string&, int) {}
 void restore_window_placement(AppState&, bool) {}
 void push_ui_state(AppState&) {}
-void load_session(AppState&, const std::string&) {}
-void open_from_arguments(AppState&, const Args&) {}
+void load_session(AppState& state, const std::string& session_file) {
+  if (auto load = document_services().load_session) load(state, session_file);
+}
+void open_from_arguments(AppState& state, const Args& args) {
+  if (auto open = document_services().open_from_arguments) open(state, args);
+}
 
 void new_document(AppState& state) {
+  // Without the editor views (core tests) a bare record stands for the document.
+  if (auto create = document_services().new_document) return create(state);
   uint64_t id = state.next_document_id++;
   state.documents[id] = Document{id, {}};
   Pane& pane = state.panes[state.active_pane];
@@ -52,14 +62,33 @@ bool dialog_open(uint32_t) { return false; }
 void close_dialog(uint32_t) {}
 bool start_update_check(AppState&, bool) { return false; }
 std::optional<std::string> activate_user_language(AppState&) { return std::nullopt; }
-Status save_session(AppState&, const std::string&) { return {}; }
-Status save_session_file(AppState&, const std::string&) { return {}; }
-bool confirm_save_changes(AppState&, uint64_t) { return true; }
+Status save_session(AppState& state, const std::string& path) {
+  if (auto save = document_services().save_session) return save(state, path);
+  return {};
+}
+Status save_session_file(AppState& state, const std::string& path) {
+  if (auto save = document_services().save_session_file) return save(state, path);
+  return {};
+}
+bool confirm_save_changes(AppState& state, uint64_t document) {
+  if (auto confirm = document_services().confirm_save_changes) return confirm(state, document);
+  return true;
+}
 void choose_sync_folder(AppState&) {}
 Settings snapshot_settings(AppState& state, bool) { return state.settings; }
-Status save_settings(AppState&, const Settings&) { return {}; }
-bool shared_preferences_failed(const AppState&) { return true; }
-Status write_shared_preferences(AppState&, const Settings&) { return {}; }
+Status save_settings(AppState& state, const Settings& settings) {
+  if (state.instance.folder.empty()) return {};  // no profile of its own: nothing to keep
+  return pellucor::save_settings(state.instance.folder, settings);
+}
+bool shared_preferences_failed(const AppState& state) {
+  const SyncState* sync = owned_sync_state(state.instance.folder);
+  return sync && sync->recorded_error.has_value();
+}
+Status write_shared_preferences(AppState& state, const Settings& settings) {
+  const SyncState* sync = owned_sync_state(state.instance.folder);
+  if (!sync) return {};
+  return pellucor::write_shared_preferences(*sync, settings);
+}
 void run_command(AppState& state, const std::string& name) { pellucor::run_command(state, name); }
 
 uint32_t today_local() {

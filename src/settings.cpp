@@ -1,0 +1,233 @@
+#include "src/settings.h"
+
+#include <algorithm>
+
+#include "src/file_io.h"
+#include "src/settings_json.h"
+
+namespace pellucor {
+
+namespace fs = std::filesystem;
+
+const std::array<std::string_view, 66> kSharedSettingsKeys{
+    "view",          "edit",           "bars",        "spanish",        "dialog_font",    "dialog_size",
+    "overrides",     "excluded",       "dark",        "font",           "size",           "tab",
+    "spaces",        "wrap",           "indent",      "white",          "eol",            "symbols",
+    "npc",           "controls",       "npc_hex",     "include_controls", "numbers",      "history",
+    "bookmarks",     "folds",          "highlight",   "zoom_sync",      "foreground",     "background",
+    "menu",          "fluent",         "toolbar",     "tabs",           "status",         "task_list",
+    "mru",           "new_language",   "title_content", "technology",   "mute",           "tab_peek",
+    "map_peek",      "save_all_types", "new_encoding", "detect_encoding", "open_ansi_as_utf8", "new_eol",
+    "auto_indent",   "indents",        "sort_functions", "completion",  "completion_min", "call_tip",
+    "highlight_words", "search",       "search_wrap", "find",           "finder",         "palette",
+    "styles",        "themes",         "active_theme", "timestamp",     "legacy_timestamp", "reverse_date"};
+
+bool is_shared_settings_key(std::string_view key) {
+  return std::find(kSharedSettingsKeys.begin(), kSharedSettingsKeys.end(), key) != kSharedSettingsKeys.end();
+}
+
+Settings default_settings() {
+  Settings s;
+  s.indents = default_indents();
+  return s;
+}
+
+namespace {
+
+// The longest prefix of UTF-8 text that holds at most `units` UTF-16 units,
+// cut on a character boundary.
+std::string cut_utf16_units(const std::string& text, size_t units) {
+  size_t used = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    size_t need = len == 4 ? 2 : 1;
+    if (used + need > units) break;
+    used += need;
+    i = std::min(text.size(), i + len);
+  }
+  return text.substr(0, i);
+}
+
+template <class T>
+T clamp_value(T v, T lo, T hi) {
+  return std::min(std::max(v, lo), hi);
+}
+
+}  // namespace
+
+void normalize_settings(Settings& s) {
+  s.search_engine.custom = cut_utf16_units(s.search_engine.custom, 259);
+  if (s.search_engine.custom.empty() && s.search_engine.provider == Provider::Custom)
+    s.search_engine.provider = Provider::Google;
+  s.tab = clamp_value<uint64_t>(s.tab, 1, 99);
+  for (auto& [key, indent] : s.indents) indent.size = clamp_value<uint64_t>(indent.size, 1, 127);
+  s.size = clamp_value<uint64_t>(s.size, 6, 72);
+  s.interval = clamp_value<uint32_t>(s.interval, 1, 3600);
+  s.recent_limit = std::min<uint64_t>(s.recent_limit, 30);
+  s.recent_length = clamp_value<int32_t>(s.recent_length, -1, 259);
+  if (s.recent.size() > s.recent_limit) s.recent.resize(s.recent_limit);
+  if (s.verify_recent) {
+    std::erase_if(s.recent, [](const SettingsPath& p) {
+      std::error_code ec;
+      return !fs::is_regular_file(p, ec);
+    });
+  }
+  s.dialog_size = clamp_value<uint64_t>(s.dialog_size, 8, 24);
+  s.profile = Profile::Windows;
+  if (s.instances > 2) s.instances = 0;
+  if (s.tray > 3) s.tray = 3;
+}
+
+std::vector<SettingsPath> read_recent_files(std::vector<SettingsPath> stored) {
+  constexpr size_t kLimit = 30;
+  if (stored.size() > kLimit) stored.resize(kLimit);
+  std::vector<SettingsPath> out;
+  out.reserve(stored.size());
+  for (auto& p : stored) {
+    if (p.empty() || std::find(out.begin(), out.end(), p) != out.end()) continue;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Docks
+
+std::optional<int> panel_dock(uint32_t panel) {
+  switch (panel) {
+    case kPanelDocumentList:
+    case kPanelProject1:
+    case kPanelProject2:
+    case kPanelProject3:
+    case kPanelFolderWorkspace:
+      return 0;
+    case kPanelCharacters:
+    case kPanelClipboard:
+    case kPanelDocumentMap:
+    case kPanelFunctionList:
+      return 1;
+    default:
+      return std::nullopt;
+  }
+}
+
+int32_t clamp_dock_width(int64_t width) { return width >= 80 && width <= 16384 ? static_cast<int32_t>(width) : 200; }
+
+DockState normalize_dock_state(const SavedDocks& saved) {
+  DockState out;
+  for (int d = 0; d < 2; ++d) {
+    DockSide& side = out.docks[d];
+    side.width = clamp_dock_width(saved.widths[d]);
+    for (uint32_t panel : saved.tabs[d]) {
+      if (panel_dock(panel) != d) continue;
+      if (std::find(side.panels.begin(), side.panels.end(), panel) != side.panels.end()) continue;
+      side.panels.push_back(panel);
+      side.front = panel;
+    }
+    uint32_t selected = saved.selected[d];
+    if (std::find(side.panels.begin(), side.panels.end(), selected) != side.panels.end()) side.front = selected;
+  }
+  return out;
+}
+
+SavedDocks saved_docks(const DockState& state) {
+  SavedDocks out;
+  for (int d = 0; d < 2; ++d) {
+    out.tabs[d] = state.docks[d].panels;
+    out.selected[d] = state.docks[d].front.value_or(0);
+    out.widths[d] = state.docks[d].width;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Project trees
+
+std::vector<Item> items_from_paths(const std::vector<SettingsPath>& paths) {
+  std::vector<Item> items;
+  items.reserve(paths.size());
+  for (const SettingsPath& p : paths) {
+    Item item;
+    item.name = file_name_of_path(p.string());
+    item.file = p;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+using ItemList = Codec<std::vector<Item>>;
+std::string ItemListKind::expected() { return ItemList::expected(); }
+bool ItemListKind::read(JsonTextReader& r, value_type& out) { return ItemList::read(r, out); }
+bool ItemListKind::from_value(JsonValue&& v, value_type& out, std::string& err) {
+  return ItemList::from_value(std::move(v), out, err);
+}
+void ItemListKind::write(JsonWriter& w, const value_type& v) { ItemList::write(w, v); }
+JsonValue ItemListKind::to_value(const value_type& v, std::string& err) { return ItemList::to_value(v, err); }
+
+bool StoredChoice::try_read(const JsonValue& v, WorkspaceState& out) {
+  if (v.is_object()) {
+    WorkspaceState state;
+    std::string err;
+    if (!RecordCodec<WorkspaceState>::from_value(JsonValue(v), state, err)) return false;
+    out = std::move(state);
+    return true;
+  }
+  if (!v.is_array()) return false;
+  std::vector<SettingsPath> paths;
+  for (const JsonValue& e : v.as_array()) {
+    if (!e.is_string()) return false;
+    paths.emplace_back(e.as_string());
+  }
+  out = WorkspaceState{};
+  if (!paths.empty()) {
+    Item project;
+    project.name = "Project";
+    project.children = items_from_paths(paths);
+    out.items.push_back(std::move(project));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Themes and palette
+
+std::string current_theme_key(const Settings& s) {
+  if (s.active_theme) {
+    for (const Theme& t : s.themes)
+      if (t.name == *s.active_theme && t.dark == s.dark) return t.name;
+  }
+  return std::string(s.dark ? kDarkThemeKey : kLightThemeKey);
+}
+
+std::array<uint32_t, 12> tone_colours(uint8_t tone) {
+  static constexpr std::array<uint32_t, 7> tints{0, 0x100000, 0x001000, 0x000020, 0x100020, 0x001020, 0x101000};
+  std::array<uint32_t, 12> colours = kBlackToneColours;
+  if (tone < 1 || tone > 6) return colours;
+  colours[9] = 0x808080;
+  for (size_t slot : {0, 1, 2, 3, 9, 10, 11}) colours[slot] += tints[tone];
+  return colours;
+}
+
+std::array<uint32_t, 12> interface_colours(const Palette& palette) {
+  if (palette.tone != kCustomTone) return tone_colours(palette.tone);
+  std::array<uint32_t, 12> colours = palette.custom;
+  for (uint32_t& c : colours) c &= 0xFFFFFF;
+  return colours;
+}
+
+// ---------------------------------------------------------------------------
+// Text and tree forms
+
+JsonRead<Settings> read_settings_text(std::string_view text) { return read_json_text<Settings>(text); }
+
+JsonRead<Settings> read_settings_value(JsonValue value) { return read_json_value<Settings>(std::move(value)); }
+
+Result<std::string> write_settings_text(const Settings& settings) { return write_json_text(settings, /*pretty=*/true); }
+
+Result<JsonValue> write_settings(const Settings& settings) { return to_json_value(settings); }
+
+size_t match_settings_field(std::string_view key) { return record_field_index<Settings>(key); }
+
+}  // namespace pellucor

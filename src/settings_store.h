@@ -1,0 +1,34 @@
+// config.json of the profile: loading with the repairs of older files, the
+// ranges and the sync merge; saving the whole record atomically.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "src/result.h"
+#include "src/settings.h"
+#include "src/sync.h"
+
+namespace pellucor {
+
+inline constexpr const char* kSettingsFile = "config.json";
+
+struct LoadedSettings {
+  Settings settings;
+  SyncState sync;
+};
+
+// No config.json: the defaults (nothing is written). A file that does not
+// read fails with the reader's text and its line and column, and is left as
+// it was. Then the key fix-ups, normalize_settings and the sync merge.
+Result<LoadedSettings> load_settings(const std::string& profile_folder);
+
+// Repairs of what older versions wrote, decided on the raw text of the file:
+// `search_provider`, `recent_full`, a file without `icons`, %-style dates.
+void apply_settings_fixups(std::string_view text, Settings& settings);
+
+// Writes the whole record to config.json (temporary file, then rename); a
+// failure leaves the previous file as it was.
+Status save_settings(const std::string& profile_folder, const Settings& settings);
+
+}  // namespace pellucor
