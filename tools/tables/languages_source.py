@@ -626,7 +626,14 @@ KEYWORDS = {
               "text than then through thru time times to top trailing true type unit unstring until up upon "
               "usage use using value values varying when with words working-storage write zero zeroes zeros",
               "", ""],
-    "gui4cli": ["", "", "", "", ""],
+    "gui4cli": ["$ $$ $$$ $$$$ $$$$$ $$$$$$ $$$$$$$",
+                "xonclose xondoubleclick xonfail xonkey xonload xonlmb xonrelease xonreturn xontimer xbutton "
+                "xcheckbox xcombo xedit xlistview xmenu xradio xtextin xtextbox xpic xicon",
+                "attr attrs border box font guiopen guiclose help key layer size style title",
+                "and break case else elseif endif endswitch for gosub goto if ifexists next or repeat return "
+                "stop switch until while",
+                "call cd copy delete echo exec flash input makedir move rename run say set setvar strrep "
+                "unset update wait"],
     "d": ["abstract alias align asm assert auto body break case cast catch class const continue debug default "
           "delegate delete deprecated do else enum export extern false final finally for foreach foreach_reverse "
           "function goto if immutable import in inout interface invariant is lazy macro mixin module new nothrow "
