@@ -191,13 +191,23 @@ void apply_styles(const StyleSettings& settings, ViewId view, const Language& la
     }
   }
 
-  // The global looks of the theme in force (the catalogue's, a theme's, or the
-  // user's change), so that the editor shows what the style catalogue says.
+  // The global styles 33 to 39 take the look of the theme in force (the
+  // catalogue's, a theme's, or the user's change), so that the editor shows
+  // what the style catalogue says; the element colours (caret, selection,
+  // margins, markers ...) keep the views' own unless the user changed them.
+  const auto* global_changes = [&]() -> const std::map<std::string, Face>* {
+    if (!changes) return nullptr;
+    auto it = changes->find("");
+    return it == changes->end() ? nullptr : &it->second;
+  }();
   for (const auto& entry : global_group().items) {
     if (entry.id == 32 || entry.name == "Global override") continue;
-    Face face = effective_face(settings, global_group(), entry);
-    if (entry.id >= 33 && entry.id <= 39) apply_face_as_style(view, entry.id, face, keep_size);
-    else apply_widget_style(view, entry.name, entry.id, face.fg, face.bg);
+    if (entry.id >= 33 && entry.id <= 39) {
+      apply_face_as_style(view, entry.id, effective_face(settings, global_group(), entry), keep_size);
+    } else if (global_changes) {
+      auto change = global_changes->find(entry.name);
+      if (change != global_changes->end()) apply_widget_style(view, entry.name, entry.id, change->second.fg, change->second.bg);
+    }
   }
   if (!changes) return;
 

@@ -120,8 +120,12 @@ TEST_F(ApplyLanguage, UserChangesKeywordsAndGlobalOverride) {
   EXPECT_EQ(back(view, 5), 0x00BB00u);
   EXPECT_EQ(sci(view, SCI_STYLEGETSIZE, 5), 30);
   EXPECT_EQ(get_style_index_at(view, 7), 5);  // "foo" joined keyword set 0
-  // the catalogue's global looks reach the view
+  // the catalogue's global styles reach the view; element colours follow the user's changes
   EXPECT_EQ(fore(view, STYLE_LINENUMBER), 0x808080u);
+  EXPECT_EQ(back(view, STYLE_BRACELIGHT), 0xFFFFFFu);
+  set_theme_style_override(s, "", "Caret colour", Face{0x00AA00, std::nullopt, 0, "", 0, ""});
+  apply_styles(s, view, cpp, false, false);
+  EXPECT_EQ(rgb(sci(view, SCI_GETCARETFORE)), 0x00AA00u);
 
   const uint32_t size_before = static_cast<uint32_t>(sci(view, SCI_STYLEGETSIZE, 2));
   set_theme_style_override(s, "", "Global override", Face{0x010203, std::nullopt, 0, "", 40, ""});
