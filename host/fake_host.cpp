@@ -86,6 +86,12 @@ void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint
   f.bar_flags = bar_flags;
 }
 
+int32_t host_size_value(uint32_t which, int32_t value) {
+  if (which > 1) return 0;
+  if (value > 0) fake_host().zone_widths[which] = value;
+  return fake_host().zone_widths[which];
+}
+
 void set_chrome_colours(const uint32_t colours[12], bool follow) {
   for (int i = 0; i < 12; ++i) fake_host().colours[i] = colours[i];
   fake_host().follow = follow;

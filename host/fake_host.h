@@ -46,6 +46,7 @@ struct FakeHost {
   bool view_edge = false;
   std::array<uint32_t, 12> colours{};
   bool follow = false;
+  std::array<int32_t, 2> zone_widths{200, 200};
   // Runs inside post_quit and show_message_box, as the window layer would run
   // other events while a handler waits on it.
   std::function<void()> during_call;

@@ -235,6 +235,17 @@ void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint
   if (hs.main) hs.main->relayout();
 }
 
+int32_t host_size_value(uint32_t which, int32_t value) {
+  HostState& hs = host_state();
+  if (which > 1) return 0;
+  int32_t& width = which == 0 ? hs.left_width : hs.right_width;
+  if (value > 0) {
+    width = value;
+    if (hs.main) hs.main->relayout();
+  }
+  return width;
+}
+
 void set_chrome_colours(const uint32_t colours[12], bool follow) {
   HostState& hs = host_state();
   for (int i = 0; i < 12; ++i) hs.colours[i] = colours[i];
