@@ -7,26 +7,11 @@
 
 #include "src/embedded.h"
 #include "src/languages_json.h"
-#include "src/records.h"
 #include "src/styles_records.h"
 #include "src/udl_profile.h"
 #include "src/markdown_languages.h"
 
 namespace pellucor {
-
-template <>
-struct RecordTraits<Language> {
-  static constexpr auto table = record<Language>(
-      "Language", required("name", &Language::name), required("language_id", &Language::language_id),
-      required("command", &Language::command), required("label", &Language::label),
-      required("description", &Language::description), required("lexer", &Language::lexer),
-      required("extensions", &Language::extensions), required("line", &Language::line),
-      required("start", &Language::start), required("end", &Language::end),
-      defaulted("properties", &Language::properties), defaulted("fonts", &Language::fonts),
-      required("keywords", &Language::keywords), required("light", &Language::light),
-      required("dark", &Language::dark), required("api_ignore_case", &Language::api_ignore_case),
-      required("api", &Language::api));
-};
 
 namespace {
 

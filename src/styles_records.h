@@ -1,6 +1,7 @@
-// JSON forms of the style records (record engine, src/records.h): style
-// overrides and fonts of the languages table, faces of the style catalogue and
-// of the user's changes, and imported themes as the settings keep them.
+// JSON forms of the language and style records (record engine,
+// src/records.h): entries of the languages table with their style overrides
+// and fonts, faces of the style catalogue and of the user's changes, and
+// imported themes as the settings keep them.
 #pragma once
 
 #include "src/languages.h"
@@ -40,6 +41,20 @@ struct StyleFontShape {
 };
 template <>
 struct Codec<StyleFont> : FixedCodec<StyleFont, StyleFontShape> {};
+
+template <>
+struct RecordTraits<Language> {
+  static constexpr auto table = record<Language>(
+      "Language", required("name", &Language::name), required("language_id", &Language::language_id),
+      required("command", &Language::command), required("label", &Language::label),
+      required("description", &Language::description), required("lexer", &Language::lexer),
+      required("extensions", &Language::extensions), required("line", &Language::line),
+      required("start", &Language::start), required("end", &Language::end),
+      defaulted("properties", &Language::properties), defaulted("fonts", &Language::fonts),
+      required("keywords", &Language::keywords), required("light", &Language::light),
+      required("dark", &Language::dark), required("api_ignore_case", &Language::api_ignore_case),
+      required("api", &Language::api));
+};
 
 template <>
 struct RecordTraits<Face> {
