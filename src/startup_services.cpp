@@ -112,5 +112,6 @@ void handle_file_change_reports(AppState&) {}
 void start_next_watch_pass(AppState&) {}
 void resubmit_folder_read(AppState&) {}
 void set_status_text(AppState&, const std::string&) {}
+void center_text(AppState&, uint32_t) {}
 
 }  // namespace pellucor::seams

@@ -136,4 +136,7 @@ void resubmit_folder_read(AppState& state);
 // Status bar field 0.
 void set_status_text(AppState& state, const std::string& text);
 
+// Equal left and right text margins of the active view: its width / divisor.
+void center_text(AppState& state, uint32_t divisor);
+
 }  // namespace pellucor::seams
