@@ -19,7 +19,7 @@ Status export_function_list(const Args&) {
 
 void build_settings_lookup(AppState& state) {
   state.settings_lookup =
-      pellucor::build_settings_lookup(state.command_settings.profile, state.command_settings.overrides);
+      pellucor::build_settings_lookup(state.settings.profile, state.settings.overrides);
 }
 void build_dll_host_options(AppState&) {}
 void load_update_state(AppState&) {}

@@ -100,7 +100,7 @@ TEST_F(Dispatcher, KeysWithoutCommandGoToSavedMacrosOnlyFromTheMainWindow) {
   const uint16_t code = kCtrl | kAlt | kShift | 'K';
   ASSERT_FALSE(state.settings_lookup.keys.contains(code));
   EXPECT_EQ(handle_event(state, 2, code, 0, ""), 0);
-  state.command_settings.macros.push_back(SavedMacro{{}, "m", code, {}});
+  state.settings.macros.push_back(SavedMacro{{}, "m", code, {}});
   EXPECT_EQ(handle_event(state, 2, code, 0, ""), 1);
   EXPECT_EQ(handle_event(state, 2, code, 1, ""), 0);
 }
@@ -127,7 +127,7 @@ TEST_F(Dispatcher, ColumnSelectionKeysReturnToStreamSelectionFirst) {
   for (const auto& m : views.messages) collapsed = collapsed || (m.message == 2160 && m.wparam == 40 && m.lparam == 40);
   EXPECT_TRUE(collapsed);
   views.messages.clear();
-  state.command_settings.multi_type = false;
+  state.settings.edit.multi_type = false;
   handle_event(state, 2, 37, 0, "");
   EXPECT_EQ(mode_sets(), 0);
 }
@@ -180,9 +180,9 @@ TEST_F(Dispatcher, ClosingTheFindDialogClearsTheSearchHighlight) {
 }
 
 TEST_F(Dispatcher, MenuBarKeyInvertsTheMenuSetting) {
-  bool before = state.command_settings.menu;
+  bool before = state.settings.menu;
   handle_event(state, 24, 0, 0, "");
-  EXPECT_NE(state.command_settings.menu, before);
+  EXPECT_NE(state.settings.menu, before);
 }
 
 class Drops : public Dispatcher {
@@ -241,7 +241,7 @@ TEST_F(Drops, FilesAndFoldersTogetherNeedTheFolderSetting) {
 }
 
 TEST_F(Drops, LargeFoldersAskBeforeOpening) {
-  state.command_settings.drop_open_files = true;
+  state.settings.drop_open_files = true;
   std::string exact = folder_with("exact", 200), more = folder_with("more", 201);
   handle_event(state, 35, 0, 1, exact);
   EXPECT_TRUE(host::fake_host().boxes.empty());

@@ -40,8 +40,8 @@ class RunCommand : public ::testing::Test {
 };
 
 TEST_F(RunCommand, RemovedCommandsDoNothingRenamedOnesRun) {
-  state.command_settings.shortcut_names["SCI_LINEDELETE"] = std::nullopt;
-  state.command_settings.shortcut_names["SCI_LINECUT"] = std::string("Cortar la línea");
+  state.settings.shortcut_names["SCI_LINEDELETE"] = std::nullopt;
+  state.settings.shortcut_names["SCI_LINECUT"] = std::string("Cortar la línea");
   run_command(state, "SCI_LINEDELETE");
   run_command(state, "SCI_LINECUT");
   EXPECT_EQ(sent("SCI_LINEDELETE"), 0u);
@@ -134,10 +134,10 @@ TEST_F(RunCommand, ProfileFoldersAreCreatedOnRequest) {
 TEST_F(RunCommand, MacroListNamesTheRecordedSavedAndBuiltInMacros) {
   EXPECT_EQ(macro_run_items(state), std::vector<std::string>{"Trim Trailing Space and Save"});
   state.macro.steps.push_back(Step::typed("a"));
-  state.command_settings.macros.push_back(SavedMacro{{}, "uno", 0, {}});
-  state.command_settings.shortcut_names["MACRO_TRIM_SAVE"] = std::string("Recortar y guardar");
+  state.settings.macros.push_back(SavedMacro{{}, "uno", 0, {}});
+  state.settings.shortcut_names["MACRO_TRIM_SAVE"] = std::string("Recortar y guardar");
   EXPECT_EQ(macro_run_items(state), (std::vector<std::string>{"Macro grabada", "uno", "Recortar y guardar"}));
-  state.command_settings.shortcut_names["MACRO_TRIM_SAVE"] = std::nullopt;
+  state.settings.shortcut_names["MACRO_TRIM_SAVE"] = std::nullopt;
   state.settings.spanish = false;
   EXPECT_EQ(macro_run_items(state), (std::vector<std::string>{"Current recorded macro", "uno"}));
 }
@@ -145,9 +145,9 @@ TEST_F(RunCommand, MacroListNamesTheRecordedSavedAndBuiltInMacros) {
 TEST_F(RunCommand, SavingTheRecordedMacroTrimsAndRefusesDuplicates) {
   state.macro.steps.push_back(Step::typed("hola"));
   ASSERT_TRUE(save_recorded_macro(state, "  mi macro \t", ""));
-  ASSERT_EQ(state.command_settings.macros.size(), 1u);
-  EXPECT_EQ(state.command_settings.macros[0].name, "mi macro");
-  EXPECT_EQ(state.command_settings.macros[0].steps, state.macro.steps);
+  ASSERT_EQ(state.settings.macros.size(), 1u);
+  EXPECT_EQ(state.settings.macros[0].name, "mi macro");
+  EXPECT_EQ(state.settings.macros[0].steps, state.macro.steps);
   EXPECT_TRUE(state.macro.saved);
   for (const char* bad : {"mi macro", "   ", "dos\nlíneas", "a\tb"}) {
     Status refused = save_recorded_macro(state, bad, "");
@@ -155,7 +155,7 @@ TEST_F(RunCommand, SavingTheRecordedMacroTrimsAndRefusesDuplicates) {
     EXPECT_EQ(refused.text().es, "Escriba un nombre único válido.");
   }
   EXPECT_FALSE(save_recorded_macro(state, "otra", "no es un atajo"));
-  EXPECT_EQ(state.command_settings.macros.size(), 1u);
+  EXPECT_EQ(state.settings.macros.size(), 1u);
 }
 
 TEST_F(RunCommand, RunningSeveralTimesNeedsACountUnlessUntilTheEnd) {

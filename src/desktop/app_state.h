@@ -49,6 +49,12 @@ struct PluginSlot {
 
 // The document switcher while its popup is open: the offered tabs (pane,
 // index) and the selected row.
+// The Document List's sort column, reset when its column is hidden.
+struct DocumentListSort {
+  uint32_t column = 0;
+  bool active = false;
+};
+
 struct SwitcherState {
   std::vector<std::pair<uint32_t, size_t>> offered;
   int32_t selected = -1;
@@ -96,8 +102,7 @@ struct AppState {
   bool update_offer = false;
   std::string default_profile_folder;
 
-  // Commands: the settings keys dispatch reads, the shortcut tables, macros.
-  CommandSettings command_settings;
+  // Commands: the shortcut tables and the macro recorder.
   SettingsLookup settings_lookup;
   MacroRecording macro;
 
@@ -107,6 +112,7 @@ struct AppState {
   bool preview_shown = false;
   uint64_t preview_document = 0;
   std::optional<SwitcherState> switcher;
+  DocumentListSort document_list_sort;
 
   std::string digest_algorithm = "MD5";
   Clock::time_point created_at{};  // then the time of the last session snapshot

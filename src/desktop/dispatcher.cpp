@@ -165,7 +165,7 @@ void folder_result(AppState& state) {
 // Backspace, Enter, End, Home and the arrows leave a column selection first;
 // Escape collapses it to the main caret.
 void leave_column_selection(AppState& state, uint16_t code) {
-  if (!state.command_settings.multi_type || (code & kShortcutAlt)) return;
+  if (!state.settings.edit.multi_type || (code & kShortcutAlt)) return;
   uint32_t key = code & 0xFF;
   bool stream_keys = key == 8 || key == 13 || (key >= 35 && key <= 40);
   if (!stream_keys && key != 27) return;
@@ -275,7 +275,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       services::load_context_menu(state, services::PopupMenu::Editor);
       return refreshed(state);
     case kEventMenuBarKey:
-      state.command_settings.menu = !state.command_settings.menu;
+      state.settings.menu = !state.settings.menu;
       seams::push_ui_state(state);
       return refreshed(state);
     case kEventCallTipClick:
@@ -364,7 +364,7 @@ intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
   auto bound = state.settings_lookup.keys.find(code);
   if (bound == state.settings_lookup.keys.end()) {
     if (dialog != 0) return 0;
-    const CommandSettings& s = state.command_settings;
+    const Settings& s = state.settings;
     auto hit = is_user_shortcut(code, s.profile, s.macros, s.user_commands);
     if (!hit) return 0;
     uint32_t first = hit->kind == UserShortcutHit::Kind::Macro ? kFirstMacroId : kFirstUserCommandId;

@@ -8,9 +8,9 @@
 
 namespace pellucor {
 
-bool command_removed(const CommandSettings& settings, std::string_view name) {
-  auto it = settings.shortcut_names.find(std::string(name));
-  return it != settings.shortcut_names.end() && !it->second;
+bool command_removed(const std::map<std::string, std::optional<std::string>>& shortcut_names, std::string_view name) {
+  auto it = shortcut_names.find(std::string(name));
+  return it != shortcut_names.end() && !it->second;
 }
 
 namespace {

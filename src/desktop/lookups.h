@@ -22,29 +22,8 @@
 
 namespace pellucor {
 
-// The settings keys that command dispatch reads. They are held here until the
-// settings record carries them under the same names (`profile`, `overrides`,
-// `shortcut_names`, `macros`, `user_commands`, `horizontal`, `swap`,
-// `drop_open_files`, `multi_type` of the edit group, `menu`, the three
-// Document List columns and its sort).
-struct CommandSettings {
-  Profile profile = Profile::Windows;
-  std::map<std::string, std::vector<ShortcutCode>> overrides;        // whole key list of a command
-  std::map<std::string, std::optional<std::string>> shortcut_names;  // null: removed by the user
-  std::vector<SavedMacro> macros;
-  std::vector<UserCommand> user_commands;
-  bool horizontal = false;       // panes one above the other
-  bool swap = false;             // the panes change places
-  bool drop_open_files = false;  // dropped folders open all their files
-  bool multi_type = true;        // typing in a column selection edits every line
-  bool menu = true;              // the menu bar is shown
-  std::array<bool, 3> document_list_columns{false, false, false};
-  uint32_t document_list_sort = 0;
-  bool document_list_sort_active = false;
-};
-
 // Whether the user removed the command (its `shortcut_names` value is null).
-bool command_removed(const CommandSettings& settings, std::string_view name);
+bool command_removed(const std::map<std::string, std::optional<std::string>>& shortcut_names, std::string_view name);
 
 // The shortcut tables: the conflicts found while registering, the key map
 // (code -> the one command bound to it) and the command map (command -> its

@@ -28,34 +28,30 @@ void save_settings_now(AppState& state) {
 
 void rotate_panes(AppState& state, bool left) {
   if (services::in_distraction_free(state) || state.panes[1].tabs.empty()) return;
-  CommandSettings& s = state.command_settings;
+  Settings& s = state.settings;
   bool horizontal = s.horizontal;
   s.horizontal = !horizontal;
-  s.swap = s.swap != horizontal;
-  if (left) s.swap = !s.swap;
+  s.rotated = s.rotated != horizontal;
+  if (left) s.rotated = !s.rotated;
   seams::push_ui_state(state);
   host::focus_view(static_cast<int32_t>(state.active_pane));
   save_settings_now(state);
 }
 
 // The stored sort stays only while it is active and its column is still shown.
-bool sort_column_valid(const CommandSettings& s) {
-  bool first = s.document_list_columns[0], second = s.document_list_columns[1];
-  uint32_t column = s.document_list_sort;
-  if (first && second) return true;
-  if (second) return column % 2 == 0;
-  if (first) return column <= 1;
+bool sort_column_valid(const Columns& columns, uint32_t column) {
+  if (columns.extension && columns.path) return true;
+  if (columns.path) return column % 2 == 0;
+  if (columns.extension) return column <= 1;
   return column == 0;
 }
 
 void toggle_document_list_column(AppState& state, uint32_t id) {
-  CommandSettings& s = state.command_settings;
-  size_t column = id == 7601 ? 0 : id == 7602 ? 1 : 2;
-  s.document_list_columns[column] = !s.document_list_columns[column];
-  if (!(s.document_list_sort_active && sort_column_valid(s))) {
-    s.document_list_sort = 0;
-    s.document_list_sort_active = false;
-  }
+  Columns& columns = state.settings.documents;
+  bool& flag = id == 7601 ? columns.extension : id == 7602 ? columns.path : columns.groups;
+  flag = !flag;
+  DocumentListSort& sort = state.document_list_sort;
+  if (!(sort.active && sort_column_valid(columns, sort.column))) sort = DocumentListSort{};
   save_settings_now(state);
   services::refresh_document_list(state);
 }
@@ -107,9 +103,9 @@ void route_command_id(AppState& state, uint32_t id) {
     return;
   }
   // 9. Saved macros and Run commands.
-  if (in(id, 25000, 25999) && id - 25000 < state.command_settings.macros.size())
+  if (in(id, 25000, 25999) && id - 25000 < state.settings.macros.size())
     return services::run_saved_macro_by_id(state, id);
-  if (in(id, 26000, 26999) && id - 26000 < state.command_settings.user_commands.size())
+  if (in(id, 26000, 26999) && id - 26000 < state.settings.user_commands.size())
     return services::run_user_command_by_id(state, id);
   // 10. Plug-in commands.
   if (in(id, 23000, 23299)) {
@@ -139,7 +135,7 @@ void route_command_id(AppState& state, uint32_t id) {
 
 void open_dropped_paths(AppState& state, const std::vector<std::string>& paths) {
   const bool es = state.settings.spanish;
-  if (!state.command_settings.drop_open_files) {
+  if (!state.settings.drop_open_files) {
     size_t folders = 0;
     for (const std::string& path : paths) folders += is_folder(path) ? 1 : 0;
     if (folders > 0) {

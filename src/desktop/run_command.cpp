@@ -285,8 +285,8 @@ bool run_table_e(AppState& state, std::string_view name) {
 }  // namespace
 
 MacroAvailability macro_gate(const AppState& state, std::string_view name) {
-  MacroContext context{state.macro, state.command_settings.macros.size(),
-                       command_removed(state.command_settings, "MACRO_TRIM_SAVE")};
+  MacroContext context{state.macro, state.settings.macros.size(),
+                       command_removed(state.settings.shortcut_names, "MACRO_TRIM_SAVE")};
   return macro_command_availability(context, name);
 }
 
@@ -308,7 +308,7 @@ bool read_only_guard(const AppState& state, std::string_view name) {
 
 void run_command(AppState& state, const std::string& name) {
   // 1. Removed by the user.
-  if (command_removed(state.command_settings, name)) return;
+  if (command_removed(state.settings.shortcut_names, name)) return;
   // 2. The read-only guard, when there is an active document.
   if (active_tab(state) && read_only_guard(state, name)) return;
   // 3. Names handled before the macro gate.
@@ -391,9 +391,9 @@ std::vector<std::string> macro_run_items(const AppState& state) {
   std::vector<std::string> items;
   const bool es = spanish(state);
   if (!state.macro.steps.empty()) items.push_back(es ? "Macro grabada" : "Current recorded macro");
-  for (const SavedMacro& macro : state.command_settings.macros) items.push_back(macro.name);
-  auto trim = state.command_settings.shortcut_names.find("MACRO_TRIM_SAVE");
-  if (trim == state.command_settings.shortcut_names.end())
+  for (const SavedMacro& macro : state.settings.macros) items.push_back(macro.name);
+  auto trim = state.settings.shortcut_names.find("MACRO_TRIM_SAVE");
+  if (trim == state.settings.shortcut_names.end())
     items.push_back("Trim Trailing Space and Save");
   else if (trim->second)
     items.push_back(*trim->second);
@@ -402,15 +402,15 @@ std::vector<std::string> macro_run_items(const AppState& state) {
 
 Status save_recorded_macro(AppState& state, std::string_view name_text, std::string_view shortcut_text) {
   std::string name(trim_unicode_space(name_text));
-  std::vector<SavedMacro>& macros = state.command_settings.macros;
+  std::vector<SavedMacro>& macros = state.settings.macros;
   bool taken = false;
   for (const SavedMacro& macro : macros) taken = taken || macro.name == name;
   if (name.empty() || name.find_first_of("\n\r\t") != std::string::npos || taken || macros.size() >= kMaxSavedMacros)
     return failure_es("Escriba un nombre único válido.");
   std::map<ShortcutCode, std::string> bound;
   for (const auto& [code, command] : state.settings_lookup.keys) bound[code] = command;
-  auto key = parse_user_shortcut(shortcut_text, state.command_settings.profile, bound, macros,
-                                 state.command_settings.user_commands);
+  auto key = parse_user_shortcut(shortcut_text, state.settings.profile, bound, macros,
+                                 state.settings.user_commands);
   if (!key) return key.error();
   macros.push_back(SavedMacro{MenuPlacement{}, name, *key, state.macro.steps});
   state.macro.saved = true;
@@ -423,7 +423,7 @@ Status save_recorded_macro(AppState& state, std::string_view name_text, std::str
 Status run_macro_several_times(AppState& state, size_t item, uint64_t count, bool until_end) {
   if (!until_end && (count < 1 || count > 1000000)) return failure_es("Indique el número de repeticiones.");
   const bool recorded = !state.macro.steps.empty();
-  const std::vector<SavedMacro>& macros = state.command_settings.macros;
+  const std::vector<SavedMacro>& macros = state.settings.macros;
   if (recorded && item == 0) {
     services::play_macro_steps(state, state.macro.steps, count, until_end);
     return {};
