@@ -79,7 +79,7 @@ std::u32string lower_mapping(char32_t c) {
 }
 
 void push_case_mapping(std::string& out, std::u32string_view mapping) {
-  for (char32_t c : mapping) append_code_point(out, c);
+  for (char32_t c : mapping) append_utf8(out, c);
 }
 
 std::string transform_case(std::string_view name, std::string_view text) {
@@ -149,7 +149,7 @@ std::string transform_case(std::string_view name, std::string_view text) {
     }
     if (mode == Mode::Redact) {
       if (c == '\r' || c == '\n') out.push_back(static_cast<char>(c));
-      else append_code_point(out, 0x2588);
+      else append_utf8(out, 0x2588);
     } else if (!current.valid || what == Out::Same) {
       out.append(bytes);
     } else {

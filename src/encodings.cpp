@@ -1,5 +1,7 @@
 #include "src/encodings.h"
 
+#include "src/utf8.h"
+
 #include <uchardet.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -16,23 +18,6 @@
 #include <mutex>
 
 namespace pellucor {
-
-void put_utf8(std::string& out, char32_t c) {
-  char buf[4];
-  std::size_t n;
-  if (c < 0x80) {
-    buf[0] = static_cast<char>(c), n = 1;
-  } else if (c < 0x800) {
-    buf[0] = static_cast<char>(0xC0 | (c >> 6)), buf[1] = static_cast<char>(0x80 | (c & 0x3F)), n = 2;
-  } else if (c < 0x10000) {
-    buf[0] = static_cast<char>(0xE0 | (c >> 12)), buf[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    buf[2] = static_cast<char>(0x80 | (c & 0x3F)), n = 3;
-  } else {
-    buf[0] = static_cast<char>(0xF0 | (c >> 18)), buf[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    buf[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F)), buf[3] = static_cast<char>(0x80 | (c & 0x3F)), n = 4;
-  }
-  out.append(buf, n);
-}
 
 namespace {
 
@@ -205,29 +190,6 @@ PELLUCOR_AVX2 bool is_utf8_avx2(const unsigned char* p, std::size_t n) {
 }
 #endif
 
-// Length of the UTF-8 form of a scalar value.
-inline std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
-// Writes the UTF-8 form of c at d; returns the end.
-inline char* write_utf8(char* d, char32_t c) {
-  if (c < 0x80) {
-    *d++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *d++ = static_cast<char>(0xC0 | (c >> 6));
-    *d++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *d++ = static_cast<char>(0xE0 | (c >> 12));
-    *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *d++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *d++ = static_cast<char>(0xF0 | (c >> 18));
-    *d++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *d++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return d;
-}
-
 // The conversions below run in two passes: the first checks the input and
 // measures the output, the second fills a buffer of exactly that size. So a
 // large document costs one output buffer and no regrowth, and a failure is
@@ -341,7 +303,7 @@ const ByteTables& byte_tables(const CodePage& cp) {
     char32_t c = cp.table[k];
     if (c == 0xFFFD) continue;
     std::string s;
-    put_utf8(s, c);
+    append_utf8(s, c);
     t->utf8[k][0] = static_cast<char>(s.size());
     std::memcpy(&t->utf8[k][1], s.data(), s.size());
     if (c < 0x10000 && (*t->reverse)[c] == 0) (*t->reverse)[c] = static_cast<unsigned char>(0x80 + k);

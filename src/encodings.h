@@ -91,7 +91,5 @@ std::optional<std::uint16_t> resolved_code_page(const Encoding& encoding);
 bool is_utf8(std::string_view bytes);
 // The byte-by-byte check that is_utf8 speeds up where the processor allows.
 bool is_utf8_scalar(std::string_view bytes);
-// Appends the UTF-8 form of a Unicode scalar value.
-void put_utf8(std::string& out, char32_t c);
 
 }  // namespace pellucor

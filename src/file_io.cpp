@@ -1,4 +1,5 @@
 #include "src/file_io.h"
+#include "src/utf8.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -375,7 +376,7 @@ Status move_file(const std::string& from, const std::string& to) {
 std::string display_path(std::string_view path) {
   std::string text;
   text.reserve(path.size());
-  for (std::size_t i = 0; i < path.size();) put_utf8(text, next_code_point(path, i));
+  for (std::size_t i = 0; i < path.size();) append_utf8(text, next_code_point(path, i));
   if (text.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + text.substr(8);
   if (text.rfind("\\\\?\\", 0) == 0) return text.substr(4);
   return text;
@@ -398,7 +399,7 @@ std::string sanitize_file_name(std::string_view text) {
   }
   kept = trim(std::move(kept));
   std::string out;
-  for (char32_t c : kept) put_utf8(out, c);
+  for (char32_t c : kept) append_utf8(out, c);
   if (out == "." || out == "..") return {};
   return out;
 }

@@ -1,5 +1,7 @@
 #include "src/json.h"
 
+#include "src/utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -226,24 +228,6 @@ bool json_utf8_valid(std::string_view s) {
   return true;
 }
 
-void json_utf8_append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Text reader
 
@@ -458,7 +442,7 @@ bool JsonTextReader::parse_escape(std::string& buf) {
   if (!hex4(n)) return false;
   if (n >= 0xDC00 && n <= 0xDFFF) return fail_here("lone leading surrogate in hex escape");
   if (n < 0xD800 || n > 0xDBFF) {
-    json_utf8_append(buf, n);
+    append_utf8(buf, n);
     return true;
   }
   for (char expected : {'\\', 'u'}) {
@@ -468,7 +452,7 @@ bool JsonTextReader::parse_escape(std::string& buf) {
   uint32_t n2 = 0;
   if (!hex4(n2)) return false;
   if (n2 < 0xDC00 || n2 > 0xDFFF) return fail_here("lone leading surrogate in hex escape");
-  json_utf8_append(buf, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
+  append_utf8(buf, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
   return true;
 }
 

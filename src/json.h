@@ -114,8 +114,6 @@ std::string invalid_length(uint64_t n, std::string_view expected);
 std::string one_of(const std::string_view* names, size_t count);
 
 bool json_utf8_valid(std::string_view s);
-// Appends the UTF-8 form of a code point.
-void json_utf8_append(std::string& out, char32_t c);
 
 // ---------------------------------------------------------------------------
 // Text reader

@@ -71,6 +71,7 @@
 
 #include "src/json.h"
 #include "src/result.h"
+#include "src/utf8.h"
 
 namespace pellucor {
 
@@ -296,7 +297,7 @@ struct CharConvert {
   static bool from_string(std::string&& s, char32_t& out, std::string& err) { return from_text(s, out, err); }
   static std::string to_text(char32_t c, std::string&) {
     std::string s;
-    json_utf8_append(s, c);
+    append_utf8(s, c);
     return s;
   }
 };

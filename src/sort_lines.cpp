@@ -328,7 +328,7 @@ std::uint64_t natural_prefix(std::string_view s) {
       for (std::size_t j = 0; j < c.len; ++j) put(static_cast<unsigned char>(s[i + j]));
     } else {
       std::string one;
-      append_code_point(one, c.cp);
+      append_utf8(one, c.cp);
       for (char b : one) put(static_cast<unsigned char>(b));
     }
     i += c.len;

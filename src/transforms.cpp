@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include <sys/random.h>
-#include <unicode/utf8.h>
 
 namespace pellucor {
 
@@ -36,13 +35,6 @@ Utf8Char decode_utf8(std::string_view s, std::size_t pos) {
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {b0, 1, false};
   return {cp, len, true};
-}
-
-void append_code_point(std::string& out, char32_t c) {
-  char buffer[U8_MAX_LENGTH];
-  std::size_t n = 0;
-  U8_APPEND_UNSAFE(buffer, n, c);
-  out.append(buffer, n);
 }
 
 std::size_t utf8_char_start(std::string_view s, std::size_t pos) {
@@ -86,7 +78,7 @@ std::mt19937_64& thread_random() {
 
 void push_repeated_char(std::string& out, std::size_t count, char32_t c) {
   std::string one;
-  append_code_point(one, c);
+  append_utf8(one, c);
   out.reserve(out.size() + count * one.size());
   for (std::size_t i = 0; i < count; ++i) out += one;
 }

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "src/utf8.h"
+
 namespace pellucor {
 
 // One selection of a view: anchor and caret, byte offsets.
@@ -122,7 +124,6 @@ struct Utf8Char {
   bool valid = true;
 };
 Utf8Char decode_utf8(std::string_view s, std::size_t pos);
-void append_code_point(std::string& out, char32_t c);
 // The start of the character that holds byte `pos` (at most 3 bytes back).
 std::size_t utf8_char_start(std::string_view s, std::size_t pos);
 bool is_utf8_boundary(std::string_view s, std::size_t pos);

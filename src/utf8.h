@@ -1,6 +1,7 @@
-// UTF-8 checks and repair.
+// UTF-8 checks, repair and encoding.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,42 @@ bool is_valid_utf8(std::string_view bytes);
 // Copies the bytes, replacing each ill-formed sequence by U+FFFD (one per maximal
 // ill-formed subpart, as the Unicode standard recommends).
 std::string sanitize_utf8(std::string_view bytes);
+
+// Length of the UTF-8 form of a code point (at most U+10FFFF).
+inline std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// Writes the UTF-8 form of a code point (at most U+10FFFF) at d and returns the
+// end; d must have room for utf8_length(c) bytes.
+inline char* write_utf8(char* d, char32_t c) {
+  if (c < 0x80) {
+    *d++ = static_cast<char>(c);
+  } else if (c < 0x800) {
+    *d++ = static_cast<char>(0xC0 | (c >> 6));
+    *d++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *d++ = static_cast<char>(0xE0 | (c >> 12));
+    *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *d++ = static_cast<char>(0xF0 | (c >> 18));
+    *d++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *d++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return d;
+}
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+inline void append_utf8(std::string& out, char32_t c) {
+  char buffer[4];
+  out.append(buffer, write_utf8(buffer, c));
+}
+
+// The UTF-8 form of one code point.
+inline std::string utf8_of(char32_t c) {
+  std::string out;
+  append_utf8(out, c);
+  return out;
+}
 
 }  // namespace pellucor

@@ -7,6 +7,7 @@
 // (expat would fold their line ends and white space into blanks), which the
 // whole input in memory makes cheap.
 #include "src/xml_reader.h"
+#include "src/utf8.h"
 
 #include "src/encodings.h"
 
@@ -50,7 +51,7 @@ std::string unescape(std::string_view raw) {
       bool hex = ref.size() > 1 && ref[1] == 'x';
       std::string_view digits = ref.substr(hex ? 2 : 1);
       std::from_chars(digits.data(), digits.data() + digits.size(), c, hex ? 16 : 10);
-      put_utf8(out, c);
+      append_utf8(out, c);
     } else if (ref == "amp") {
       out.push_back('&');
     } else if (ref == "lt") {

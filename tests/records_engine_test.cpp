@@ -280,7 +280,7 @@ TEST(RecordWrite, WriteThenReadIsTheIdentity) {
   std::string all;
   for (int c = 0; c < 0x80; ++c) all += static_cast<char>(c);
   for (char32_t c : {0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFEu, 0xFFFFu, 0x10000u, 0x10FFFFu})
-    json_utf8_append(all, c);
+    append_utf8(all, c);
   Sample s;
   s.name = all;
   s.note = all;

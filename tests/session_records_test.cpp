@@ -117,7 +117,7 @@ TEST(SessionRecords, FinderPreferences) {
 TEST(SessionRecords, WriteThenReadKeepsEveryText) {
   std::string all;
   for (int c = 0; c < 0x80; ++c) all += static_cast<char>(c);
-  for (char32_t c : {0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) json_utf8_append(all, c);
+  for (char32_t c : {0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) append_utf8(all, c);
   session::Snapshot s;
   s.active = 1;
   session::Tab tab;
