@@ -1,6 +1,7 @@
 #include "src/startup_services.h"
 
 #include "src/desktop/app_state.h"
+#include "src/export_mode.h"
 #include "src/desktop/documents_services.h"
 #include "src/profile.h"
 #include "src/settings_store.h"
@@ -13,9 +14,7 @@ namespace pellucor::seams {
 
 Result<Settings> load_settings(const std::string& profile_folder) { return load_profile_settings(profile_folder); }
 
-Status export_function_list(const Args&) {
-  return failure_es("Esta compilación aún no exporta la lista de funciones.");
-}
+Status export_function_list(const Args& args) { return pellucor::export_function_list(args); }
 
 void build_settings_lookup(AppState& state) {
   state.settings_lookup =
