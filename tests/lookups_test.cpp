@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "src/commands.h"
 #include "src/desktop/menu_texts.h"
 
@@ -66,6 +72,46 @@ TEST(Lookups, RangesMergeSortedAndDisjoint) {
   ASSERT_EQ(merged.size(), 30u);
   EXPECT_EQ(merged.front(), (std::pair<uint64_t, uint64_t>{10, 15}));
   EXPECT_EQ(format_preference_value(4294967295u), "4294967295");
+}
+
+TEST(Lookups, KeyListOffersLayoutKeysOnlyWhenPrintable) {
+  KeyList plain = assignable_shortcut_keys([](uint16_t) { return false; });
+  ASSERT_FALSE(plain.keys.empty());
+  EXPECT_EQ(plain.keys.front(), 0);
+  EXPECT_EQ(plain.keys.back(), 108);
+  EXPECT_EQ(plain.position.at('A'), plain.position.at('0') + 10);
+  EXPECT_FALSE(plain.position.contains(223));
+  KeyList all = assignable_shortcut_keys([](uint16_t key) { return key != 230; });
+  EXPECT_EQ(all.keys.size(), plain.keys.size() + 3 + 26 + 4 + 14);
+  EXPECT_EQ(all.keys[plain.keys.size()], 223);
+  for (size_t i = 0; i < all.keys.size(); ++i) EXPECT_EQ(all.position.at(all.keys[i]), i);
+}
+
+TEST(Lookups, NumberedBackupNeverOverwrites) {
+  auto root = std::filesystem::temp_directory_path() / ("pellucor-backup-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  std::string rules = (root / "cpp.xml").string();
+  std::ofstream(rules) << "<rules/>";
+  ASSERT_TRUE(write_numbered_backup(rules));
+  ASSERT_TRUE(write_numbered_backup(rules));
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(read(root / "cpp.xml.bak"), "<rules/>");
+  EXPECT_EQ(read(root / "cpp.xml.1.bak"), "<rules/>");
+  EXPECT_FALSE(write_numbered_backup((root / "absent.xml").string()));
+  std::filesystem::remove_all(root);
+}
+
+TEST(Lookups, ToolProgramsStartWithoutAShell) {
+  EXPECT_EQ(spawn_tool_thread("true", {"a b", ";"}, std::nullopt), std::nullopt);
+  auto error = spawn_tool_thread("/nonexistent/tool", {}, std::string("/"));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->rfind("/nonexistent/tool\n", 0), 0u);
 }
 
 TEST(MenuTexts, UndoShowsEveryShortcutOtherCommandsTheirFirst) {

@@ -1,10 +1,20 @@
 #include "src/desktop/lookups.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 #include "src/commands.h"
+#include "src/file_io.h"
 #include "src/utf8.h"
+#include "src/workers.h"
 
 namespace pellucor {
 
@@ -53,6 +63,81 @@ SettingsLookup build_settings_lookup(Profile profile,
   for (const Command& command : table.commands)
     if (!overrides.contains(command.id)) register_command(lookup, command, command.keys, profile, false);
   return lookup;
+}
+
+KeyList assignable_shortcut_keys(bool (*printable)(uint16_t key)) {
+  KeyList list;
+  auto add = [&](uint16_t key) { list.keys.push_back(key); };
+  auto add_range = [&](uint16_t first, uint16_t last) {
+    for (uint16_t key = first; key <= last; ++key) add(key);
+  };
+  for (uint16_t key : {0, 8, 9, 13, 27}) add(key);
+  add_range(32, 40);
+  add(45);
+  add(46);
+  add_range(48, 57);
+  add_range(65, 90);
+  add_range(96, 107);
+  add_range(109, 135);
+  for (uint16_t key : {192, 189, 187, 219, 221, 186, 222, 220, 188, 190, 191, 226, 108}) add(key);
+  std::vector<uint16_t> layout_keys{223, 184, 185};
+  for (uint16_t key = 193; key <= 218; ++key) layout_keys.push_back(key);
+  for (uint16_t key : {224, 225, 227, 228, 230}) layout_keys.push_back(key);
+  for (uint16_t key = 232; key <= 245; ++key) layout_keys.push_back(key);
+  for (uint16_t key : layout_keys)
+    if (printable && printable(key)) add(key);
+  for (size_t i = 0; i < list.keys.size(); ++i) list.position.emplace(list.keys[i], i);
+  return list;
+}
+
+std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::optional<std::string>& folder) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder->c_str());
+  pid_t child = 0;
+  int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return program + "\n" + std::strerror(error);
+  std::thread waiter;
+  if (spawn_named_thread("ostrel-tool", [child] { ::waitpid(child, nullptr, 0); }, waiter)) waiter.detach();
+  return std::nullopt;
+}
+
+Status write_numbered_backup(const std::string& path) {
+  Result<std::string> contents = read_whole_file(path);
+  if (!contents) return contents.error();
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  for (uint64_t n = 0;; ++n) {
+    std::string name = stem + (n == 0 ? std::string(".xml.bak") : ".xml." + std::to_string(n) + ".bak");
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return system_failure(errno, name);
+    }
+    const std::string& bytes = *contents;
+    size_t written = 0;
+    while (written < bytes.size()) {
+      ssize_t n_written = ::write(fd, bytes.data() + written, bytes.size() - written);
+      if (n_written < 0) {
+        if (errno == EINTR) continue;
+        int saved = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        return system_failure(saved, name);
+      }
+      written += static_cast<size_t>(n_written);
+    }
+    if (::close(fd) != 0) return system_failure(errno, name);
+    return {};
+  }
 }
 
 bool needs_open_confirmation(std::string_view path) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "src/macros.h"
+#include "src/result.h"
 #include "src/shortcuts.h"
 
 namespace pellucor {
@@ -40,6 +41,25 @@ struct SettingsLookup {
 // replaces the earlier one and records a conflict text.
 SettingsLookup build_settings_lookup(Profile profile,
                                      const std::map<std::string, std::vector<ShortcutCode>>& overrides);
+
+// The keys the shortcut dialog offers, in order, and each key's position.
+// The layout-dependent keys (OEM and international codes) are offered only
+// when `printable` says the keyboard layout gives them a printable character.
+struct KeyList {
+  std::vector<uint16_t> keys;
+  std::map<uint16_t, size_t> position;
+};
+KeyList assignable_shortcut_keys(bool (*printable)(uint16_t key));
+
+// Starts a program with its arguments (no shell) in the working folder when
+// one is given; a detached thread waits for it to end. The program text, a
+// line feed and the system's error text when it cannot start.
+std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::optional<std::string>& folder);
+
+// A copy of the file next to it under the first free name among "<name>.xml.bak",
+// "<name>.xml.1.bak", "<name>.xml.2.bak", ...; nothing is ever overwritten.
+Status write_numbered_backup(const std::string& path);
 
 // Whether opening the file with its default application must be confirmed:
 // true unless its extension is one of a short list of document and picture
