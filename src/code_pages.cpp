@@ -7,12 +7,13 @@
 // in ascending number; a table that does not read is a build fault and stops
 // the program with "code page map".
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 #include "src/embedded.h"
 #include "src/encodings.h"
-#include "src/json.h"
+#include "src/records.h"
 
 namespace pellucor {
 namespace {
@@ -22,56 +23,25 @@ namespace {
   std::abort();
 }
 
-// The one character of a table entry, or none.
-std::optional<char32_t> single_character(const std::string& s) {
-  if (s.empty() || !is_utf8(s)) return std::nullopt;
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  std::size_t len = b(0) < 0x80 ? 1 : b(0) < 0xE0 ? 2 : b(0) < 0xF0 ? 3 : 4;
-  if (len != s.size()) return std::nullopt;
-  char32_t c = len == 1 ? b(0) : b(0) & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (b(k) & 0x3F);
-  return c;
-}
+// One entry as the table holds it: every key is required, and a key the
+// table does not know is a fault of the generated data.
+struct StoredCodePage {
+  std::string id;
+  std::string label;
+  std::vector<std::string> aliases;
+  std::optional<std::array<char32_t, 128>> table;  // none for double-byte code pages
+};
 
-const JsonValue& field(const JsonObject& entry, const char* name) {
-  auto it = entry.find(name);
-  if (it == entry.end()) table_fault("missing field");
-  return it->second;
-}
+}  // namespace
 
-std::string text_field(const JsonObject& entry, const char* name) {
-  const JsonValue& v = field(entry, name);
-  if (!v.is_string()) table_fault("a field is not a string");
-  return v.as_string();
-}
+template <>
+struct RecordTraits<StoredCodePage> {
+  using R = StoredCodePage;
+  static constexpr auto table = strict_record<R>("CodePage", required("id", &R::id), required("label", &R::label),
+                                                 required("aliases", &R::aliases), required("table", &R::table));
+};
 
-CodePage read_entry(const std::string& key, const JsonValue& value) {
-  char* end = nullptr;
-  unsigned long number = std::strtoul(key.c_str(), &end, 10);
-  if (key.empty() || *end || number > 0xFFFF || !value.is_object()) table_fault("bad entry");
-  const JsonObject& entry = value.as_object();
-  if (entry.size() != 4) table_fault("unknown field");
-  CodePage cp;
-  cp.number = static_cast<std::uint16_t>(number);
-  cp.id = text_field(entry, "id");
-  cp.label = text_field(entry, "label");
-  const JsonValue& aliases = field(entry, "aliases");
-  if (!aliases.is_array()) table_fault("aliases are not a list");
-  for (const JsonValue& a : aliases.as_array()) {
-    if (!a.is_string()) table_fault("an alias is not a string");
-    cp.aliases.push_back(a.as_string());
-  }
-  const JsonValue& table = field(entry, "table");
-  if (!table.is_null()) {
-    if (!table.is_array() || table.as_array().size() != 128) table_fault("table without 128 characters");
-    for (const JsonValue& c : table.as_array()) {
-      auto ch = c.is_string() ? single_character(c.as_string()) : std::nullopt;
-      if (!ch) table_fault("table entry is not one character");
-      cp.table.push_back(*ch);
-    }
-  }
-  return cp;
-}
+namespace {
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -90,13 +60,15 @@ const std::vector<CodePage>& code_pages() {
   static const std::vector<CodePage> table = [] {
     auto bytes = embedded_file("code_pages/code_pages.json");
     if (!bytes) table_fault("not embedded");
-    auto parsed = parse_json(*bytes);
-    if (auto* error = std::get_if<JsonReadError>(&parsed)) table_fault(error->display().c_str());
-    const JsonValue& root = std::get<JsonValue>(parsed);
-    if (!root.is_object()) table_fault("not an object");
+    // Keyed by code-page number ("1250"): the map holds them in ascending number.
+    auto read = read_json_text<std::map<std::uint16_t, StoredCodePage>>(*bytes);
+    if (!read) table_fault(read.error().display().c_str());
     std::vector<CodePage> out;
-    for (const auto& [key, value] : root.as_object()) out.push_back(read_entry(key, value));
-    std::sort(out.begin(), out.end(), [](const CodePage& a, const CodePage& b) { return a.number < b.number; });
+    for (auto& [number, stored] : read.value()) {
+      CodePage cp{number, std::move(stored.id), std::move(stored.label), std::move(stored.aliases), {}};
+      if (stored.table) cp.table.assign(stored.table->begin(), stored.table->end());
+      out.push_back(std::move(cp));
+    }
     return out;
   }();
   return table;

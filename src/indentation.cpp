@@ -5,85 +5,24 @@
 #include <charconv>
 
 #include "src/embedded.h"
+#include "src/records.h"
 
 namespace pellucor {
 
-namespace {
-
-// Reader of the table's own plain form: an array of rows, each an array of
-// two strings, an unsigned byte and a boolean. The table is our own data, so
-// a malformed table is a build fault (a test reads it), not a user error.
-class TableReader {
- public:
-  explicit TableReader(std::string_view text) : s_(text) {}
-
-  std::optional<std::vector<IndentationRow>> rows() {
-    std::vector<IndentationRow> out;
-    if (!take('[')) return std::nullopt;
-    if (peek() == ']') return ++i_, out;
-    do {
-      IndentationRow row;
-      std::int64_t packed = 0;
-      if (!take('[') || !string(row.name) || !take(',') || !string(row.label) || !take(',') || !integer(packed) ||
-          !take(',') || !boolean(row.backspace) || !take(']') || packed < 0 || packed > 255)
-        return std::nullopt;
-      row.packed = static_cast<std::uint8_t>(packed);
-      out.push_back(std::move(row));
-    } while (take(','));
-    if (!take(']')) return std::nullopt;
-    skip();
-    return i_ == s_.size() ? std::optional(std::move(out)) : std::nullopt;
-  }
-
- private:
-  void skip() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t')) ++i_;
-  }
-  char peek() {
-    skip();
-    return i_ < s_.size() ? s_[i_] : '\0';
-  }
-  bool take(char c) {
-    if (peek() != c) return false;
-    ++i_;
-    return true;
-  }
-  bool string(std::string& out) {
-    if (!take('"')) return false;
-    while (i_ < s_.size() && s_[i_] != '"') {
-      if (s_[i_] == '\\') {
-        if (++i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\\')) return false;
-      }
-      out.push_back(s_[i_++]);
-    }
-    return i_++ < s_.size();
-  }
-  bool integer(std::int64_t& out) {
-    skip();
-    auto [end, ec] = std::from_chars(s_.data() + i_, s_.data() + s_.size(), out);
-    if (ec != std::errc()) return false;
-    i_ = static_cast<std::size_t>(end - s_.data());
-    return true;
-  }
-  bool boolean(bool& out) {
-    skip();
-    if (s_.substr(i_, 4) == "true") return out = true, i_ += 4, true;
-    if (s_.substr(i_, 5) == "false") return out = false, i_ += 5, true;
-    return false;
-  }
-
-  std::string_view s_;
-  std::size_t i_ = 0;
-};
-
-}  // namespace
-
 const std::vector<IndentationRow>& indentation_table() {
+  // Rows [language key, display name, packed size and spaces, backspace]. The
+  // table is our own data: one that does not read is a build fault (a test
+  // reads it), not a user error.
   static const std::vector<IndentationRow> table = [] {
+    using Row = std::tuple<std::string, std::string, std::uint8_t, bool>;
     const auto text = embedded_file("indentation/table.json");
-    auto rows = text ? TableReader(*text).rows() : std::nullopt;
-    assert(rows && "the embedded indentation table is malformed");
-    return rows ? std::move(*rows) : std::vector<IndentationRow>{};
+    auto read = text ? read_json_text<std::vector<Row>>(*text) : JsonRead<std::vector<Row>>(JsonReadError{"not embedded"});
+    assert(read && "the embedded indentation table is malformed");
+    std::vector<IndentationRow> rows;
+    if (read)
+      for (auto& [name, label, packed, backspace] : read.value())
+        rows.push_back(IndentationRow{std::move(name), std::move(label), packed, backspace});
+    return rows;
   }();
   return table;
 }
