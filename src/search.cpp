@@ -5,6 +5,7 @@
 
 #include "src/search_pcre2.h"
 #include "src/search_utf8.h"
+#include "src/utf8.h"
 
 namespace pellucor {
 
@@ -129,7 +130,7 @@ std::string expand_extended_escapes(std::string_view text) {
         value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(v);
       }
       if (ok && !(value >= 0xD800 && value <= 0xDFFF) && value <= 0x10FFFF) {
-        utf8_append(out, value);
+        append_utf8(out, static_cast<char32_t>(value));
         i += 2 + digits;
         continue;
       }

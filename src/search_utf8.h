@@ -38,9 +38,6 @@ inline size_t utf8_lead_length(unsigned char c) {
 // through it.
 bool utf8_is_valid(std::string_view text);
 
-// Appends code point `cp` (at most U+10FFFF) to `out` as UTF-8.
-void utf8_append(std::string& out, uint32_t cp);
-
 // The nearest character start at or before `pos` (clamped to the length).
 size_t floor_char_boundary(std::string_view text, size_t pos);
 
