@@ -1,0 +1,150 @@
+#include "host/window_events.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/commands.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/state_cell.h"
+#include "src/startup_services.h"
+#include "tests/gui/support/modal_helper.h"
+
+namespace pellucor {
+namespace {
+
+using testing_support::answer_next_box;
+using testing_support::press_escape;
+using testing_support::SeenBox;
+
+class Window : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(host::start_editor_views(), nullptr);
+    ASSERT_TRUE(host::create_main_window());
+  }
+};
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
+
+std::string view_text(uint32_t view) {
+  intptr_t length = host::send_view_message(view, 2006 /* SCI_GETLENGTH */, 0, 0);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  host::send_view_message(view, 2182 /* SCI_GETTEXT */, text.size(), reinterpret_cast<intptr_t>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+class WindowEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto state = std::make_unique<AppState>();
+    seams::new_document(*state);
+    state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    install_app_state(std::move(state));
+    host::HostState& hs = host::host_state();
+    hs.main->show();
+    hs.main->activateWindow();
+    QApplication::processEvents();
+    view0 = host::view_widget(0);
+    view0->setFocus();
+    QApplication::processEvents();
+    host::send_view_message(0, 2031 /* SCI_SETEOLMODE */, 2 /* LF */, 0);
+    host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>("ab"));
+    host::send_view_message(0, 2025 /* SCI_GOTOPOS */, 0, 0);
+  }
+  void TearDown() override {
+    take_app_state().reset();
+    host::host_state().main->hide();
+  }
+
+  void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &up);
+  }
+
+  QWidget* view0 = nullptr;
+};
+
+TEST_F(WindowEvents, AKeyBoundToACommandRunsItOnceAndTypingStillReachesTheView) {
+  ASSERT_EQ(QApplication::focusWidget(), view0);
+  press(view0, Qt::Key_D, Qt::ControlModifier, QString(QChar(4)));  // SCI_SELECTIONDUPLICATE
+  EXPECT_EQ(view_text(0), "ab\nab");
+  // Bound by the user to another command, the key runs that one and not the
+  // editor's own binding.
+  state_cell_access()->state->settings_lookup = build_settings_lookup(
+      Profile::Windows, {{"SCI_LINEDELETE", {kShortcutCtrl | 'D'}}, {"SCI_SELECTIONDUPLICATE", {}}});
+  press(view0, Qt::Key_D, Qt::ControlModifier, QString(QChar(4)));
+  EXPECT_EQ(view_text(0), "ab");
+  uint64_t before = host::get_modification_count();
+  press(view0, Qt::Key_X, Qt::NoModifier, "x");
+  EXPECT_EQ(view_text(0), "xab");
+  EXPECT_GT(host::get_modification_count(), before);
+  EXPECT_TRUE(host::host_state().ui_dirty);
+}
+
+TEST_F(WindowEvents, AnEventRaisedDuringAModalBoxIsRefused) {
+  AppState* state = state_cell_access()->state.get();
+  state->documents.begin()->second.path = "sin-carpeta";
+  const Command* command = command_entry_by_name("IDM_FILE_OPEN_CMD");
+  ASSERT_NE(command, nullptr);
+  SeenBox seen;
+  intptr_t nested = -1;
+  answer_next_box(seen, [&](QMessageBox& box) {
+    nested = event(2, kShortcutCtrl | 'D', 0, nullptr);
+    press_escape(box);
+  });
+  EXPECT_EQ(event(1, command->num, 0, nullptr), 1);
+  EXPECT_EQ(seen.text, "Ruta de archivo inválida.");
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(view_text(0), "ab");
+  EXPECT_EQ(event(2, kShortcutCtrl | 'D', 0, nullptr), 1);  // taken again once the box is gone
+  EXPECT_EQ(view_text(0), "ab\nab");
+}
+
+TEST_F(WindowEvents, TabEventsAndDialogKinds) {
+  EXPECT_EQ(host::raise_tab_event(3, 0, 0), 1);
+  EXPECT_EQ(host::raise_tab_event(3, 0, 5), 0);
+  EXPECT_EQ(host::raise_tab_event(5, 0, 0), 0);  // not a tab-bar kind
+  EXPECT_EQ(host::tab_wheel_step(true, false, -120), 1);
+  EXPECT_EQ(host::tab_wheel_step(true, true, 120), -3);
+  EXPECT_EQ(host::tab_wheel_step(false, true, 0), 2);
+  QWidget dialog;
+  dialog.setProperty("pellucorDialogKind", 15);
+  QWidget child(&dialog);
+  EXPECT_EQ(host::dialog_kind_of(&child), 15);
+  EXPECT_EQ(host::dialog_kind_of(view0), 0);
+}
+
+TEST_F(WindowEvents, DroppedFilesAreTakenByTheWindow) {
+  auto path = std::filesystem::temp_directory_path() / ("pellucor-drop-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(path) << "x";
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(host::host_state().main.data(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(host::host_state().main.data(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_TRUE(state_cell_access()->state->pending_drop.empty());
+  QMimeData text;
+  text.setText("plain");
+  QDropEvent other(QPointF(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  other.ignore();
+  QApplication::sendEvent(host::host_state().main.data(), &other);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace pellucor
