@@ -182,6 +182,8 @@ TEST(JsonWriter, EscapesAndLayout) {
   EXPECT_EQ(write_json(v, true),
             "{\n  \"empty\": [],\n  \"list\": [\n    1,\n    -3,\n    null\n  ],\n  \"obj\": {},\n"
             "  \"s\": \"q\\\"b\\\\t\\te\xc3\xa9\\u0001\x7f/\"\n}");
+  // The short escapes where JSON has them, else \u00 and two lower-case digits.
+  EXPECT_EQ(write_json(JsonValue(std::string("\b\f\n\r\x1f\x1a\0", 7))), "\"\\b\\f\\n\\r\\u001f\\u001a\\u0000\"");
 }
 
 TEST(JsonWriter, DescriptionsOfOffendingValues) {
