@@ -6,6 +6,7 @@
 
 #include "Scintilla.h"
 #include "engine/src/messages.h"
+#include "src/utf8.h"
 
 namespace pellucor {
 
@@ -44,21 +45,6 @@ constexpr std::array<Named, 64> controls_table{{
     {0x2029, "PS"},
 }};
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 std::string code_form(char32_t c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
@@ -96,7 +82,7 @@ void apply_representations(ViewId view, bool npc, bool controls, bool npc_hex, b
     appearance(view, ch, eol_appearance);
   }
   for (const Named& n : invisible) {
-    const std::string ch = utf8(n.code);
+    const std::string ch = utf8_of(n.code);
     if (!npc) {
       send_message(view, SCI_CLEARREPRESENTATION, key(ch));
       continue;
@@ -113,7 +99,7 @@ void apply_representations(ViewId view, bool npc, bool controls, bool npc_hex, b
   const bool hex = npc_hex && include_controls;
   const bool coloured = look.npc_color && include_controls;
   for (const Named& n : controls_table) {
-    const std::string ch = utf8(n.code);
+    const std::string ch = utf8_of(n.code);
     const std::string text = !controls ? "\xE2\x80\x8B" : hex ? code_form(n.code) : n.abbreviation;
     represent(view, ch, identity ? ch : text);
     if (coloured) colour(view, ch, look.control_color);
