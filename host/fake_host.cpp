@@ -125,3 +125,42 @@ bool run_editor_command(uint32_t view, const char* name) {
 uint64_t get_modification_count() { return fake_views().modifications; }
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+FakeFileDialogs& fake_file_dialogs() {
+  static FakeFileDialogs dialogs;
+  return dialogs;
+}
+
+namespace {
+const char* fake_dialog_answer(const char* title, const char* folder, const char* name) {
+  FakeFileDialogs& f = fake_file_dialogs();
+  f.calls.push_back({title ? title : "", folder ? folder : "", name ? name : ""});
+  if (f.answers.empty()) return nullptr;
+  auto answer = f.answers.front();
+  f.answers.pop_front();
+  if (!answer) return nullptr;
+  fake_host().text_buffer = *answer;
+  return fake_host().text_buffer.c_str();
+}
+}  // namespace
+
+const char* ask_open_paths(const char* title, const char* folder) { return fake_dialog_answer(title, folder, ""); }
+const char* ask_save_path(const char* title, const char* folder, const char* name) {
+  return fake_dialog_answer(title, folder, name);
+}
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// The fake trash removes nothing: it records the path and answers from
+// fake_file_dialogs().trash_answer.
+bool move_to_trash(const char* path) {
+  FakeFileDialogs& f = fake_file_dialogs();
+  f.trashed.push_back(path ? path : "");
+  return f.trash_answer;
+}
+
+}  // namespace pellucor::host

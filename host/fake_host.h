@@ -78,3 +78,21 @@ struct FakeViews {
 FakeViews& fake_views();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// Open and save dialogs in tests: each call is recorded as (title, folder,
+// name) and answered from the queue (empty: cancelled).
+struct FakeFileDialogs {
+  struct Call {
+    std::string title, folder, name;
+  };
+  std::vector<Call> calls;
+  std::deque<std::optional<std::string>> answers;
+  std::vector<std::string> trashed;  // move_to_trash calls
+  bool trash_answer = true;
+};
+
+FakeFileDialogs& fake_file_dialogs();
+
+}  // namespace pellucor::host

@@ -104,3 +104,24 @@ bool run_editor_command(uint32_t view, const char* name);
 uint64_t get_modification_count();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- open and save dialogs ----
+
+// The Open dialog: several existing files; the chosen paths joined by U+001F
+// (in the host text buffer), or null when cancelled. `folder` may be empty.
+const char* ask_open_paths(const char* title, const char* folder);
+
+// A Save dialog that asks itself before overwriting the name typed; the chosen
+// path (in the host text buffer), or null when cancelled.
+const char* ask_save_path(const char* title, const char* folder, const char* name);
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// Moves the file to the desktop's trash; false when that fails.
+bool move_to_trash(const char* path);
+
+}  // namespace pellucor::host

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/src/lib.h"
+#include "src/desktop/documents.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/view_bridge.h"
@@ -66,6 +67,7 @@ const char* start_editor_views() {
     return error.c_str();
   }
   registry.emplace(std::move(*views));
+  install_document_services(*registry);
   return nullptr;
 }
 

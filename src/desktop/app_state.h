@@ -5,11 +5,16 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/desktop/lookups.h"
+#include "src/encodings.h"
+#include "src/file_io.h"
+#include "src/recent_files.h"
 #include "src/instance.h"
 #include "src/macros.h"
 #include "src/settings.h"
@@ -25,16 +30,39 @@ struct Dock {
 // An open document; its text lives in the editor component.
 struct Document {
   uint64_t id = 0;
-  std::string path;  // empty for a new document
-  bool modified = false;      // the view's modified state when last captured
-  bool format_dirty = false;  // counts as unsaved whatever the view says
-  bool monitoring = false;    // monitoring mode (read-only)
+  std::string path;  // empty for a new document; the DiskState's path otherwise
+  std::optional<FileStamp> stamp;  // size and write time when read or last refreshed
+  std::string name;                // display name
+  std::string language = "normal";  // language key
+  std::optional<DiskState> disk;    // none for a new document
+  Encoding encoding;                // what a save writes
+  bool read_only_request = false;   // the user's read-only mark
+  bool format_dirty = false;        // the encoding changed without a change of text
+  // The editor document (released when the last reference goes); opaque here
+  // so that the record never needs the editor views to be linked.
+  std::shared_ptr<void> editor;
+  bool modified = false;        // the view's modified state when last captured
+  bool full_read_only = false;  // full read-only mode was on when the record was made
+  bool monitoring = false;      // monitoring mode (read-only)
+  bool file_read_only = false;  // detached, or the file carried the read-only attribute
+  int eol = 0;                  // 0 CRLF, 1 CR, 2 LF as last captured
+  bool restored_changes = false;  // text restored from the session that the file does not hold yet
 };
 
+// One tab: the document it shows and that document's view state in its pane.
 struct Tab {
   uint64_t document = 0;
+  uint64_t anchor = 0;
+  uint64_t caret = 0;
+  uint64_t first = 0;  // first visible line
+  uint64_t x = 0;      // horizontal scroll offset
   bool pinned = false;
+  uint8_t color = 0;  // 0 none, 1 to 5
   bool rtl = false;
+  bool rectangular = false;
+  std::vector<std::pair<uint64_t, uint64_t>> selections;  // anchor, caret
+  uint64_t main = 0;
+  std::vector<uint64_t> folds;  // contracted fold header lines
 };
 
 struct Pane {
@@ -72,6 +100,12 @@ struct AppState {
   uint64_t next_document_id = 1;
   std::array<Pane, 2> panes;
   uint32_t active_pane = 0;
+  uint32_t new_document_counter = 0;      // numbers "new N" documents; never lowered
+  std::vector<uint64_t> recently_used;    // document ids, most recently active first
+  RecentFiles recent_files;               // closed files, most recent first
+  bool recent_files_read = false;         // the list was taken from the settings
+  uint8_t keep_absent_answer = 2;         // missing session files: 2 not asked, 1 keep, 0 skip
+  bool session_protected = false;         // session.json is not written in this run
 
   // Docks (left and right).
   std::array<Dock, 2> docks;

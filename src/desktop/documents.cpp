@@ -1,0 +1,671 @@
+#include "src/desktop/documents.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/src/apply_language.h"
+#include "engine/src/config.h"
+#include "engine/src/editing.h"
+#include "engine/src/marks.h"
+#include "engine/src/messages.h"
+#include "engine/src/visibility.h"
+#include "host/host.h"
+#include "src/desktop/documents_services.h"
+#include "src/desktop/files.h"
+#include "src/desktop/host_calls.h"
+#include "src/desktop/session.h"
+#include "src/desktop/tabs.h"
+#include "src/languages.h"
+#include "src/storage.h"
+
+namespace pellucor {
+
+namespace {
+
+const ViewRegistry* views = nullptr;
+
+constexpr uint32_t kSciGetFoldLevel = 2223;
+constexpr uint32_t kSciGetFoldExpanded = 2230;
+constexpr intptr_t kFoldHeaderFlag = 0x2000;
+
+DocumentHandle& handle_of(const Document& document) {
+  if (!document.editor) internal_fault("document without an editor document");
+  return *static_cast<DocumentHandle*>(document.editor.get());
+}
+
+constexpr uint32_t kSciGetDocPointer = 2357;
+
+// Whether the view shows the document now.
+bool view_shows(ViewId view, const Document& document) {
+  return document.editor &&
+         static_cast<uintptr_t>(send_raw_message(view, kSciGetDocPointer, 0, 0)) == handle_of(document).document();
+}
+
+LanguageContext language_context(const AppState& state) {
+  LanguageContext context;
+  context.dark = state.settings.dark;
+  return context;
+}
+
+StyleSettings style_settings(const AppState& state) {
+  StyleSettings styles;
+  styles.dark = state.settings.dark;
+  styles.font = state.settings.font;
+  styles.size = static_cast<uint32_t>(state.settings.size);
+  return styles;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void set_change_history_from_settings(const AppState& state, ViewId view) {
+  if (state.settings.history) set_change_history(view, true, false);
+}
+
+// The position clamped to the text and moved back to a character's start.
+uint64_t clamp_position(ViewId view, uint64_t position) {
+  auto length = static_cast<uint64_t>(get_length(view));
+  if (position > length) position = length;
+  return static_cast<uint64_t>(floor_char_boundary(view, static_cast<Position>(position)));
+}
+
+}  // namespace
+
+const ViewRegistry& document_views() {
+  if (!views) internal_fault("editor views not started");
+  return *views;
+}
+
+ViewId pane_view(uint32_t pane) {
+  if (pane >= 2) internal_fault("assertion failed: pane < 2");
+  return check_view_index(document_views(), pane);
+}
+
+ViewId spare_view() { return check_view_index(document_views(), 3); }
+
+Tab* active_tab(AppState& state) {
+  Pane& pane = state.panes[state.active_pane];
+  return pane.active < pane.tabs.size() ? &pane.tabs[pane.active] : nullptr;
+}
+
+Document& document_by_id(AppState& state, uint64_t id) {
+  auto it = state.documents.find(id);
+  if (it == state.documents.end()) internal_fault("no entry found for key");
+  return it->second;
+}
+
+Document& active_document(AppState& state) {
+  Tab* tab = active_tab(state);
+  if (!tab) internal_fault("active tab");
+  return document_by_id(state, tab->document);
+}
+
+uint64_t active_document_id(const AppState& state) {
+  const Pane& pane = state.panes[state.active_pane];
+  if (pane.active >= pane.tabs.size()) internal_fault("active tab");
+  return pane.tabs[pane.active].document;
+}
+
+ViewId view_for_document(AppState& state, uint64_t id) {
+  for (uint32_t p = 0; p < 2; ++p) {
+    const Pane& pane = state.panes[p];
+    if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id &&
+        view_shows(pane_view(p), document_by_id(state, id)))
+      return pane_view(p);
+  }
+  ViewId spare = spare_view();
+  attach_document(spare, handle_of(document_by_id(state, id)));
+  return spare;
+}
+
+bool has_unsaved_changes(AppState& state, uint64_t id) {
+  Document& document = document_by_id(state, id);
+  return document.modified || document.format_dirty || document.restored_changes ||
+         get_modify(view_for_document(state, id));
+}
+
+bool document_read_only(const AppState& state, const Document& document) {
+  if (!document.disk) return state.full_read_only != 0 || document.read_only_request;
+  return document.read_only_request || state.full_read_only != 0 || document.disk->detached ||
+         document.file_read_only || document.monitoring;
+}
+
+int eol_of_text(std::string_view text) { return detect_eol_mode(text); }
+
+void apply_language_to_view(AppState& state, ViewId view, const Document& document) {
+  const Language& language = find_language(language_context(state), document.language);
+  StyleSettings styles = style_settings(state);
+  DocumentViewSettings settings;
+  settings.large = state.settings.edit.large;
+  settings.large_mb = state.settings.edit.large_mb;
+  settings.large_wrap = state.settings.edit.large_wrap;
+  settings.tab = static_cast<uint32_t>(state.settings.tab);
+  settings.spaces = state.settings.spaces;
+  settings.wrap = state.settings.wrap;
+  ViewConfig options = view_options_for_document(default_view_config(), styles, settings, language.name,
+                                                 static_cast<size_t>(get_length(view)));
+  configure_view_lexer(view, language, options, true, active_theme(styles));
+  apply_styles(styles, view, language, true, false);
+}
+
+uint64_t create_document_tab(AppState& state, Document meta, std::string_view text, int eol_mode,
+                             const std::vector<uint64_t>& bookmarks) {
+  // The large-file rule: the file's size when it has one, else the text's.
+  uint64_t size = text.size();
+  if (meta.disk)
+    if (auto stamp = file_stamp(meta.disk->path)) size = stamp->size;
+  uint64_t mb = std::max<uint64_t>(state.settings.edit.large_mb, 1);
+  uint64_t threshold = mb > (UINT64_MAX >> 20) ? UINT64_MAX : mb << 20;
+  bool large = state.settings.edit.large && size >= threshold;
+  if (large && !state.settings.edit.large_wrap && state.settings.wrap) state.settings.wrap = false;
+
+  ViewId spare = spare_view();
+  auto handle = std::make_shared<DocumentHandle>(create_document(spare, large));
+  attach_document(spare, *handle);
+  load_text(spare, text);
+  set_eol_mode(spare, eol_mode);
+  set_change_history_from_settings(state, spare);
+
+  Document document = std::move(meta);
+  document.editor = std::static_pointer_cast<void>(handle);
+  document.eol = eol_mode;
+  apply_language_to_view(state, spare, document);
+  size_t lines = get_line_count(spare);
+  for (uint64_t line : bookmarks)
+    if (line < lines) add_bookmark(spare, static_cast<size_t>(line));
+
+  document.full_read_only = state.full_read_only != 0;
+  if (document.disk) {
+    document.monitoring = state.monitoring_mode;
+    auto attribute = is_read_only_attribute(*document.disk);
+    document.file_read_only = document.disk->detached || (attribute && *attribute);
+    document.stamp = file_stamp(document.disk->path);
+    document.path = document.disk->path;
+  } else {
+    document.path.clear();
+  }
+  set_read_only(spare, document_read_only(state, document));
+  uint64_t id = state.next_document_id++;
+  document.id = id;
+  state.documents[id] = std::move(document);
+  return id;
+}
+
+bool can_replace_start_document(AppState& state) {
+  if (state.documents.size() != 2 || !state.panes[1].tabs.empty()) return false;
+  Tab* tab = active_tab(state);
+  if (!tab) return false;
+  Document& document = document_by_id(state, tab->document);
+  if (document.disk || document.modified || document.format_dirty) return false;
+  ViewId view = pane_view(state.active_pane);
+  return get_length(view) == 0 && !get_modify(view);
+}
+
+void drop_document(AppState& state, uint64_t id) {
+  std::erase(state.recently_used, id);
+  state.documents.erase(id);
+}
+
+void note_recently_used(AppState& state, uint64_t id) {
+  std::erase(state.recently_used, id);
+  state.recently_used.insert(state.recently_used.begin(), id);
+}
+
+void add_document_tab(AppState& state, uint64_t id, bool replace_start) {
+  uint32_t p = state.active_pane;
+  capture_view_state(state, p);
+  Pane& pane = state.panes[p];
+  if (replace_start && can_replace_start_document(state)) {
+    uint64_t start = pane.tabs[pane.active].document;
+    pane.tabs.erase(pane.tabs.begin() + static_cast<ptrdiff_t>(pane.active));
+    drop_document(state, start);
+  }
+  Tab tab;
+  tab.document = id;
+  pane.tabs.push_back(tab);
+  pane.active = pane.tabs.size() - 1;
+  restore_view_state(state, p);
+  note_recently_used(state, id);
+  state.session_changed = true;
+  push_tab_bar(state, p);
+  refresh_after_change(state);
+}
+
+void show_active_document(AppState& state) {
+  Tab* tab = active_tab(state);
+  if (!tab) return;
+  if (!view_shows(pane_view(state.active_pane), document_by_id(state, tab->document)))
+    restore_view_state(state, state.active_pane);
+}
+
+void capture_view_state(AppState& state, uint32_t p) {
+  Pane& pane = state.panes[p];
+  if (pane.active >= pane.tabs.size()) return;
+  Tab& tab = pane.tabs[pane.active];
+  auto found = state.documents.find(tab.document);
+  if (found == state.documents.end() || !found->second.editor) return;
+  ViewId view = pane_view(p);
+  // The view may show another document when the indexes were changed
+  // without showing the tab: nothing of it belongs to this tab.
+  if (!view_shows(view, found->second)) return;
+  tab.rectangular = selection_is_rectangle(view);
+  tab.selections.clear();
+  if (tab.rectangular) {
+    auto [anchor, caret] = rectangular_selection_ends(view);
+    tab.anchor = static_cast<uint64_t>(anchor);
+    tab.caret = static_cast<uint64_t>(caret);
+  } else {
+    tab.anchor = static_cast<uint64_t>(get_anchor(view));
+    tab.caret = static_cast<uint64_t>(get_current_pos(view));
+    for (auto [a, c] : collect_selections(view))
+      tab.selections.emplace_back(static_cast<uint64_t>(a), static_cast<uint64_t>(c));
+  }
+  tab.main = get_main_selection(view);
+  tab.folds.clear();
+  size_t lines = get_line_count(view);
+  for (size_t line = 0; line < lines; ++line) {
+    intptr_t level = send_raw_message(view, kSciGetFoldLevel, line, 0);
+    if ((level & kFoldHeaderFlag) && !send_raw_message(view, kSciGetFoldExpanded, line, 0)) tab.folds.push_back(line);
+  }
+  tab.first = get_first_visible_line(view);
+  tab.x = get_x_offset(view);
+  found->second.modified = get_modify(view);
+  found->second.eol = get_eol_mode(view);
+}
+
+void restore_view_state(AppState& state, uint32_t p) {
+  Pane& pane = state.panes[p];
+  if (pane.active >= pane.tabs.size()) return;
+  Tab& tab = pane.tabs[pane.active];
+  Document& document = document_by_id(state, tab.document);
+  ViewId view = pane_view(p);
+  attach_document(view, handle_of(document));
+  apply_language_to_view(state, view, document);
+  if (!tab.folds.empty()) {
+    colourise(view);
+    size_t lines = get_line_count(view);
+    for (uint64_t line : tab.folds)
+      if (line < lines && (send_raw_message(view, kSciGetFoldLevel, line, 0) & kFoldHeaderFlag) &&
+          send_raw_message(view, kSciGetFoldExpanded, line, 0))
+        toggle_fold(view, static_cast<size_t>(line));
+  }
+  hide_marked_line_ranges(view);
+  if (tab.rectangular) {
+    set_rectangular_selection(view, static_cast<Position>(clamp_position(view, tab.anchor)),
+                              static_cast<Position>(clamp_position(view, tab.caret)));
+  } else if (tab.selections.size() < 2) {
+    set_sel(view, static_cast<Position>(clamp_position(view, tab.anchor)),
+            static_cast<Position>(clamp_position(view, tab.caret)));
+  } else {
+    std::vector<Selection> selections;
+    size_t count = std::min<size_t>(tab.selections.size(), 100000);
+    for (size_t i = 0; i < count; ++i)
+      selections.emplace_back(static_cast<Position>(clamp_position(view, tab.selections[i].first)),
+                              static_cast<Position>(clamp_position(view, tab.selections[i].second)));
+    restore_selections(view, selections, std::min<size_t>(tab.main, selections.size() - 1));
+  }
+  size_t lines = get_line_count(view);
+  set_first_visible_line(view, std::min<uint64_t>(tab.first, lines ? lines - 1 : 0));
+  set_x_offset(view, std::min<uint64_t>(tab.x, 2147483647));
+  set_rtl_layout(view, tab.rtl);
+  set_read_only(view, document_read_only(state, document));
+}
+
+void apply_document_language(AppState& state, uint32_t p) {
+  Pane& pane = state.panes[p];
+  if (pane.active >= pane.tabs.size()) return;
+  apply_language_to_view(state, pane_view(p), document_by_id(state, pane.tabs[pane.active].document));
+}
+
+void push_tab_bar(AppState& state, uint32_t p) {
+  Pane& pane = state.panes[p];
+  host::tab_bar_update(p, -1, "", "", 0);
+  for (size_t i = 0; i < pane.tabs.size(); ++i) {
+    const Tab& tab = pane.tabs[i];
+    auto found = state.documents.find(tab.document);
+    if (found == state.documents.end()) continue;
+    const Document& document = found->second;
+    int32_t flags = 0;
+    if (i == pane.active) flags |= 0x1;
+    bool modified = document.modified || document.format_dirty || document.restored_changes;
+    if (i == pane.active && state.active_pane == p && document.editor) modified = modified || get_modify(pane_view(p));
+    if (modified) flags |= 0x2;
+    if (document_read_only(state, document)) flags |= 0x4;
+    if (tab.pinned) flags |= 0x8;
+    if (tab.color >= 1 && tab.color <= 5) flags |= tab.color << 4;
+    std::string tip = document.disk ? display_path(document.disk->path) : document.name;
+    host::tab_bar_update(p, static_cast<int32_t>(i), to_c_string(document.name).c_str(), to_c_string(tip).c_str(),
+                         flags);
+  }
+  host::tab_bar_update(p, -2, "", "", 0);
+}
+
+void refresh_after_change(AppState& state) {
+  host::focus_view(static_cast<int32_t>(state.active_pane));
+  if (Tab* tab = active_tab(state)) {
+    Document& document = document_by_id(state, tab->document);
+    std::string title = (document.disk ? display_path(document.disk->path) : document.name) + " - Pellucor";
+    host::set_main_title(to_c_string(title).c_str());
+  }
+}
+
+RecentFiles& recent_files(AppState& state) {
+  if (!state.recent_files_read) {
+    std::vector<std::string> paths;
+    for (const auto& p : state.settings.recent) paths.push_back(p.string());
+    state.recent_files = read_recent_files(paths);
+    state.recent_files_read = true;
+  }
+  return state.recent_files;
+}
+
+void recent_files_changed(AppState& state) {
+  state.settings.recent.clear();
+  for (const RecentFile& r : state.recent_files) state.settings.recent.emplace_back(r.path);
+}
+
+bool confirm_large_file(bool suppress, bool spanish, const std::string& path) {
+  auto stamp = file_stamp(path);
+  if (!stamp || stamp->size < 2147483648ull || suppress) return true;
+  Text warning{"El archivo ocupa 2 GiB o más. Abrirlo puede tardar varios minutos y consumir mucha memoria.",
+               "The file is at least 2 GiB. Opening it may take several minutes and use a lot of memory."};
+  std::string text = display_path(file_name_of_path(path)) + "\n\n" + warning.pick(spanish);
+  std::vector<std::string> choices = spanish ? std::vector<std::string>{"Cancelar", "Abrir"}
+                                             : std::vector<std::string>{"Cancel", "Open"};
+  return message_box("Pellucor", text, choices, 0) == 1;
+}
+
+namespace {
+
+// The open document whose file is the path by the same-file rule.
+std::optional<uint64_t> document_with_file(AppState& state, const std::string& key) {
+  for (auto& [id, document] : state.documents) {
+    if (!document.disk) continue;
+    if (same_file_path(document.disk->path, key)) return id;
+    if (document.disk->detached) {
+      auto canonical = canonical_path(document.disk->path);
+      if (canonical && same_file_path(*canonical, key)) return id;
+    }
+  }
+  return std::nullopt;
+}
+
+// Finds the document's tab, active pane first, and makes it active.
+bool show_document(AppState& state, uint64_t id) {
+  for (uint32_t k = 0; k < 2; ++k) {
+    uint32_t p = k == 0 ? state.active_pane : 1 - state.active_pane;
+    Pane& pane = state.panes[p];
+    for (size_t i = 0; i < pane.tabs.size(); ++i)
+      if (pane.tabs[i].document == id) {
+        activate_pane(state, p, i);
+        return true;
+      }
+  }
+  return false;
+}
+
+bool ascii_as_utf8(const AppState& state) {
+  return state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
+}
+
+// Steps of opening shared by open_paths and Open All Recent Files: a document
+// id (new or found), or none.
+std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool& opened_new, bool& handled) {
+  opened_new = false;
+  handled = false;
+  if (is_directory(path)) {
+    handled = true;  // folders belong to the Folder as Workspace panel
+    return std::nullopt;
+  }
+  auto canonical = canonical_path(path);
+  std::string key = canonical ? *canonical : path;
+  if (auto id = document_with_file(state, key)) {
+    show_document(state, *id);
+    Document& document = document_by_id(state, *id);
+    if (document.disk && document.disk->detached && is_regular_file(key)) reload_document(state, std::nullopt, false);
+    return id;
+  }
+  if (!is_regular_file(key)) {
+    message_box("Pellucor", "No se encuentra un archivo regular en " + display_path(path), {"OK"}, 0);
+    return std::nullopt;
+  }
+  int kind = classify_by_extension(state.settings, key);
+  if (kind == 1) {
+    handled = true;
+    auto result = open_in_new_instance(state, key);
+    if (!result) show_error_message(result.error(), state.settings.spanish);
+    return std::nullopt;
+  }
+  if (!confirm_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, key)) return std::nullopt;
+  auto loaded = load_document_file(key, std::nullopt, state.settings.detect_encoding, ascii_as_utf8(state));
+  if (!loaded) {
+    message_box("Pellucor", display_path(path) + "\n" + loaded.text().pick(state.settings.spanish), {"OK"}, 0);
+    return std::nullopt;
+  }
+  Document meta;
+  meta.name = display_path(file_name_of_path(key));
+  meta.language = language_for_path(language_context(state), meta.name);
+  meta.encoding = loaded->disk.encoding;
+  meta.disk = loaded->disk;
+  int eol = eol_of_text(loaded->text);
+  uint64_t id = create_document_tab(state, std::move(meta), loaded->text, eol, {});
+  state.settings.last_directory = folder_of_path(key);
+  remove_recent_file(recent_files(state), key);
+  recent_files_changed(state);
+  opened_new = true;
+  return id;
+}
+
+}  // namespace
+
+bool open_paths(AppState& state, const std::string& path) {
+  bool opened_new = false, handled = false;
+  auto id = open_one(state, path, opened_new, handled);
+  if (!id) return false;
+  if (opened_new) {
+    add_document_tab(state, *id, true);
+    return true;
+  }
+  auto found = state.documents.find(*id);
+  return found != state.documents.end() && !(found->second.disk && found->second.disk->detached);
+}
+
+void open_all_recent_files(AppState& state) {
+  RecentFiles copy = recent_files(state);
+  std::optional<uint64_t> last;
+  for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
+    bool opened_new = false, handled = false;
+    auto id = open_one(state, it->path, opened_new, handled);
+    if (!id) continue;
+    if (opened_new) {
+      if (can_replace_start_document(state)) {
+        add_document_tab(state, *id, true);
+      } else {
+        Tab tab;
+        tab.document = *id;
+        state.panes[state.active_pane].tabs.push_back(tab);
+      }
+    }
+    last = id;
+  }
+  if (last) {
+    show_document(state, *last);
+    push_tab_bar(state, 0);
+    push_tab_bar(state, 1);
+  }
+}
+
+void new_document(AppState& state) {
+  uint32_t n = ++state.new_document_counter;
+  Document meta;
+  meta.name = state.settings.spanish ? "nuevo" + std::to_string(n) : "new " + std::to_string(n);
+  meta.language = find_language(language_context(state), state.settings.new_language).name;
+  meta.encoding = state.settings.new_encoding;
+  int eol = state.settings.new_eol == 1 ? 1 : state.settings.new_eol == 2 ? 2 : 0;
+  uint64_t id = create_document_tab(state, std::move(meta), "", eol, {});
+  add_document_tab(state, id, false);
+}
+
+void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask) {
+  Tab* tab = active_tab(state);
+  if (!tab) return;
+  uint64_t id = tab->document;
+  Document& document = document_by_id(state, id);
+  if (!document.disk) return;
+  ViewId active = pane_view(state.active_pane);
+  if (ask && (get_modify(active) || document.modified || document.format_dirty)) {
+    if (message_box("Pellucor", "¿Descartar los cambios y volver a abrir el archivo?", {"Recargar", "Cancelar"}, 1) !=
+        0)
+      return;
+  }
+  std::string path = document.disk->path;
+  if (!confirm_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, path)) return;
+  auto loaded = load_document_file(path, encoding, state.settings.detect_encoding, ascii_as_utf8(state));
+  if (!loaded) {
+    show_error_message(loaded.error(), state.settings.spanish);
+    return;
+  }
+  // Every pane showing the document keeps its caret and scroll position.
+  struct Kept {
+    uint32_t pane;
+    uint64_t caret, first, x;
+  };
+  std::vector<Kept> kept;
+  for (uint32_t p = 0; p < 2; ++p) {
+    Pane& pane = state.panes[p];
+    if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id) {
+      ViewId v = pane_view(p);
+      kept.push_back({p, static_cast<uint64_t>(get_current_pos(v)), get_first_visible_line(v), get_x_offset(v)});
+    }
+  }
+  ViewId view = view_for_document(state, id);
+  load_text(view, loaded->text);
+  set_change_history_from_settings(state, view);
+  document.disk = loaded->disk;
+  document.path = loaded->disk.path;
+  document.encoding = loaded->disk.encoding;
+  document.stamp = file_stamp(path);
+  document.modified = false;
+  document.format_dirty = false;
+  document.restored_changes = false;
+  auto attribute = is_read_only_attribute(loaded->disk);
+  document.file_read_only = loaded->disk.detached || (attribute && *attribute);
+  set_read_only(view, document_read_only(state, document));
+  for (const Kept& k : kept) {
+    ViewId v = pane_view(k.pane);
+    uint64_t caret = clamp_position(v, k.caret);
+    if (document.monitoring) caret = static_cast<uint64_t>(position_from_line(v, get_line_count(v) - 1));
+    set_sel(v, static_cast<Position>(caret), static_cast<Position>(caret));
+    set_first_visible_line(v, k.first);
+    set_x_offset(v, k.x);
+  }
+  for (Pane& pane : state.panes)
+    for (Tab& t : pane.tabs)
+      if (t.document == id) {
+        t.selections.clear();
+        t.folds.clear();
+        t.rectangular = false;
+        t.caret = t.anchor = clamp_position(view, t.caret);
+        if (document.monitoring) {
+          size_t lines = get_line_count(view);
+          t.caret = t.anchor = static_cast<uint64_t>(position_from_line(view, lines - 1));
+          t.first = lines >= 2 ? lines - 2 : 0;
+        }
+      }
+  state.session_changed = true;
+  push_tab_bar(state, state.active_pane);
+}
+
+bool activate_document(AppState& state, uint64_t id) { return show_document(state, id); }
+
+void move_tab(AppState& state, size_t from, size_t to, bool force) {
+  Pane& pane = state.panes[state.active_pane];
+  if (from >= pane.tabs.size() || to >= pane.tabs.size()) return;
+  if (!force && pane.tabs[from].pinned != pane.tabs[to].pinned) return;
+  uint64_t active = pane.active < pane.tabs.size() ? pane.tabs[pane.active].document : 0;
+  Tab tab = pane.tabs[from];
+  pane.tabs.erase(pane.tabs.begin() + static_cast<ptrdiff_t>(from));
+  pane.tabs.insert(pane.tabs.begin() + static_cast<ptrdiff_t>(to), tab);
+  for (size_t i = 0; i < pane.tabs.size(); ++i)
+    if (pane.tabs[i].document == active) pane.active = i;
+  state.session_changed = true;
+  push_tab_bar(state, state.active_pane);
+}
+
+void open_from_arguments(AppState& state, const Args& args) {
+  auto paths = expand_command_line_paths(args);
+  if (!paths) {
+    show_message(paths.text().pick(state.settings.spanish));
+    return;
+  }
+  if (paths->size() == 1 && (args.open_session || classify_by_extension(state.settings, paths->front()) == 1)) {
+    load_session(state, paths->front());
+    return;
+  }
+  for (const std::string& path : *paths) {
+    if (is_directory(path)) continue;
+    if (!open_paths(state, path)) continue;
+    Tab* tab = active_tab(state);
+    if (!tab) continue;
+    Document& document = document_by_id(state, tab->document);
+    if (!document.disk) continue;
+    auto canonical = canonical_path(path);
+    if (document.disk->path != path && !(canonical && *canonical == document.disk->path)) continue;
+    if (args.read_only) {
+      document.read_only_request = true;
+      set_read_only(pane_view(state.active_pane), true);
+    }
+    if (args.lang) {
+      document.language = find_language(language_context(state), *args.lang).name;
+      apply_document_language(state, state.active_pane);
+    }
+    ViewId view = pane_view(state.active_pane);
+    if (args.position) {
+      goto_pos(view, static_cast<Position>(clamp_position(view, *args.position)));
+    } else if (args.line) {
+      size_t line = *args.line > 0 ? static_cast<size_t>(*args.line - 1) : 0;
+      size_t lines = get_line_count(view);
+      if (line >= lines) line = lines ? lines - 1 : 0;
+      Position pos = position_from_line(view, line);
+      if (args.column && *args.column > 1) pos = find_column(view, line, static_cast<size_t>(*args.column - 1));
+      goto_pos(view, pos);
+    }
+  }
+}
+
+void install_document_services(const ViewRegistry& registry) {
+  views = &registry;
+  DocumentServices& s = document_services();
+  s.new_document = &new_document;
+  s.open_paths = &open_paths;
+  s.open_from_arguments = &open_from_arguments;
+  s.open_with_dialog = &open_with_dialog;
+  s.open_all_recent_files = &open_all_recent_files;
+  s.reload_document = &reload_document;
+  s.activate_document = &activate_document;
+  s.save_document = &save_document;
+  s.confirm_save_changes = &confirm_save_changes_for;
+  s.file_command = &handle_file_command;
+  s.sort_tabs = &sort_tabs;
+  s.activate_pane = &activate_pane;
+  s.close_tab = &close_tab;
+  s.switch_tab = &switch_tab;
+  s.move_tab = &move_tab;
+  s.set_document_language = &set_document_language;
+  s.set_document_read_only = &set_document_read_only;
+  s.load_session = &load_session;
+  s.save_session = &save_session;
+  s.save_session_file = &save_session_file;
+  s.save_session_xml = &save_session_xml;
+}
+
+}  // namespace pellucor

@@ -1,0 +1,92 @@
+// Documents of the window: opening paths into tabs, new documents, reloading,
+// the view state of each tab and the editor views that show them.
+//
+// These functions talk to the editor views (engine/): only the program and the
+// window tests link them. Code that core tests also link reaches them through
+// document_services() (src/desktop/documents_services.h), which
+// install_document_services fills when the views start.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/src/lib.h"
+#include "src/command_line.h"
+#include "src/desktop/app_state.h"
+#include "src/encodings.h"
+
+namespace pellucor {
+
+// Remembers the views and fills the services table. Called once the six
+// editor views exist (the window layer's start of the views).
+void install_document_services(const ViewRegistry& registry);
+// The views; stops the program when they were never started.
+const ViewRegistry& document_views();
+
+ViewId pane_view(uint32_t pane);  // view 0 or 1
+ViewId spare_view();              // view 3
+
+// The active pane's active tab, or null.
+Tab* active_tab(AppState& state);
+// The document of the active tab; stops the program when there is none.
+Document& active_document(AppState& state);
+uint64_t active_document_id(const AppState& state);
+Document& document_by_id(AppState& state, uint64_t id);
+
+// The view of pane 0 or 1 when that pane's active tab shows the document,
+// else the spare view with the document attached.
+ViewId view_for_document(AppState& state, uint64_t id);
+
+// Unsaved changes: the view's modified state or a mark of the record.
+bool has_unsaved_changes(AppState& state, uint64_t id);
+
+// Builds the editor document in the spare view from `meta` (name, language,
+// disk, encoding, read-only request, format-dirty) and inserts its record.
+uint64_t create_document_tab(AppState& state, Document meta, std::string_view text, int eol_mode,
+                             const std::vector<uint64_t>& bookmarks);
+// Appends a tab for the document to the active pane and shows it; with
+// replace_start a lone untouched new document makes room for it.
+void add_document_tab(AppState& state, uint64_t id, bool replace_start);
+bool can_replace_start_document(AppState& state);
+// Drops a document record that no tab shows any more (its editor document goes
+// with the last reference).
+void drop_document(AppState& state, uint64_t id);
+
+void capture_view_state(AppState& state, uint32_t pane);
+// Makes sure the active pane's view shows its active tab's document (callers
+// may have changed the active indexes without showing the tab).
+void show_active_document(AppState& state);
+void restore_view_state(AppState& state, uint32_t pane);
+// Lexer, styles and view options of the document's language on the view.
+void apply_language_to_view(AppState& state, ViewId view, const Document& document);
+void apply_document_language(AppState& state, uint32_t pane);
+// The read-only state a view shows for the document.
+bool document_read_only(const AppState& state, const Document& document);
+
+// The tab bar rows of a pane, and the focus and status after a change.
+void push_tab_bar(AppState& state, uint32_t pane);
+void refresh_after_change(AppState& state);
+
+bool open_paths(AppState& state, const std::string& path);
+void open_from_arguments(AppState& state, const Args& args);
+void open_all_recent_files(AppState& state);
+bool confirm_large_file(bool suppress, bool spanish, const std::string& path);
+void new_document(AppState& state);
+// Reads the active document's file again: in `encoding`, or detecting it.
+void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask);
+bool activate_document(AppState& state, uint64_t id);
+void move_tab(AppState& state, size_t from, size_t to, bool force);
+
+// The recent-files list, taken from the settings on first use and written
+// back to them after every change.
+RecentFiles& recent_files(AppState& state);
+void recent_files_changed(AppState& state);
+
+// The name the text after the first line end gives: 0 CR LF (also with none),
+// 1 CR, 2 LF.
+int eol_of_text(std::string_view text);
+
+}  // namespace pellucor

@@ -1,0 +1,56 @@
+// The document and file services as the rest of the logic reaches them.
+//
+// The services work on the editor views, which only the program and the window
+// tests link. Callers that core tests also link (start-up seams, the command
+// dispatch) call them through this table; the documents module fills it when
+// the editor views start (install_document_services, src/desktop/documents.h).
+// Until then every entry is empty and the callers keep their fallbacks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/command_line.h"
+#include "src/encodings.h"
+#include "src/result.h"
+
+namespace pellucor {
+
+struct AppState;
+
+struct DocumentServices {
+  // Documents.
+  void (*new_document)(AppState&) = nullptr;
+  bool (*open_paths)(AppState&, const std::string& path) = nullptr;
+  void (*open_from_arguments)(AppState&, const Args&) = nullptr;
+  void (*open_with_dialog)(AppState&) = nullptr;
+  void (*open_all_recent_files)(AppState&) = nullptr;
+  void (*reload_document)(AppState&, std::optional<Encoding> encoding, bool ask) = nullptr;
+  bool (*activate_document)(AppState&, uint64_t id) = nullptr;
+  // Saving.
+  bool (*save_document)(AppState&, bool save_as, bool copy) = nullptr;
+  bool (*confirm_save_changes)(AppState&, uint64_t document) = nullptr;
+  // Commands: the rest after "IDM_FILE_", and after "IDM_WINDOW_SORT_".
+  void (*file_command)(AppState&, std::string_view rest) = nullptr;
+  void (*sort_tabs)(AppState&, std::string_view rest) = nullptr;
+  // Tabs and panes.
+  void (*activate_pane)(AppState&, uint32_t pane, size_t tab) = nullptr;
+  int (*close_tab)(AppState&, bool forced) = nullptr;
+  void (*switch_tab)(AppState&, uint32_t pane, int32_t step) = nullptr;
+  void (*move_tab)(AppState&, size_t from, size_t to, bool force) = nullptr;
+  void (*set_document_language)(AppState&, const std::string& key) = nullptr;
+  void (*set_document_read_only)(AppState&, bool on) = nullptr;
+  // Sessions.
+  bool (*load_session)(AppState&, const std::string& path) = nullptr;
+  Status (*save_session)(AppState&, const std::string& path) = nullptr;
+  Status (*save_session_file)(AppState&, const std::string& path) = nullptr;
+  Status (*save_session_xml)(AppState&, const std::string& path) = nullptr;
+};
+
+// The one table of the process.
+DocumentServices& document_services();
+
+}  // namespace pellucor

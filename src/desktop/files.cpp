@@ -1,0 +1,457 @@
+#include "src/desktop/files.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/src/editing.h"
+#include "engine/src/messages.h"
+#include "host/host.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/host_calls.h"
+#include "src/desktop/lifecycle.h"
+#include "src/desktop/session.h"
+#include "src/desktop/tabs.h"
+#include "src/languages.h"
+#include "src/storage.h"
+
+extern char** environ;
+
+namespace pellucor {
+
+namespace {
+
+bool saving_disabled(const AppState& state) { return state.full_read_only == 2; }
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// %NAME% variables of the environment.
+std::string expand_path_variables(std::string text) {
+  for (const char* name : {"USERPROFILE", "HOME", "APPDATA", "LOCALAPPDATA", "TEMP", "HOMEPATH", "HOMEDRIVE"}) {
+    const char* value = std::getenv(name);
+    if (!value) continue;
+    std::string token = std::string("%") + name + "%";
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + std::strlen(value)))
+      text.replace(at, token.size(), value);
+  }
+  return text;
+}
+
+std::string ask_save_target(AppState& state, const Document& document, bool copy) {
+  Text title = copy ? Text{"Guardar una copia como", "Save a Copy As"} : Text{"Guardar como", "Save As"};
+  auto folder = dialog_start_folder(state, &document);
+  auto chosen = from_host_text(host::ask_save_path(title.pick(state.settings.spanish).c_str(),
+                                                   to_c_string(folder ? display_path(*folder) : "").c_str(),
+                                                   to_c_string(document.name).c_str()));
+  return chosen ? *chosen : std::string();
+}
+
+// After a save that bound the document to `path` with `disk`.
+void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_as, bool dialog) {
+  Document& document = document_by_id(state, id);
+  if (save_as && document.disk && document.disk->path != disk.path) {
+    push_recent_file(recent_files(state), document.disk->path, state.settings.recent_limit);
+    recent_files_changed(state);
+  }
+  remember_saved_path(state, disk.path);
+  document.name = display_path(file_name_of_path(disk.path));
+  document.stamp = file_stamp(disk.path);
+  auto attribute = is_read_only_attribute(disk);
+  document.file_read_only = attribute && *attribute;
+  document.disk = disk;
+  document.path = disk.path;
+  document.modified = false;
+  document.format_dirty = false;
+  document.restored_changes = false;
+  ViewId view = pane_view(state.active_pane);
+  set_read_only(view, document.read_only_request || document.full_read_only || document.file_read_only ||
+                          document.monitoring);
+  set_save_point(view);
+  if (dialog) {
+    LanguageContext context;
+    context.dark = state.settings.dark;
+    document.language = language_for_path(context, document.name);
+    for (uint32_t p = 0; p < 2; ++p) {
+      Pane& pane = state.panes[p];
+      if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id) apply_document_language(state, p);
+    }
+  }
+  state.session_changed = true;
+  push_tab_bar(state, state.active_pane);
+  refresh_after_change(state);
+}
+
+}  // namespace
+
+std::optional<std::string> dialog_start_folder(const AppState& state, const Document* document) {
+  std::optional<std::string> candidate;
+  if (state.settings.directory_mode == 2) candidate = expand_path_variables(state.settings.directory.string());
+  if (state.settings.directory_mode == 1) candidate = state.settings.last_directory.string();
+  if (candidate && is_folder(*candidate)) return candidate;
+  if (document && document->disk) return folder_of_path(document->disk->path);
+  return std::nullopt;
+}
+
+bool target_changed_on_disk(const std::string& target, const DiskState& disk) {
+  if (target != disk.path) return false;
+  if (disk.detached) {
+    struct stat st {};
+    return ::lstat(target.c_str(), &st) == 0;
+  }
+  auto hash = hash_file_sha256(target);
+  return !hash || !*hash || **hash != disk.sha256;
+}
+
+void remember_saved_path(AppState& state, const std::string& path) {
+  std::string folder = folder_of_path(path);
+  if (!folder.empty()) state.settings.last_directory = folder;
+  remove_recent_file(recent_files(state), path);
+  recent_files_changed(state);
+}
+
+bool save_document_to(AppState& state, const std::string& chosen, bool copy, bool open_copy) {
+  if (saving_disabled(state) || !active_tab(state)) return false;
+  show_active_document(state);
+  uint64_t id = active_document_id(state);
+  Document& document = document_by_id(state, id);
+  if (document.disk && document.disk->detached) return false;
+  std::string text = get_text(pane_view(state.active_pane));
+  auto canonical = canonical_path(chosen);
+  std::string target = canonical ? *canonical : chosen;
+  for (auto& [other_id, other] : state.documents) {
+    if (!other.disk || !same_file_path(other.disk->path, target)) continue;
+    if (other_id != id || copy) {
+      message_box("Pellucor", "El destino ya está abierto en el editor.", {"OK"}, 0);
+      return false;
+    }
+  }
+  auto hash = hash_file_sha256(target);
+  if (!hash) {
+    show_error_message(hash.error(), state.settings.spanish);
+    return false;
+  }
+  if (document.disk && target_changed_on_disk(target, *document.disk)) {
+    show_message("El original cambió. Guarde en un archivo nuevo.");
+    return false;
+  }
+  ExpectedDisk expected = *hash ? ExpectedDisk::matching(**hash) : ExpectedDisk::absent();
+  auto written = save_document_file(target, text, document.encoding, expected);
+  if (!written) {
+    show_error_message(written.error(), state.settings.spanish);
+    return false;
+  }
+  if (copy) {
+    if (open_copy) open_paths(state, target);
+    return true;
+  }
+  after_save(state, id, *written, true, true);
+  return true;
+}
+
+bool save_document(AppState& state, bool save_as, bool copy) {
+  if (saving_disabled(state)) return false;
+  if (!active_tab(state)) return false;
+  uint64_t id = active_document_id(state);
+  Document& document = document_by_id(state, id);
+  if (document.disk && document.disk->detached) return false;
+  show_active_document(state);
+  if (save_as || copy || !document.disk) {
+    std::string chosen = ask_save_target(state, document, copy);
+    if (chosen.empty()) return false;
+    return save_document_to(state, chosen, copy, false);
+  }
+  std::string text = get_text(pane_view(state.active_pane));
+  std::optional<BackupSettings> backup;
+  uint64_t mb = std::max<uint64_t>(state.settings.edit.large_mb, 1);
+  bool large = state.settings.edit.large && state.settings.edit.large_mb < (1ull << 44) && text.size() >= (mb << 20);
+  if (state.settings.backup && !large) {
+    BackupSettings options;
+    if (state.settings.custom_backup) options.folder = expand_path_variables(state.settings.backup_directory.string());
+    options.timestamped = state.settings.backup_verbose;
+    backup = options;
+  }
+  DiskState disk = *document.disk;
+  disk.encoding = document.encoding;
+  auto outcome = save_with_backup(disk, text, backup, state.settings.spanish);
+  if (!outcome) {
+    show_error_message(outcome.error(), state.settings.spanish);
+    return false;
+  }
+  if (*outcome == SaveOutcome::Declined) return false;
+  after_save(state, id, disk, false, false);
+  return true;
+}
+
+bool confirm_save_changes_for(AppState& state, uint64_t id) {
+  if (!state.documents.count(id) || !has_unsaved_changes(state, id)) return true;
+  std::string name = document_by_id(state, id).name;
+  uint32_t answer = message_box("Pellucor", "¿Guardar los cambios en «" + name + "»?",
+                                {"Guardar", "No guardar", "Cancelar"}, 2);
+  if (answer == 1) return true;
+  if (answer != 0) return false;
+  if (active_document_id(state) != id && !activate_document(state, id)) return false;
+  return save_document(state, false, false);
+}
+
+void open_with_dialog(AppState& state) {
+  Document* document = active_tab(state) ? &active_document(state) : nullptr;
+  auto folder = dialog_start_folder(state, document);
+  Text title{"Abrir", "Open"};
+  auto chosen = from_host_text(host::ask_open_paths(title.pick(state.settings.spanish).c_str(),
+                                                    to_c_string(folder ? display_path(*folder) : "").c_str()));
+  if (!chosen) return;
+  size_t start = 0;
+  while (start <= chosen->size()) {
+    size_t end = chosen->find('\x1F', start);
+    if (end == std::string::npos) end = chosen->size();
+    std::string path = chosen->substr(start, end - start);
+    if (!path.empty()) open_paths(state, path);
+    start = end + 1;
+  }
+}
+
+void save_all(AppState& state) {
+  if (saving_disabled(state) || !active_tab(state)) return;
+  uint64_t remembered = active_document_id(state);
+  capture_view_state(state, state.active_pane);
+  std::vector<uint64_t> modified;
+  for (auto& [id, document] : state.documents)
+    if (has_unsaved_changes(state, id)) modified.push_back(id);
+  if (modified.empty()) return;
+  bool spanish = state.settings.spanish;
+  if (!(modified.size() == 1 && modified[0] == remembered) && state.settings.save_all_confirm) {
+    std::vector<std::string> choices =
+        spanish ? std::vector<std::string>{"Guardar todo", "Guardar y no volver a preguntar", "Cancelar"}
+                : std::vector<std::string>{"Save All", "Save and don't ask again", "Cancel"};
+    uint32_t answer = message_box(spanish ? "Guardar todo" : "Save All",
+                                  spanish ? "¿Guardar todos los archivos modificados?" : "Save all modified files?",
+                                  choices, 2);
+    if (answer == 1)
+      state.settings.save_all_confirm = false;
+    else if (answer != 0)
+      return;
+  }
+  for (uint64_t id : modified) {
+    if (!activate_document(state, id)) continue;
+    if (!save_document(state, false, false)) return;
+  }
+  activate_document(state, remembered);
+}
+
+void close_several(AppState& state, std::string_view variant) {
+  capture_view_state(state, 0);
+  capture_view_state(state, 1);
+  uint32_t p = state.active_pane;
+  Pane& pane = state.panes[p];
+  if (pane.active >= pane.tabs.size()) return;
+  uint64_t current = pane.tabs[pane.active].document;
+  size_t current_index = pane.active;
+  std::vector<uint64_t> chosen;
+  for (size_t i = 0; i < pane.tabs.size(); ++i) {
+    const Tab& tab = pane.tabs[i];
+    bool take = variant == "CLOSEALL" || (variant == "CLOSEALL_BUT_CURRENT" && tab.document != current) ||
+                (variant == "CLOSEALL_BUT_PINNED" && !tab.pinned) ||
+                (variant == "CLOSEALL_UNCHANGED" && !has_unsaved_changes(state, tab.document)) ||
+                (variant == "CLOSEALL_TOLEFT" && i < current_index) ||
+                (variant == "CLOSEALL_TORIGHT" && i > current_index);
+    if (take) chosen.push_back(tab.document);
+  }
+  for (uint64_t id : chosen) {
+    Pane& now = state.panes[p];
+    auto it = std::find_if(now.tabs.begin(), now.tabs.end(), [&](const Tab& t) { return t.document == id; });
+    if (it == now.tabs.end() || state.active_pane != p) continue;
+    activate_pane(state, p, static_cast<size_t>(it - now.tabs.begin()));
+    if (close_tab(state, false) == 0) return;
+  }
+  if (state.documents.count(current)) activate_document(state, current);
+}
+
+void rename_document_file(AppState& state) {
+  if (saving_disabled(state)) return;
+  uint64_t id = active_document_id(state);
+  Document& document = document_by_id(state, id);
+  if (!document.disk) return;
+  bool spanish = state.settings.spanish;
+  Text prompt{"Nombre nuevo", "New name"};
+  auto name = ask_text("Pellucor", prompt.pick(spanish), document.name, spanish);
+  if (!name) return;
+  if (name->empty() || name->find('/') != std::string::npos || *name == "." || *name == ".." ||
+      name->find('\0') != std::string::npos) {
+    show_message(Text{"Indique un nombre de archivo válido.", "Enter a valid filename."}.pick(spanish));
+    return;
+  }
+  std::string folder = folder_of_path(document.disk->path);
+  std::string target = folder.empty() ? *name : (folder == "/" ? "/" + *name : folder + "/" + *name);
+  DiskState disk = *document.disk;
+  auto renamed = rename_file(disk, target);
+  if (!renamed) {
+    show_error_message(renamed.error(), spanish);
+    return;
+  }
+  document.disk = disk;
+  document.path = disk.path;
+  document.name = display_path(file_name_of_path(disk.path));
+  document.stamp = file_stamp(disk.path);
+  remember_saved_path(state, disk.path);
+  LanguageContext context;
+  context.dark = state.settings.dark;
+  document.language = language_for_path(context, document.name);
+  apply_document_language(state, state.active_pane);
+  state.session_changed = true;
+  push_tab_bar(state, state.active_pane);
+  refresh_after_change(state);
+}
+
+void move_to_recycle_bin(AppState& state) {
+  uint64_t id = active_document_id(state);
+  Document& document = document_by_id(state, id);
+  if (!document.disk) return;
+  bool spanish = state.settings.spanish;
+  std::string text = Text{"¿Mover el archivo a la papelera?", "Move the file to the Recycle Bin?"}.pick(spanish);
+  if (has_unsaved_changes(state, id))
+    text += "\n" + Text{"Se descartarán los cambios sin guardar en ambas vistas.",
+                        "Unsaved changes in both views will be discarded."}
+                       .pick(spanish);
+  text += "\n" + display_path(document.disk->path);
+  std::vector<std::string> choices = spanish ? std::vector<std::string>{"Cancelar", "Mover a la papelera"}
+                                             : std::vector<std::string>{"Cancel", "Move to Recycle Bin"};
+  if (message_box("Pellucor", text, choices, 0) != 1) return;
+  if (saving_disabled(state)) {
+    show_message(Text{"El guardado está desactivado en esta sesión.", "Saving is disabled in this session."}.pick(spanish));
+    return;
+  }
+  std::string path = document.disk->path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    show_error_message(system_failure(errno, path), spanish);
+    return;
+  }
+  bool same = S_ISREG(st.st_mode) && !document.disk->detached;
+  if (same) {
+    auto hash = hash_file_sha256(path);
+    same = hash && *hash && **hash == document.disk->sha256;
+  }
+  if (!same) {
+    show_message("El archivo cambió en disco. No se movió.");
+    return;
+  }
+  if (!host::move_to_trash(to_c_string(path).c_str())) {
+    show_message("La papelera no está disponible o se canceló la operación.");
+    return;
+  }
+  remove_recent_file(recent_files(state), path);
+  recent_files_changed(state);
+  uint32_t p = state.active_pane;
+  uint32_t other = 1 - p;
+  auto& tabs = state.panes[other].tabs;
+  auto it = std::find_if(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.document == id; });
+  if (it != tabs.end()) {
+    // Close the copy in the other pane first, then the active one.
+    size_t index = static_cast<size_t>(it - tabs.begin());
+    activate_pane(state, other, index);
+    close_tab(state, true);
+    activate_document(state, id);
+  }
+  close_tab(state, true);
+}
+
+Status set_file_read_only(AppState& state) {
+  if (saving_disabled(state)) return failure("El guardado está desactivado en esta sesión.", "Saving is disabled in this session.");
+  uint64_t id = active_document_id(state);
+  Document& document = document_by_id(state, id);
+  if (!document.disk) return {};
+  bool current = false;
+  if (!document.disk->detached) {
+    auto attribute = is_read_only_attribute(*document.disk);
+    current = attribute && *attribute;
+  }
+  bool value = document.disk->detached ? false : !current;
+  if (auto set = set_read_only_attribute(*document.disk, value); !set) return set;
+  document.file_read_only = value;
+  set_read_only(pane_view(state.active_pane), document_read_only(state, document));
+  push_tab_bar(state, state.active_pane);
+  return {};
+}
+
+Status open_in_new_instance(AppState& state, const std::string& session_file) {
+  if (state.settings.instances == 0) {
+    load_session(state, session_file);
+    return {};
+  }
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return system_failure(errno, "/proc/self/exe");
+  exe[n] = '\0';
+  std::vector<std::string> args = {exe, "--profile", display_path(state.instance.folder), "-openSession"};
+  if (state.settings.instances == 2) {
+    args.push_back("-multiInst");
+    args.push_back("-nosession");
+  }
+  if (state.no_plugin) args.push_back("-noPlugin");
+  if (saving_disabled(state)) args.push_back("-fullReadOnlySavingForbidden");
+  args.push_back("--");
+  args.push_back(display_path(session_file));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int error = posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ);
+  if (error != 0) return system_failure(error, exe);
+  return {};
+}
+
+void handle_file_command(AppState& state, std::string_view rest) {
+  bool spanish = state.settings.spanish;
+  if (rest == "NEW") {
+    new_document(state);
+  } else if (rest == "OPEN") {
+    open_with_dialog(state);
+  } else if (rest == "SAVE") {
+    save_document(state, false, false);
+  } else if (rest == "SAVEAS") {
+    save_document(state, true, false);
+  } else if (rest == "SAVECOPYAS") {
+    save_document(state, false, true);
+  } else if (rest == "SAVEALL") {
+    save_all(state);
+  } else if (rest == "EXIT") {
+    quit_application(state);
+  } else if (rest == "CLOSE") {
+    if (active_tab(state)) close_tab(state, false);
+  } else if (rest == "CLOSEALL" || rest == "CLOSEALL_BUT_CURRENT" || rest == "CLOSEALL_BUT_PINNED" ||
+             rest == "CLOSEALL_UNCHANGED" || rest == "CLOSEALL_TOLEFT" || rest == "CLOSEALL_TORIGHT") {
+    close_several(state, rest);
+  } else if (rest == "RELOAD") {
+    if (active_tab(state)) reload_document(state, active_document(state).encoding, true);
+  } else if (rest == "RENAME") {
+    rename_document_file(state);
+  } else if (rest == "DELETE") {
+    move_to_recycle_bin(state);
+  } else if (rest == "LOADSESSION") {
+    auto folder = dialog_start_folder(state, active_tab(state) ? &active_document(state) : nullptr);
+    auto chosen = from_host_text(host::ask_open_paths(Text{"Cargar sesión", "Load Session"}.pick(spanish).c_str(),
+                                                      to_c_string(folder ? *folder : "").c_str()));
+    if (!chosen) return;
+    std::string path = chosen->substr(0, chosen->find('\x1F'));
+    if (auto opened = open_in_new_instance(state, path); !opened) show_error_message(opened.error(), spanish);
+  } else if (rest == "SAVESESSION") {
+    auto folder = dialog_start_folder(state, active_tab(state) ? &active_document(state) : nullptr);
+    auto chosen = from_host_text(host::ask_save_path(Text{"Guardar sesión", "Save Session"}.pick(spanish).c_str(),
+                                                     to_c_string(folder ? *folder : "").c_str(), "session.xml"));
+    if (!chosen) return;
+    if (auto saved = save_session_xml(state, *chosen); !saved) show_error_message(saved.error(), spanish);
+  } else if (rest == "RESTORELASTCLOSEDFILE") {
+    RecentFiles& list = recent_files(state);
+    if (!list.empty()) open_paths(state, std::string(list.front().path));
+  }
+}
+
+}  // namespace pellucor

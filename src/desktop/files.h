@@ -1,0 +1,40 @@
+// Saving documents, the save question and the File menu's commands.
+// Talks to the editor views (see src/desktop/documents.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/desktop/app_state.h"
+#include "src/file_io.h"
+#include "src/result.h"
+
+namespace pellucor {
+
+// Saves the active document of the active pane: over its file (neither flag),
+// through the Save As dialog, or a copy. True when a file was written.
+bool save_document(AppState& state, bool save_as, bool copy);
+// Saves the active document to `target` as Save As would after its dialog
+// (open_copy: open the copy afterwards).
+bool save_document_to(AppState& state, const std::string& target, bool copy, bool open_copy);
+
+// The save question for the document's unsaved changes: true to go on.
+bool confirm_save_changes_for(AppState& state, uint64_t document);
+
+void open_with_dialog(AppState& state);
+std::optional<std::string> dialog_start_folder(const AppState& state, const Document* document);
+bool target_changed_on_disk(const std::string& target, const DiskState& state);
+void remember_saved_path(AppState& state, const std::string& path);
+
+// The File menu: the command name after "IDM_FILE_".
+void handle_file_command(AppState& state, std::string_view rest);
+void save_all(AppState& state);
+// CLOSEALL and its variants ("CLOSEALL_BUT_CURRENT", ...).
+void close_several(AppState& state, std::string_view variant);
+void rename_document_file(AppState& state);
+void move_to_recycle_bin(AppState& state);
+Status set_file_read_only(AppState& state);
+Status open_in_new_instance(AppState& state, const std::string& session_file);
+
+}  // namespace pellucor

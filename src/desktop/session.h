@@ -1,0 +1,31 @@
+// The session: the snapshot written to session.json (with the unsaved texts,
+// or files only), restoring it, and session XML files.
+// Talks to the editor views (see src/desktop/documents.h).
+#pragma once
+
+#include <string>
+
+#include "src/desktop/app_state.h"
+#include "src/result.h"
+#include "src/session_records.h"
+#include "src/session_xml.h"
+
+namespace pellucor {
+
+// The snapshot of the window; with full, the text of every document that
+// differs from its file; without it, the documents with a file only.
+session::Snapshot build_session_snapshot(AppState& state, bool full);
+Status save_session(AppState& state, const std::string& path);
+Status save_session_file(AppState& state, const std::string& path);
+
+// Loads a session file (JSON snapshot or XML); true when something was
+// restored (XML: when every entry was opened).
+bool load_session(AppState& state, const std::string& path);
+// Rebuilds documents and tabs from a snapshot read from `path`.
+bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file);
+
+SessionXml build_session_xml(AppState& state);
+Status save_session_xml(AppState& state, const std::string& path);
+bool restore_session_xml(AppState& state, const std::string& path);
+
+}  // namespace pellucor

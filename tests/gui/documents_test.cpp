@@ -1,0 +1,393 @@
+// Documents on real views: opening, editing and saving keep every byte that
+// was not edited, the encoding, the line ends and the permission bits; the
+// session snapshot gives back unsaved texts byte for byte, also after the
+// process writing it was killed.
+#include "src/desktop/documents.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/src/editing.h"
+#include "engine/src/messages.h"
+#include "src/desktop/files.h"
+#include "src/desktop/session.h"
+#include "src/desktop/tabs.h"
+#include "src/file_io.h"
+#include "tests/gui/support/engine_views.h"
+
+extern char** environ;
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_bytes(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Answers the message boxes that come up, in order, by the label of the
+// button to press; records their texts.
+class BoxAnswers {
+ public:
+  explicit BoxAnswers(std::vector<std::string> labels) : labels_(std::move(labels)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  void poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || next_ >= labels_.size()) return;
+    texts.push_back(box->text().toStdString());
+    for (QAbstractButton* b : box->buttons())
+      if (b->text().toStdString() == labels_[next_]) {
+        ++next_;
+        b->click();
+        return;
+      }
+    ++next_;
+    box->reject();
+  }
+  std::vector<std::string> labels_;
+  size_t next_ = 0;
+  QTimer timer_;
+};
+
+class Documents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_document_services(testing::test_registry());
+    char tmpl[] = "/tmp/pellucor-docs-XXXXXX";
+    root = mkdtemp(tmpl);
+    fs::create_directories(root / "profile");
+    state = std::make_unique<AppState>();
+    state->instance.folder = (root / "profile").string();
+    state->settings.spanish = false;
+    new_document(*state);
+  }
+  void TearDown() override {
+    state.reset();
+    fs::remove_all(root);
+  }
+  ViewId active_view() { return pane_view(state->active_pane); }
+
+  fs::path root;
+  std::unique_ptr<AppState> state;
+};
+
+TEST_F(Documents, EditAndSaveKeepBytesEncodingLineEndsAndMode) {
+  struct Case {
+    const char* name;
+    std::string bytes;     // on disk before
+    std::string expected;  // on disk after inserting "X" at the text's start
+    EncodingKind kind;
+  };
+  const Case cases[] = {
+      {"bom.txt", "\xEF\xBB\xBF" "a\r\nb\r\n\xC3\xA9", "\xEF\xBB\xBF" "Xa\r\nb\r\n\xC3\xA9", EncodingKind::Utf8Bom},
+      {"le.txt", std::string("\xFF\xFE" "a\0\n\0", 6), std::string("\xFF\xFE" "X\0a\0\n\0", 8), EncodingKind::Utf16Le},
+      {"plain.txt", "one\rtwo\r", "Xone\rtwo\r", EncodingKind::Utf8},
+  };
+  for (const Case& c : cases) {
+    fs::path file = root / c.name;
+    write_bytes(file, c.bytes);
+    ::chmod(file.c_str(), 0640);
+    ASSERT_TRUE(open_paths(*state, file.string())) << c.name;
+    Document& d = active_document(*state);
+    EXPECT_EQ(d.encoding.kind, c.kind) << c.name;
+    insert_text(active_view(), "X");
+    ASSERT_TRUE(save_document(*state, false, false)) << c.name;
+    EXPECT_EQ(read_bytes(file), c.expected) << c.name;
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name;
+    EXPECT_FALSE(has_unsaved_changes(*state, d.id));
+  }
+  // The first file replaced the untouched start document; the others came after.
+  EXPECT_EQ(state->documents.size(), 3u);
+}
+
+TEST_F(Documents, OpeningTheSameFileAgainActivatesItsTab) {
+  fs::path file = root / "a.txt";
+  write_bytes(file, "a");
+  ASSERT_TRUE(open_paths(*state, file.string()));
+  new_document(*state);
+  EXPECT_EQ(state->panes[0].tabs.size(), 2u);
+  std::string other_spelling = root.string() + "//./a.txt";
+  ASSERT_TRUE(open_paths(*state, other_spelling));
+  EXPECT_EQ(state->panes[0].tabs.size(), 2u);
+  EXPECT_EQ(state->panes[0].active, 0u);
+  EXPECT_EQ(get_text(active_view()), "a");
+}
+
+TEST_F(Documents, MissingPathGivesTheSpanishMessageAndChangesNothing) {
+  BoxAnswers answers({"OK"});
+  EXPECT_FALSE(open_paths(*state, (root / "none.txt").string()));
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0], "No se encuentra un archivo regular en " + (root / "none.txt").string());
+  EXPECT_EQ(state->documents.size(), 1u);
+}
+
+TEST_F(Documents, SaveRefusesAFileChangedOnDiskAndKeepsTheText) {
+  fs::path file = root / "a.txt";
+  write_bytes(file, "old");
+  ASSERT_TRUE(open_paths(*state, file.string()));
+  insert_text(active_view(), "mine ");
+  write_bytes(file, "theirs");
+  BoxAnswers answers({"OK", "OK"});
+  EXPECT_FALSE(save_document(*state, false, false));
+  EXPECT_EQ(read_bytes(file), "theirs");
+  EXPECT_EQ(get_text(active_view()), "mine old");
+  EXPECT_TRUE(has_unsaved_changes(*state, active_document_id(*state)));
+  // A file deleted on disk: the text stays in the tab, and Save As writes it elsewhere.
+  fs::remove(file);
+  EXPECT_FALSE(save_document(*state, false, false));
+  EXPECT_EQ(get_text(active_view()), "mine old");
+  ASSERT_TRUE(save_document_to(*state, (root / "b.txt").string(), false, false));
+  EXPECT_EQ(read_bytes(root / "b.txt"), "mine old");
+  EXPECT_EQ(active_document(*state).name, "b.txt");
+  // The old file went to the recent files, the new one is not there.
+  ASSERT_FALSE(state->recent_files.empty());
+  EXPECT_EQ(state->recent_files.front().path, file.string());
+}
+
+TEST_F(Documents, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
+  write_bytes(root / "a.txt", "a");
+  write_bytes(root / "b.txt", "b");
+  ASSERT_TRUE(open_paths(*state, (root / "a.txt").string()));
+  ASSERT_TRUE(open_paths(*state, (root / "b.txt").string()));
+  BoxAnswers answers({"OK"});
+  EXPECT_FALSE(save_document_to(*state, (root / "a.txt").string(), false, false));
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0], "El destino ya está abierto en el editor.");
+  EXPECT_EQ(read_bytes(root / "a.txt"), "a");
+}
+
+TEST_F(Documents, CloseAsksForModifiedDocumentsAndCancelKeepsEverything) {
+  insert_text(active_view(), "draft");
+  {
+    BoxAnswers answers({"Cancelar"});
+    EXPECT_EQ(close_tab(*state, false), 0);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "¿Guardar los cambios en «new 1»?");
+  }
+  EXPECT_EQ(get_text(active_view()), "draft");
+  BoxAnswers answers({"No guardar"});
+  EXPECT_EQ(close_tab(*state, false), 1);
+  // The last tab closed: a new empty document takes its place.
+  ASSERT_EQ(state->panes[0].tabs.size(), 1u);
+  EXPECT_EQ(active_document(*state).name, "new 2");
+}
+
+// Every character class a UTF-8 text can hold: NUL and the other controls,
+// ASCII, two-, three- and four-byte sequences up to U+10FFFF.
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string every_kind_of_character() {
+  std::string text;
+  for (char32_t c = 0; c < 0x80; ++c) text += static_cast<char>(c);
+  for (char32_t c : {0x80u, 0x7FFu, 0x800u, 0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFFu, 0x10000u, 0x10FFFFu})
+    append_utf8(text, c);
+  text += "\r\n\r\n\n\r";
+  return text;
+}
+
+TEST_F(Documents, SessionGivesBackUnsavedTextsByteForByte) {
+  std::string text = every_kind_of_character();
+  ViewId view = active_view();
+  send_message(view, 2001 /* SCI_ADDTEXT */, text.size(), reinterpret_cast<intptr_t>(text.data()));
+  ASSERT_EQ(get_text(view), text);
+  fs::path kept = root / "kept.txt", changed = root / "changed.txt";
+  write_bytes(kept, "kept");
+  write_bytes(changed, "changed");
+  ASSERT_TRUE(open_paths(*state, kept.string()));
+  insert_text(active_view(), "unsaved ");
+  ASSERT_TRUE(open_paths(*state, changed.string()));
+  insert_text(active_view(), "lost? ");
+  std::string session = (root / "profile" / "session.json").string();
+  ASSERT_TRUE(save_session(*state, session));
+  EXPECT_FALSE(state->session_changed);
+  write_bytes(changed, "changed elsewhere");
+
+  state = std::make_unique<AppState>();
+  state->instance.folder = (root / "profile").string();
+  state->settings.spanish = false;
+  ASSERT_TRUE(load_session(*state, session));
+  ASSERT_EQ(state->panes[0].tabs.size(), 3u);
+  std::vector<std::string> names, texts;
+  for (const Tab& tab : state->panes[0].tabs) {
+    names.push_back(document_by_id(*state, tab.document).name);
+    texts.push_back(get_text(view_for_document(*state, tab.document)));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"new 1", "kept.txt", "changed.txt (recovered)"}));
+  EXPECT_EQ(texts[0], text);
+  EXPECT_EQ(texts[1], "unsaved kept");
+  EXPECT_EQ(texts[2], "lost? changed");
+  EXPECT_EQ(read_bytes(changed), "changed elsewhere");
+  // The restored text on its own file still counts as unsaved and is kept
+  // by the next snapshot.
+  EXPECT_TRUE(has_unsaved_changes(*state, state->panes[0].tabs[1].document));
+  auto snapshot = build_session_snapshot(*state, true);
+  EXPECT_EQ(snapshot.documents.at(static_cast<uint32_t>(state->panes[0].tabs[1].document)).contents, "unsaved kept");
+  // The next new document does not repeat a restored name.
+  new_document(*state);
+  EXPECT_EQ(active_document(*state).name, "new 3");
+}
+
+TEST_F(Documents, UnreadableSessionIsKeptAndNeverOverwritten) {
+  std::string session = (root / "profile" / "session.json").string();
+  write_bytes(session, "<not json>");
+  BoxAnswers answers({"OK"});
+  EXPECT_FALSE(load_session(*state, session));
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0].rfind("Sesión ilegible. Se conserva el archivo.\n", 0), 0u);
+  EXPECT_TRUE(state->session_protected);
+  ASSERT_TRUE(save_session(*state, session));
+  EXPECT_EQ(read_bytes(session), "<not json>");
+}
+
+TEST_F(Documents, SessionXmlWrittenAndReadBackGivesTheSameTabs) {
+  write_bytes(root / "a.txt", "one\ntwo\nthree\n");
+  write_bytes(root / "b.txt", "b");
+  ASSERT_TRUE(open_paths(*state, (root / "a.txt").string()));
+  set_sel(active_view(), 1, 6);
+  ASSERT_TRUE(open_paths(*state, (root / "b.txt").string()));
+  new_document(*state);  // left out of the XML
+  std::string xml = (root / "s.xml").string();
+  ASSERT_TRUE(save_session_xml(*state, xml));
+  std::string bytes = read_bytes(xml);
+  EXPECT_NE(bytes.find("<ZavuzevPlus>\r\n"), std::string::npos);
+  auto parsed = parse_session_xml(bytes);
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->views[0].files.size(), 2u);
+  EXPECT_EQ(parsed->views[0].active, 1u);
+  EXPECT_EQ(parsed->views[0].files[0].start, 1u);
+  EXPECT_EQ(parsed->views[0].files[0].end, 6u);
+
+  state = std::make_unique<AppState>();
+  state->instance.folder = (root / "profile").string();
+  new_document(*state);
+  ASSERT_TRUE(load_session(*state, xml));
+  ASSERT_EQ(state->panes[0].tabs.size(), 2u);  // the lone new document made room
+  EXPECT_EQ(document_by_id(*state, state->panes[0].tabs[0].document).name, "a.txt");
+  EXPECT_EQ(state->panes[0].tabs[0].anchor, 1u);
+  EXPECT_EQ(state->panes[0].tabs[0].caret, 6u);
+  EXPECT_EQ(state->panes[0].active, 1u);
+  // Saving over a file that is open as a document is refused.
+  EXPECT_FALSE(save_session_xml(*state, (root / "a.txt").string()));
+}
+
+TEST_F(Documents, ClosingPaneZerosLastTabMovesPaneOne) {
+  write_bytes(root / "a.txt", "a");
+  write_bytes(root / "b.txt", "b");
+  ASSERT_TRUE(open_paths(*state, (root / "a.txt").string()));
+  ASSERT_TRUE(open_paths(*state, (root / "b.txt").string()));
+  // Move b's tab to pane 1 through a session snapshot.
+  auto snapshot = build_session_snapshot(*state, true);
+  snapshot.panes[1].tabs = {snapshot.panes[0].tabs[1]};
+  snapshot.panes[0].tabs.resize(1);
+  snapshot.panes[0].current = 0;
+  snapshot.active = 0;
+  state = std::make_unique<AppState>();
+  state->instance.folder = (root / "profile").string();
+  ASSERT_TRUE(restore_session_snapshot(*state, snapshot, false));
+  ASSERT_EQ(state->panes[1].tabs.size(), 1u);
+  EXPECT_EQ(close_tab(*state, false), 1);
+  EXPECT_EQ(state->active_pane, 0u);
+  ASSERT_EQ(state->panes[0].tabs.size(), 1u);
+  EXPECT_TRUE(state->panes[1].tabs.empty());
+  EXPECT_EQ(active_document(*state).name, "b.txt");
+  EXPECT_EQ(get_text(active_view()), "b");
+  ASSERT_FALSE(state->recent_files.empty());
+  EXPECT_EQ(state->recent_files.front().path, (root / "a.txt").string());
+}
+
+// The writer half of the kill test: runs only inside the child process.
+TEST_F(Documents, KillChildWritesItsSnapshot) {
+  const char* profile = std::getenv("PELLUCOR_KILL_PROFILE");
+  if (!profile) GTEST_SKIP() << "runs inside the kill test";
+  state->instance.folder = profile;
+  std::string text = every_kind_of_character();
+  send_message(active_view(), 2001, text.size(), reinterpret_cast<intptr_t>(text.data()));
+  ASSERT_TRUE(save_session(*state, (fs::path(profile) / "session.json").string()));
+  write_bytes(fs::path(profile) / "written", "");
+  for (;;) std::this_thread::sleep_for(1s);  // killed here
+}
+
+TEST_F(Documents, UnsavedTextSurvivesSigkill) {
+  if (std::getenv("PELLUCOR_KILL_PROFILE")) GTEST_SKIP();
+  fs::path profile = root / "profile";
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = '\0';
+  std::string filter = "--gtest_filter=Documents.KillChildWritesItsSnapshot";
+  std::string env = "PELLUCOR_KILL_PROFILE=" + profile.string();
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+  envs.push_back(env);
+  envs.push_back("QT_QPA_PLATFORM=offscreen");
+  std::vector<char*> envp, argv = {exe, filter.data(), nullptr};
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), envp.data()), 0);
+  for (int i = 0; i < 1000 && !fs::exists(profile / "written"); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(profile / "written"));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+
+  state = std::make_unique<AppState>();
+  state->instance.folder = profile.string();
+  ASSERT_TRUE(load_session(*state, (profile / "session.json").string()));
+  ASSERT_EQ(state->panes[0].tabs.size(), 1u);
+  EXPECT_EQ(get_text(active_view()), every_kind_of_character());
+}
+
+}  // namespace
+}  // namespace pellucor
