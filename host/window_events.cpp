@@ -4,6 +4,8 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMimeData>
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,6 +287,19 @@ intptr_t raise_tab_event(uint32_t kind, intptr_t a, intptr_t b) {
 int32_t tab_wheel_step(bool ctrl, bool shift, int delta) {
   int32_t s = (ctrl ? 1 : 0) + (shift ? 2 : 0);
   return delta <= 0 ? s : -s;
+}
+
+void raise_layout_change() {
+  static std::optional<QString> recorded;
+  QInputMethod* method = QGuiApplication::inputMethod();
+  QString layout = method ? method->locale().name() : QString();
+  if (!recorded) {
+    recorded = layout;
+    return;
+  }
+  if (*recorded == layout) return;
+  recorded = layout;
+  raise(40, 0, 0);
 }
 
 int32_t dialog_kind_of(const QWidget* widget) {

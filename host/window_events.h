@@ -27,6 +27,11 @@ intptr_t raise_tab_event(uint32_t kind, intptr_t a, intptr_t b);
 // most 0). 0 without Ctrl or Shift (the bar then scrolls by itself).
 int32_t tab_wheel_step(bool ctrl, bool shift, int delta);
 
+// For timer 2, before its kind 13: the first call records the keyboard
+// layout (the input method's locale); each later call raises kind 40 when the
+// layout differs from the recorded one, and records the new one.
+void raise_layout_change();
+
 // The dialog kind of the window holding `widget` (0 for the main window and
 // its children): the dynamic property "pellucorDialogKind" of the nearest
 // window that carries it.
