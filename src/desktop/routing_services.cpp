@@ -2,24 +2,36 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/documents_services.h"
 #include "src/file_io.h"
 
 namespace pellucor::services {
 
 // ---- tabs and panes ----
 void activate_pane(AppState& state, uint32_t pane, size_t tab) {
-  // The least of it until the tab module lands: the pane and tab become active.
+  if (auto activate = document_services().activate_pane) return activate(state, pane, tab);
+  // Without the editor views: the pane and tab become active.
   if (pane > 1 || tab >= state.panes[pane].tabs.size()) return;
   state.active_pane = pane;
   state.panes[pane].active = tab;
 }
-void close_tab(AppState&, bool) {}
+void close_tab(AppState& state, bool forced) {
+  if (auto close = document_services().close_tab) close(state, forced);
+}
 void sync_document_map(AppState&) {}
-void move_tab(AppState&, size_t, size_t) {}
-void switch_tab(AppState&, uint32_t, int32_t) {}
+void move_tab(AppState& state, size_t from, size_t to) {
+  if (auto move = document_services().move_tab) move(state, from, to, false);
+}
+void switch_tab(AppState& state, uint32_t pane, int32_t step) {
+  if (auto switch_to = document_services().switch_tab) switch_to(state, pane, step);
+}
 void reorder_tabs(AppState&) {}
-void sort_tabs(AppState&, const std::string&) {}
-void set_document_language(AppState&, const std::string&) {}
+void sort_tabs(AppState& state, const std::string& order) {
+  if (auto sort = document_services().sort_tabs) sort(state, order);
+}
+void set_document_language(AppState& state, const std::string& language) {
+  if (auto set = document_services().set_document_language) set(state, language);
+}
 void tab_preview(AppState&, int32_t, int32_t) {}
 void end_tab_preview(AppState&) {}
 
@@ -30,13 +42,24 @@ void hide_switcher_popup() {}
 void step_document_switcher(AppState&, int32_t) {}
 
 // ---- documents and files ----
-void open_paths(AppState&, const std::string&) {}
-void open_with_dialog(AppState&) {}
-void open_files(AppState&) {}
+void open_paths(AppState& state, const std::string& path) {
+  if (auto open = document_services().open_paths) open(state, path);
+}
+void open_with_dialog(AppState& state) {
+  if (auto open = document_services().open_with_dialog) open(state);
+}
+void open_files(AppState& state) {
+  if (auto open = document_services().open_all_recent_files) open(state);
+}
 void free_recent_entries(AppState&) {}
 std::optional<std::string> recent_file_path(const AppState&, uint32_t) { return std::nullopt; }
-bool save_document(AppState&) { return false; }
-void run_file_command(AppState&, const std::string&) {}
+bool save_document(AppState& state) {
+  auto save = document_services().save_document;
+  return save && save(state, false, false);
+}
+void run_file_command(AppState& state, const std::string& rest) {
+  if (auto run = document_services().file_command) run(state, rest);
+}
 void reinterpret_encoding(AppState&, const Encoding&, bool) {}
 void convert_line_ends(AppState&, int) {}
 Status save_document_file(const std::string& path, const std::string& bytes) {
