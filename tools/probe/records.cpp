@@ -10,6 +10,7 @@
 #include "src/persisted_placement.h"
 #include "src/preferences_document.h"
 #include "src/session_records.h"
+#include "src/styles_records.h"
 #include "src/update_records.h"
 #include "tools/probe/probe.h"
 
@@ -55,6 +56,7 @@ PELLUCOR_PROBE_RECORD(Location, "Location");
 PELLUCOR_PROBE_RECORD(Manifest, "Manifest");
 PELLUCOR_PROBE_RECORD(PackageEntry, "Entry");
 PELLUCOR_PROBE_RECORD(Request, "Request");
+PELLUCOR_PROBE_RECORD(Language, "Language");
 }  // namespace pellucor
 
 PELLUCOR_PROBE(record, "record <Type> [--tree] <file.json>: read one saved record type and echo it as compact JSON (record --list names the types)") {
