@@ -162,7 +162,7 @@ Status write_shared_preferences(const SyncState& sync, const Settings& settings)
     for (const char* name : {kPreferencesDocument, kOlderPreferencesDocument}) {
       std::error_code ec;
       bool there = fs::exists(fs::symlink_status(join(folder, name), ec));
-      if (ec) return system_failure(ec.value(), join(folder, name));
+      if (ec && ec != std::errc::no_such_file_or_directory) return system_failure(ec.value(), join(folder, name));
       if (there) return {};
     }
   }

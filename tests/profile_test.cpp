@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace pellucor {
 namespace {
@@ -55,6 +62,114 @@ TEST_F(ProfileTest, AFolderThatCannotBeMadeIsAnError) {
   EXPECT_FALSE(r.profile);
   EXPECT_EQ(r.error.kind, ProfileErrorKind::Other);
   EXPECT_FALSE(r.error.text.empty());
+}
+
+TEST_F(ProfileTest, ASecondProcessFindsTheProfileBusy) {
+  std::string folder = (root / "p").string();
+  auto owner = open_locked_profile(folder);
+  ASSERT_TRUE(owner.profile);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto other = open_locked_profile(folder);
+    _exit(!other.profile && other.error.kind == ProfileErrorKind::Busy ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(ProfileTest, LoadingTheProfileTakesItsSettingsAndKeepsABadFile) {
+  std::string folder = (root / "p").string();
+  fs::create_directories(folder);
+  { std::ofstream(root / "p" / "profile.lock") << "kept"; }
+  { std::ofstream(root / "p" / "config.json") << "{\"font\":\"Mono\",\"tab\":0}"; }
+  auto opened = open_locked_profile(folder);
+  ASSERT_TRUE(opened.profile) << opened.error.text.es;
+  EXPECT_EQ(opened.profile->settings.font, "Mono");
+  EXPECT_EQ(opened.profile->settings.tab, 1u);
+  EXPECT_EQ(opened.profile->sync, SyncState{});
+  ASSERT_NE(owned_sync_state(folder), nullptr);
+  auto unlocked = load_profile_settings(folder);  // without the lock, while it is held
+  ASSERT_TRUE(unlocked.ok());
+  EXPECT_EQ(unlocked->font, "Mono");
+  opened.profile.reset();
+  std::stringstream lock;
+  lock << std::ifstream(root / "p" / "profile.lock").rdbuf();
+  EXPECT_EQ(lock.str(), "kept");
+
+  { std::ofstream(root / "p" / "config.json") << "{,}"; }
+  auto bad = open_locked_profile(folder);
+  EXPECT_FALSE(bad.profile);
+  EXPECT_EQ(bad.error.kind, ProfileErrorKind::Other);
+  EXPECT_EQ(bad.error.text.es, "key must be a string at line 1 column 2");
+  fs::remove(root / "p" / "config.json");
+  EXPECT_TRUE(open_locked_profile(folder).profile) << "a failed load leaves no lock behind";
+}
+
+class OldProfileTest : public ProfileTest {
+ protected:
+  void make_old_profile() {
+    fs::create_directories(root / "Ostrelin" / "sub" / "deeper");
+    std::ofstream(root / "Ostrelin" / "config.json") << "{}";
+    std::ofstream(root / "Ostrelin" / "sub" / "deeper" / "f.xml") << "x";
+    std::ofstream(root / "Ostrelin" / ".ostrelin-instance") << "marker";
+    std::ofstream(root / "Ostrelin" / "profile.lock");
+    fs::create_symlink("/etc", root / "Ostrelin" / "link");
+  }
+  std::vector<std::string> entries(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) out.push_back(fs::relative(e.path(), dir).string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(OldProfileTest, TheOlderProfileIsCopiedWithoutLockMarkersOrLinks) {
+  make_old_profile();
+  auto before = entries(root / "Ostrelin");
+  auto folder = import_old_profile(root.string());
+  ASSERT_TRUE(folder.ok()) << folder.text().es;
+  EXPECT_EQ(*folder, (root / "Pellucor").string());
+  EXPECT_EQ(entries(root / "Pellucor"),
+            (std::vector<std::string>{"config.json", "sub", "sub/deeper", "sub/deeper/f.xml"}));
+  EXPECT_EQ(entries(root / "Ostrelin"), before);
+  for (const auto& e : fs::directory_iterator(root))
+    EXPECT_EQ(e.path().filename().string().rfind(".pellucor-import-", 0), std::string::npos);
+  // With both present nothing is copied again.
+  std::ofstream(root / "Ostrelin" / "new.json") << "{}";
+  ASSERT_TRUE(import_old_profile(root.string()).ok());
+  EXPECT_FALSE(fs::exists(root / "Pellucor" / "new.json"));
+}
+
+TEST_F(OldProfileTest, ImportRefusals) {
+  EXPECT_EQ(*import_old_profile(root.string()), (root / "Pellucor").string());  // nothing to import
+  EXPECT_FALSE(fs::exists(root / "Pellucor"));
+  fs::create_symlink(root / "elsewhere", root / "Ostrelin");
+  EXPECT_TRUE(import_old_profile(root.string()).ok());
+  EXPECT_FALSE(fs::exists(root / "Pellucor"));
+  fs::remove(root / "Ostrelin");
+
+  make_old_profile();
+  int fd = ::open((root / "Ostrelin" / "profile.lock").c_str(), O_RDWR);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    auto r = import_old_profile(root.string());
+    _exit(!r.ok() && r.text().es == "Cierra Ostrelin antes de importar la sesión en Pellucor." ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(fd);
+  EXPECT_FALSE(fs::exists(root / "Pellucor"));
+
+  fs::remove(root / "Ostrelin" / "profile.lock");
+  fs::create_directory(root / "Ostrelin" / "profile.lock");
+  auto r = import_old_profile(root.string());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.text().es, "El bloqueo del perfil de Ostrelin no es un archivo normal.");
+  EXPECT_FALSE(fs::exists(root / "Pellucor"));
 }
 
 }  // namespace
