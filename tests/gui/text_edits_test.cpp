@@ -4,11 +4,9 @@
 //
 // The editing layer's header (and with it the shared test fixture) names its
 // selection pair `Selection` as the transformations do, so the fixture here is
-// made from the view registry and editor messages alone.
+// made from the shared view registry and editor messages alone.
 #include "engine/src/text_edits.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -18,21 +16,10 @@
 #include "engine/src/lib.h"
 #include "src/case_convert.h"
 #include "src/sort_lines.h"
+#include "tests/gui/support/view_registry.h"
 
 namespace pellucor {
 namespace {
-
-ViewId edit_view() {
-  static ViewRegistry registry = [] {
-    Result<ViewRegistry> started = start_views();
-    if (!started) {
-      std::fprintf(stderr, "views did not start: %s\n", started.text().es.c_str());
-      std::abort();
-    }
-    return std::move(started).value();
-  }();
-  return check_view_index(registry, 0);
-}
 
 class TextEdits : public ::testing::Test {
  protected:
@@ -67,7 +54,7 @@ class TextEdits : public ::testing::Test {
     EXPECT_FALSE(can_undo(view));
   }
 
-  ViewId view = edit_view();
+  ViewId view = testing::test_view(0);
   std::optional<DocumentHandle> doc_;
 };
 

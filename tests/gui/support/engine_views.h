@@ -1,9 +1,6 @@
-// The one view registry of a window-test executable. The views can be started
-// only once per process, so every test of the editor-views layer shares it.
+// A fresh document on view 0 of the shared view registry, for the tests of the
+// editor-views layer.
 #pragma once
-
-#include <cstdio>
-#include <cstdlib>
 
 #include <optional>
 #include <string_view>
@@ -12,22 +9,9 @@
 
 #include "engine/src/editing.h"
 #include "engine/src/lib.h"
+#include "tests/gui/support/view_registry.h"
 
 namespace pellucor::testing {
-
-inline const ViewRegistry& test_registry() {
-  static ViewRegistry registry = [] {
-    Result<ViewRegistry> started = start_views();
-    if (!started) {
-      std::fprintf(stderr, "views did not start: %s\n", started.text().es.c_str());
-      std::abort();
-    }
-    return std::move(started).value();
-  }();
-  return registry;
-}
-
-inline ViewId test_view(uint32_t index) { return check_view_index(test_registry(), index); }
 
 // A test on view 0 showing a fresh, writable document of its own.
 class FreshView : public ::testing::Test {
