@@ -165,6 +165,15 @@ TEST(SettingsText, EveryGroupRoundTripsThroughTextAndTree) {
   JsonRead<Settings> from_tree = read_settings_value(*value);
   ASSERT_TRUE(from_tree.ok()) << from_tree.error().display();
   EXPECT_EQ(from_tree.value(), s);
+  // The array form of the same values reads to the same record.
+  JsonArray values;
+  for (const char* key : kKeys) values.push_back(*value->find(key));
+  EXPECT_EQ(read_ok(*write_json_text(JsonValue(values), /*pretty=*/true)), s);
+  values.resize(10);
+  Settings first_ten = read_ok(*write_json_text(JsonValue(values)));
+  EXPECT_EQ(first_ten.udl_panel, s.udl_panel);
+  EXPECT_EQ(first_ten.recent_length, s.recent_length);
+  EXPECT_EQ(first_ten.placement, default_settings().placement);
   EXPECT_NE(text.find("\"left\": {\n      \"Project\": 2\n    },"), std::string::npos);
   EXPECT_NE(text.find("\"new_encoding\": {\n    \"Legacy\": 1252\n  },"), std::string::npos);
   EXPECT_NE(text.find("\"schemes\": \"a\\\"b\\tc é\","), std::string::npos);
