@@ -190,6 +190,22 @@ bool StoredChoice::try_read(const JsonValue& v, WorkspaceState& out) {
   return true;
 }
 
+bool Codec<WorkspaceState>::read(JsonTextReader& r, WorkspaceState& out) {
+  if (r.peek_ws() < 0) return r.fail_peek("EOF while parsing a value");
+  const size_t start = r.index();
+  JsonValue value;
+  if (!r.parse_value(value)) return false;  // a syntax error is reported as it is
+  if (value.is_object()) {
+    const std::string_view text = r.text().substr(start, r.index() - start);
+    JsonRead<WorkspaceState> current = read_json_text<WorkspaceState, RecordCodec<WorkspaceState>>(text);
+    if (!current.ok()) return r.fail_unplaced(no_match());
+    out = std::move(current.value());
+    return true;
+  }
+  if (!StoredChoice::try_read(value, out)) return r.fail_unplaced(no_match());
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Themes and palette
 

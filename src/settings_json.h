@@ -270,6 +270,9 @@ struct StoredChoice {
 };
 template <>
 struct Codec<WorkspaceState> : UntaggedCodec<WorkspaceState, StoredChoice> {
+  // From text the current form is read from the value's own text, so that a
+  // key given twice in it, or in one of its items, refuses the form.
+  static bool read(JsonTextReader& r, WorkspaceState& out);
   static JsonValue to_value(const WorkspaceState& v, std::string& err) {
     return RecordCodec<WorkspaceState>::to_value(v, err);
   }
