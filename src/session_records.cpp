@@ -14,8 +14,13 @@ Result<std::string> write_session(const Snapshot& snapshot) { return write_json_
 void clamp_snapshot(Snapshot& snapshot) {
   snapshot.active = snapshot.active == 1 && !snapshot.panes[1].tabs.empty() ? 1 : 0;
   for (Pane& pane : snapshot.panes) {
+    // The current tab keeps its place among the tabs that stay: count those
+    // before it (a dropped current tab gives way to the next one).
+    uint64_t before = 0;
+    for (size_t i = 0; i < pane.tabs.size() && i < pane.current; ++i)
+      if (snapshot.documents.contains(pane.tabs[i].id)) ++before;
     std::erase_if(pane.tabs, [&](const Tab& t) { return !snapshot.documents.contains(t.id); });
-    if (pane.current >= pane.tabs.size()) pane.current = pane.tabs.empty() ? 0 : pane.tabs.size() - 1;
+    pane.current = before < pane.tabs.size() ? before : pane.tabs.empty() ? 0 : pane.tabs.size() - 1;
     for (Tab& tab : pane.tabs)
       if (tab.main >= tab.selections.size()) tab.main = 0;
   }

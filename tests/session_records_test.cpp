@@ -162,6 +162,16 @@ TEST(SessionRecords, ClampedIndexes) {
   EXPECT_EQ(s.panes[0].current, 1u);
   EXPECT_EQ(s.panes[0].tabs[0].main, 0u);
   EXPECT_TRUE(s.panes[1].tabs.empty());
+
+  // Dropped tabs before the current one do not move it onto another tab.
+  session::Tab second = known;
+  second.caret = 42;
+  s.panes[0].tabs = {orphan, second, known};
+  s.panes[0].current = 1;
+  session::clamp_snapshot(s);
+  ASSERT_EQ(s.panes[0].tabs.size(), 2u);
+  EXPECT_EQ(s.panes[0].current, 0u);
+  EXPECT_EQ(s.panes[0].tabs[0].caret, 42u);
 }
 
 TEST(SessionRecords, UnreadableSessionIsKeptAside) {
