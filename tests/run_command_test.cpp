@@ -168,6 +168,19 @@ TEST_F(RunCommand, RunningSeveralTimesNeedsACountUnlessUntilTheEnd) {
   EXPECT_TRUE(run_macro_several_times(state, 1, 5, false));  // the trim-and-save entry
 }
 
+TEST_F(RunCommand, ThemeImportAppliesNothingWhenOneFileFails) {
+  host::fake_file_dialogs() = {};
+  run_command(state, "IDM_SETTING_IMPORTSTYLETHEMES");  // cancelled
+  EXPECT_TRUE(host::fake_host().boxes.empty());
+  host::fake_file_dialogs().answers.push_back(std::string("/nonexistent/one.xml\x1f/nonexistent/two.xml"));
+  run_command(state, "IDM_SETTING_IMPORTSTYLETHEMES");
+  ASSERT_EQ(host::fake_file_dialogs().calls.size(), 2u);
+  EXPECT_EQ(host::fake_file_dialogs().calls[1].title, "Importar una copia de los temas XML");
+  ASSERT_EQ(host::fake_host().boxes.size(), 1u);
+  EXPECT_EQ(host::fake_host().boxes[0].text.rfind("/nonexistent/one.xml\n", 0), 0u);
+  EXPECT_TRUE(state.settings.themes.empty());
+}
+
 TEST_F(RunCommand, QuickActionFiveTogglesOvertype) {
   run_quick_action(state, 5);
   run_quick_action(state, 9);

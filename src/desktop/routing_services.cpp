@@ -105,7 +105,6 @@ void highlight_at_position(AppState&, uint32_t, intptr_t) {}
 void close_style_configurator(AppState&) {}
 void toggle_style_configurator(AppState&) {}
 void show_style_configurator(AppState&) {}
-Status import_style_themes(AppState&) { return {}; }
 
 // ---- commands, menus, shortcuts, macros ----
 void refresh_shortcut_mapper(AppState&) {}

@@ -89,7 +89,6 @@ void highlight_at_position(AppState& state, uint32_t pane, intptr_t position);
 void close_style_configurator(AppState& state);
 void toggle_style_configurator(AppState& state);
 void show_style_configurator(AppState& state);  // a fresh state when none is open
-Status import_style_themes(AppState& state);
 
 // ---- commands, menus, shortcuts, macros ----
 void refresh_shortcut_mapper(AppState& state);

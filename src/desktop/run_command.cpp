@@ -13,6 +13,7 @@
 #include "src/desktop/routing_services.h"
 #include "src/file_io.h"
 #include "src/startup_services.h"
+#include "src/themes.h"
 
 namespace pellucor {
 namespace {
@@ -70,12 +71,45 @@ void edit_context_menu(AppState& state) {
   services::open_paths(state, path);
 }
 
+std::vector<std::string> split_paths(std::string_view joined) {
+  std::vector<std::string> paths;
+  size_t start = 0;
+  while (start <= joined.size()) {
+    size_t end = joined.find('\x1f', start);
+    if (end == std::string_view::npos) end = joined.size();
+    if (end > start) paths.emplace_back(joined.substr(start, end - start));
+    start = end + 1;
+  }
+  return paths;
+}
+
+// All or nothing: the first file that cannot be read or stored is reported and
+// no theme of the choice is applied.
+void import_style_themes(AppState& state) {
+  auto chosen = from_host_text(host::ask_open_paths(
+      spanish(state) ? "Importar una copia de los temas XML" : "Import copies of XML themes", ""));
+  if (!chosen) return;
+  std::vector<std::string> paths = split_paths(*chosen);
+  if (paths.empty()) return;
+  StyleSettings styles;
+  styles.themes = state.settings.themes;
+  styles.active_theme = state.settings.active_theme;
+  Status imported = import_theme_files(styles, paths);
+  if (!imported) {
+    show_text(imported.text().pick(spanish(state)));
+    return;
+  }
+  state.settings.themes = std::move(styles.themes);
+  state.settings.active_theme = std::move(styles.active_theme);
+  seams::apply_preferences(state);
+  services::show_style_configurator(state);
+}
+
 bool run_before_macro_gate(AppState& state, std::string_view name) {
   if (name == "IDM_SETTING_EDITCONTEXTMENU") {
     edit_context_menu(state);
   } else if (name == "IDM_SETTING_IMPORTSTYLETHEMES") {
-    Status imported = services::import_style_themes(state);
-    if (!imported) show_text(imported.text().pick(spanish(state)));
+    import_style_themes(state);
   } else if (name == "IDM_SETTING_IMPORTPLUGIN") {
     services::install_plugin_dll(state);
   } else {
