@@ -12,6 +12,7 @@
 #include "engine/src/messages.h"
 #include "engine/src/visibility.h"
 #include "host/host.h"
+#include "src/desktop/documents_encoding.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
@@ -587,6 +588,95 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
 
 bool activate_document(AppState& state, uint64_t id) { return show_document(state, id); }
 
+void reinterpret_encoding(AppState& state, const Encoding& target, bool convert) {
+  Tab* tab = active_tab(state);
+  if (!tab) return;
+  uint64_t id = tab->document;
+  Document& document = document_by_id(state, id);
+  if (document.disk && document.disk->detached) return;
+  const Encoding current = document.encoding;
+  enum class Mode { Reload, InPlace, Reencode } mode;
+  if (convert) {
+    if (target == current) return;
+    mode = Mode::Reencode;
+  } else if (current.kind == EncodingKind::Legacy || target.kind == EncodingKind::Legacy) {
+    mode = Mode::Reload;
+  } else if (target == current) {
+    return;
+  } else if ((current.kind == EncodingKind::Utf8 && target.kind == EncodingKind::Ansi) ||
+             (current.kind == EncodingKind::Ansi && target.kind == EncodingKind::Utf8)) {
+    mode = Mode::InPlace;
+  } else {
+    mode = Mode::Reencode;
+  }
+  if (target.kind == EncodingKind::Ansi && ansi_code_page() == 65001) return;
+  bool spanish = state.settings.spanish;
+  ViewId view = pane_view(state.active_pane);
+  if (mode != Mode::Reencode && !document.disk && get_length(view) == 0) mode = Mode::Reencode;
+  if (mode != Mode::Reencode) {
+    bool changes = get_modify(view) || document.modified || document.format_dirty || document.restored_changes ||
+                   !document.disk;
+    std::vector<std::string> choices = spanish ? std::vector<std::string>{"Continuar", "Cancelar"}
+                                               : std::vector<std::string>{"Continue", "Cancel"};
+    if (changes) {
+      Text question{"Hay que guardar antes de volver a interpretar los bytes. Se perderá el historial de deshacer. "
+                    "¿Continuar?",
+                    "Save this file before reinterpreting its bytes? Undo history will be cleared."};
+      if (message_box("Pellucor", question.pick(spanish), choices, 1) != 0) return;
+      if (!save_document(state, false, false)) return;
+    } else if (can_undo(view) || can_redo(view)) {
+      Text question{"Se perderá el historial de deshacer. ¿Continuar?", "Undo history will be cleared. Continue?"};
+      if (message_box("Pellucor", question.pick(spanish), choices, 1) != 0) return;
+    }
+  }
+  Document& saved = document_by_id(state, id);
+  if (mode == Mode::Reload) {
+    reload_document(state, target, false);
+    return;
+  }
+  std::string text = get_text(view);
+  if (mode == Mode::Reencode) {
+    if (target.kind == EncodingKind::Ansi || target.kind == EncodingKind::Legacy) {
+      if (auto encoded = encode_text(target, text); !encoded) {
+        show_error_message(encoded.error(), spanish);
+        return;
+      }
+    }
+    saved.encoding = target;
+    saved.format_dirty = !(saved.disk && saved.disk->encoding == target);
+    state.session_changed = true;
+    push_tab_bar(state, state.active_pane);
+    return;
+  }
+  // In place: the same bytes read in the other encoding, only when reading
+  // them back gives those bytes again.
+  auto first = encode_text(current, text);
+  if (!first) return show_error_message(first.error(), spanish);
+  auto decoded = decode_text(target, *first);
+  if (!decoded) return show_error_message(decoded.error(), spanish);
+  auto again = encode_text(target, *decoded);
+  if (!again) return show_error_message(again.error(), spanish);
+  if (*again != *first) return show_message("La reinterpretación cambiaría los bytes originales.");
+  uint64_t anchor = map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_anchor(view)));
+  uint64_t caret =
+      map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_current_pos(view)));
+  size_t first_line = get_first_visible_line(view);
+  std::vector<size_t> bookmarks = collect_marked_lines(view);
+  load_text(view, *decoded);
+  set_change_history_from_settings(state, view);
+  for (size_t line : bookmarks) add_bookmark(view, line);
+  saved.encoding = target;
+  if (saved.disk) saved.disk->encoding = target;
+  saved.modified = false;
+  saved.format_dirty = false;
+  saved.restored_changes = false;
+  set_read_only(view, document_read_only(state, saved));
+  set_sel(view, static_cast<Position>(clamp_position(view, anchor)), static_cast<Position>(clamp_position(view, caret)));
+  set_first_visible_line(view, first_line);
+  state.session_changed = true;
+  push_tab_bar(state, state.active_pane);
+}
+
 void move_tab(AppState& state, size_t from, size_t to, bool force) {
   Pane& pane = state.panes[state.active_pane];
   if (from >= pane.tabs.size() || to >= pane.tabs.size()) return;
@@ -652,6 +742,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.open_all_recent_files = &open_all_recent_files;
   s.reload_document = &reload_document;
   s.activate_document = &activate_document;
+  s.reinterpret_encoding = &reinterpret_encoding;
   s.save_document = &save_document;
   s.confirm_save_changes = &confirm_save_changes_for;
   s.file_command = &handle_file_command;

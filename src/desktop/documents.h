@@ -78,6 +78,10 @@ void new_document(AppState& state);
 // Reads the active document's file again: in `encoding`, or detecting it.
 void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask);
 bool activate_document(AppState& state, uint64_t id);
+// The Encoding menu on the active document: read its bytes in `target`
+// (reload or in place), or with convert keep the text and change only the
+// encoding that the next save writes.
+void reinterpret_encoding(AppState& state, const Encoding& target, bool convert);
 void move_tab(AppState& state, size_t from, size_t to, bool force);
 
 // The recent-files list, taken from the settings on first use and written

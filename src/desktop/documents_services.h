@@ -30,6 +30,7 @@ struct DocumentServices {
   void (*open_all_recent_files)(AppState&) = nullptr;
   void (*reload_document)(AppState&, std::optional<Encoding> encoding, bool ask) = nullptr;
   bool (*activate_document)(AppState&, uint64_t id) = nullptr;
+  void (*reinterpret_encoding)(AppState&, const Encoding& target, bool convert) = nullptr;
   // Saving.
   bool (*save_document)(AppState&, bool save_as, bool copy) = nullptr;
   bool (*confirm_save_changes)(AppState&, uint64_t document) = nullptr;

@@ -345,6 +345,31 @@ TEST_F(Documents, ClosingPaneZerosLastTabMovesPaneOne) {
   EXPECT_EQ(state->recent_files.front().path, (root / "a.txt").string());
 }
 
+TEST_F(Documents, EncodingCommandsReinterpretOrOnlyChangeWhatASaveWrites) {
+  fs::path file = root / "a.txt";
+  write_bytes(file, "plain ascii\n");
+  ASSERT_TRUE(open_paths(*state, file.string()));
+  Document& d = active_document(*state);
+  ASSERT_EQ(d.encoding.kind, EncodingKind::Utf8);
+  reinterpret_encoding(*state, Encoding::utf8_bom(), true);
+  EXPECT_EQ(d.encoding.kind, EncodingKind::Utf8Bom);
+  EXPECT_TRUE(d.format_dirty);
+  EXPECT_TRUE(has_unsaved_changes(*state, d.id));
+  reinterpret_encoding(*state, Encoding::utf8(), true);
+  EXPECT_FALSE(d.format_dirty);
+  // In place from UTF-8 to ANSI on a clean ASCII text: caret kept, no question.
+  set_sel(active_view(), 3, 5);
+  reinterpret_encoding(*state, Encoding::ansi(), false);
+  EXPECT_EQ(d.encoding.kind, EncodingKind::Ansi);
+  EXPECT_EQ(get_anchor(active_view()), 3);
+  EXPECT_EQ(get_current_pos(active_view()), 5);
+  EXPECT_EQ(get_text(active_view()), "plain ascii\n");
+  // Saving after a conversion writes the new encoding.
+  reinterpret_encoding(*state, Encoding::utf16_le(), true);
+  ASSERT_TRUE(save_document(*state, false, false));
+  EXPECT_EQ(read_bytes(file).substr(0, 4), std::string("\xFF\xFEp\0", 4));
+}
+
 // The writer half of the kill test: runs only inside the child process.
 TEST_F(Documents, KillChildWritesItsSnapshot) {
   const char* profile = std::getenv("PELLUCOR_KILL_PROFILE");
