@@ -155,6 +155,24 @@ TEST_F(Documents, MissingPathGivesTheSpanishMessageAndChangesNothing) {
   EXPECT_EQ(state->documents.size(), 1u);
 }
 
+TEST_F(Documents, TwoGibibytesAskBeforeOpeningOneByteLessDoesNot) {
+  fs::path big = root / "big.bin";
+  write_bytes(big, "");
+  fs::resize_file(big, 2147483648ull);  // sparse
+  {
+    BoxAnswers answers({"Cancel"});
+    EXPECT_FALSE(confirm_large_file(false, false, big.string()));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "big.bin\n\nThe file is at least 2 GiB. Opening it may take several minutes and use a "
+                                "lot of memory.");
+  }
+  EXPECT_TRUE(confirm_large_file(true, false, big.string()));
+  fs::resize_file(big, 2147483647ull);
+  BoxAnswers none({});
+  EXPECT_TRUE(confirm_large_file(false, false, big.string()));
+  EXPECT_TRUE(none.texts.empty());
+}
+
 TEST_F(Documents, SaveRefusesAFileChangedOnDiskAndKeepsTheText) {
   fs::path file = root / "a.txt";
   write_bytes(file, "old");
@@ -412,6 +430,58 @@ TEST_F(Documents, UnsavedTextSurvivesSigkill) {
   ASSERT_TRUE(load_session(*state, (profile / "session.json").string()));
   ASSERT_EQ(state->panes[0].tabs.size(), 1u);
   EXPECT_EQ(get_text(active_view()), every_kind_of_character());
+}
+
+// The program itself: it restores an unsaved text from session.json, writes
+// its own snapshot on the timer, and after SIGKILL the file still holds the
+// text byte for byte.
+TEST_F(Documents, TheProgramKeepsUnsavedTextsAcrossSigkill) {
+  fs::path profile = root / "profile", run = root / "run";
+  fs::create_directories(run);
+  ::chmod(run.c_str(), 0700);
+  session::Snapshot snapshot;
+  session::Saved saved;
+  saved.meta.name = "new 1";
+  saved.meta.lang = "normal";
+  saved.contents = every_kind_of_character();
+  snapshot.documents[1] = saved;
+  session::Tab tab;
+  tab.id = 1;
+  snapshot.panes[0].tabs.push_back(tab);
+  auto text = session::write_session(snapshot);
+  ASSERT_TRUE(text);
+  fs::path session = profile / "session.json";
+  write_bytes(session, *text);
+  struct stat before {};
+  ::stat(session.c_str(), &before);
+
+  std::string exe = std::string(PELLUCOR_BUILD_DIR) + "/pellucor";
+  std::string profile_arg = profile.string();
+  std::vector<char*> argv = {exe.data(), const_cast<char*>("--profile"), profile_arg.data(), nullptr};
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).substr(0, 16) != "XDG_RUNTIME_DIR=") envs.emplace_back(*e);
+  envs.push_back("XDG_RUNTIME_DIR=" + run.string());
+  envs.push_back("QT_QPA_PLATFORM=offscreen");
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  bool rewritten = false;
+  for (int i = 0; i < 1000 && !rewritten; ++i) {
+    std::this_thread::sleep_for(20ms);
+    struct stat now {};
+    rewritten = ::stat(session.c_str(), &now) == 0 && now.st_ino != before.st_ino;
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(rewritten) << "the program never wrote its snapshot";
+  auto read = session::read_session(read_bytes(session));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read.value().documents.size(), 1u);
+  EXPECT_EQ(read.value().documents.begin()->second.contents, every_kind_of_character());
 }
 
 }  // namespace
