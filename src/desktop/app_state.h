@@ -127,6 +127,19 @@ struct AppState {
   std::array<PluginSlot, 3> plugins{PluginSlot{"mimeTools"}, PluginSlot{"ZidConverter"}, PluginSlot{"ZidExport"}};
   std::array<std::optional<std::string>, 3> plugin_errors;
 
+  // Frame modes and interface state not kept in the settings.
+  bool distraction_free = false;
+  bool full_screen = false;
+  bool post_it = false;
+  bool tab_bars_hidden = false;  // hidden for the moment (not the `tabs` setting)
+  PanelMode left_panel_mode;
+  // Values chosen for the next start, held apart from what this run uses.
+  std::optional<uint64_t> held_dialog_size;
+  std::optional<std::string> held_dialog_font;
+  std::optional<std::pair<bool, bool>> held_history;  // `history` with the view's `indicator`
+  std::optional<bool> held_compact_languages;
+  bool force_hide_quick_off = false;
+
   // Updates and quitting.
   bool update_state_loaded = false;  // the update state of the profile was read
   bool quit_confirmed = false;       // the tick re-runs a quit after an update check
