@@ -4,6 +4,9 @@
 
 #include <set>
 
+#include "src/styles.h"
+#include "src/udl_lex.h"
+#include "src/udl_objc_lexer.h"
 #include "src/udl_profile.h"
 
 namespace pellucor {
@@ -76,6 +79,54 @@ TEST(LanguagesTable, MajorLanguagesHaveTheirKeywords) {
     std::string padded = " " + l.keywords[c.set] + " ";
     EXPECT_NE(padded.find(std::string(" ") + c.word + " "), std::string::npos) << c.lang << ": " << c.word;
   }
+}
+
+// The objc entry feeds our own objc lexer: keywords, types, doc-comment words,
+// "@" directives (set 3, without the sign) and qualifiers (set 4); its styles
+// and the catalogue's objc group are the ones that lexer writes.
+TEST(LanguagesTable, ObjectiveCEntryDrivesItsLexer) {
+  const Language& objc = builtin_language("objc");
+  ASSERT_EQ(objc.keywords.size(), 5u);
+  ObjcLexer lexer;
+  for (size_t i = 0; i < objc.keywords.size(); ++i) lexer.set_keywords(static_cast<int>(i), objc.keywords[i]);
+  for (const auto& [key, value] : objc.properties) lexer.set_property(key, value);
+  MemoryLexDocument doc(
+      "@interface Foo : NSObject\n"
+      "@property (nonatomic, strong) NSString *name;\n"
+      "- (void)run;\n"
+      "@end\n");
+  lexer.lex(doc, 0, doc.length(), 0);
+  lexer.fold(doc, 0, doc.length());
+  EXPECT_EQ(doc.style_of("@interface"), kObjcDirective);
+  EXPECT_EQ(doc.style_of("@property"), kObjcDirective);
+  EXPECT_EQ(doc.style_of("@end"), kObjcDirective);
+  EXPECT_EQ(doc.style_of("nonatomic"), kObjcQualifier);
+  EXPECT_EQ(doc.style_of("strong"), kObjcQualifier);
+  EXPECT_EQ(doc.style_of("NSObject"), kObjcWord2);
+  EXPECT_EQ(doc.style_of("void"), kObjcWord);
+  EXPECT_TRUE(doc.level(0) & kFoldHeader);  // @interface ... @end folds
+  EXPECT_EQ(doc.level(3) & kFoldNumberMask, kFoldBase + 1);
+  EXPECT_EQ(doc.level(4) & kFoldNumberMask, kFoldBase);
+  // Every directive word is listed without its sign.
+  for (const auto& word : {"interface", "implementation", "protocol", "end", "property", "synthesize"})
+    EXPECT_NE((" " + objc.keywords[3] + " ").find(std::string(" ") + word + " "), std::string::npos) << word;
+  EXPECT_EQ(objc.keywords[0].find('@'), std::string::npos);
+
+  std::set<uint32_t> written;
+  for (int s = kObjcDefault; s <= kObjcDocKeywordError; ++s) written.insert(static_cast<uint32_t>(s));
+  written.insert({static_cast<uint32_t>(kObjcDirective), static_cast<uint32_t>(kObjcQualifier)});
+  std::set<uint32_t> coloured;
+  for (const auto& o : objc.light) coloured.insert(o.style);
+  EXPECT_EQ(coloured, written);
+  const Group* group = find_group("objc");
+  ASSERT_NE(group, nullptr);
+  std::set<uint32_t> catalogued;
+  for (const auto& e : group->items) {
+    catalogued.insert(e.id);
+    if (e.id == kObjcDirective) EXPECT_EQ(keyword_set_index("objc", e.cls), 3u) << e.name;
+    if (e.id == kObjcQualifier) EXPECT_EQ(keyword_set_index("objc", e.cls), 4u) << e.name;
+  }
+  EXPECT_EQ(catalogued, written);
 }
 
 TEST(LanguagesTable, LookupByNameOrCommand) {

@@ -49,8 +49,8 @@ def styles_with_prefix(prefix, low=0, high=255):
 
 
 def lexer_styles(lexer):
-    if lexer == "objc":  # our own lexer keeps the C family's style numbers
-        lexer = "cpp"
+    if lexer == "objc":  # our own lexer: the C family's first styles, then "@" directives and qualifiers
+        return styles_with_prefix(prefixes[modules["cpp"]][0], 0, 18) + [(20, "DIRECTIVE"), (21, "QUALIFIER")]
     if lexer == "escseq":  # no Lexilla lexer of this name: a minimal set of its own
         return [(0, "DEFAULT"), (1, "ESCSEQ"), (2, "ESCSEQ_UNKNOWN")]
     sclex = modules[lexer]
@@ -251,7 +251,9 @@ CPP_FAMILY = {"c", "cs", "go", "rc", "cpp", "java", "swift", "typescript", "acti
 
 def keyword_classes(group, lexer):
     """style name -> class for the styles that colour keyword sets."""
-    if lexer in ("cpp", "objc"):
+    if lexer == "objc":
+        return {"WORD": "instre1", "WORD2": "type1", "DIRECTIVE": "instre2", "QUALIFIER": "type2"}
+    if lexer == "cpp":
         return {"WORD": "instre1", "WORD2": "type1", "GLOBALCLASS": "instre2"} if group in CPP_FAMILY else \
             {"WORD": "instre1", "WORD2": "type1", "GLOBALCLASS": "type2"}
     if group == "html":
@@ -351,6 +353,9 @@ def style_items(group):
             r = "identifier"
         if lexer == "hypertext" and name in ("KEYWORD", "JS_KEYWORD"):
             r = "keyword"
+        # "@interface" and its kin read as keywords, qualifiers as the third keyword colour
+        if lexer == "objc" and name in ("DIRECTIVE", "QUALIFIER"):
+            r = "keyword" if name == "DIRECTIVE" else "keyword3"
         cls = ""
         if classes is not None:
             cls = classes.get(name, "")

@@ -210,9 +210,22 @@ RC_KW = ("ACCELERATORS ALT AUTO3STATE AUTOCHECKBOX AUTORADIOBUTTON BEGIN BITMAP 
          "EXSTYLE FONT GROUPBOX ICON LANGUAGE LISTBOX LTEXT MENU MENUEX MENUITEM MESSAGETABLE POPUP PUSHBUTTON "
          "RADIOBUTTON RCDATA RTEXT SCROLLBAR SEPARATOR SHIFT STATE3 STRINGTABLE STYLE TEXTINCLUDE VALUE VERSION "
          "VERSIONINFO VIRTKEY FILEVERSION PRODUCTVERSION FILEFLAGSMASK FILEFLAGS FILEOS FILETYPE FILESUBTYPE")
-OBJC_KW = (C_KW + " @interface @implementation @end @protocol @class @public @private @protected @package "
-           "@property @synthesize @dynamic @selector @encode @try @catch @finally @throw @autoreleasepool "
-           "@optional @required self super id nil Nil YES NO SEL IMP BOOL instancetype in out inout bycopy byref oneway")
+OBJC_KW = (C_KW + " self super id nil Nil YES NO SEL IMP BOOL Class instancetype Protocol")
+OBJC_TYPES = ("NSObject NSString NSMutableString NSArray NSMutableArray NSDictionary NSMutableDictionary NSSet "
+              "NSMutableSet NSNumber NSValue NSNull NSData NSMutableData NSDate NSError NSException NSURL "
+              "NSURLRequest NSURLSession NSBundle NSFileManager NSUserDefaults NSNotification "
+              "NSNotificationCenter NSThread NSTimer NSRunLoop NSOperation NSOperationQueue NSAutoreleasePool "
+              "NSCoder NSInteger NSUInteger NSRange NSTimeInterval NSZone CGFloat CGPoint CGSize CGRect "
+              "dispatch_queue_t dispatch_block_t")
+# the lexer's set 3: words that follow "@", written without the sign
+OBJC_DIRECTIVES = ("interface implementation end protocol class public private protected package property "
+                   "synthesize dynamic selector encode try catch finally throw synchronized autoreleasepool "
+                   "optional required import defs compatibility_alias available")
+# the lexer's set 4: type and property qualifiers
+OBJC_QUALIFIERS = ("in out inout bycopy byref oneway atomic nonatomic strong weak assign copy retain readonly "
+                   "readwrite getter setter nullable nonnull null_resettable null_unspecified unsafe_unretained "
+                   "__weak __strong __block __autoreleasing __unsafe_unretained __kindof __bridge "
+                   "__bridge_transfer __bridge_retained _Nullable _Nonnull _Null_unspecified")
 HTML_TAGS = ("a abbr acronym address applet area article aside audio b base basefont bdi bdo big blockquote body br "
              "button canvas caption center cite code col colgroup data datalist dd del details dfn dialog dir div dl "
              "dt em embed fieldset figcaption figure font footer form frame frameset h1 h2 h3 h4 h5 h6 head header "
@@ -263,7 +276,7 @@ KEYWORDS = {
     "c": [C_KW, C_TYPES, DOC_KW, "", "", "TODO FIXME XXX"],
     "cpp": [CPP_KW, CPP_TYPES, DOC_KW, "", "", "TODO FIXME XXX"],
     "cs": [CS_KW, CS_TYPES, DOC_KW, "", "", "TODO FIXME"],
-    "objc": [OBJC_KW, "NSObject NSString NSArray NSDictionary NSNumber NSInteger NSUInteger CGFloat", DOC_KW],
+    "objc": [OBJC_KW, OBJC_TYPES, DOC_KW, OBJC_DIRECTIVES, OBJC_QUALIFIERS],
     "java": [JAVA_KW, JAVA_TYPES, "author code deprecated docRoot exception inheritDoc link linkplain literal param return see serial serialData serialField since throws value version", "", "", "TODO FIXME"],
     "rc": [RC_KW, "", "", "", "", ""],
     "actionscript": [AS_KW, AS_TYPES, DOC_KW],
