@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_map>
+#include <utility>
 
 #include "src/embedded.h"
 
@@ -138,6 +140,42 @@ Result<Catalogue> parse_catalogue(const CatalogueSources& sources) {
   return cat;
 }
 
+Result<CatalogueSources> catalogue_sections(std::string_view document) {
+  CatalogueSources out;
+  const std::pair<std::string_view, std::string_view CatalogueSources::*> names[] = {
+      {"[commands]", &CatalogueSources::commands},   {"[menu]", &CatalogueSources::menu},
+      {"[flat_languages]", &CatalogueSources::flat_languages}, {"[toolbar]", &CatalogueSources::toolbar},
+      {"[key_names]", &CatalogueSources::key_names},
+  };
+  bool seen[std::size(names)] = {};
+  std::string_view CatalogueSources::*open = nullptr;
+  std::size_t open_start = 0;
+  auto close = [&](std::size_t end) {
+    if (open) out.*open = document.substr(open_start, end - open_start);
+  };
+  for (std::size_t pos = 0, number = 1; pos < document.size(); ++number) {
+    std::size_t end = document.find('\n', pos);
+    if (end == std::string_view::npos) end = document.size();
+    std::string_view line = document.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.starts_with('[')) {
+      std::size_t k = 0;
+      while (k < std::size(names) && names[k].first != line) ++k;
+      if (k == std::size(names)) return table_error("catalogue", number, "sección desconocida");
+      if (seen[k]) return table_error("catalogue", number, "sección repetida");
+      seen[k] = true;
+      close(pos);
+      open = names[k].second;
+      open_start = end < document.size() ? end + 1 : end;
+    }
+    pos = end < document.size() ? end + 1 : end;
+  }
+  close(document.size());
+  for (std::size_t k = 0; k < std::size(names); ++k)
+    if (!seen[k]) return failure_es("catalogue: falta la sección " + std::string(names[k].first));
+  return out;
+}
+
 namespace {
 
 std::string_view embedded_table(std::string_view name) {
@@ -173,10 +211,12 @@ const Indexes& indexes() {
 
 const Catalogue& commands_catalogue() {
   static const Catalogue cat = [] {
-    CatalogueSources src{embedded_table("commands/commands.tsv"), embedded_table("commands/menu.tsv"),
-                         embedded_table("commands/flat_languages.tsv"), embedded_table("commands/toolbar.tsv"),
-                         embedded_table("commands/key_names.tsv")};
-    auto parsed = parse_catalogue(src);
+    auto sections = catalogue_sections(embedded_table("commands/catalogue.tsv"));
+    if (!sections) {
+      std::fprintf(stderr, "internal error: commands table: %s\n", sections.text().es.c_str());
+      std::abort();
+    }
+    auto parsed = parse_catalogue(*sections);
     if (!parsed) {
       std::fprintf(stderr, "internal error: commands table: %s\n", parsed.text().es.c_str());
       std::abort();

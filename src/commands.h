@@ -87,8 +87,8 @@ std::vector<TableLine> table_lines(std::string_view text, bool strip_indent = fa
 bool parse_table_number(std::string_view field, std::uint32_t& out);
 bool parse_table_number(std::string_view field, std::uint16_t& out);
 
-// Parses the table from its text files (exposed for the checks of the table
-// and for tests of damaged input). Errors name the file and line.
+// Parses the table from its five tables (exposed for the checks of the table
+// and for tests of damaged input). Errors name the table and its line.
 struct CatalogueSources {
   std::string_view commands;
   std::string_view menu;
@@ -97,5 +97,10 @@ struct CatalogueSources {
   std::string_view key_names;
 };
 Result<Catalogue> parse_catalogue(const CatalogueSources& sources);
+
+// The five tables of the one embedded document: a line "[commands]",
+// "[menu]", "[flat_languages]", "[toolbar]" or "[key_names]" opens each; text
+// before the first is comment. A missing, repeated or unknown section fails.
+Result<CatalogueSources> catalogue_sections(std::string_view document);
 
 }  // namespace pellucor

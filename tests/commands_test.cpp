@@ -358,6 +358,30 @@ TEST(CommandsTable, DamagedSourcesAreRefusedWithTheirLine) {
   EXPECT_TRUE(good->toolbar[0].separator());
 }
 
+TEST(CommandsTable, OneDocumentOfFiveSections) {
+  auto split = catalogue_sections("# comment\n[menu]\n|\t\t\n[commands]\r\nIDM_X\t12\ta\tb\t\t\n"
+                                  "[toolbar]\n[flat_languages]\n|\n[key_names]\n65\tA");
+  ASSERT_TRUE(split.ok()) << split.text().es;
+  EXPECT_EQ(split->commands, "IDM_X\t12\ta\tb\t\t\n");
+  EXPECT_EQ(split->menu, "|\t\t\n");
+  EXPECT_EQ(split->toolbar, "");
+  EXPECT_EQ(split->flat_languages, "|\n");
+  EXPECT_EQ(split->key_names, "65\tA");
+  const struct {
+    const char* document;
+    const char* message;
+  } bad[] = {
+      {"[commands]\n[menu]\n[flat_languages]\n[toolbar]\n", "falta la sección [key_names]"},
+      {"[commands]\n[menu]\n[menu]\n", "catalogue, línea 3: sección repetida"},
+      {"[commands]\n[Menu]\n", "catalogue, línea 2: sección desconocida"},
+  };
+  for (const auto& k : bad) {
+    auto r = catalogue_sections(k.document);
+    ASSERT_FALSE(r.ok()) << k.document;
+    EXPECT_NE(r.text().es.find(k.message), std::string::npos) << r.text().es;
+  }
+}
+
 TEST(CommandsTable, LanguageMenuHasItsDocumentedShape) {
   const auto& menu = cat().menu;
   std::size_t start = 0;
