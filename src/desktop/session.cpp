@@ -193,9 +193,12 @@ Status write_snapshot(const session::Snapshot& snapshot, const std::string& path
 }  // namespace
 
 namespace {
-// The profile's session.json, which an unreadable or unsupported session
-// protects for the rest of the run.
+// Targets never written: the profile's session.json, which an unreadable or
+// unsupported session protects for the rest of the run; and a relative path,
+// which means the window runs without a profile folder (tests of the window),
+// so that nothing lands in the working folder.
 bool protected_target(const AppState& state, const std::string& path) {
+  if (!std::filesystem::path(path).is_absolute()) return true;
   return state.session_protected && !state.instance.folder.empty() &&
          same_file_path(path, (std::filesystem::path(state.instance.folder) / "session.json").string());
 }
