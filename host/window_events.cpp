@@ -1,5 +1,6 @@
 #include "host/window_events.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -53,6 +54,16 @@ int view_index_of(const QObject* object) {
   for (uint32_t v = 0; v < view_count; ++v)
     if (object && view_widget(v) == object) return static_cast<int>(v);
   return -1;
+}
+
+// The view whose mouse, menu and drop events the object receives: the view
+// itself or its viewport.
+int view_area_of(const QObject* object) {
+  int view = view_index_of(object);
+  if (view >= 0 || !object) return view;
+  view = view_index_of(object->parent());
+  auto* area = view >= 0 ? qobject_cast<QAbstractScrollArea*>(object->parent()) : nullptr;
+  return area && area->viewport() == object ? view : -1;
 }
 
 bool completion_active(int view) {
@@ -233,7 +244,7 @@ class WindowEvents : public QObject {
         }
         return false;
       case QEvent::ContextMenu: {
-        int view = view_index_of(object);
+        int view = view_area_of(object);
         if (view == 0 || view == 1) {
           raise(kViewMenu, view, 0);
           return true;
@@ -241,7 +252,7 @@ class WindowEvents : public QObject {
         return false;
       }
       case QEvent::MouseButtonRelease:
-        if (view_index_of(object) == static_cast<int>(kMapView) &&
+        if (view_area_of(object) == static_cast<int>(kMapView) &&
             static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
           raise(kMapClick, 0, 0);
         return false;
@@ -252,7 +263,7 @@ class WindowEvents : public QObject {
 
  private:
   bool watched(QObject* object) const {
-    int view = view_index_of(object);
+    int view = view_area_of(object);
     return object == host_state().main.data() || (view >= 0 && view <= 2);
   }
 };

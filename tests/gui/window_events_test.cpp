@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -138,6 +139,19 @@ TEST_F(WindowEvents, DroppedFilesAreTakenByTheWindow) {
   QApplication::sendEvent(host::host_state().main.data(), &drop);
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_TRUE(state_cell_access()->state->pending_drop.empty());
+  // The dropped file is open.
+  bool opened = false;
+  for (const auto& [id, document] : state_cell_access()->state->documents) opened = opened || document.path == path.string();
+  EXPECT_TRUE(opened);
+  // On a view the drop is taken too; the view does not insert the file's name.
+  QWidget* area = qobject_cast<QAbstractScrollArea*>(view0)->viewport();
+  QDragEnterEvent on_view(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area, &on_view);
+  EXPECT_TRUE(on_view.isAccepted());
+  QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area, &dropped);
+  EXPECT_TRUE(dropped.isAccepted());
+  EXPECT_EQ(view_text(0).find("file:"), std::string::npos);
   QMimeData text;
   text.setText("plain");
   QDropEvent other(QPointF(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
