@@ -410,6 +410,11 @@ Status open_in_new_instance(AppState& state, const std::string& session_file) {
 
 void handle_file_command(AppState& state, std::string_view rest) {
   bool spanish = state.settings.spanish;
+  // Commands on the active document need one (the window always has one
+  // once start-up has ended).
+  bool without_document = rest == "NEW" || rest == "OPEN" || rest == "EXIT" || rest == "LOADSESSION" ||
+                          rest == "RESTORELASTCLOSEDFILE";
+  if (!without_document && !active_tab(state)) return;
   if (rest == "NEW") {
     new_document(state);
   } else if (rest == "OPEN") {
