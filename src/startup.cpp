@@ -14,6 +14,7 @@
 #include "src/instance.h"
 #include "src/profile.h"
 #include "src/startup_services.h"
+#include "src/sync.h"
 
 namespace pellucor {
 namespace {
@@ -159,6 +160,12 @@ int run_program(int argc, char** argv) {
   seams::refresh_menus(s);
   seams::refresh_status_bar(s);
   seams::focus_view(s);
+  // 30. A sync folder that could not be used: the local profile is used.
+  if (!args.quick_print) {
+    if (const SyncState* sync = owned_sync_state(s.instance.folder)) {
+      if (auto warning = sync_startup_warning(*sync)) message_box("Pellucor", warning->pick(s.settings.spanish), {"OK"}, 0);
+    }
+  }
   // 31.
   if (args.loading_time) s.loading_start = started;
 

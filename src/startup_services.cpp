@@ -1,6 +1,7 @@
 #include "src/startup_services.h"
 
 #include "src/desktop/app_state.h"
+#include "src/desktop/ui_state.h"
 #include "src/export_mode.h"
 #include "src/desktop/documents_services.h"
 #include "src/profile.h"
@@ -74,7 +75,7 @@ bool confirm_save_changes(AppState& state, uint64_t document) {
   return true;
 }
 void choose_sync_folder(AppState&) {}
-Settings snapshot_settings(AppState& state, bool) { return state.settings; }
+Settings snapshot_settings(AppState& state, bool) { return pellucor::snapshot_settings(state); }
 Status save_settings(AppState& state, const Settings& settings) {
   if (state.instance.folder.empty()) return {};  // no profile of its own: nothing to keep
   return pellucor::save_settings(state.instance.folder, settings);

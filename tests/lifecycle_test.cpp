@@ -126,3 +126,24 @@ TEST_F(QuitTest, LoadingTimeIsShownOnceThenTheHelp) {
 
 }  // namespace
 }  // namespace pellucor
+
+namespace pellucor {
+namespace {
+
+TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenStillLetsTheUserQuit) {
+  // The profile folder lies under a plain file: nothing can be written there.
+  { std::ofstream(root / "plain") << "x"; }
+  state.instance.folder = (root / "plain" / "profile").string();
+  state.settings.spanish = false;
+  quit_application(state);  // both boxes escaped: the window stays
+  ASSERT_EQ(host::fake_host().boxes.size(), 2u);
+  EXPECT_EQ(host::fake_host().boxes[1].text, "Quit without saving the preferences?");
+  EXPECT_EQ(host::fake_host().boxes[1].choices, "Quit\nStay open");
+  EXPECT_EQ(host::fake_host().quit_posts, 0);
+  host::fake_host().box_answers = {0, 0};
+  quit_application(state);
+  EXPECT_EQ(host::fake_host().quit_posts, 1);
+}
+
+}  // namespace
+}  // namespace pellucor

@@ -171,12 +171,21 @@ void quit_application(AppState& s) {
   if (seams::dialog_open(2)) seams::choose_sync_folder(s);
   // 7, 8. The settings.
   Settings record = seams::snapshot_settings(s, !s.quick_print_run);
+  bool settings_saved = true;
   if (Status saved = seams::save_settings(s, record); !saved) {
     show_error_message(saved.error(), spanish);
-    return;
+    // A profile that cannot be written must not keep the window from closing:
+    // the user may leave without the preferences (staying open is the safe answer).
+    uint32_t choice = message_box("Pellucor",
+                                  spanish ? "¿Salir sin guardar las preferencias?" : "Quit without saving the preferences?",
+                                  spanish ? std::vector<std::string>{"Salir", "Seguir abierto"}
+                                          : std::vector<std::string>{"Quit", "Stay open"},
+                                  1);
+    if (choice != 0) return;
+    settings_saved = false;
   }
   // 9. The shared preferences document: reported, never blocking.
-  if (!seams::shared_preferences_failed(s)) {
+  if (settings_saved && !seams::shared_preferences_failed(s)) {
     if (Status shared = seams::write_shared_preferences(s, record); !shared) {
       std::string text = spanish ? "Se guardaron las preferencias locales. El archivo compartido quedó sin cambios."
                                  : "Local preferences were saved. The shared file was left unchanged.";
