@@ -388,6 +388,44 @@ TEST_F(Documents, EncodingCommandsReinterpretOrOnlyChangeWhatASaveWrites) {
   EXPECT_EQ(read_bytes(file).substr(0, 4), std::string("\xFF\xFEp\0", 4));
 }
 
+TEST_F(Documents, SaveAllSortAndCloseVariants) {
+  for (const char* name : {"c10.txt", "c9.txt", "b.txt"}) write_bytes(root / name, name);
+  for (const char* name : {"c10.txt", "c9.txt", "b.txt"}) ASSERT_TRUE(open_paths(*state, (root / name).string()));
+  activate_pane(*state, 0, 0);
+  insert_text(active_view(), "1");
+  activate_pane(*state, 0, 1);
+  insert_text(active_view(), "2");
+  {
+    BoxAnswers answers({"Save and don't ask again"});
+    handle_file_command(*state, "SAVEALL");
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "Save all modified files?");
+  }
+  EXPECT_FALSE(state->settings.save_all_confirm);
+  EXPECT_EQ(read_bytes(root / "c10.txt"), "1c10.txt");
+  EXPECT_EQ(read_bytes(root / "c9.txt"), "2c9.txt");
+  EXPECT_EQ(active_document(*state).name, "c9.txt");  // the remembered tab is active again
+
+  sort_tabs(*state, "FN_ASC");
+  std::vector<std::string> names;
+  for (const Tab& tab : state->panes[0].tabs) names.push_back(document_by_id(*state, tab.document).name);
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "c9.txt", "c10.txt"}));
+  EXPECT_EQ(active_document(*state).name, "c9.txt");
+
+  handle_file_command(*state, "CLOSEALL_TORIGHT");
+  ASSERT_EQ(state->panes[0].tabs.size(), 2u);
+  handle_file_command(*state, "CLOSEALL_BUT_CURRENT");
+  ASSERT_EQ(state->panes[0].tabs.size(), 1u);
+  EXPECT_EQ(active_document(*state).name, "c9.txt");
+  // Closed files went to the recent list, most recent first.
+  ASSERT_GE(state->recent_files.size(), 2u);
+  EXPECT_EQ(state->recent_files[0].path, (root / "b.txt").string());
+  EXPECT_EQ(state->recent_files[1].path, (root / "c10.txt").string());
+  handle_file_command(*state, "RESTORELASTCLOSEDFILE");
+  EXPECT_EQ(active_document(*state).name, "b.txt");
+  EXPECT_EQ(state->recent_files[0].path, (root / "c10.txt").string());
+}
+
 // The writer half of the kill test: runs only inside the child process.
 TEST_F(Documents, KillChildWritesItsSnapshot) {
   const char* profile = std::getenv("PELLUCOR_KILL_PROFILE");
