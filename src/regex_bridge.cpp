@@ -108,19 +108,26 @@ BridgeRegexMatcher* regex_matcher_new(const BridgeRegex* regex, const char* text
 
 int32_t regex_find(BridgeRegexMatcher* matcher, size_t start, size_t* match_start, size_t* match_end,
                    const char** replacement, size_t* replacement_length) {
+  return regex_find_until(matcher, start, static_cast<size_t>(matcher->end - matcher->begin), match_start, match_end,
+                          replacement, replacement_length);
+}
+
+int32_t regex_find_until(BridgeRegexMatcher* matcher, size_t start, size_t end, size_t* match_start,
+                         size_t* match_end, const char** replacement, size_t* replacement_length) {
   try {
     if (replacement) *replacement = nullptr;
     if (replacement_length) *replacement_length = 0;
     const size_t length = static_cast<size_t>(matcher->end - matcher->begin);
-    if (start > length) {
+    // The iterator would read a character cut by the end past it.
+    if (end > length || start > end || (end < length && (static_cast<unsigned char>(matcher->begin[end]) & 0xC0) == 0x80)) {
       set_error(kGenericError);
       return -1;
     }
     auto flags = matcher->regex->flags;
     if (start > 0) flags |= boost::match_prev_avail;
     const Utf8Iterator base(matcher->begin);
-    if (!boost::regex_search(Utf8Iterator(matcher->begin + start), Utf8Iterator(matcher->end), matcher->results,
-                             matcher->regex->expression, flags, base))
+    if (!boost::regex_search(Utf8Iterator(matcher->begin + start), Utf8Iterator(matcher->begin + end),
+                             matcher->results, matcher->regex->expression, flags, base))
       return 0;
     const auto& whole = matcher->results[0];
     *match_start = static_cast<size_t>(whole.first.base() - matcher->begin);

@@ -44,6 +44,14 @@ BridgeRegexMatcher* regex_matcher_new(const BridgeRegex* regex, const char* text
 int32_t regex_find(BridgeRegexMatcher* matcher, size_t start, size_t* match_start, size_t* match_end,
                    const char** replacement, size_t* replacement_length);
 
+// The same search in [start, end): the expression sees `end` as the end of
+// the text (anchors and look-ahead stop there), as if the matcher had been
+// made over the text cut at `end`, without reading the text again. `end`
+// must be at most the length and start a character (or be the length); a
+// start after it fails.
+int32_t regex_find_until(BridgeRegexMatcher* matcher, size_t start, size_t end, size_t* match_start,
+                         size_t* match_end, const char** replacement, size_t* replacement_length);
+
 void regex_matcher_free(BridgeRegexMatcher* matcher);
 
 }  // namespace pellucor

@@ -77,6 +77,39 @@ TEST(RegexBridge, FormatsReplacements) {
   EXPECT_EQ(find_in("x", "x", 0, true, false, nullptr).replacement, "");
 }
 
+// A search bounded by an end sees that end as the end of the text, as a
+// matcher over the text cut there would.
+TEST(RegexBridge, SearchUpToAnEnd) {
+  struct Case {
+    const char* pattern;
+    size_t start, end;
+    int32_t rc;
+    size_t s, e;
+  };
+  const std::string text = "aab\xC3\xB1" "ab";  // a a b ñ a b
+  const Case cases[] = {
+      {"a$", 0, 2, 1, 1, 2},      // "$" at the end given
+      {"b(?=\\xF1)", 0, 3, 0, 0, 0},  // look-ahead stops there
+      {"b", 3, 7, 1, 6, 7},
+      {"ab", 0, 7, 1, 1, 3},
+      {"\\z", 0, 5, 1, 5, 5},
+      {"a", 0, 4, -1, 0, 0},      // an end inside a character
+      {"a", 3, 2, -1, 0, 0},      // start after the end
+      {"a", 0, 8, -1, 0, 0},      // beyond the text
+  };
+  for (const auto& c : cases) {
+    BridgeRegex* re = regex_compile(c.pattern, std::strlen(c.pattern), 1, 0);
+    ASSERT_NE(re, nullptr) << c.pattern;
+    BridgeRegexMatcher* m = regex_matcher_new(re, text.data(), text.size(), nullptr, 0);
+    ASSERT_NE(m, nullptr);
+    size_t s = 0, e = 0;
+    EXPECT_EQ(regex_find_until(m, c.start, c.end, &s, &e, nullptr, nullptr), c.rc) << c.pattern << " " << c.end;
+    if (c.rc == 1) EXPECT_EQ(std::make_pair(s, e), std::make_pair(c.s, c.e)) << c.pattern << " " << c.end;
+    regex_matcher_free(m);
+    regex_free(re);
+  }
+}
+
 TEST(RegexBridge, ErrorsArePerThreadAndSticky) {
   EXPECT_EQ(regex_compile("(a", 2, 1, 0), nullptr);
   const std::string message = regex_last_error();
