@@ -69,27 +69,32 @@ size_t char_length_at(std::string_view text, size_t pos) {
   return std::min(n, text.size() - pos);
 }
 
+// Whether `pos` lies in one of the ranges, which come in text order without
+// overlapping.
 bool inside(const std::vector<Span>* ranges, size_t pos) {
   if (!ranges) return false;
-  for (const auto& r : *ranges)
-    if (pos >= r.start && pos < r.end) return true;
-  return false;
+  auto after = std::upper_bound(ranges->begin(), ranges->end(), pos,
+                                [](size_t p, const Span& r) { return p < r.start; });
+  return after != ranges->begin() && pos < std::prev(after)->end;
 }
 
 class Runner {
  public:
   explicit Runner(std::string_view text) : text_(text) {}
 
-  // The next match at or after `from` in the text cut at `end`.
+  // The next match at or after `from` in the text cut at `end`. Each
+  // expression keeps one matcher over the whole text, so the text is read
+  // for it once, not at every search.
   Result<std::optional<Span>> find(const FunctionRegex& re, size_t from, size_t end) {
     if (from > end) return std::optional<Span>{};
-    BridgeRegexMatcher* m = regex_matcher_new(re.get(), text_.data(), end, nullptr, 0);
-    if (!m) return failure_es(regex_last_error());
+    auto m = matchers_.find(re.get());
+    if (m == matchers_.end()) {
+      BridgeRegexMatcher* made = regex_matcher_new(re.get(), text_.data(), text_.size(), nullptr, 0);
+      if (!made) return failure_es(regex_last_error());
+      m = matchers_.emplace(re.get(), MatcherHandle(made)).first;
+    }
     size_t s = 0, e = 0;
-    const char* rep = nullptr;
-    size_t rep_len = 0;
-    int32_t r = regex_find(m, from, &s, &e, &rep, &rep_len);
-    regex_matcher_free(m);
+    int32_t r = regex_find_until(m->second.get(), from, end, &s, &e, nullptr, nullptr);
     if (r < 0) return failure_es(regex_last_error());
     if (r == 0) return std::optional<Span>{};
     return std::optional<Span>{Span{s, e}};
@@ -249,7 +254,12 @@ class Runner {
     std::string class_name;
     size_t position;
   };
+  struct FreeMatcher {
+    void operator()(BridgeRegexMatcher* m) const { regex_matcher_free(m); }
+  };
+  using MatcherHandle = std::unique_ptr<BridgeRegexMatcher, FreeMatcher>;
   std::string_view text_;
+  std::map<const BridgeRegex*, MatcherHandle> matchers_;
   std::vector<Collected> entries_;
 };
 
