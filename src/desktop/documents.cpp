@@ -732,6 +732,21 @@ void open_from_arguments(AppState& state, const Args& args) {
   }
 }
 
+namespace {
+
+void empty_recent_files(AppState& state) {
+  free_recent_entries(recent_files(state));
+  recent_files_changed(state);
+}
+
+std::optional<std::string> recent_file_path(AppState& state, uint32_t id) {
+  for (const RecentFile& r : recent_files(state))
+    if (static_cast<uint32_t>(r.id) == id) return r.path;
+  return std::nullopt;
+}
+
+}  // namespace
+
 void install_document_services(const ViewRegistry& registry) {
   views = &registry;
   DocumentServices& s = document_services();
@@ -740,6 +755,8 @@ void install_document_services(const ViewRegistry& registry) {
   s.open_from_arguments = &open_from_arguments;
   s.open_with_dialog = &open_with_dialog;
   s.open_all_recent_files = &open_all_recent_files;
+  s.free_recent_entries = &empty_recent_files;
+  s.recent_file_path = &recent_file_path;
   s.reload_document = &reload_document;
   s.activate_document = &activate_document;
   s.reinterpret_encoding = &reinterpret_encoding;

@@ -28,6 +28,10 @@ struct DocumentServices {
   void (*open_from_arguments)(AppState&, const Args&) = nullptr;
   void (*open_with_dialog)(AppState&) = nullptr;
   void (*open_all_recent_files)(AppState&) = nullptr;
+  // The recent-files list: emptied (IDM_CLEAN_RECENT_FILE_LIST), and the path
+  // of the entry with a menu command id (41028 to 41057).
+  void (*free_recent_entries)(AppState&) = nullptr;
+  std::optional<std::string> (*recent_file_path)(AppState&, uint32_t id) = nullptr;
   void (*reload_document)(AppState&, std::optional<Encoding> encoding, bool ask) = nullptr;
   bool (*activate_document)(AppState&, uint64_t id) = nullptr;
   void (*reinterpret_encoding)(AppState&, const Encoding& target, bool convert) = nullptr;
