@@ -394,15 +394,15 @@ Result<std::optional<std::string>> replacement_for_match(const SearchMatcher& ma
   return std::optional<std::string>(literal_replacement(matcher, replacement));
 }
 
-Result<std::vector<Replacement>> collect_replacements(const SearchMatcher& matcher, std::string_view text,
+Result<std::vector<ReplacementEntry>> collect_replacements(const SearchMatcher& matcher, std::string_view text,
                                                       size_t start, size_t end, std::string_view replacement) {
   const bool regex = matcher.mode == SearchMode::Regex;
   const std::string fixed = regex ? std::string() : literal_replacement(matcher, replacement);
-  std::vector<Replacement> entries;
+  std::vector<ReplacementEntry> entries;
   Status status = for_each_match(
       matcher, text, start, end,
       [&](const Match& m, std::string_view formatted) {
-        entries.push_back(Replacement{m.start, m.end, regex ? std::string(formatted) : fixed});
+        entries.push_back(ReplacementEntry{m.start, m.end, regex ? std::string(formatted) : fixed});
         return true;
       },
       regex ? std::optional<std::string_view>(replacement) : std::nullopt);

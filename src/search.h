@@ -135,17 +135,19 @@ std::optional<ByteHit> find_byte_in_range(std::string_view text, size_t position
                                           bool backwards, bool wrap);
 
 // Replacements. Normal: the typed text; Extended: its escapes expanded;
-// Regex: a Boost extended format per match.
-struct Replacement {
+// Regex: a Boost extended format per match. An entry replaces bytes
+// start..end of the searched text by `text` (named apart from the text
+// transformations' `Replacement`, which files may see together with it).
+struct ReplacementEntry {
   size_t start = 0;
   size_t end = 0;
   std::string text;
-  bool operator==(const Replacement&) const = default;
+  bool operator==(const ReplacementEntry&) const = default;
 };
 Result<std::optional<std::string>> replacement_for_match(const SearchMatcher& matcher, std::string_view text,
                                                          size_t selection_start, size_t selection_end,
                                                          std::string_view replacement);
-Result<std::vector<Replacement>> collect_replacements(const SearchMatcher& matcher, std::string_view text,
+Result<std::vector<ReplacementEntry>> collect_replacements(const SearchMatcher& matcher, std::string_view text,
                                                       size_t start, size_t end, std::string_view replacement);
 struct ReplacedText {
   std::string text;

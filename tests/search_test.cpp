@@ -385,7 +385,7 @@ TEST(Replace, EachModesSyntax) {
 TEST(Replace, CollectedEntries) {
   auto entries = collect_replacements(compile("x*", kRegex), "xab", 0, 3, "-");
   ASSERT_TRUE(entries);
-  EXPECT_EQ(*entries, (std::vector<Replacement>{{0, 1, "-"}, {2, 2, "-"}, {3, 3, "-"}}));
+  EXPECT_EQ(*entries, (std::vector<ReplacementEntry>{{0, 1, "-"}, {2, 2, "-"}, {3, 3, "-"}}));
   // A selection ending inside a literal match does not count it.
   auto cut = collect_replacements(compile("abc", kNormal), "abcabc", 0, 4, "z");
   ASSERT_TRUE(cut);
