@@ -9,6 +9,7 @@
 
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "host/window_events.h"
 #include "src/desktop/state_cell.h"
 
 namespace pellucor::host {
@@ -253,11 +254,11 @@ void FrameWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) {
     const Rect& r = layout_.tab_bars[pane].tabs[tab];
     const bool on_close = !(host_state().ui_flags & kUiNoCloseButton) && pt.x() >= r.right - 5 - 12 && pt.x() < r.right - 5;
-    pellucor::event(on_close ? 4 : 3, pane, tab, nullptr);
+    raise_tab_event(on_close ? 4 : 3, pane, tab);
   } else if (e->button() == Qt::MiddleButton) {
-    pellucor::event(4, pane, tab, nullptr);
+    raise_tab_event(4, pane, tab);
   } else if (e->button() == Qt::RightButton) {
-    pellucor::event(14, pane, tab, nullptr);
+    raise_tab_event(14, pane, tab);
   }
 }
 
@@ -271,9 +272,9 @@ void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   auto [pane, tab] = tab_at(pt);
   if (pane < 0) return;
   if (tab < 0) {
-    pellucor::event(21, pane, 0, nullptr);
+    raise_tab_event(21, pane, 0);
   } else if (host_state().ui_flags & kUiDoubleClickCloses) {
-    pellucor::event(4, pane, tab, nullptr);
+    raise_tab_event(4, pane, tab);
   }
 }
 
@@ -311,7 +312,7 @@ void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
   if (hit.second < 0) hit = {-1, -1};
   if (hit != hover_) {
     hover_ = hit;
-    pellucor::event(33, hit.first, hit.second, nullptr);
+    raise_tab_event(33, hit.first, hit.second);
     update();
   }
 }
@@ -321,7 +322,7 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent*) { dragging_ = -1; }
 void FrameWidget::leaveEvent(QEvent*) {
   if (hover_.first >= 0) {
     hover_ = {-1, -1};
-    pellucor::event(33, -1, -1, nullptr);
+    raise_tab_event(33, -1, -1);
     update();
   }
 }
@@ -330,12 +331,12 @@ void FrameWidget::wheelEvent(QWheelEvent* e) {
   auto [pane, tab] = tab_at(e->position().toPoint());
   if (pane < 0) return;
   const auto mods = e->modifiers();
-  int step = e->angleDelta().y() > 0 ? -1 : 1;
-  if (mods & (Qt::ControlModifier | Qt::ShiftModifier)) {
-    int size = (mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier) ? 3 : (mods & Qt::ShiftModifier) ? 2 : 1;
-    pellucor::event(37, pane, step * size, nullptr);
+  const int turn = e->angleDelta().y();
+  if (int32_t step = tab_wheel_step(mods & Qt::ControlModifier, mods & Qt::ShiftModifier, turn)) {
+    raise_tab_event(37, pane, step);
     return;
   }
+  const int step = turn > 0 ? -1 : 1;
   // Plain wheel scrolls an overflowing bar by one tab.
   TabBarLayout& bar = layout_.tab_bars[pane];
   if (!bar.overflow) return;

@@ -125,6 +125,7 @@ void run_message_loop(int32_t show_mode) {
     hs.timer_tick->setInterval(1000);
     QObject::connect(hs.timer_tick, &QTimer::timeout, [] {
       ++host_state().slow_ticks;
+      raise_layout_change();
       event(13, 0, 0, nullptr);
     });
   }
