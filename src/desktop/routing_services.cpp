@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents_services.h"
+#include "src/desktop/lines.h"
 #include "src/file_io.h"
 
 namespace pellucor::services {
@@ -67,7 +68,9 @@ Status save_document_file(const std::string& path, const std::string& bytes) {
 }
 
 // ---- command groups of the core ----
-void run_edit_command(AppState&, const std::string&) {}
+void run_edit_command(AppState& state, const std::string& rest) {
+  if (auto run = line_command_handler()) run(state, rest);
+}
 void run_view_command(AppState&, const std::string&) {}
 void run_search_command(AppState&, const std::string&) {}
 void run_interface_action(AppState&, intptr_t, intptr_t) {}

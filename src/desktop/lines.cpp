@@ -1,0 +1,108 @@
+#include "src/desktop/lines.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "engine/src/messages.h"
+#include "engine/src/text_edits.h"
+#include "src/case_convert.h"
+#include "src/comments.h"
+#include "src/desktop/app_state.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/host_calls.h"
+#include "src/languages.h"
+#include "src/line_removal.h"
+#include "src/sort_lines.h"
+#include "src/transforms.h"
+
+namespace pellucor {
+
+// From engine/src/editing.h, whose selection pair clashes with the
+// transformations' Selection record (see engine/src/text_edits.h).
+std::string_view view_text(ViewId view);
+
+namespace {
+
+constexpr std::string_view kSortPrefix = "SORTLINES_";
+
+constexpr std::array<std::string_view, 9> kCaseNames = {
+    "UPPERCASE",          "LOWERCASE",  "PROPERCASE_FORCE", "PROPERCASE_BLEND", "SENTENCECASE_FORCE",
+    "SENTENCECASE_BLEND", "INVERTCASE", "RANDOMCASE",       "REDACT_SELECTION"};
+constexpr std::array<std::string_view, 7> kBlankNames = {"TRIMTRAILING", "TRIMLINEHEAD", "TRIM_BOTH",     "TRIMALL",
+                                                         "TAB2SW",       "SW2TAB_ALL",   "SW2TAB_LEADING"};
+constexpr std::array<std::string_view, 5> kCommentNames = {"BLOCK_COMMENT", "BLOCK_COMMENT_SET", "BLOCK_UNCOMMENT",
+                                                           "STREAM_COMMENT", "STREAM_UNCOMMENT"};
+constexpr std::array<std::string_view, 3> kRemovalNames = {"REMOVEEMPTYLINES", "REMOVEEMPTYLINESWITHBLANK",
+                                                           "REMOVE_CONSECUTIVE_DUP_LINES"};
+
+template <size_t N>
+bool among(const std::array<std::string_view, N>& names, std::string_view name) {
+  for (std::string_view n : names)
+    if (n == name) return true;
+  return false;
+}
+
+CommentMarkers markers_of(const AppState& state, const Document& document) {
+  LanguageContext context;
+  context.dark = state.settings.dark;
+  const Language& language = find_language(context, document.language);
+  return CommentMarkers{language.line, language.start, language.end};
+}
+
+enum class Kind { Sort, Case, Blanks, LineEnds, Comment, Removal };
+
+std::optional<Kind> kind_of(std::string_view name) {
+  if (name.starts_with(kSortPrefix) || name == "REMOVE_ANY_DUP_LINES") return Kind::Sort;
+  if (among(kCaseNames, name)) return Kind::Case;
+  if (among(kBlankNames, name)) return Kind::Blanks;
+  if (name == "EOL2WS") return Kind::LineEnds;
+  if (among(kCommentNames, name)) return Kind::Comment;
+  if (among(kRemovalNames, name)) return Kind::Removal;
+  return std::nullopt;
+}
+
+// The edit of a command on the view, or the failure to show.
+Result<TextEdit> edit_for(Kind kind, const AppState& state, const Document& document, ViewId view,
+                          std::string_view name) {
+  const std::string_view text = view_text(view);
+  const ViewSelection sel = view_selection(view);
+  switch (kind) {
+    case Kind::Sort:
+      return sort_lines_command(text, sel, name.starts_with(kSortPrefix) ? name.substr(kSortPrefix.size()) : name);
+    case Kind::Case:
+      return change_case_command(text, sel, name);
+    case Kind::Blanks:
+      return convert_blanks(text, sel, name, get_tab_width(view));
+    case Kind::LineEnds:
+      return eol_to_space(sel);
+    case Kind::Comment:
+      return comment_lines_command(text, sel, name, markers_of(state, document));
+    case Kind::Removal:
+      return remove_empty_or_duplicate_lines(text, sel, name);
+  }
+  return TextEdit{};
+}
+
+}  // namespace
+
+bool run_line_command(AppState& state, std::string_view name) {
+  const std::optional<Kind> kind = kind_of(name);
+  if (!kind) return false;
+  if (!active_tab(state)) return true;
+  const Document& document = active_document(state);
+  // A read-only document: every one of these commands does nothing, silently.
+  if (document_read_only(state, document)) return true;
+  const ViewId view = pane_view(state.active_pane);
+  const Result<TextEdit> edit = edit_for(*kind, state, document, view, name);
+  if (!edit) {
+    show_error_message(edit.error(), state.settings.spanish);
+    return true;
+  }
+  apply_text_edit(view, edit.value());
+  return true;
+}
+
+void install_line_commands() { line_command_handler() = &run_line_command; }
+
+}  // namespace pellucor

@@ -1,0 +1,32 @@
+// The Edit-menu text transformations on the active view: Sort Lines and
+// Remove Duplicate Lines, the case commands and redaction, the blank and
+// line-end conversions, the comment commands and the removal of empty and
+// consecutive duplicate lines. Each runs its pure edit on the view's text and
+// selections and applies the result as one undo step; a read-only document is
+// left untouched.
+//
+// The handlers talk to the editor views, which core tests do not link: the
+// command dispatch reaches them through line_command_handler(), which
+// install_line_commands fills once the views exist.
+#pragma once
+
+#include <string_view>
+
+namespace pellucor {
+
+struct AppState;
+
+// Runs the command named by the identifier without its "IDM_EDIT_" prefix
+// ("SORTLINES_LEXICOGRAPHIC_ASCENDING", "UPPERCASE", "BLOCK_COMMENT", ...) on
+// the active pane's view. False when the name is none of these commands.
+bool run_line_command(AppState& state, std::string_view name);
+
+// The handler the command dispatch calls; empty until install_line_commands.
+using LineCommandHandler = bool (*)(AppState&, std::string_view name);
+inline LineCommandHandler& line_command_handler() {
+  static LineCommandHandler handler = nullptr;
+  return handler;
+}
+void install_line_commands();
+
+}  // namespace pellucor
