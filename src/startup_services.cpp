@@ -108,8 +108,12 @@ void apply_preferences(AppState&) {}
 void send_plugin_message(AppState&, const std::optional<std::string>&) {}
 void bring_main_window_to_front() {}
 void refresh_function_list(AppState&, bool) {}
-void handle_file_change_reports(AppState&) {}
-void start_next_watch_pass(AppState&) {}
+void handle_file_change_reports(AppState& state) {
+  if (auto f = document_services().handle_file_change_reports) f(state);
+}
+void start_next_watch_pass(AppState& state) {
+  if (auto f = document_services().start_next_watch_pass) f(state);
+}
 void resubmit_folder_read(AppState&) {}
 void set_status_text(AppState&, const std::string&) {}
 void center_text(AppState&, uint32_t) {}

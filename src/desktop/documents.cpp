@@ -16,6 +16,7 @@
 #include "src/desktop/documents_services.h"
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/monitor.h"
 #include "src/desktop/session.h"
 #include "src/desktop/tabs.h"
 #include "src/languages.h"
@@ -774,6 +775,8 @@ void install_document_services(const ViewRegistry& registry) {
   s.save_session = &save_session;
   s.save_session_file = &save_session_file;
   s.save_session_xml = &save_session_xml;
+  s.handle_file_change_reports = &handle_file_change_reports;
+  s.start_next_watch_pass = &start_next_watch_pass;
 }
 
 }  // namespace pellucor

@@ -53,6 +53,9 @@ struct DocumentServices {
   Status (*save_session)(AppState&, const std::string& path) = nullptr;
   Status (*save_session_file)(AppState&, const std::string& path) = nullptr;
   Status (*save_session_xml)(AppState&, const std::string& path) = nullptr;
+  // The file watcher: the reports of the last pass, and the next pass.
+  void (*handle_file_change_reports)(AppState&) = nullptr;
+  void (*start_next_watch_pass)(AppState&) = nullptr;
 };
 
 // The one table of the process.
