@@ -3,13 +3,16 @@
 // tail monitoring.
 #include "src/desktop/monitor.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
 #include "src/desktop/documents.h"
+#include "src/startup_services.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/engine_views.h"
 
@@ -209,6 +212,20 @@ TEST_F(Monitor, MonitoredDocumentIsReloadedWithoutAskingAndEndsAtTheLastLine) {
   EXPECT_EQ(get_current_pos(view()), 15);
   EXPECT_EQ(get_line_count(view()) - 1, 5u);
   EXPECT_TRUE(get_read_only(view()));
+}
+
+TEST_F(Monitor, TickSeamsRunAPassOnTheWatcherThreadAndHandleItsReports) {
+  state->settings.silent_reload = true;
+  open("t.txt", "before\n");
+  write_bytes(root / "t.txt", "after the change\n");
+  seams::start_next_watch_pass(*state);
+  ASSERT_TRUE(state->watcher.has_value());
+  for (int i = 0; i < 500 && state->watcher; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    seams::handle_file_change_reports(*state);
+  }
+  EXPECT_FALSE(state->watcher.has_value());  // the pass ended and the slot is free for the next
+  EXPECT_EQ(get_text(view()), "after the change\n");
 }
 
 }  // namespace
