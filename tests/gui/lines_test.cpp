@@ -13,6 +13,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/run_command.h"
+#include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/view_registry.h"
 
 namespace pellucor {
@@ -84,6 +85,17 @@ TEST_F(Lines, ReadOnlyDocumentIsLeftUntouched) {
     EXPECT_FALSE(can_undo(view())) << command;
     active_document(*state).read_only_request = false;
   }
+}
+
+TEST_F(Lines, DecimalSortOverAWordShowsTheLineAndChangesNothing) {
+  const std::string text = "2\nx\n1\n";
+  load(text, 0, 0);
+  testing_support::SeenBox seen;
+  testing_support::answer_next_box(seen, [](QMessageBox& box) { box.accept(); });
+  run_command(*state, "IDM_EDIT_SORTLINES_DECIMALDOT_ASCENDING");
+  EXPECT_NE(seen.text.find("N\xC3\xBAmero no v\xC3\xA1lido en la l\xC3\xADnea 2."), std::string::npos) << seen.text;
+  EXPECT_EQ(get_text(view()), text);
+  EXPECT_FALSE(can_undo(view()));
 }
 
 TEST_F(Lines, OtherEditCommandsAreNotTaken) {
