@@ -17,6 +17,7 @@
 
 #include "engine/src/lib.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/lines.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/view_bridge.h"
@@ -68,6 +69,7 @@ const char* start_editor_views() {
   }
   registry.emplace(std::move(*views));
   install_document_services(*registry);
+  install_line_commands();
   return nullptr;
 }
 

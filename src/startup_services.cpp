@@ -28,7 +28,7 @@ void load_user_languages(AppState&) {}
 void probe_text_technology(AppState&) {}
 void create_ui_fonts(const std::string&, int) {}
 void restore_window_placement(AppState&, bool) {}
-void push_ui_state(AppState&) {}
+void push_ui_state(AppState& state) { pellucor::push_ui_state(state); }
 void load_session(AppState& state, const std::string& session_file) {
   if (auto load = document_services().load_session) load(state, session_file);
 }
@@ -104,7 +104,10 @@ namespace pellucor::seams {
 
 void show_download_progress(AppState&) {}
 void collect_update_results(AppState&) {}
-void apply_preferences(AppState&) {}
+void apply_preferences(AppState& state) {
+  pellucor::push_ui_state(state);
+  if (auto restyle = document_services().restyle_all_documents) restyle(state);
+}
 void send_plugin_message(AppState&, const std::optional<std::string>&) {}
 void bring_main_window_to_front() {}
 void refresh_function_list(AppState&, bool) {}

@@ -111,3 +111,38 @@ TEST_F(UiStateTest, SnapshotUndoesTheRunsOverridesAndChecksZoneWidths) {
 
 }  // namespace
 }  // namespace pellucor
+
+namespace pellucor {
+namespace {
+
+TEST(StyleSettings, TheStylePartOfTheSettingsGoesAndComesBackWhole) {
+  Settings st;
+  st.dark = true;
+  st.font = "Mono";
+  st.size = 13;
+  st.active_theme = "Night";
+  st.themes.push_back(Theme{});
+  st.themes.back().name = "Night";
+  st.styles.global_mask["Night"] = 5;
+  st.styles.updates["Night"]["cpp"]["COMMENT"] = Face{};
+  StyleSettings styles = style_settings_of(st);
+  EXPECT_TRUE(styles.dark);
+  EXPECT_EQ(styles.font, "Mono");
+  EXPECT_EQ(styles.size, 13u);
+  EXPECT_EQ(styles.active_theme, "Night");
+  EXPECT_EQ(styles.themes.size(), 1u);
+  EXPECT_EQ(styles.global_mask.at("Night"), 5);
+  EXPECT_EQ(styles.styles.count("Night"), 1u);
+  Settings back;
+  keep_style_settings(back, styles);
+  EXPECT_EQ(back.dark, st.dark);
+  EXPECT_EQ(back.font, st.font);
+  EXPECT_EQ(back.size, st.size);
+  EXPECT_EQ(back.active_theme, st.active_theme);
+  EXPECT_EQ(back.themes, st.themes);
+  EXPECT_EQ(back.styles.updates, st.styles.updates);
+  EXPECT_EQ(back.styles.global_mask, st.styles.global_mask);
+}
+
+}  // namespace
+}  // namespace pellucor

@@ -18,6 +18,7 @@
 #include "src/instance.h"
 #include "src/macros.h"
 #include "src/settings.h"
+#include "src/storage.h"
 
 namespace pellucor {
 
@@ -46,6 +47,7 @@ struct Document {
   bool monitoring = false;      // monitoring mode (read-only)
   bool file_read_only = false;  // detached, or the file carried the read-only attribute
   int eol = 0;                  // 0 CRLF, 1 CR, 2 LF as last captured
+  bool deleted = false;           // the file was found deleted on disk
   bool restored_changes = false;  // text restored from the session that the file does not hold yet
 };
 
@@ -165,6 +167,7 @@ struct AppState {
   Clock::time_point created_at{};  // then the time of the last session snapshot
   bool session_changed = false;
   Clock::time_point started_at{};
+  WatcherSlot watcher;  // the running file-watcher pass, if any
 };
 
 // The largest and smallest interface font sizes, in points.

@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "src/desktop/documents_encoding.h"
 #include "src/desktop/documents_services.h"
+#include "src/desktop/ui_state.h"
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/monitor.h"
@@ -51,13 +52,7 @@ LanguageContext language_context(const AppState& state) {
   return context;
 }
 
-StyleSettings style_settings(const AppState& state) {
-  StyleSettings styles;
-  styles.dark = state.settings.dark;
-  styles.font = state.settings.font;
-  styles.size = static_cast<uint32_t>(state.settings.size);
-  return styles;
-}
+StyleSettings style_settings(const AppState& state) { return style_settings_of(state.settings); }
 
 bool is_regular_file(const std::string& path) {
   struct stat st {};
@@ -326,6 +321,22 @@ void apply_document_language(AppState& state, uint32_t p) {
   Pane& pane = state.panes[p];
   if (pane.active >= pane.tabs.size()) return;
   apply_language_to_view(state, pane_view(p), document_by_id(state, pane.tabs[pane.active].document));
+}
+
+void restyle_all_documents(AppState& state) {
+  std::vector<uint64_t> shown;
+  for (uint32_t p = 0; p < 2; ++p) {
+    const Pane& pane = state.panes[p];
+    if (pane.active >= pane.tabs.size()) continue;
+    shown.push_back(pane.tabs[pane.active].document);
+    apply_document_language(state, p);
+  }
+  const StyleSettings styles = style_settings(state);
+  for (const auto& [id, document] : state.documents) {
+    if (std::find(shown.begin(), shown.end(), id) != shown.end()) continue;
+    const Language& language = find_language(language_context(state), document.language);
+    apply_styles(styles, view_for_document(state, id), language, true, false);
+  }
 }
 
 void push_tab_bar(AppState& state, uint32_t p) {
@@ -752,6 +763,7 @@ void install_document_services(const ViewRegistry& registry) {
   views = &registry;
   DocumentServices& s = document_services();
   s.new_document = &new_document;
+  s.restyle_all_documents = &restyle_all_documents;
   s.open_paths = &open_paths;
   s.open_from_arguments = &open_from_arguments;
   s.open_with_dialog = &open_with_dialog;

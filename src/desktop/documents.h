@@ -63,6 +63,8 @@ void restore_view_state(AppState& state, uint32_t pane);
 // Lexer, styles and view options of the document's language on the view.
 void apply_language_to_view(AppState& state, ViewId view, const Document& document);
 void apply_document_language(AppState& state, uint32_t pane);
+// Languages and styles again for every open document (after a change of styles or theme).
+void restyle_all_documents(AppState& state);
 // The read-only state a view shows for the document.
 bool document_read_only(const AppState& state, const Document& document);
 

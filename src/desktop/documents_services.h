@@ -48,6 +48,7 @@ struct DocumentServices {
   void (*move_tab)(AppState&, size_t from, size_t to, bool force) = nullptr;
   void (*set_document_language)(AppState&, const std::string& key) = nullptr;
   void (*set_document_read_only)(AppState&, bool on) = nullptr;
+  void (*restyle_all_documents)(AppState&) = nullptr;
   // Sessions.
   bool (*load_session)(AppState&, const std::string& path) = nullptr;
   Status (*save_session)(AppState&, const std::string& path) = nullptr;

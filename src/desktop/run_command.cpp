@@ -1,5 +1,7 @@
 #include "src/desktop/run_command.h"
 
+#include "src/desktop/ui_state.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -91,16 +93,13 @@ void import_style_themes(AppState& state) {
   if (!chosen) return;
   std::vector<std::string> paths = split_paths(*chosen);
   if (paths.empty()) return;
-  StyleSettings styles;
-  styles.themes = state.settings.themes;
-  styles.active_theme = state.settings.active_theme;
+  StyleSettings styles = style_settings_of(state.settings);
   Status imported = import_theme_files(styles, paths);
   if (!imported) {
     show_text(imported.text().pick(spanish(state)));
     return;
   }
-  state.settings.themes = std::move(styles.themes);
-  state.settings.active_theme = std::move(styles.active_theme);
+  keep_style_settings(state.settings, styles);
   seams::apply_preferences(state);
   services::show_style_configurator(state);
 }

@@ -120,3 +120,29 @@ void push_ui_state(AppState& s) {
 }
 
 }  // namespace pellucor
+
+namespace pellucor {
+
+StyleSettings style_settings_of(const Settings& st) {
+  StyleSettings out;
+  out.dark = st.dark;
+  out.font = st.font;
+  out.size = static_cast<uint32_t>(st.size);
+  out.active_theme = st.active_theme;
+  out.themes = st.themes;
+  out.styles = st.styles.updates;
+  out.global_mask = st.styles.global_mask;
+  return out;
+}
+
+void keep_style_settings(Settings& st, const StyleSettings& styles) {
+  st.dark = styles.dark;
+  st.font = styles.font;
+  st.size = styles.size;
+  st.active_theme = styles.active_theme;
+  st.themes = styles.themes;
+  st.styles.updates = styles.styles;
+  st.styles.global_mask = styles.global_mask;
+}
+
+}  // namespace pellucor

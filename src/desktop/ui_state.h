@@ -25,3 +25,13 @@ uint32_t bar_flags_of(const Settings& settings);
 void push_ui_state(AppState& state);
 
 }  // namespace pellucor
+
+#include "src/styles.h"
+
+namespace pellucor {
+
+// The style part of the settings as the style functions take it, and back.
+StyleSettings style_settings_of(const Settings& settings);
+void keep_style_settings(Settings& settings, const StyleSettings& styles);
+
+}  // namespace pellucor
