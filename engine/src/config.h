@@ -12,30 +12,12 @@
 #include <vector>
 
 #include "engine/src/lib.h"
+#include "src/settings.h"
 
 namespace pellucor {
 
-// The members of the `view` settings group that views apply (same names and
-// defaults as the settings group).
-struct ViewLook {
-  uint32_t eol_color = 0xDADADA;
-  uint32_t control_color = 0xFFB56A;
-  bool dynamic_width = true;
-  bool indicator = false;
-  uint64_t folder = 0;
-  uint64_t wrap_indent = 1;
-  bool frame = false;
-  uint64_t frame_width = 1;
-  bool edge_background = false;
-  std::vector<uint64_t> edges;
-  uint64_t eol_mode = 1;
-  bool npc_identity = false;
-  bool npc_color = false;
-  bool single_foreground = false;
-  bool smooth = false;
-  bool disable_drag = false;
-  std::optional<uint64_t> padding_right;
-};
+// The `view` settings group, as the views apply it.
+using ViewLook = ViewOptions;
 
 struct DefaultStyle {
   std::optional<uint32_t> foreground;

@@ -54,6 +54,42 @@ LanguageContext language_context(const AppState& state) {
 
 StyleSettings style_settings(const AppState& state) { return style_settings_of(state.settings); }
 
+// The view options of the settings, as every document view takes them.
+ViewConfig view_config_of(const Settings& st) {
+  ViewConfig c = default_view_config();
+  c.view = st.view;
+  c.extra_word = st.edit.extra_word;
+  c.font = st.font;
+  c.size = static_cast<uint32_t>(st.size);
+  c.foreground = st.foreground;
+  c.background = st.background;
+  c.caret_width = static_cast<uint32_t>(st.edit.caret_width);
+  c.blink = static_cast<uint32_t>(st.edit.blink);
+  c.padding = static_cast<uint32_t>(st.edit.padding);
+  c.print_color = static_cast<uint32_t>(st.edit.print_color);
+  c.print_zoom = st.edit.print_zoom;
+  c.tab = static_cast<uint32_t>(st.tab);
+  c.multiple = st.edit.multiple;
+  c.multi_type = st.edit.multi_type;
+  c.virtual_space = st.edit.virtual_space;
+  c.scroll_past = st.edit.scroll_past;
+  c.backspace = st.edit.backspace;
+  c.sql_escape = st.edit.sql_escape;
+  c.dark = st.dark;
+  c.spaces = st.spaces;
+  c.wrap = st.wrap;
+  c.indent = st.indent;
+  c.white = st.white;
+  c.eol = st.eol;
+  c.symbols = st.symbols;
+  c.numbers = st.numbers;
+  c.history = st.history;
+  c.bookmarks = st.bookmarks;
+  c.folds = st.folds;
+  c.highlight = st.highlight;
+  return c;
+}
+
 bool is_regular_file(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -148,7 +184,7 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
   settings.tab = static_cast<uint32_t>(state.settings.tab);
   settings.spaces = state.settings.spaces;
   settings.wrap = state.settings.wrap;
-  ViewConfig options = view_options_for_document(default_view_config(), styles, settings, language.name,
+  ViewConfig options = view_options_for_document(view_config_of(state.settings), styles, settings, language.name,
                                                  static_cast<size_t>(get_length(view)));
   configure_view_lexer(view, language, options, true, active_theme(styles));
   apply_styles(styles, view, language, true, false);

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/gui/support/box_answers.h"
+
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
 #include "src/desktop/files.h"
@@ -46,40 +48,8 @@ std::string read_bytes(const fs::path& path) {
   return ss.str();
 }
 
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Answers the message boxes that come up, in order, by the label of the
-// button to press; records their texts.
-class BoxAnswers {
- public:
-  explicit BoxAnswers(std::vector<std::string> labels) : labels_(std::move(labels)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-    timer_.start();
-  }
-  std::vector<std::string> texts;
-
- private:
-  void poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || next_ >= labels_.size()) return;
-    texts.push_back(box->text().toStdString());
-    for (QAbstractButton* b : box->buttons())
-      if (b->text().toStdString() == labels_[next_]) {
-        ++next_;
-        b->click();
-        return;
-      }
-    ++next_;
-    box->reject();
-  }
-  std::vector<std::string> labels_;
-  size_t next_ = 0;
-  QTimer timer_;
-};
+using testing::BoxAnswers;
+using testing::write_bytes;
 
 class Documents : public ::testing::Test {
  protected:
@@ -520,6 +490,21 @@ TEST_F(Documents, TheProgramKeepsUnsavedTextsAcrossSigkill) {
   ASSERT_TRUE(read);
   ASSERT_EQ(read.value().documents.size(), 1u);
   EXPECT_EQ(read.value().documents.begin()->second.contents, every_kind_of_character());
+}
+
+}  // namespace
+}  // namespace pellucor
+
+namespace pellucor {
+namespace {
+
+TEST_F(Documents, TheViewOptionsOfTheSettingsReachANewDocumentsView) {
+  state->settings.white = true;
+  new_document(*state);
+  EXPECT_NE(send_message(active_view(), 2020 /* SCI_GETVIEWWS */), 0);
+  state->settings.white = false;
+  new_document(*state);
+  EXPECT_EQ(send_message(active_view(), 2020), 0);
 }
 
 }  // namespace
