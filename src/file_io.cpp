@@ -1,5 +1,6 @@
 #include "src/file_io.h"
 #include "src/utf8.h"
+#include "src/workers.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -270,6 +271,8 @@ Result<std::optional<Sha256>> hash_file_sha256(const std::string& path) {
 
 Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
                              std::optional<unsigned> mode_wanted) {
+  // The program does not end while a write is between its temporary and its rename.
+  FileWriteScope writing;
   if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return failure_es(kBadPath);
   if (file_name_of_path(path).empty()) return failure_es(kBadPath);
   std::string folder = folder_of_path(path);

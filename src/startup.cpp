@@ -15,6 +15,7 @@
 #include "src/profile.h"
 #include "src/startup_services.h"
 #include "src/sync.h"
+#include "src/workers.h"
 
 namespace pellucor {
 namespace {
@@ -173,6 +174,8 @@ int run_program(int argc, char** argv) {
   install_app_state(std::move(state));
   host::run_message_loop(args.quick_print ? 2 : args.system_tray ? 1 : 0);
   take_app_state().reset();
+  // Workers were cancelled with the state; one still writing a file finishes it.
+  settle_file_writers(5000);
   return 0;
 }
 
