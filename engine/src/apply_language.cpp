@@ -7,6 +7,7 @@
 #include "engine/src/lexer.h"
 #include "engine/src/messages.h"
 #include "engine/src/tags.h"
+#include "src/utf8.h"
 
 namespace pellucor {
 
@@ -259,7 +260,7 @@ void select_between_delimiters(ViewId view, intptr_t position, char32_t open, ch
   }
   if (pos < start || pos >= end) return;
   const std::string text = get_text_range(view, start, end);
-  if (text.empty()) return;
+  if (text.empty() || !is_valid_utf8(text)) return;
   if (auto span = find_delimited_span(text, pos - start, open, close))
     set_sel(view, start + span->first, start + span->second);
 }

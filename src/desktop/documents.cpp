@@ -793,6 +793,13 @@ std::optional<std::string> recent_file_path(AppState& state, uint32_t id) {
   return std::nullopt;
 }
 
+void select_delimited_text(AppState& state, uint32_t pane, intptr_t position) {
+  if (pane > 1 || state.panes[pane].tabs.empty()) return;
+  const EditingPreferences& edit = state.settings.edit;
+  select_between_delimiters(pane_view(pane), position, edit.delimiters.first, edit.delimiters.second,
+                            edit.delimiter_all);
+}
+
 }  // namespace
 
 void install_document_services(const ViewRegistry& registry) {
@@ -800,6 +807,7 @@ void install_document_services(const ViewRegistry& registry) {
   DocumentServices& s = document_services();
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;
+  s.select_between_delimiters = &select_delimited_text;
   s.open_paths = &open_paths;
   s.open_from_arguments = &open_from_arguments;
   s.open_with_dialog = &open_with_dialog;

@@ -104,7 +104,9 @@ void open_find_in_files(AppState&, const std::string&) {}
 // ---- languages, styles, function list ----
 void function_list_event(AppState&, intptr_t, intptr_t, const std::string&) {}
 void function_list_command(AppState&, uint32_t) {}
-void highlight_at_position(AppState&, uint32_t, intptr_t) {}
+void highlight_at_position(AppState& state, uint32_t pane, intptr_t position) {
+  if (auto select = document_services().select_between_delimiters) select(state, pane, position);
+}
 void close_style_configurator(AppState&) {}
 void toggle_style_configurator(AppState&) {}
 void show_style_configurator(AppState&) {}

@@ -27,6 +27,7 @@
 
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
+#include "src/desktop/dispatcher.h"
 #include "src/desktop/files.h"
 #include "src/desktop/session.h"
 #include "src/desktop/tabs.h"
@@ -505,6 +506,39 @@ TEST_F(Documents, TheViewOptionsOfTheSettingsReachANewDocumentsView) {
   state->settings.white = false;
   new_document(*state);
   EXPECT_EQ(send_message(active_view(), 2020), 0);
+}
+
+TEST_F(Documents, CtrlDoubleClickSelectsBetweenTheDelimitersOfTheSettings) {
+  ViewId view = active_view();
+  load_text(view, "f(a, [b])\nx [c] y\n");
+  struct Case {
+    char32_t open, close;
+    bool whole;
+    intptr_t position;
+    std::string selected;
+  } cases[] = {
+      {U'(', U')', false, 3, "a, [b]"},
+      {U'[', U']', false, 6, "b"},
+      {U'[', U']', false, 12, "c"},
+      {U'(', U')', false, 12, ""},    // the line holds no pair
+      {U'[', U']', false, -1, ""},    // no position: nothing happens
+  };
+  for (const Case& c : cases) {
+    send_message(view, 2160 /* SCI_SETSEL */, 0, 0);
+    state->settings.edit.delimiters = {c.open, c.close};
+    state->settings.edit.delimiter_all = c.whole;
+    handle_event(*state, 29, static_cast<intptr_t>(state->active_pane), c.position, "");
+    EXPECT_EQ(get_selected_text(view), c.selected) << c.position;
+  }
+  // A pair that spans lines is found only with the whole document searched.
+  load_text(view, "(one\ntwo)");
+  state->settings.edit.delimiters = {U'(', U')'};
+  state->settings.edit.delimiter_all = false;
+  handle_event(*state, 29, static_cast<intptr_t>(state->active_pane), 6, "");
+  EXPECT_EQ(get_selected_text(view), "");
+  state->settings.edit.delimiter_all = true;
+  handle_event(*state, 29, static_cast<intptr_t>(state->active_pane), 6, "");
+  EXPECT_EQ(get_selected_text(view), "one\ntwo");
 }
 
 }  // namespace
