@@ -583,55 +583,7 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
     show_error_message(loaded.error(), state.settings.spanish);
     return;
   }
-  // Every pane showing the document keeps its caret and scroll position.
-  struct Kept {
-    uint32_t pane;
-    uint64_t caret, first, x;
-  };
-  std::vector<Kept> kept;
-  for (uint32_t p = 0; p < 2; ++p) {
-    Pane& pane = state.panes[p];
-    if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id) {
-      ViewId v = pane_view(p);
-      kept.push_back({p, static_cast<uint64_t>(get_current_pos(v)), get_first_visible_line(v), get_x_offset(v)});
-    }
-  }
-  ViewId view = view_for_document(state, id);
-  load_text(view, loaded->text);
-  set_change_history_from_settings(state, view);
-  document.disk = loaded->disk;
-  document.path = loaded->disk.path;
-  document.encoding = loaded->disk.encoding;
-  document.stamp = file_stamp(path);
-  document.modified = false;
-  document.format_dirty = false;
-  document.restored_changes = false;
-  auto attribute = is_read_only_attribute(loaded->disk);
-  document.file_read_only = loaded->disk.detached || (attribute && *attribute);
-  set_read_only(view, document_read_only(state, document));
-  for (const Kept& k : kept) {
-    ViewId v = pane_view(k.pane);
-    uint64_t caret = clamp_position(v, k.caret);
-    if (document.monitoring) caret = static_cast<uint64_t>(position_from_line(v, get_line_count(v) - 1));
-    set_sel(v, static_cast<Position>(caret), static_cast<Position>(caret));
-    set_first_visible_line(v, k.first);
-    set_x_offset(v, k.x);
-  }
-  for (Pane& pane : state.panes)
-    for (Tab& t : pane.tabs)
-      if (t.document == id) {
-        t.selections.clear();
-        t.folds.clear();
-        t.rectangular = false;
-        t.caret = t.anchor = clamp_position(view, t.caret);
-        if (document.monitoring) {
-          size_t lines = get_line_count(view);
-          t.caret = t.anchor = static_cast<uint64_t>(position_from_line(view, lines - 1));
-          t.first = lines >= 2 ? lines - 2 : 0;
-        }
-      }
-  state.session_changed = true;
-  push_tab_bar(state, state.active_pane);
+  refresh_monitored_file(state, id, *loaded, file_stamp(path), document.monitoring);
 }
 
 bool activate_document(AppState& state, uint64_t id) { return show_document(state, id); }
