@@ -96,3 +96,10 @@ struct FakeFileDialogs {
 FakeFileDialogs& fake_file_dialogs();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// The clipboard in tests: absent, or the text it holds.
+std::optional<std::string>& fake_clipboard();
+
+}  // namespace pellucor::host

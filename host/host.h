@@ -125,3 +125,15 @@ namespace pellucor::host {
 bool move_to_trash(const char* path);
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- clipboard ----
+
+// The clipboard's text (in the host text buffer), or null when it holds none.
+const char* clipboard_text();
+
+// Replaces the clipboard's contents by the text; false when that fails.
+bool set_clipboard_text(const char* text);
+
+}  // namespace pellucor::host

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/src/marks.h"
 #include "engine/src/messages.h"
 #include "engine/src/text_edits.h"
+#include "host/host.h"
 #include "src/case_convert.h"
 #include "src/comments.h"
 #include "src/desktop/app_state.h"
@@ -103,6 +105,28 @@ bool run_line_command(AppState& state, std::string_view name) {
   return true;
 }
 
-void install_line_commands() { line_command_handler() = &run_line_command; }
+bool run_bookmark_command(AppState& state, std::string_view name) {
+  static constexpr std::array<std::string_view, 6> kNames = {"CUTMARKEDLINES",    "COPYMARKEDLINES",
+                                                             "PASTEMARKEDLINES",  "DELETEMARKEDLINES",
+                                                             "DELETEUNMARKEDLINES", "INVERSEMARKS"};
+  if (!among(kNames, name)) return false;
+  if (!active_tab(state)) return true;
+  const ViewId view = pane_view(state.active_pane);
+  std::optional<std::string> clipboard;
+  if (name == "PASTEMARKEDLINES")
+    if (const char* text = host::clipboard_text()) clipboard = std::string(text);
+  const BookmarkOutcome outcome =
+      bookmarked_lines_command(view_text(view), collect_marked_lines(view), name, get_read_only(view), clipboard);
+  // A clipboard that cannot be written does not stop a cut.
+  if (outcome.clipboard) host::set_clipboard_text(outcome.clipboard->c_str());
+  for (size_t line : outcome.toggle_marks) toggle_marker(view, line);
+  apply_text_edit(view, outcome.edit);
+  return true;
+}
+
+void install_line_commands() {
+  line_command_handler() = &run_line_command;
+  bookmark_command_handler() = &run_bookmark_command;
+}
 
 }  // namespace pellucor

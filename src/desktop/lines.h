@@ -27,6 +27,15 @@ inline LineCommandHandler& line_command_handler() {
   static LineCommandHandler handler = nullptr;
   return handler;
 }
+// The Search-menu commands on bookmarked lines, named without their
+// "IDM_SEARCH_" prefix ("CUTMARKEDLINES", "INVERSEMARKS", ...). False when the
+// name is none of them.
+bool run_bookmark_command(AppState& state, std::string_view name);
+inline LineCommandHandler& bookmark_command_handler() {
+  static LineCommandHandler handler = nullptr;
+  return handler;
+}
+
 void install_line_commands();
 
 }  // namespace pellucor

@@ -72,7 +72,9 @@ void run_edit_command(AppState& state, const std::string& rest) {
   if (auto run = line_command_handler()) run(state, rest);
 }
 void run_view_command(AppState&, const std::string&) {}
-void run_search_command(AppState&, const std::string&) {}
+void run_search_command(AppState& state, const std::string& rest) {
+  if (auto run = bookmark_command_handler()) run(state, rest);
+}
 void run_interface_action(AppState&, intptr_t, intptr_t) {}
 void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
@@ -88,7 +90,10 @@ void record_macro_step(AppState&, uint32_t, uint32_t, const std::string&) {}
 bool reveal_hidden_block(AppState&, uint32_t, size_t) { return false; }
 void toggle_bookmark(AppState&, uint32_t, size_t) {}
 std::string selection_or_word_at_caret(AppState&) { return {}; }
-std::string paste_text() { return {}; }
+std::string paste_text() {
+  const char* text = host::clipboard_text();
+  return text ? std::string(text) : std::string();
+}
 
 // ---- search ----
 void find_next_from_dialog(AppState&, bool) {}

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/src/editing.h"
+#include "engine/src/marks.h"
 #include "engine/src/messages.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents.h"
+#include "host/host.h"
 #include "src/desktop/run_command.h"
 #include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/view_registry.h"
@@ -101,6 +103,60 @@ TEST_F(Lines, DecimalSortOverAWordShowsTheLineAndChangesNothing) {
 TEST_F(Lines, OtherEditCommandsAreNotTaken) {
   EXPECT_FALSE(run_line_command(*state, "DUP_LINE"));
   EXPECT_FALSE(run_line_command(*state, "SORTLINE"));
+}
+
+TEST_F(Lines, BookmarkedLinesMoveThroughTheClipboardInOneUndoStep) {
+  struct Case {
+    const char* command;
+    std::string before;
+    std::vector<size_t> marks;
+    std::string clipboard_before, after, clipboard_after;
+    std::vector<size_t> marks_after;
+  };
+  const Case cases[] = {
+      {"IDM_SEARCH_COPYMARKEDLINES", "a\nb\nc", {0, 2}, "old", "a\nb\nc", "a\nc", {0, 2}},
+      {"IDM_SEARCH_COPYMARKEDLINES", "a\nb\n", {}, "old", "a\nb\n", "old", {}},  // no bookmark: clipboard kept
+      {"IDM_SEARCH_CUTMARKEDLINES", "a\nb\nc\n", {1}, "old", "a\nc\n", "b\n", {}},
+      {"IDM_SEARCH_PASTEMARKEDLINES", "a\r\nb\r\nc\r\n", {0, 1, 2}, "x", "x\r\nx\r\nx\r\n", "x", {0, 1, 2}},
+      {"IDM_SEARCH_PASTEMARKEDLINES", "a\nb\n", {0}, "", "a\nb\n", "", {0}},  // empty clipboard: nothing
+      {"IDM_SEARCH_DELETEMARKEDLINES", "a\nb\nc", {2}, "old", "a\nb\n", "old", {}},
+      {"IDM_SEARCH_DELETEUNMARKEDLINES", "a\nb\nc", {0}, "old", "a\n", "old", {0}},
+  };
+  for (const Case& c : cases) {
+    load(c.before, 0, 0);
+    for (size_t line : c.marks) add_bookmark(view(), line);
+    host::set_clipboard_text(c.clipboard_before.c_str());
+    run_command(*state, c.command);
+    EXPECT_EQ(get_text(view()), c.after) << c.command << " on " << c.before;
+    const char* clipboard = host::clipboard_text();
+    EXPECT_EQ(clipboard ? std::string(clipboard) : std::string(), c.clipboard_after) << c.command;
+    EXPECT_EQ(collect_marked_lines(view()), c.marks_after) << c.command;
+    if (c.after != c.before) {
+      send_raw_message(view(), kSciUndo, 0, 0);
+      EXPECT_EQ(get_text(view()), c.before) << c.command << ": one undo step restores the text";
+    }
+  }
+}
+
+TEST_F(Lines, InvertingBookmarksTwiceChangesNothingAndReadOnlyOnlyCopies) {
+  load("a\nb\nc", 0, 0);
+  add_bookmark(view(), 1);
+  run_command(*state, "IDM_SEARCH_INVERSEMARKS");
+  EXPECT_EQ(collect_marked_lines(view()), (std::vector<size_t>{0, 2}));
+  run_command(*state, "IDM_SEARCH_INVERSEMARKS");
+  EXPECT_EQ(collect_marked_lines(view()), (std::vector<size_t>{1}));
+  EXPECT_FALSE(can_undo(view()));
+
+  // A cut on a read-only view copies and removes nothing.
+  set_read_only(view(), true);
+  host::set_clipboard_text("old");
+  run_command(*state, "IDM_SEARCH_CUTMARKEDLINES");
+  EXPECT_EQ(get_text(view()), "a\nb\nc");
+  EXPECT_EQ(std::string(host::clipboard_text()), "b\n");
+  run_command(*state, "IDM_SEARCH_INVERSEMARKS");  // works on a read-only view too
+  EXPECT_EQ(collect_marked_lines(view()), (std::vector<size_t>{0, 2}));
+  set_read_only(view(), false);
+  EXPECT_FALSE(run_bookmark_command(*state, "MARKALLEXT1"));
 }
 
 }  // namespace
