@@ -103,3 +103,18 @@ namespace pellucor::host {
 std::optional<std::string>& fake_clipboard();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// Window placement in tests: the monitors reported, and the placement set or
+// read (absent until one is set or given).
+struct FakePlacement {
+  std::vector<std::array<int32_t, 4>> monitors{{0, 0, 1920, 1040}};
+  std::optional<std::array<int32_t, 4>> area;
+  bool maximized = false;
+  int sets = 0;
+  int raises = 0;  // bring_main_window_to_front calls
+};
+FakePlacement& fake_placement();
+
+}  // namespace pellucor::host

@@ -137,3 +137,25 @@ const char* clipboard_text();
 bool set_clipboard_text(const char* text);
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- window placement ----
+
+// The work areas of the monitors, four values each (x, y, width, height in
+// screen pixels), at most `max` of them; returns how many were written.
+int32_t count_monitors(int32_t* areas, int32_t max);
+
+// The main window's normal position (x, y, width, height) and its maximised
+// state; false, and nothing written, when the window has no position yet.
+bool get_window_placement(int32_t area[4], bool* maximized);
+
+// Gives the main window that normal position; a window not yet shown takes
+// the maximised state when it is first shown.
+void set_window_placement(int32_t x, int32_t y, int32_t width, int32_t height, bool maximized);
+
+// Shows the main window when hidden or minimised, raises it, makes it the
+// active window and gives the active view the keyboard focus.
+void bring_main_window_to_front();
+
+}  // namespace pellucor::host

@@ -109,7 +109,8 @@ void run_message_loop(int32_t show_mode) {
   HostState& hs = host_state();
   if (!hs.main) return;
   if (show_mode == 0 || show_mode == 1) {  // there is no tray yet: start as shown
-    hs.main->show();
+    if (hs.maximized) hs.main->showMaximized();
+    else hs.main->show();
     if (QWidget* v = view_widget(0)) v->setFocus();
   }
   if (!hs.timer_fast) {

@@ -38,6 +38,7 @@ struct HostState {
   uint64_t slow_ticks = 0;
   bool ui_dirty = false;
   bool started = false;  // the start-up call has run
+  bool maximized = false;  // of the last placement set: the first showing takes it
   std::string text_buffer;
 
   // The frame as the logic describes it.

@@ -1,15 +1,19 @@
 #include "src/startup_services.h"
 
+#include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/ui_state.h"
 #include "src/export_mode.h"
+#include "src/placement.h"
 #include "src/desktop/documents_services.h"
 #include "src/profile.h"
 #include "src/settings_store.h"
 #include "src/sync.h"
 #include "src/desktop/run_command.h"
 
+#include <array>
 #include <ctime>
+#include <vector>
 
 namespace pellucor::seams {
 
@@ -27,7 +31,18 @@ void check_plugin_config_folder(AppState&) {}
 void load_user_languages(AppState&) {}
 void probe_text_technology(AppState&) {}
 void create_ui_fonts(const std::string&, int) {}
-void restore_window_placement(AppState&, bool) {}
+void restore_window_placement(AppState& state, bool clear_maximized) {
+  Placement placement = state.settings.placement;
+  if (clear_maximized) placement.maximized = false;
+  std::array<int32_t, 4 * kMaxMonitors> areas{};
+  int32_t count = host::count_monitors(areas.data(), static_cast<int32_t>(kMaxMonitors));
+  std::vector<Area> monitors;
+  for (int32_t i = 0; i < count && i < static_cast<int32_t>(kMaxMonitors); ++i)
+    monitors.push_back(Area{areas[4 * i], areas[4 * i + 1], areas[4 * i + 2], areas[4 * i + 3]});
+  const Placement fitted = fit_placement_to_monitors(placement, monitors);
+  host::set_window_placement(fitted.normal.x, fitted.normal.y, fitted.normal.width, fitted.normal.height,
+                             fitted.maximized);
+}
 void push_ui_state(AppState& state) { pellucor::push_ui_state(state); }
 void load_session(AppState& state, const std::string& session_file) {
   if (auto load = document_services().load_session) load(state, session_file);
@@ -51,7 +66,7 @@ void layout_panels(AppState&) {}
 void load_plugins(AppState&, const Args&) {}
 void refresh_menus(AppState&) {}
 void refresh_status_bar(AppState&) {}
-void focus_view(AppState&) {}
+void focus_view(AppState& state) { host::focus_view(static_cast<int32_t>(state.active_pane)); }
 bool system_prefers_dark_mode() { return false; }
 
 }  // namespace pellucor::seams
@@ -75,7 +90,15 @@ bool confirm_save_changes(AppState& state, uint64_t document) {
   return true;
 }
 void choose_sync_folder(AppState&) {}
-Settings snapshot_settings(AppState& state, bool) { return pellucor::snapshot_settings(state); }
+Settings snapshot_settings(AppState& state, bool with_placement) {
+  Settings record = pellucor::snapshot_settings(state);
+  // The window's own placement, when it has one, replaces the stored one.
+  int32_t area[4] = {0, 0, 0, 0};
+  bool maximized = false;
+  if (with_placement && host::get_window_placement(area, &maximized))
+    record.placement = Placement{Area{area[0], area[1], area[2], area[3]}, maximized};
+  return record;
+}
 Status save_settings(AppState& state, const Settings& settings) {
   if (state.instance.folder.empty()) return {};  // no profile of its own: nothing to keep
   return pellucor::save_settings(state.instance.folder, settings);
@@ -109,7 +132,7 @@ void apply_preferences(AppState& state) {
   if (auto restyle = document_services().restyle_all_documents) restyle(state);
 }
 void send_plugin_message(AppState&, const std::optional<std::string>&) {}
-void bring_main_window_to_front() {}
+void bring_main_window_to_front() { host::bring_main_window_to_front(); }
 void refresh_function_list(AppState&, bool) {}
 void handle_file_change_reports(AppState& state) {
   if (auto f = document_services().handle_file_change_reports) f(state);

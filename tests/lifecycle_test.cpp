@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "host/fake_host.h"
+#include "src/profile.h"
 #include "src/startup_services.h"
 
 namespace pellucor {
@@ -143,6 +145,50 @@ TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenStillLetsTheUserQuit) {
   host::fake_host().box_answers = {0, 0};
   quit_application(state);
   EXPECT_EQ(host::fake_host().quit_posts, 1);
+}
+
+TEST_F(QuitTest, TheWindowsPlacementIsStoredExceptForAQuickPrint) {
+  for (bool quick : {false, true}) {
+    host::reset_fake_host();
+    host::fake_placement() = {};
+    host::fake_placement().area = std::array<int32_t, 4>{40, 30, 800, 600};
+    host::fake_placement().maximized = true;
+    state.quick_print_run = quick;
+    quit_application(state);
+    auto stored = load_profile_settings(root.string());
+    ASSERT_TRUE(stored) << stored.error().text.pick(false);
+    const Placement expected =
+        quick ? Settings{}.placement : Placement{Area{40, 30, 800, 600}, true};
+    EXPECT_EQ(stored.value().placement, expected) << quick;
+    fs::remove(root / "config.json");
+  }
+  host::fake_placement() = {};
+}
+
+TEST(RestoreWindowPlacement, FitsTheStoredPlacementToTheMonitors) {
+  struct Case {
+    Placement stored;
+    bool both_xy;
+    std::vector<std::array<int32_t, 4>> monitors;
+    std::array<int32_t, 4> area;
+    bool maximized;
+  } cases[] = {
+      {{{5000, 5000, 800, 600}, false}, false, {{0, 0, 1920, 1080}}, {1120, 480, 800, 600}, false},
+      {{{50, 50, 800, 600}, true}, false, {{0, 0, 1920, 1080}}, {50, 50, 800, 600}, true},
+      {{{50, 50, 800, 600}, true}, true, {{0, 0, 1920, 1080}}, {50, 50, 800, 600}, false},  // -x and -y given
+      {{{50, 50, 800, 600}, false}, false, {}, {0, 0, 1024, 700}, false},  // no monitor reported
+  };
+  for (const Case& c : cases) {
+    host::fake_placement() = {};
+    host::fake_placement().monitors = c.monitors;
+    AppState s;
+    s.settings.placement = c.stored;
+    seams::restore_window_placement(s, c.both_xy);
+    ASSERT_TRUE(host::fake_placement().area.has_value());
+    EXPECT_EQ(*host::fake_placement().area, c.area);
+    EXPECT_EQ(host::fake_placement().maximized, c.maximized);
+  }
+  host::fake_placement() = {};
 }
 
 }  // namespace

@@ -69,6 +69,26 @@ TEST(MainWindow, ClosingBeforeTheStateIsInstalledDoesNothing) {
   hs.main->hide();
 }
 
+TEST(MainWindow, PlacementSetBeforeShowingComesBackAndMonitorsAreReported) {
+  int32_t areas[4 * 4] = {};
+  ASSERT_GE(host::count_monitors(areas, 4), 1);
+  EXPECT_GT(areas[2], 0);
+  EXPECT_GT(areas[3], 0);
+  host::set_window_placement(30, 40, 640, 480, false);
+  int32_t area[4] = {};
+  bool maximized = true;
+  ASSERT_TRUE(host::get_window_placement(area, &maximized));
+  EXPECT_EQ(area[0], 30);
+  EXPECT_EQ(area[1], 40);
+  EXPECT_EQ(area[2], 640);
+  EXPECT_EQ(area[3], 480);
+  EXPECT_FALSE(maximized);
+  host::set_window_placement(30, 40, 640, 480, true);  // hidden: kept for the first showing
+  ASSERT_TRUE(host::get_window_placement(area, &maximized));
+  EXPECT_TRUE(maximized);
+  host::set_window_placement(30, 40, 640, 480, false);
+}
+
 TEST(MainWindow, TitleChangesOnlyWhenDifferent) {
   host::set_main_title("a.txt - Pellucor");
   EXPECT_EQ(std::string(host::main_title()), "a.txt - Pellucor");

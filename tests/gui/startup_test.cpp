@@ -62,15 +62,22 @@ TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThree) {
 TEST_F(Startup, NormalRunOwnsTheProfileUntilTheWindowCloses) {
   std::string folder = (root / "own").string();
   bool saw_window = false;
-  QTimer::singleShot(1200, [&] {
+  // Waits for the window and its first one-second tick (a loaded machine may
+  // take longer than a second to get there), for at most ten seconds.
+  QTimer poll;
+  int polls = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     host::HostState& hs = host::host_state();
-    ASSERT_TRUE(hs.main);
+    if (!hs.main) return;
     saw_window = hs.main->isVisible() && hs.slow_ticks >= 1;
+    if (!saw_window && ++polls < 100) return;
+    poll.stop();
     // While the window runs, the profile is taken.
     auto other = open_locked_profile(folder);
     EXPECT_EQ(other.error.kind, ProfileErrorKind::Busy);
     hs.main->close();
   });
+  poll.start(100);
   EXPECT_EQ(run({"--profile", folder, "-titleAdd=x"}), 0);
   EXPECT_TRUE(saw_window);
   // Closing the state released the lock.
