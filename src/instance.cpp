@@ -1,6 +1,7 @@
 #include "src/instance.h"
 
 #include <dirent.h>
+#include <spawn.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 #include "src/file_io.h"
 #include "src/startup_services.h"
 #include "src/utf8.h"
+
+extern char** environ;
 
 namespace pellucor {
 
@@ -585,6 +588,24 @@ Settlement settle_profile_instance(Args& args) {
   }
   if (Status sent = send_open_request(folder, args); !sent) return sent.error();
   return HandedOff{};
+}
+
+Status start_own_program(const std::vector<std::string>& arguments) {
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return system_failure(errno, "/proc/self/exe");
+  exe[n] = '\0';
+  std::vector<std::string> args;
+  args.reserve(arguments.size() + 1);
+  args.emplace_back(exe);
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (int error = ::posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ); error != 0)
+    return system_failure(error, exe);
+  return {};
 }
 
 }  // namespace pellucor

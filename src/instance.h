@@ -122,6 +122,10 @@ Settlement start_session_profile(const std::string& profile_folder, const Settin
 Status copy_profile_xml_folders(const std::string& source, const std::string& target);
 Status copy_profile_tree(const std::string& source, const std::string& target);
 
+// Starts another process of this program with the arguments (without the
+// program name), straight from its executable: no shell sees them.
+Status start_own_program(const std::vector<std::string>& arguments);
+
 // Letters and digits from the system's random source.
 std::string random_alphanumeric(size_t count);
 // 128 random bits as 32 lowercase hexadecimal digits.

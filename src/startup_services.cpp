@@ -2,6 +2,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/host_calls.h"
 #include "src/desktop/ui_state.h"
 #include "src/export_mode.h"
 #include "src/placement.h"
@@ -28,7 +29,9 @@ void build_settings_lookup(AppState& state) {
 void build_dll_host_options(AppState&) {}
 void load_update_state(AppState&) {}
 void check_plugin_config_folder(AppState&) {}
-void load_user_languages(AppState&) {}
+void load_user_languages(AppState& state) {
+  if (!state.instance.folder.empty()) state.user_languages = pellucor::load_user_languages(state.instance.folder);
+}
 void probe_text_technology(AppState&) {}
 void create_ui_fonts(const std::string&, int) {}
 void restore_window_placement(AppState& state, bool clear_maximized) {
@@ -65,7 +68,9 @@ void show_user_language_dialog(AppState&) {}
 void layout_panels(AppState&) {}
 void load_plugins(AppState&, const Args&) {}
 void refresh_menus(AppState&) {}
-void refresh_status_bar(AppState&) {}
+void refresh_status_bar(AppState& state) {
+  if (auto refresh = document_services().refresh_status_bar) refresh(state);
+}
 void focus_view(AppState& state) { host::focus_view(static_cast<int32_t>(state.active_pane)); }
 bool system_prefers_dark_mode() { return false; }
 
@@ -141,7 +146,9 @@ void start_next_watch_pass(AppState& state) {
   if (auto f = document_services().start_next_watch_pass) f(state);
 }
 void resubmit_folder_read(AppState&) {}
-void set_status_text(AppState&, const std::string&) {}
+void set_status_text(AppState&, const std::string& text) {
+  host::set_status_field(0, to_c_string(text).c_str());
+}
 void center_text(AppState&, uint32_t) {}
 
 }  // namespace pellucor::seams

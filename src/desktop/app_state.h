@@ -19,6 +19,7 @@
 #include "src/macros.h"
 #include "src/settings.h"
 #include "src/storage.h"
+#include "src/udl_profile.h"
 
 namespace pellucor {
 
@@ -97,7 +98,13 @@ struct AppState {
   ProfileInstance instance;
   Settings settings;
 
+  // The profile's user-defined languages, loaded at start.
+  UserLanguageState user_languages;
+
   // Documents and panes.
+  // What the last refresh showed of each pane's active tab (document id and
+  // unsaved state), so that its tab entry is sent again only when it changed.
+  std::array<std::pair<uint64_t, bool>, 2> shown_tab_state{};
   std::map<uint64_t, Document> documents;
   uint64_t next_document_id = 1;
   std::array<Pane, 2> panes;
@@ -172,5 +179,17 @@ struct AppState {
 
 // The largest and smallest interface font sizes, in points.
 int clamp_dialog_font_size(uint64_t size);
+
+// What the choice of a language reads of the state: the profile's
+// user-defined languages, the user's extension lists and the appearance.
+inline LanguageContext language_context(const AppState& state) {
+  LanguageContext context;
+  context.user_languages = &state.user_languages.languages;
+  if (!state.user_languages.default_record.name.empty())
+    context.current_user_language = &state.user_languages.default_record;
+  context.user_extensions = &state.settings.styles.extensions;
+  context.dark = state.settings.dark;
+  return context;
+}
 
 }  // namespace pellucor

@@ -19,6 +19,7 @@
 #include "src/desktop/host_calls.h"
 #include "src/desktop/monitor.h"
 #include "src/desktop/session.h"
+#include "src/desktop/status_bar.h"
 #include "src/desktop/tabs.h"
 #include "src/languages.h"
 #include "src/storage.h"
@@ -44,12 +45,6 @@ constexpr uint32_t kSciGetDocPointer = 2357;
 bool view_shows(ViewId view, const Document& document) {
   return document.editor &&
          static_cast<uintptr_t>(send_raw_message(view, kSciGetDocPointer, 0, 0)) == handle_of(document).document();
-}
-
-LanguageContext language_context(const AppState& state) {
-  LanguageContext context;
-  context.dark = state.settings.dark;
-  return context;
 }
 
 StyleSettings style_settings(const AppState& state) { return style_settings_of(state.settings); }
@@ -184,6 +179,8 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
   settings.tab = static_cast<uint32_t>(state.settings.tab);
   settings.spaces = state.settings.spaces;
   settings.wrap = state.settings.wrap;
+  settings.backspace = state.settings.edit.backspace;
+  settings.indents = state.settings.indents;
   ViewConfig options = view_options_for_document(view_config_of(state.settings), styles, settings, language.name,
                                                  static_cast<size_t>(get_length(view)));
   configure_view_lexer(view, language, options, true, active_theme(styles));
@@ -400,11 +397,7 @@ void push_tab_bar(AppState& state, uint32_t p) {
 
 void refresh_after_change(AppState& state) {
   host::focus_view(static_cast<int32_t>(state.active_pane));
-  if (Tab* tab = active_tab(state)) {
-    Document& document = document_by_id(state, tab->document);
-    std::string title = (document.disk ? display_path(document.disk->path) : document.name) + " - Pellucor";
-    host::set_main_title(to_c_string(title).c_str());
-  }
+  refresh_status_bar(state);
 }
 
 RecentFiles& recent_files(AppState& state) {
@@ -760,6 +753,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;
   s.select_between_delimiters = &select_delimited_text;
+  s.refresh_status_bar = &refresh_status_bar;
   s.open_paths = &open_paths;
   s.open_from_arguments = &open_from_arguments;
   s.open_with_dialog = &open_with_dialog;

@@ -49,6 +49,8 @@ struct DocumentServices {
   void (*set_document_language)(AppState&, const std::string& key) = nullptr;
   void (*set_document_read_only)(AppState&, bool on) = nullptr;
   void (*restyle_all_documents)(AppState&) = nullptr;
+  // The title, status-bar parts and tab entries after a change.
+  void (*refresh_status_bar)(AppState&) = nullptr;
   // Ctrl+double-click: the text between the delimiters around a position.
   void (*select_between_delimiters)(AppState&, uint32_t pane, intptr_t position) = nullptr;
   // Sessions.

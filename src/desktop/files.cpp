@@ -76,8 +76,7 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
                           document.monitoring);
   set_save_point(view);
   if (dialog) {
-    LanguageContext context;
-    context.dark = state.settings.dark;
+    const LanguageContext context = language_context(state);
     document.language = language_for_path(context, document.name);
     for (uint32_t p = 0; p < 2; ++p) {
       Pane& pane = state.panes[p];
@@ -301,8 +300,7 @@ void rename_document_file(AppState& state) {
   document.name = display_path(file_name_of_path(disk.path));
   document.stamp = file_stamp(disk.path);
   remember_saved_path(state, disk.path);
-  LanguageContext context;
-  context.dark = state.settings.dark;
+  const LanguageContext context = language_context(state);
   document.language = language_for_path(context, document.name);
   apply_document_language(state, state.active_pane);
   state.session_changed = true;

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/src/auto_indent.h"
 #include "engine/src/marks.h"
 #include "engine/src/messages.h"
+#include "engine/src/sci_commands.h"
 #include "engine/src/text_edits.h"
 #include "host/host.h"
 #include "src/case_convert.h"
@@ -46,9 +48,7 @@ bool among(const std::array<std::string_view, N>& names, std::string_view name) 
 }
 
 CommentMarkers markers_of(const AppState& state, const Document& document) {
-  LanguageContext context;
-  context.dark = state.settings.dark;
-  const Language& language = find_language(context, document.language);
+  const Language& language = find_language(language_context(state), document.language);
   return CommentMarkers{language.line, language.start, language.end};
 }
 
@@ -124,9 +124,32 @@ bool run_bookmark_command(AppState& state, std::string_view name) {
   return true;
 }
 
+void insert_newline(AppState& state) {
+  const ViewId view = pane_view(state.active_pane);
+  const uint8_t mode = state.settings.auto_indent.mode;
+  const bool completion_takes_enter =
+      state.settings.edit.accept_enter && send_message(view, 2102 /* SCI_AUTOCACTIVE */) != 0;
+  // Plain Enter while a macro records or plays (the recorded step replays the
+  // same way), without auto-indent, on a read-only view, or when Enter accepts
+  // a shown completion.
+  if (state.macro.recording || state.macro.playing || mode == kIndentNone || get_read_only(view) ||
+      completion_takes_enter || !active_tab(state)) {
+    send_command_by_name(view, "SCI_NEWLINE");
+    return;
+  }
+  const std::string language = active_document(state).language;
+  if (get_selections(view) > 1 || !get_selection_empty(view)) {
+    newline_auto_indent_all_selections(view, mode, language);
+    return;
+  }
+  send_command_by_name(view, "SCI_NEWLINE");
+  auto_indent_step(view, mode, language);
+}
+
 void install_line_commands() {
   line_command_handler() = &run_line_command;
   bookmark_command_handler() = &run_bookmark_command;
+  newline_handler() = &insert_newline;
 }
 
 }  // namespace pellucor

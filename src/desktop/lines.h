@@ -36,6 +36,15 @@ inline LineCommandHandler& bookmark_command_handler() {
   return handler;
 }
 
+// Enter: the line break, then the indentation of the new line by the stored
+// auto-indent mode and the document's language.
+void insert_newline(AppState& state);
+using NewlineHandler = void (*)(AppState&);
+inline NewlineHandler& newline_handler() {
+  static NewlineHandler handler = nullptr;
+  return handler;
+}
+
 void install_line_commands();
 
 }  // namespace pellucor

@@ -5,6 +5,7 @@
 #include "src/desktop/documents_services.h"
 #include "src/desktop/lines.h"
 #include "src/file_io.h"
+#include "src/instance.h"
 
 namespace pellucor::services {
 
@@ -52,8 +53,13 @@ void open_with_dialog(AppState& state) {
 void open_files(AppState& state) {
   if (auto open = document_services().open_all_recent_files) open(state);
 }
-void free_recent_entries(AppState&) {}
-std::optional<std::string> recent_file_path(const AppState&, uint32_t) { return std::nullopt; }
+void free_recent_entries(AppState& state) {
+  if (auto empty = document_services().free_recent_entries) empty(state);
+}
+std::optional<std::string> recent_file_path(AppState& state, uint32_t id) {
+  if (auto path = document_services().recent_file_path) return path(state, id);
+  return std::nullopt;
+}
 bool save_document(AppState& state) {
   auto save = document_services().save_document;
   return save && save(state, false, false);
@@ -61,8 +67,15 @@ bool save_document(AppState& state) {
 void run_file_command(AppState& state, const std::string& rest) {
   if (auto run = document_services().file_command) run(state, rest);
 }
-void reinterpret_encoding(AppState&, const Encoding&, bool) {}
-void convert_line_ends(AppState&, int) {}
+void reinterpret_encoding(AppState& state, const Encoding& target, bool convert) {
+  if (auto reinterpret = document_services().reinterpret_encoding) reinterpret(state, target, convert);
+}
+void convert_line_ends(AppState& state, int mode) {
+  const uint32_t view = state.active_pane;
+  if (host::editor_message(view, 2140 /* SCI_GETREADONLY */, 0, 0) != 0) return;
+  host::editor_message(view, 2029 /* SCI_CONVERTEOLS */, static_cast<uintptr_t>(mode), 0);
+  host::editor_message(view, 2031 /* SCI_SETEOLMODE */, static_cast<uintptr_t>(mode), 0);
+}
 Status save_document_file(const std::string& path, const std::string& bytes) {
   return write_file_atomically(path, bytes, ExpectedDisk::absent());
 }
@@ -78,7 +91,8 @@ void run_search_command(AppState& state, const std::string& rest) {
 void run_interface_action(AppState&, intptr_t, intptr_t) {}
 void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
-  // Until Enter with auto-indent lands, Enter is the editor's own new line.
+  if (auto enter = newline_handler()) return enter(state);
+  // Without the editor views: the editor's own new line.
   host::run_editor_command(state.active_pane, "SCI_NEWLINE");
 }
 void show_goto_dialog(AppState&) {}
@@ -134,7 +148,12 @@ void show_run_macro_dialog(AppState&, const std::vector<std::string>&) {}
 void show_run_dialog(AppState&) {}
 std::optional<std::string> open_with_default_app(const std::string&, int, bool) { return std::nullopt; }
 Result<std::string> open_selected_path(AppState&) { return std::string(); }
-std::optional<std::string> spawn_external_program(AppState&, const std::vector<std::string>&) { return std::nullopt; }
+std::optional<std::string> spawn_external_program(AppState& state, const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = {"-multiInst", "-nosession", "--profile", display_path(state.instance.folder), "--"};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  if (Status started = start_own_program(args); !started) return started.text().pick(state.settings.spanish);
+  return std::nullopt;
+}
 std::string context_menu_template() { return {}; }
 
 // ---- editing commands ----

@@ -46,7 +46,7 @@ void open_paths(AppState& state, const std::string& path);
 void open_with_dialog(AppState& state);
 void open_files(AppState& state);  // every recent file
 void free_recent_entries(AppState& state);
-std::optional<std::string> recent_file_path(const AppState& state, uint32_t number);
+std::optional<std::string> recent_file_path(AppState& state, uint32_t number);
 bool save_document(AppState& state);  // false when refused or cancelled
 void run_file_command(AppState& state, const std::string& rest);
 void reinterpret_encoding(AppState& state, const Encoding& encoding, bool convert);

@@ -15,6 +15,7 @@
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/tabs.h"
+#include "src/desktop/ui_state.h"
 #include "src/languages.h"
 #include "src/storage.h"
 
@@ -134,6 +135,8 @@ void finish_restore(AppState& state) {
     push_tab_bar(state, p);
   }
   if (active_tab(state)) note_recently_used(state, active_document_id(state));
+  // The restored tabs may fill pane 1: the frame shows both panes.
+  push_ui_state(state);
   if (active_tab(state)) refresh_after_change(state);
 }
 
@@ -220,8 +223,7 @@ Status save_session_file(AppState& state, const std::string& path) {
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
   capture_view_state(state, 0);
   capture_view_state(state, 1);
-  LanguageContext context;
-  context.dark = state.settings.dark;
+  const LanguageContext context = language_context(state);
   bool spanish = state.settings.spanish;
   bool ascii_as_utf8 = state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
   std::map<uint32_t, uint64_t> ids;
@@ -347,8 +349,7 @@ bool load_session(AppState& state, const std::string& path) {
 SessionXml build_session_xml(AppState& state) {
   capture_view_state(state, 0);
   capture_view_state(state, 1);
-  LanguageContext context;
-  context.dark = state.settings.dark;
+  const LanguageContext context = language_context(state);
   SessionXml xml;
   xml.active_view = state.active_pane;
   for (uint32_t p = 0; p < 2; ++p) {
@@ -421,8 +422,7 @@ bool restore_session_xml(AppState& state, const std::string& path) {
         get_length(pane_view(state.active_pane)) == 0)
       lone_start = id;
   }
-  LanguageContext context;
-  context.dark = state.settings.dark;
+  const LanguageContext context = language_context(state);
   bool ascii_as_utf8 = state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
   std::vector<std::string> failures;
   for (uint32_t p = 0; p < 2; ++p) {

@@ -7,6 +7,7 @@
 #include "src/desktop/documents.h"
 #include "src/desktop/files.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/ui_state.h"
 #include "src/file_order.h"
 #include "src/languages.h"
 
@@ -64,12 +65,15 @@ int close_tab(AppState& state, bool forced) {
     if (state.panes[0].tabs.empty()) {
       new_document(state);
       push_tab_bar(state, 0);
+      push_ui_state(state);
       if (!forced && state.settings.bars.quit_empty) quit_application(state);
       return 1;
     }
   }
   restore_view_state(state, state.active_pane);
   push_tab_bar(state, state.active_pane);
+  // Pane 1 may have emptied: the frame shows one pane again.
+  push_ui_state(state);
   refresh_after_change(state);
   return 1;
 }
@@ -133,9 +137,7 @@ void sort_tabs(AppState& state, std::string_view rest) {
 
 void set_document_language(AppState& state, const std::string& key) {
   Document& document = active_document(state);
-  LanguageContext context;
-  context.dark = state.settings.dark;
-  document.language = find_language(context, key).name;
+  document.language = find_language(language_context(state), key).name;
   for (uint32_t p = 0; p < 2; ++p) {
     Pane& pane = state.panes[p];
     if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == document.id)

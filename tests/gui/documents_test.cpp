@@ -30,6 +30,7 @@
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/files.h"
 #include "src/desktop/session.h"
+#include "src/desktop/status_bar.h"
 #include "src/desktop/tabs.h"
 #include "src/file_io.h"
 #include "tests/gui/support/engine_views.h"
@@ -508,6 +509,21 @@ TEST_F(Documents, TheViewOptionsOfTheSettingsReachANewDocumentsView) {
   EXPECT_EQ(send_message(active_view(), 2020), 0);
 }
 
+TEST_F(Documents, ALanguagesOwnIndentationReachesItsView) {
+  state->settings.tab = 8;
+  state->settings.spaces = false;
+  state->settings.edit.backspace = true;
+  state->settings.indents["python"] = Indent{4, true, false};
+  new_document(*state);
+  EXPECT_EQ(send_message(active_view(), 2121 /* SCI_GETTABWIDTH */), 8);
+  EXPECT_NE(send_message(active_view(), 2125 /* SCI_GETUSETABS */), 0);
+  EXPECT_NE(send_message(active_view(), 2263 /* SCI_GETBACKSPACEUNINDENTS */), 0);
+  set_document_language(*state, "python");
+  EXPECT_EQ(send_message(active_view(), 2121), 4);
+  EXPECT_EQ(send_message(active_view(), 2125), 0);
+  EXPECT_EQ(send_message(active_view(), 2263), 0);
+}
+
 TEST_F(Documents, CtrlDoubleClickSelectsBetweenTheDelimitersOfTheSettings) {
   ViewId view = active_view();
   load_text(view, "f(a, [b])\nx [c] y\n");
@@ -539,6 +555,35 @@ TEST_F(Documents, CtrlDoubleClickSelectsBetweenTheDelimitersOfTheSettings) {
   state->settings.edit.delimiter_all = true;
   handle_event(*state, 29, static_cast<intptr_t>(state->active_pane), 6, "");
   EXPECT_EQ(get_selected_text(view), "one\ntwo");
+}
+
+TEST_F(Documents, StatusBarPartsAndTitleFollowTheActiveDocument) {
+  ViewId view = active_view();
+  auto parts = status_bar_texts(*state);
+  EXPECT_EQ(parts[1], "length : 0    lines : 1");
+  EXPECT_EQ(parts[2], "Ln : 1    Col. : 1    Pos : 1");
+  EXPECT_EQ(parts[4], "UTF-8");
+  EXPECT_EQ(parts[5], "INS");
+
+  load_text(view, "\tb\xC3\xA9\ncd");
+  send_message(view, 2025 /* SCI_GOTOPOS */, 1);
+  EXPECT_EQ(status_bar_texts(*state)[2], "Ln : 1    Col. : " + std::to_string(get_tab_width(view) + 1) + "    Pos : 2");
+  set_sel(view, 2, 6);  // the é (two bytes), the line end and c
+  EXPECT_EQ(status_bar_texts(*state)[2], "Ln : 2    Col. : 2    Sel : 3 | 2");
+
+  state->settings.spanish = true;
+  state->settings.bars.fields[0] = false;
+  parts = status_bar_texts(*state);
+  EXPECT_EQ(parts[0], "");
+  EXPECT_EQ(parts[1], "long. : 7    l\xC3\xADnea : 2");
+  state->settings.spanish = false;
+
+  const std::string name = active_document(*state).name;
+  EXPECT_EQ(window_title(*state), name + " - Pellucor");
+  send_message(view, 2001 /* SCI_ADDTEXT */, 1, reinterpret_cast<intptr_t>("x"));
+  ASSERT_NE(send_message(view, 2159 /* SCI_GETMODIFY */), 0);
+  state->title_add = "extra";
+  EXPECT_EQ(window_title(*state), "*" + name + " - Pellucor - extra");
 }
 
 }  // namespace

@@ -159,5 +159,36 @@ TEST_F(Lines, InvertingBookmarksTwiceChangesNothingAndReadOnlyOnlyCopies) {
   EXPECT_FALSE(run_bookmark_command(*state, "MARKALLEXT1"));
 }
 
+TEST_F(Lines, EnterIndentsTheNewLineByTheStoredModeAndLanguage) {
+  struct Case {
+    uint8_t mode;
+    const char* language;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {kIndentBasic, "normal", "    a", "    a\n    "},
+      {kIndentAdvanced, "cpp", "if (x) {", "if (x) {\n" + std::string(get_tab_width(pane_view(0)), ' ')},
+      {kIndentNone, "normal", "    a", "    a\n"},
+  };
+  for (const Case& c : cases) {
+    active_document(*state).language = c.language;
+    send_message(view(), 2124 /* SCI_SETUSETABS */, 0);
+    send_message(view(), 2031 /* SCI_SETEOLMODE */, 2);
+    load(c.before, static_cast<Position>(c.before.size()), static_cast<Position>(c.before.size()));
+    send_message(view(), 2031 /* SCI_SETEOLMODE */, 2);
+    state->settings.auto_indent.mode = c.mode;
+    run_command(*state, "SCI_NEWLINE");
+    EXPECT_EQ(get_text(view()), c.after) << int(c.mode) << " " << c.language;
+  }
+  // While a macro records, Enter is the plain line break.
+  state->settings.auto_indent.mode = kIndentBasic;
+  state->macro.recording = true;
+  load("  a", 3, 3);
+  send_message(view(), 2031 /* SCI_SETEOLMODE */, 2);
+  run_command(*state, "SCI_NEWLINE");
+  EXPECT_EQ(get_text(view()), "  a\n");
+  state->macro.recording = false;
+}
+
 }  // namespace
 }  // namespace pellucor

@@ -1,0 +1,92 @@
+#include "src/desktop/status_bar.h"
+
+#include "engine/src/config.h"
+#include "engine/src/messages.h"
+#include "host/host.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/host_calls.h"
+#include "src/encodings.h"
+#include "src/file_io.h"
+#include "src/languages.h"
+
+namespace pellucor {
+
+namespace {
+
+bool unsaved(AppState& state, uint32_t pane, const Document& document) {
+  return document.modified || document.format_dirty || document.restored_changes ||
+         (document.editor && get_modify(pane_view(pane)));
+}
+
+}  // namespace
+
+std::array<std::string, 6> status_bar_texts(AppState& state) {
+  std::array<std::string, 6> parts;
+  if (!active_tab(state)) return parts;
+  const bool spanish = state.settings.spanish;
+  const Document& document = active_document(state);
+  const ViewId view = pane_view(state.active_pane);
+  const auto& shown = state.settings.bars.fields;
+
+  const Language& language = find_language(language_context(state), document.language);
+  parts[0] = language.description.empty() ? language.label : language.description;
+
+  parts[1] = std::string(spanish ? "long." : "length") + " : " + std::to_string(get_length(view)) + "    " +
+             (spanish ? "línea" : "lines") + " : " + std::to_string(get_line_count(view));
+
+  const Position caret = get_current_pos(view);
+  const auto [start, end] = get_selection_range(view);
+  parts[2] = std::string(spanish ? "Lín." : "Ln") + " : " + std::to_string(line_from_position(view, caret) + 1) +
+             "    Col. : " + std::to_string(get_column(view, caret) + 1) + "    ";
+  if (start != end) {
+    parts[2] += "Sel : " + std::to_string(count_characters(view, start, end)) + " | " +
+                std::to_string(line_from_position(view, end) - line_from_position(view, start) + 1);
+  } else {
+    parts[2] += "Pos : " + std::to_string(caret + 1);
+  }
+
+  static constexpr const char* kLineEnds[] = {"Windows (CR LF)", "Macintosh (CR)", "Unix (LF)"};
+  parts[3] = kLineEnds[get_eol_mode(view)];
+  parts[4] = encoding_name(document.encoding);
+  parts[5] = get_overtype(view) ? "OVR" : "INS";
+
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (!shown[i]) parts[i].clear();
+  return parts;
+}
+
+std::string window_title(AppState& state) {
+  std::string title;
+  if (!active_tab(state)) return title;
+  const Document& document = active_document(state);
+  if (unsaved(state, state.active_pane, document)) title = "*";
+  title += document.disk && !state.settings.bars.short_title ? display_path(document.disk->path) : document.name;
+  title += " - Pellucor";
+  if (!state.title_add.empty()) title += " - " + state.title_add;
+  return title;
+}
+
+void refresh_status_bar(AppState& state) {
+  if (!active_tab(state)) return;
+  const ViewId view = pane_view(state.active_pane);
+  update_line_number_margin(view, state.settings.numbers, state.settings.view.dynamic_width);
+  host::set_main_title(to_c_string(window_title(state)).c_str());
+  const auto parts = status_bar_texts(state);
+  for (uint32_t i = 0; i < parts.size(); ++i) host::set_status_field(i, to_c_string(parts[i]).c_str());
+  // A tab entry shows the unsaved mark: send the pane's row again when the
+  // active tab's state changed since the last refresh.
+  for (uint32_t p = 0; p < 2; ++p) {
+    const Pane& pane = state.panes[p];
+    if (pane.active >= pane.tabs.size()) continue;
+    const uint64_t id = pane.tabs[pane.active].document;
+    auto found = state.documents.find(id);
+    if (found == state.documents.end()) continue;
+    std::pair<uint64_t, bool> now{id, unsaved(state, p, found->second)};
+    if (state.shown_tab_state[p] != now) {
+      state.shown_tab_state[p] = now;
+      push_tab_bar(state, p);
+    }
+  }
+}
+
+}  // namespace pellucor

@@ -1,0 +1,23 @@
+// The refresh after a change: the window title, the six status-bar parts,
+// the tab entries of the active tabs and the line-number margin, each sent to
+// the window layer, which repaints only what changed.
+//
+// It reads the editor views, so core tests do not link it: the logic reaches
+// it through document_services().refresh_status_bar.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "src/desktop/app_state.h"
+
+namespace pellucor {
+
+// The six part texts for the active document (empty for a part switched off).
+std::array<std::string, 6> status_bar_texts(AppState& state);
+// "<*><name> - Pellucor< - addition>".
+std::string window_title(AppState& state);
+
+void refresh_status_bar(AppState& state);
+
+}  // namespace pellucor
