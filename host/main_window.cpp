@@ -27,7 +27,9 @@
 namespace pellucor::host {
 namespace {
 
-std::unique_ptr<QApplication> application;
+// Never destroyed: at the process's end Qt's own statics are already gone
+// when a static QApplication would be destroyed, and that destruction crashes.
+QApplication* application = nullptr;
 int app_argc = 1;
 char app_name[] = "pellucor";
 char* app_argv[] = {app_name, nullptr};
@@ -52,7 +54,7 @@ const char* return_host_text(const QString& text) {
 
 bool start_window_system(int, char**) {
   if (QCoreApplication::instance()) return true;
-  application = std::make_unique<QApplication>(app_argc, app_argv);
+  application = new QApplication(app_argc, app_argv);
   QCoreApplication::setApplicationName("Pellucor");
   return true;
 }
