@@ -164,3 +164,29 @@ bool move_to_trash(const char* path) {
 }
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+FakePrinter& fake_printer() {
+  static FakePrinter printer;
+  return printer;
+}
+
+int32_t print_document(const PrintJob& job, bool show_dialog) {
+  fake_printer().jobs.push_back({job.document_name ? job.document_name : "", show_dialog});
+  return fake_printer().answer;
+}
+
+int64_t set_print_page_fields(PrintContext&, int32_t left, int32_t top, int32_t right, int32_t bottom, int64_t start,
+                              int64_t format_end) {
+  FakePrinter& f = fake_printer();
+  f.measures.push_back({left, top, right, bottom, start, format_end});
+  return f.reach ? f.reach(start, format_end) : start + 1;
+}
+
+void set_print_line_ranges(PrintContext& context, const PrintPage* pages, size_t count) {
+  context.pages.assign(pages, pages + count);
+  ++context.line_range_calls;
+}
+
+}  // namespace pellucor::host

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/print_job.h"
+
 namespace pellucor::host {
 
 struct MessageBoxCall {
@@ -101,6 +103,36 @@ namespace pellucor::host {
 
 // The clipboard in tests: absent, or the text it holds.
 std::optional<std::string>& fake_clipboard();
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// The fake's print context: the page list the pagination handed over.
+struct PrintContext {
+  std::vector<PrintPage> pages;
+  int line_range_calls = 0;
+};
+
+// Printing in tests: print_document records the job's name and dialog flag
+// and answers `answer`; set_print_page_fields records each measure and
+// answers from `reach` (null: one character per page).
+struct FakePrinter {
+  struct Job {
+    std::string document_name;
+    bool dialog = false;
+  };
+  std::vector<Job> jobs;
+  int32_t answer = 0;
+  struct Measure {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int64_t start = 0, format_end = 0;
+  };
+  std::vector<Measure> measures;
+  std::function<int64_t(int64_t start, int64_t format_end)> reach;
+};
+
+FakePrinter& fake_printer();
 
 }  // namespace pellucor::host
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "host/print_job.h"
+
 namespace pellucor::host {
 
 // ---- main window and message loop ----
@@ -128,6 +130,29 @@ bool move_to_trash(const char* path);
 
 namespace pellucor::host {
 
+// ---- printing ----
+
+// Prints the job: with the print dialog (owned by the main window; Selection
+// offered when the job has a selection, and then preselected), or on the
+// default printer without one. Paginates through paginate_print_job
+// (src/printing.h). Returns the number of pages printed; 0 when the dialog was
+// cancelled or there is nothing to print; -1 when the printer, the fonts, the
+// pagination or the drawing failed.
+int32_t print_document(const PrintJob& job, bool show_dialog);
+
+// For the pagination callback: how far one page starting at `start` reaches
+// in the content rectangle (the position after the last character that fits),
+// formatting at most up to `format_end`. Measures only; draws nothing.
+int64_t set_print_page_fields(PrintContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                              int64_t start, int64_t format_end);
+
+// For the pagination callback: the job's page list becomes a copy of `pages`.
+void set_print_line_ranges(PrintContext& context, const PrintPage* pages, size_t count);
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
 // ---- clipboard ----
 
 // The clipboard's text (in the host text buffer), or null when it holds none.
@@ -153,6 +178,9 @@ bool get_window_placement(int32_t area[4], bool* maximized);
 // Gives the main window that normal position; a window not yet shown takes
 // the maximised state when it is first shown.
 void set_window_placement(int32_t x, int32_t y, int32_t width, int32_t height, bool maximized);
+
+// Moves the main window (its frame's top-left corner) to the screen position.
+void set_window_position(int32_t x, int32_t y);
 
 // Shows the main window when hidden or minimised, raises it, makes it the
 // active window and gives the active view the keyboard focus.
