@@ -15,6 +15,7 @@
 #include "src/desktop/documents.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/printing.h"
 #include "src/desktop/session.h"
 #include "src/desktop/tabs.h"
 #include "src/languages.h"
@@ -451,6 +452,8 @@ void handle_file_command(AppState& state, std::string_view rest) {
                                                      to_c_string(folder ? *folder : "").c_str(), "session.xml"));
     if (!chosen) return;
     if (auto saved = save_session_xml(state, *chosen); !saved) show_error_message(saved.error(), spanish);
+  } else if (rest == "PRINT" || rest == "PRINTNOW") {
+    print_active_document(state, rest == "PRINT");
   } else if (rest == "RESTORELASTCLOSEDFILE") {
     RecentFiles& list = recent_files(state);
     if (!list.empty()) open_paths(state, std::string(list.front().path));

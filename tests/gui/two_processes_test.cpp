@@ -14,6 +14,8 @@
 #include <optional>
 #include <thread>
 
+#include "tests/gui/support/processes.h"
+
 extern char** environ;
 
 namespace {
@@ -37,16 +39,7 @@ pid_t spawn(const std::vector<std::string>& args) {
   return rc == 0 ? pid : -1;
 }
 
-// The exit status, or none when the process is still running after `limit`.
-std::optional<int> wait_exit(pid_t pid, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(20ms);
-  }
-  return std::nullopt;
-}
+using pellucor::testing::wait_exit;
 
 TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
   char tmpl[] = "/tmp/pellucor-two-XXXXXX";
