@@ -33,6 +33,13 @@ void set_window_placement(int32_t x, int32_t y, int32_t width, int32_t height, b
   ++p.sets;
 }
 
+void set_window_position(int32_t x, int32_t y) {
+  FakePlacement& p = fake_placement();
+  if (!p.area) p.area = std::array<int32_t, 4>{x, y, 1024, 700};
+  (*p.area)[0] = x;
+  (*p.area)[1] = y;
+}
+
 void bring_main_window_to_front() { ++fake_placement().raises; }
 
 }  // namespace pellucor::host

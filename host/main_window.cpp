@@ -240,7 +240,15 @@ void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint
   hs.border = std::clamp(border, 0, 30);
   hs.view_edge = view_edge;
   hs.bar_flags = bar_flags;
-  if (hs.main) hs.main->relayout();
+  if (!hs.main) return;
+  // Always on top: changing the flag hides the window, which is shown again.
+  const bool top = (ui_flags & 0x80) != 0;
+  if (top != hs.main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    const bool visible = hs.main->isVisible();
+    hs.main->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+    if (visible) hs.main->show();
+  }
+  hs.main->relayout();
 }
 
 int32_t host_size_value(uint32_t which, int32_t value) {

@@ -48,6 +48,10 @@ void set_window_placement(int32_t x, int32_t y, int32_t width, int32_t height, b
   if (hs.main->isVisible() && maximized) hs.main->showMaximized();
 }
 
+void set_window_position(int32_t x, int32_t y) {
+  if (HostState& hs = host_state(); hs.main) hs.main->move(x, y);
+}
+
 void bring_main_window_to_front() {
   HostState& hs = host_state();
   if (!hs.main) return;

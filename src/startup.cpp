@@ -138,7 +138,8 @@ int run_program(int argc, char** argv) {
   s.no_tabbar = args.no_tabbar;
   s.no_session = args.no_session;
   s.no_plugin = args.no_plugin;
-  // 20. Window position: the window layer applies it with the placement.
+  // 20.
+  if (both_xy) host::set_window_position(*args.x, *args.y);
   // 21.
   if (args.always_on_top) s.settings.top = true;
   if (args.language != 2) s.settings.spanish = args.language == 1;

@@ -32,6 +32,14 @@ TEST_F(UiStateTest, FullScreenDropsTheBarsAndStaysOnTop) {
   EXPECT_FALSE(ui_flags_of(s) & kUiMenuBar);
 }
 
+TEST_F(UiStateTest, NoTabBarOptionHidesTheTabBarsForTheRun) {
+  s.settings.tabs = true;
+  EXPECT_TRUE(ui_flags_of(s) & kUiTabBars);
+  s.no_tabbar = true;
+  EXPECT_FALSE(ui_flags_of(s) & kUiTabBars);
+  EXPECT_TRUE(s.settings.tabs);  // the setting itself is kept
+}
+
 TEST_F(UiStateTest, CompletionTrayPanesAndDistractionFree) {
   s.settings.completion = false;
   s.settings.edit.accept_tab = s.settings.edit.accept_enter = false;

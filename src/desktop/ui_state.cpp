@@ -67,7 +67,7 @@ uint32_t ui_flags_of(const AppState& s) {
   if (st.dark) f |= kUiDark;
   if (framed && st.toolbar) f |= kUiToolbar;
   if (framed && st.status) f |= kUiStatusBar;
-  if (framed && st.tabs && !s.tab_bars_hidden) f |= kUiTabBars;
+  if (framed && st.tabs && !s.tab_bars_hidden && !s.no_tabbar) f |= kUiTabBars;
   if (framed && st.menu) f |= kUiMenuBar;
   if (st.top || fs || pi) f |= kUiAlwaysOnTop;
   if (st.horizontal) f |= kUiStacked;

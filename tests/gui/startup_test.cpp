@@ -72,13 +72,15 @@ TEST_F(Startup, NormalRunOwnsTheProfileUntilTheWindowCloses) {
     saw_window = hs.main->isVisible() && hs.slow_ticks >= 1;
     if (!saw_window && ++polls < 100) return;
     poll.stop();
+    // -x and -y moved the window.
+    EXPECT_EQ(hs.main->pos(), QPoint(120, 80));
     // While the window runs, the profile is taken.
     auto other = open_locked_profile(folder);
     EXPECT_EQ(other.error.kind, ProfileErrorKind::Busy);
     hs.main->close();
   });
   poll.start(100);
-  EXPECT_EQ(run({"--profile", folder, "-titleAdd=x"}), 0);
+  EXPECT_EQ(run({"--profile", folder, "-titleAdd=x", "-x120", "-y80"}), 0);
   EXPECT_TRUE(saw_window);
   // Closing the state released the lock.
   EXPECT_TRUE(open_locked_profile(folder).profile);
