@@ -707,10 +707,9 @@ void open_from_arguments(AppState& state, const Args& args) {
       document.read_only_request = true;
       set_read_only(pane_view(state.active_pane), true);
     }
-    if (args.lang) {
-      document.language = find_language(language_context(state), *args.lang).name;
-      apply_document_language(state, state.active_pane);
-    }
+    // A user-defined language named by -udl= wins over -l.
+    if (args.udl) set_document_language(state, "udl:" + *args.udl);
+    else if (args.lang) set_document_language(state, *args.lang);
     ViewId view = pane_view(state.active_pane);
     if (args.position) {
       goto_pos(view, static_cast<Position>(clamp_position(view, *args.position)));
@@ -721,6 +720,10 @@ void open_from_arguments(AppState& state, const Args& args) {
       Position pos = position_from_line(view, line);
       if (args.column && *args.column > 1) pos = find_column(view, line, static_cast<size_t>(*args.column - 1));
       goto_pos(view, pos);
+    }
+    if (args.monitor) {
+      document.monitoring = true;
+      set_read_only(view, true);
     }
   }
 }

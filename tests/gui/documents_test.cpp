@@ -524,6 +524,33 @@ TEST_F(Documents, ALanguagesOwnIndentationReachesItsView) {
   EXPECT_EQ(send_message(active_view(), 2263), 0);
 }
 
+TEST_F(Documents, ArgumentsSetLanguageWithTheUserLanguageFirstAndMonitoring) {
+  const fs::path file = root / "notes.txt";
+  write_bytes(file, "a\nb\n");
+  struct Case {
+    std::optional<std::string> lang, udl;
+    bool monitor;
+    std::string language;
+  } cases[] = {
+      {"cpp", std::nullopt, false, "cpp"},
+      {"cpp", "Markdown (preinstalled)", true, "udl:Markdown (preinstalled)"},
+  };
+  for (const Case& c : cases) {
+    Args args;
+    args.paths = {file.string()};
+    args.lang = c.lang;
+    args.udl = c.udl;
+    args.monitor = c.monitor;
+    open_from_arguments(*state, args);
+    ASSERT_NE(active_tab(*state), nullptr);
+    const Document& document = active_document(*state);
+    EXPECT_EQ(document.language, c.language);
+    EXPECT_EQ(document.monitoring, c.monitor);
+    EXPECT_EQ(get_read_only(active_view()), c.monitor);
+    close_tab(*state, true);
+  }
+}
+
 TEST_F(Documents, CtrlDoubleClickSelectsBetweenTheDelimitersOfTheSettings) {
   ViewId view = active_view();
   load_text(view, "f(a, [b])\nx [c] y\n");
