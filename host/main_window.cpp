@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,8 +53,19 @@ const char* return_host_text(const QString& text) {
   return host_state().text_buffer.c_str();
 }
 
+// Qt ends the process when its platform cannot start; without a platform
+// named in the environment, a desktop session must be there to reach.
+static bool display_reachable() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return set("QT_QPA_PLATFORM") || set("WAYLAND_DISPLAY") || set("DISPLAY");
+}
+
 bool start_window_system(int, char**) {
   if (QCoreApplication::instance()) return true;
+  if (!display_reachable()) return false;
   application = new QApplication(app_argc, app_argv);
   QCoreApplication::setApplicationName("Pellucor");
   return true;

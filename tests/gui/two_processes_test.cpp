@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/gui/support/processes.h"
 
@@ -69,4 +72,29 @@ TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
   fs::remove_all(root);
 }
 
+TEST(Program, WithoutADisplayEndsWithItsMessageAndStatus) {
+  char tmpl[] = "/tmp/pellucor-nodisplay-XXXXXX";
+  fs::path root = mkdtemp(tmpl);
+  fs::create_directories(root / "run");
+  ::chmod((root / "run").c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  // Saved and cleared for the child only.
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  pid_t pid = spawn({"--profile", (root / "profile").string()});
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  ASSERT_GT(pid, 0);
+  auto status = wait_exit(pid, 10s);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_EQ(*status, 101);
+  // The instance it claimed is given back.
+  EXPECT_FALSE(fs::exists(root / "profile" / ".pellucor-instance"));
+  unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(root);
+}
+
 }  // namespace
+
