@@ -1,6 +1,5 @@
 #include "src/desktop/files.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +17,9 @@
 #include "src/desktop/printing.h"
 #include "src/desktop/session.h"
 #include "src/desktop/tabs.h"
+#include "src/instance.h"
 #include "src/languages.h"
 #include "src/storage.h"
-
-extern char** environ;
 
 namespace pellucor {
 
@@ -385,11 +383,7 @@ Status open_in_new_instance(AppState& state, const std::string& session_file) {
     load_session(state, session_file);
     return {};
   }
-  char exe[4096];
-  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return system_failure(errno, "/proc/self/exe");
-  exe[n] = '\0';
-  std::vector<std::string> args = {exe, "--profile", display_path(state.instance.folder), "-openSession"};
+  std::vector<std::string> args = {"--profile", display_path(state.instance.folder), "-openSession"};
   if (state.settings.instances == 2) {
     args.push_back("-multiInst");
     args.push_back("-nosession");
@@ -398,13 +392,7 @@ Status open_in_new_instance(AppState& state, const std::string& session_file) {
   if (saving_disabled(state)) args.push_back("-fullReadOnlySavingForbidden");
   args.push_back("--");
   args.push_back(display_path(session_file));
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int error = posix_spawn(&pid, exe, nullptr, nullptr, argv.data(), environ);
-  if (error != 0) return system_failure(error, exe);
-  return {};
+  return start_own_program(args);
 }
 
 void handle_file_command(AppState& state, std::string_view rest) {
