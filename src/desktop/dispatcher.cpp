@@ -11,6 +11,7 @@
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/tick.h"
+#include "src/desktop/ui_state.h"
 #include "src/startup_services.h"
 
 namespace pellucor {
@@ -73,11 +74,9 @@ void dialog_closed(AppState& state, intptr_t dialog) {
     case 4:
       services::close_shortcut_mapper(state);
       break;
-    case 9: {
-      Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
-      (void)saved;  // the settings writer reports its own failure
+    case 9:
+      save_settings_now(state);  // a failure is shown
       break;
-    }
     case 11:
       services::close_user_language_dialog(state);
       break;
