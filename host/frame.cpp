@@ -250,7 +250,12 @@ void FrameWidget::mousePressEvent(QMouseEvent* e) {
   }
   auto [pane, tab] = tab_at(pt);
   if (pane < 0) return;
-  if (tab < 0) return;
+  if (tab < 0) {
+    // The arrows of an overflowing bar scroll it by one tab.
+    if (e->button() == Qt::LeftButton)
+      if (int step = arrow_at(pane, pt)) scroll_tab_bar(pane, step);
+    return;
+  }
   if (e->button() == Qt::LeftButton) {
     const Rect& r = layout_.tab_bars[pane].tabs[tab];
     const bool on_close = !(host_state().ui_flags & kUiNoCloseButton) && pt.x() >= r.right - 5 - 12 && pt.x() < r.right - 5;
@@ -271,6 +276,10 @@ void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   }
   auto [pane, tab] = tab_at(pt);
   if (pane < 0) return;
+  if (int step = arrow_at(pane, pt)) {
+    scroll_tab_bar(pane, step);  // the second click of a quick pair
+    return;
+  }
   if (tab < 0) {
     raise_tab_event(21, pane, 0);
   } else if (host_state().ui_flags & kUiDoubleClickCloses) {
@@ -336,8 +345,17 @@ void FrameWidget::wheelEvent(QWheelEvent* e) {
     raise_tab_event(37, pane, step);
     return;
   }
-  const int step = turn > 0 ? -1 : 1;
   // Plain wheel scrolls an overflowing bar by one tab.
+  scroll_tab_bar(pane, turn > 0 ? -1 : 1);
+}
+
+int FrameWidget::arrow_at(int pane, QPoint p) const {
+  const TabBarLayout& bar = layout_.tab_bars[pane];
+  if (!bar.overflow || !qrect(bar.bar).contains(p) || p.x() < bar.bar.right - 36) return 0;
+  return p.x() < bar.bar.right - 18 ? -1 : 1;
+}
+
+void FrameWidget::scroll_tab_bar(int pane, int step) {
   TabBarLayout& bar = layout_.tab_bars[pane];
   if (!bar.overflow) return;
   int32_t delta = 0;

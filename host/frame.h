@@ -20,6 +20,10 @@ class FrameWidget : public QWidget {
 
   // Tab under a client point: pane and tab index, or {-1, -1}.
   std::pair<int, int> tab_at(QPoint p) const;
+  // -1 or 1 on the left or right arrow of an overflowing tab bar, else 0.
+  int arrow_at(int pane, QPoint p) const;
+  // Scrolls an overflowing tab bar by one tab towards its end (1) or start (-1).
+  void scroll_tab_bar(int pane, int step);
 
  protected:
   void paintEvent(QPaintEvent*) override;

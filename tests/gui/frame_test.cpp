@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include "host/host.h"
 #include "host/main_window.h"
@@ -50,6 +51,33 @@ TEST(Frame, ViewsFollowTheLayoutOfPanesAndTabBars) {
   EXPECT_LT(v0->geometry().right(), v1->geometry().left());
   host::apply_window_chrome(kUiStatusBar | kUiTabBars | kUiTwoPanes | kUiSwapPanes, 0, false, 0);
   EXPECT_GT(v0->geometry().left(), v1->geometry().right());
+}
+
+void click(QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(&frame(), &release);
+}
+
+TEST(Frame, ArrowsOfAnOverflowingTabBarScrollItByOneTab) {
+  host::apply_window_chrome(kUiStatusBar | kUiTabBars, 0, false, 0);
+  std::vector<std::pair<std::string, int32_t>> many;
+  for (int i = 0; i < 40; ++i) many.push_back({"document number " + std::to_string(i) + ".txt", i == 0 ? 1 : 0});
+  push_tabs(0, many);
+  QApplication::processEvents();
+  const TabBarLayout& bar = frame().layout().tab_bars[0];
+  ASSERT_TRUE(bar.overflow);
+  const int32_t first = bar.tabs[0].left;
+  const int y = bar.bar.top + bar.bar.height() / 2;
+  click(QPoint(bar.bar.right - 9, y));  // right arrow
+  const int32_t scrolled = frame().layout().tab_bars[0].tabs[0].left;
+  EXPECT_LT(scrolled, first);
+  EXPECT_EQ(frame().layout().tab_bars[0].tabs[1].left, first);  // exactly one tab further
+  click(QPoint(bar.bar.right - 27, y));  // left arrow
+  EXPECT_EQ(frame().layout().tab_bars[0].tabs[0].left, first);
+  push_tabs(0, {{"new 1", 1}});
 }
 
 TEST(Frame, PaintsLightAndDark) {
