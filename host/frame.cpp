@@ -1,5 +1,6 @@
 #include "host/frame.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,6 +103,21 @@ void FrameWidget::relayout(bool keep_active) {
 
 void FrameWidget::resizeEvent(QResizeEvent*) { relayout(); }
 
+Rect FrameWidget::pin_button(const Rect& tab) const {
+  const int end = (host_state().ui_flags & kUiNoCloseButton) ? 5 : 25;
+  const int top = tab.top + tab.height() / 2 - 6;
+  return Rect{tab.right - end - 12, top, tab.right - end, top + 12};
+}
+
+bool FrameWidget::shows_pin_button(int pane, int tab, bool buttons) const {
+  const HostState& hs = host_state();
+  if (hs.ui_flags & kUiNoPinButton) return false;
+  if (tab < 0 || static_cast<size_t>(tab) >= hs.tabs[pane].size()) return false;
+  const bool pinned = hs.tabs[pane][tab].flags & 0x8;
+  if ((hs.bar_flags & kBarPinOnlyPinned) && !pinned) return false;
+  return buttons || pinned;
+}
+
 std::pair<int, int> FrameWidget::tab_at(QPoint p) const {
   for (int m = 0; m < 2; ++m) {
     const TabBarLayout& bar = layout_.tab_bars[m];
@@ -171,6 +187,10 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
       QRect close(r.right() - 5 - 12, r.center().y() - 6, 12, 12);
       p.drawText(close, Qt::AlignCenter, QStringLiteral("\u00D7"));
     }
+    const bool pinned = item.flags & 0x8;
+    if (shows_pin_button(m, static_cast<int>(i), buttons))
+      p.drawText(qrect(pin_button(bar.tabs[i])), Qt::AlignCenter,
+                 pinned ? QStringLiteral("\u25C6") : QStringLiteral("\u25C7"));
   }
   if (bar.overflow) {
     QRect arrows(bar.bar.right - 36, bar.bar.top, 36, bar.bar.height());
@@ -258,8 +278,16 @@ void FrameWidget::mousePressEvent(QMouseEvent* e) {
   }
   if (e->button() == Qt::LeftButton) {
     const Rect& r = layout_.tab_bars[pane].tabs[tab];
-    const bool on_close = !(host_state().ui_flags & kUiNoCloseButton) && pt.x() >= r.right - 5 - 12 && pt.x() < r.right - 5;
+    const HostState& hs = host_state();
+    const bool on_close = !(hs.ui_flags & kUiNoCloseButton) && pt.x() >= r.right - 5 - 12 && pt.x() < r.right - 5;
+    const Rect pin = pin_button(r);
+    const bool on_pin = shows_pin_button(pane, tab, true) && pt.x() >= pin.left && pt.x() < pin.right;
+    if (on_pin) {
+      raise_tab_event(23, pane, tab);
+      return;
+    }
     raise_tab_event(on_close ? 4 : 3, pane, tab);
+    if (!on_close && !(hs.ui_flags & kUiNoTabDrag)) drag_tab_ = {pane, tab, pt};
   } else if (e->button() == Qt::MiddleButton) {
     raise_tab_event(4, pane, tab);
   } else if (e->button() == Qt::RightButton) {
@@ -326,7 +354,17 @@ void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
   }
 }
 
-void FrameWidget::mouseReleaseEvent(QMouseEvent*) { dragging_ = -1; }
+void FrameWidget::mouseReleaseEvent(QMouseEvent* e) {
+  dragging_ = -1;
+  // A tab dropped on another tab of its bar moves there.
+  const DragTab drag = drag_tab_;
+  drag_tab_ = {};
+  if (drag.pane < 0 || e->button() != Qt::LeftButton) return;
+  const QPoint pt = e->position().toPoint();
+  if ((pt - drag.start).manhattanLength() < QApplication::startDragDistance()) return;
+  auto [pane, tab] = tab_at(pt);
+  if (pane == drag.pane && tab >= 0 && tab != drag.tab) raise_tab_event(17, drag.tab, tab);
+}
 
 void FrameWidget::leaveEvent(QEvent*) {
   if (hover_.first >= 0) {

@@ -20,6 +20,10 @@ class FrameWidget : public QWidget {
 
   // Tab under a client point: pane and tab index, or {-1, -1}.
   std::pair<int, int> tab_at(QPoint p) const;
+  // The pin button of a tab, and whether the tab shows one (`buttons`: the
+  // tab shows its buttons, being active or hovered).
+  Rect pin_button(const Rect& tab) const;
+  bool shows_pin_button(int pane, int tab, bool buttons) const;
   // -1 or 1 on the left or right arrow of an overflowing tab bar, else 0.
   int arrow_at(int pane, QPoint p) const;
   // Scrolls an overflowing tab bar by one tab towards its end (1) or start (-1).
@@ -44,6 +48,11 @@ class FrameWidget : public QWidget {
   FrameLayout layout_;
   int dragging_ = -1;  // splitter being dragged
   std::pair<int, int> hover_{-1, -1};
+  struct DragTab {
+    int pane = -1, tab = -1;
+    QPoint start;
+  };
+  DragTab drag_tab_;  // the tab pressed, for a drag onto another tab
 };
 
 }  // namespace pellucor::host

@@ -774,6 +774,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.close_tab = &close_tab;
   s.switch_tab = &switch_tab;
   s.move_tab = &move_tab;
+  s.pin_active_tab = &pin_active_tab;
   s.set_document_language = &set_document_language;
   s.set_document_read_only = &set_document_read_only;
   s.load_session = &load_session;

@@ -46,6 +46,7 @@ struct DocumentServices {
   int (*close_tab)(AppState&, bool forced) = nullptr;
   void (*switch_tab)(AppState&, uint32_t pane, int32_t step) = nullptr;
   void (*move_tab)(AppState&, size_t from, size_t to, bool force) = nullptr;
+  void (*pin_active_tab)(AppState&) = nullptr;
   void (*set_document_language)(AppState&, const std::string& key) = nullptr;
   void (*set_document_read_only)(AppState&, bool on) = nullptr;
   void (*restyle_all_documents)(AppState&) = nullptr;

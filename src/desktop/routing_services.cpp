@@ -27,7 +27,9 @@ void move_tab(AppState& state, size_t from, size_t to) {
 void switch_tab(AppState& state, uint32_t pane, int32_t step) {
   if (auto switch_to = document_services().switch_tab) switch_to(state, pane, step);
 }
-void reorder_tabs(AppState&) {}
+void reorder_tabs(AppState& state) {
+  if (auto pin = document_services().pin_active_tab) pin(state);
+}
 void sort_tabs(AppState& state, const std::string& order) {
   if (auto sort = document_services().sort_tabs) sort(state, order);
 }

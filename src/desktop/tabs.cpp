@@ -10,6 +10,7 @@
 #include "src/desktop/ui_state.h"
 #include "src/file_order.h"
 #include "src/languages.h"
+#include "src/startup_services.h"
 
 namespace pellucor {
 
@@ -157,6 +158,24 @@ void set_document_read_only(AppState& state, bool on) {
   }
   state.session_changed = true;
   push_tab_bar(state, state.active_pane);
+}
+
+void pin_active_tab(AppState& state) {
+  Pane& pane = state.panes[state.active_pane];
+  if (pane.active >= pane.tabs.size()) return;
+  Tab tab = pane.tabs[pane.active];
+  tab.pinned = !tab.pinned;
+  pane.tabs.erase(pane.tabs.begin() + static_cast<std::ptrdiff_t>(pane.active));
+  size_t at = 0;
+  while (at < pane.tabs.size() && pane.tabs[at].pinned) ++at;
+  pane.tabs.insert(pane.tabs.begin() + static_cast<std::ptrdiff_t>(at), tab);
+  pane.active = at;
+  for (Tab& other : state.panes[1 - state.active_pane].tabs)
+    if (other.document == tab.document) other.pinned = tab.pinned;
+  state.session_changed = true;
+  push_tab_bar(state, 0);
+  push_tab_bar(state, 1);
+  seams::refresh_menus(state);
 }
 
 }  // namespace pellucor

@@ -23,5 +23,9 @@ void sort_tabs(AppState& state, std::string_view rest);
 void set_document_language(AppState& state, const std::string& key);
 void set_document_read_only(AppState& state, bool on);
 void note_recently_used(AppState& state, uint64_t id);
+// Flips the active tab's pinned flag and moves it just after the pinned tabs
+// that remain, still active; the other pane's tab of the same document takes
+// the same flag.
+void pin_active_tab(AppState& state);
 
 }  // namespace pellucor

@@ -29,6 +29,7 @@
 #include "engine/src/messages.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/files.h"
+#include "src/desktop/run_command.h"
 #include "src/desktop/session.h"
 #include "src/desktop/status_bar.h"
 #include "src/desktop/tabs.h"
@@ -549,6 +550,29 @@ TEST_F(Documents, ArgumentsSetLanguageWithTheUserLanguageFirstAndMonitoring) {
     EXPECT_EQ(get_read_only(active_view()), c.monitor);
     close_tab(*state, true);
   }
+}
+
+TEST_F(Documents, PinningMovesTheTabAfterThePinnedOnesInBothPanes) {
+  new_document(*state);
+  new_document(*state);
+  Pane& pane = state->panes[state->active_pane];
+  ASSERT_EQ(pane.tabs.size(), 3u);
+  const uint64_t third = pane.tabs[2].document;
+  run_command(*state, "IDM_PINTAB");  // the third tab: pinned, first
+  EXPECT_EQ(pane.tabs[0].document, third);
+  EXPECT_TRUE(pane.tabs[0].pinned);
+  EXPECT_EQ(pane.active, 0u);
+  activate_pane(*state, state->active_pane, 2);
+  const uint64_t last = pane.tabs[2].document;
+  run_command(*state, "IDM_PINTAB");  // goes after the pinned one
+  EXPECT_EQ(pane.tabs[1].document, last);
+  EXPECT_EQ(pane.active, 1u);
+  activate_pane(*state, state->active_pane, 0);
+  run_command(*state, "IDM_PINTAB");  // unpinned: after the one still pinned
+  EXPECT_EQ(pane.tabs[1].document, third);
+  EXPECT_FALSE(pane.tabs[1].pinned);
+  EXPECT_TRUE(pane.tabs[0].pinned);
+  EXPECT_TRUE(state->session_changed);
 }
 
 TEST_F(Documents, CtrlDoubleClickSelectsBetweenTheDelimitersOfTheSettings) {
