@@ -86,6 +86,13 @@ struct DocumentListSort {
   bool active = false;
 };
 
+// Synchronized scrolling in one direction: on or off, and the offset between
+// the two panes' views kept when it was switched on.
+struct ScrollSync {
+  bool on = false;
+  int64_t offset = 0;
+};
+
 struct SwitcherState {
   std::vector<std::pair<uint32_t, size_t>> offered;
   int32_t selected = -1;
@@ -141,6 +148,12 @@ struct AppState {
   bool full_screen = false;
   bool post_it = false;
   bool tab_bars_hidden = false;  // hidden for the moment (not the `tabs` setting)
+  // The second pane's own `indent` and `symbols`: 2 when it follows the
+  // setting, else the value (0 or 1) it shows instead.
+  uint8_t pane1_indent = 2;
+  uint8_t pane1_symbols = 2;
+  ScrollSync sync_vertical;
+  ScrollSync sync_horizontal;
   PanelMode left_panel_mode;
   // Values chosen for the next start, held apart from what this run uses.
   std::optional<uint64_t> held_dialog_size;

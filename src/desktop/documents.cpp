@@ -21,6 +21,7 @@
 #include "src/desktop/session.h"
 #include "src/desktop/status_bar.h"
 #include "src/desktop/tabs.h"
+#include "src/desktop/view_commands.h"
 #include "src/languages.h"
 #include "src/storage.h"
 
@@ -783,6 +784,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.save_session_xml = &save_session_xml;
   s.handle_file_change_reports = &handle_file_change_reports;
   s.start_next_watch_pass = &start_next_watch_pass;
+  view_command_handler() = &run_view_command;
 }
 
 }  // namespace pellucor

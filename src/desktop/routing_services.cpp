@@ -4,6 +4,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/lines.h"
+#include "src/desktop/view_commands.h"
 #include "src/file_io.h"
 #include "src/instance.h"
 
@@ -86,7 +87,9 @@ Status save_document_file(const std::string& path, const std::string& bytes) {
 void run_edit_command(AppState& state, const std::string& rest) {
   if (auto run = line_command_handler()) run(state, rest);
 }
-void run_view_command(AppState&, const std::string&) {}
+void run_view_command(AppState& state, const std::string& rest) {
+  if (auto run = view_command_handler()) run(state, rest);
+}
 void run_search_command(AppState& state, const std::string& rest) {
   if (auto run = bookmark_command_handler()) run(state, rest);
 }
