@@ -150,3 +150,10 @@ struct FakePlacement {
 FakePlacement& fake_placement();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// The paths given to show_in_file_manager, in order.
+std::vector<std::string>& fake_shown_in_file_manager();
+
+}  // namespace pellucor::host

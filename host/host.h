@@ -187,3 +187,13 @@ void set_window_position(int32_t x, int32_t y);
 void bring_main_window_to_front();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- desktop shell ----
+
+// Shows the file selected in the desktop's file manager (its folder when the
+// file manager cannot be asked). Nothing is reported.
+void show_in_file_manager(const char* path);
+
+}  // namespace pellucor::host

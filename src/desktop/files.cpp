@@ -423,6 +423,10 @@ void handle_file_command(AppState& state, std::string_view rest) {
     close_several(state, rest);
   } else if (rest == "RELOAD") {
     if (active_tab(state)) reload_document(state, active_document(state).encoding, true);
+  } else if (rest == "OPEN_FOLDER") {
+    const Document& document = active_document(state);
+    const std::string path = document.disk ? display_path(document.disk->path) : document.name;
+    host::show_in_file_manager(to_c_string(path).c_str());
   } else if (rest == "RENAME") {
     rename_document_file(state);
   } else if (rest == "DELETE") {

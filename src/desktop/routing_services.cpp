@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents_services.h"
+#include "src/desktop/host_calls.h"
 #include "src/desktop/lines.h"
 #include "src/desktop/view_commands.h"
 #include "src/file_io.h"
@@ -224,7 +225,7 @@ Result<std::vector<std::string>> import_shortcuts_xml(Settings&, const std::stri
 
 // ---- shell, files and folders of the window layer ----
 void open_web_link(const std::string&) {}
-void reveal_in_explorer(const std::string&) {}
+void reveal_in_explorer(const std::string& path) { host::show_in_file_manager(to_c_string(path).c_str()); }
 std::optional<std::string> ask_open_path(const std::string&) { return std::nullopt; }
 
 }  // namespace pellucor::services

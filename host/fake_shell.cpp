@@ -1,0 +1,14 @@
+// The desktop shell of the recording fake.
+#include "host/fake_host.h"
+#include "host/host.h"
+
+namespace pellucor::host {
+
+std::vector<std::string>& fake_shown_in_file_manager() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+void show_in_file_manager(const char* path) { fake_shown_in_file_manager().push_back(path ? path : ""); }
+
+}  // namespace pellucor::host
