@@ -184,6 +184,14 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
   settings.indents = state.settings.indents;
   ViewConfig options = view_options_for_document(view_config_of(state.settings), styles, settings, language.name,
                                                  static_cast<size_t>(get_length(view)));
+  // A pane's view keeps that pane's zoom; pane 1 has its own indentation
+  // guides and wrap symbols when the user set them apart.
+  for (uint32_t p = 0; p < 2; ++p) {
+    if (!(view == pane_view(p))) continue;
+    options.zoom = static_cast<int32_t>(std::clamp<int64_t>(state.settings.zoom[p], -10, 80));
+    if (p == 1 && state.pane1_indent != 2) options.indent = state.pane1_indent == 1;
+    if (p == 1 && state.pane1_symbols != 2) options.symbols = state.pane1_symbols == 1;
+  }
   configure_view_lexer(view, language, options, true, active_theme(styles));
   apply_styles(styles, view, language, true, false);
 }

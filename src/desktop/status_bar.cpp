@@ -69,6 +69,11 @@ std::string window_title(AppState& state) {
 void refresh_status_bar(AppState& state) {
   if (!active_tab(state)) return;
   const ViewId view = pane_view(state.active_pane);
+  // The zoom of each pane is kept in the settings; with zoom synchronisation
+  // the other pane follows the active one.
+  const ViewId other = pane_view(1 - state.active_pane);
+  if (state.settings.zoom_sync && get_zoom(other) != get_zoom(view)) set_zoom(other, get_zoom(view));
+  for (uint32_t p = 0; p < 2; ++p) state.settings.zoom[p] = get_zoom(pane_view(p));
   update_line_number_margin(view, state.settings.numbers, state.settings.view.dynamic_width);
   host::set_main_title(to_c_string(window_title(state)).c_str());
   const auto parts = status_bar_texts(state);

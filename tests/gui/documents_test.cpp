@@ -575,6 +575,19 @@ TEST_F(Documents, PinningMovesTheTabAfterThePinnedOnesInBothPanes) {
   EXPECT_TRUE(state->session_changed);
 }
 
+TEST_F(Documents, APanesZoomSurvivesSwitchingTabsAndIsKeptInTheSettings) {
+  set_zoom(active_view(), 3);
+  refresh_status_bar(*state);
+  EXPECT_EQ(state->settings.zoom[state->active_pane], 3);
+  new_document(*state);  // another document in the same pane
+  EXPECT_EQ(get_zoom(active_view()), 3);
+  activate_pane(*state, state->active_pane, 0);
+  EXPECT_EQ(get_zoom(active_view()), 3);
+  set_zoom(active_view(), 0);
+  refresh_status_bar(*state);
+  EXPECT_EQ(state->settings.zoom[state->active_pane], 0);
+}
+
 TEST_F(Documents, CtrlDoubleClickSelectsBetweenTheDelimitersOfTheSettings) {
   ViewId view = active_view();
   load_text(view, "f(a, [b])\nx [c] y\n");
