@@ -34,36 +34,6 @@ std::map<std::string, Indent> default_indents() {
   return out;
 }
 
-Failure saved_mode_indent_error() {
-  return failure_es("data did not match any variant of untagged enum SavedModeIndent");
-}
-
-SavedModeIndent saved_mode_from_bool(bool value) { return {value ? kIndentAdvanced : kIndentNone}; }
-
-Result<SavedModeIndent> saved_mode_from_integer(std::int64_t value) {
-  if (value < 0 || value > 255) return saved_mode_indent_error();
-  if (value == 0) return SavedModeIndent{kIndentNone};
-  if (value == 2) return SavedModeIndent{kIndentBasic};
-  return SavedModeIndent{kIndentAdvanced};
-}
-
-Result<SavedModeIndent> saved_mode_from_json_scalar(std::string_view json) {
-  while (!json.empty() && (json.front() == ' ' || json.front() == '\t' || json.front() == '\n' || json.front() == '\r'))
-    json.remove_prefix(1);
-  while (!json.empty() && (json.back() == ' ' || json.back() == '\t' || json.back() == '\n' || json.back() == '\r'))
-    json.remove_suffix(1);
-  if (json == "true") return saved_mode_from_bool(true);
-  if (json == "false") return saved_mode_from_bool(false);
-  // A JSON integer: an optional minus and digits without leading zeros.
-  std::string_view digits = json.starts_with('-') ? json.substr(1) : json;
-  if (digits.empty() || digits.size() > 18 || (digits.size() > 1 && digits[0] == '0')) return saved_mode_indent_error();
-  for (char c : digits)
-    if (c < '0' || c > '9') return saved_mode_indent_error();
-  std::int64_t value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return saved_mode_from_integer(json.starts_with('-') ? -value : value);
-}
-
 bool is_brace_language(std::string_view language) {
   static constexpr std::array<std::string_view, 18> names = {
       "c",    "cs",    "go",    "cpp",   "php",        "jsp",        "css",        "java", "objc",

@@ -50,14 +50,8 @@ struct SavedModeIndent {
   bool operator==(const SavedModeIndent&) const = default;
 };
 
-// The stored forms: a boolean (false 0, true 1) or an integer 0..255 (2 stays
-// 2, 0 stays 0, every other value reads as 1). `json_scalar` is the JSON text
-// of the value ("true", "2", "\"x\""); anything else fails with the text of
-// saved_mode_indent_error().
-SavedModeIndent saved_mode_from_bool(bool value);
-Result<SavedModeIndent> saved_mode_from_integer(std::int64_t value);
-Result<SavedModeIndent> saved_mode_from_json_scalar(std::string_view json_scalar);
-Failure saved_mode_indent_error();
+// Its stored forms (a boolean, or an integer 0..255 where 0 and 2 stay and
+// every other value reads as 1) are read by the settings codec.
 
 // The brace languages, by exact language name.
 bool is_brace_language(std::string_view language);

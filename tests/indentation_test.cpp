@@ -25,29 +25,6 @@ TEST(IndentationTable, HoldsTheRowsInOrder) {
   EXPECT_EQ(defaults.at("yaml"), (Indent{4, true, false}));
 }
 
-TEST(SavedModeIndent, ReadsBothStoredForms) {
-  struct Case {
-    const char* json;
-    std::optional<std::uint8_t> mode;
-  };
-  const Case cases[] = {
-      {"true", 1}, {"false", 0}, {"0", 0}, {"1", 1}, {"2", 2}, {"7", 1}, {"255", 1}, {" 2 ", 2}, {"-0", 0},
-      {"256", std::nullopt}, {"-1", std::nullopt}, {"1.5", std::nullopt}, {"\"2\"", std::nullopt},
-      {"null", std::nullopt}, {"02", std::nullopt}, {"1e0", std::nullopt}, {"", std::nullopt},
-      {"99999999999999999999", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    const auto r = saved_mode_from_json_scalar(c.json);
-    if (c.mode) {
-      ASSERT_TRUE(r.ok()) << c.json;
-      EXPECT_EQ(r->mode, *c.mode) << c.json;
-    } else {
-      ASSERT_FALSE(r.ok()) << c.json;
-      EXPECT_EQ(r.text().en, "data did not match any variant of untagged enum SavedModeIndent");
-    }
-  }
-}
-
 TEST(Patterns, RecogniseControlStatementsAndBlockOpeners) {
   struct Case {
     const char* line;
