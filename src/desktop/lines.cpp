@@ -25,6 +25,7 @@ namespace pellucor {
 // From engine/src/editing.h, whose selection pair clashes with the
 // transformations' Selection record (see engine/src/text_edits.h).
 std::string_view view_text(ViewId view);
+void set_line_indentation(ViewId view, size_t line, size_t width);
 
 namespace {
 
@@ -146,10 +147,32 @@ void insert_newline(AppState& state) {
   auto_indent_step(view, mode, language);
 }
 
+void typed_character(AppState& state, uint32_t pane, intptr_t character) {
+  if (pane != state.active_pane || state.macro.recording || state.macro.playing || !active_tab(state)) return;
+  const ViewId view = pane_view(pane);
+  const uint8_t mode = state.settings.auto_indent.mode;
+  const std::string& language = active_document(state).language;
+  const intptr_t line_end = get_eol_mode(view) == 1 /* CR */ ? '\r' : '\n';
+  if (character == line_end) {
+    auto_indent_step(view, mode, language);
+    return;
+  }
+  // A "}" typed in a brace language takes the indentation of the line of
+  // the "{" it closes.
+  if (character != '}' || mode != kIndentAdvanced || !is_brace_language(language) || get_read_only(view)) return;
+  const Position caret = get_current_pos(view);
+  if (caret < 1) return;
+  const auto open = find_unmatched_open_brace(view_text(view), static_cast<size_t>(caret - 1));
+  if (!open) return;
+  const size_t line = line_from_position(view, caret), opener = line_from_position(view, static_cast<Position>(*open));
+  if (opener != line) set_line_indentation(view, line, get_line_indentation(view, opener));
+}
+
 void install_line_commands() {
   line_command_handler() = &run_line_command;
   bookmark_command_handler() = &run_bookmark_command;
   newline_handler() = &insert_newline;
+  typed_character_handler() = &typed_character;
 }
 
 }  // namespace pellucor

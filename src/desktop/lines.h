@@ -45,6 +45,15 @@ inline NewlineHandler& newline_handler() {
   return handler;
 }
 
+// A character typed in a pane's view: a line end indents the new line, a "}"
+// in a brace language takes the indentation of the line of its "{".
+void typed_character(AppState& state, uint32_t pane, intptr_t character);
+using TypedCharacterHandler = void (*)(AppState&, uint32_t pane, intptr_t character);
+inline TypedCharacterHandler& typed_character_handler() {
+  static TypedCharacterHandler handler = nullptr;
+  return handler;
+}
+
 void install_line_commands();
 
 }  // namespace pellucor

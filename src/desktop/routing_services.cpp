@@ -169,11 +169,16 @@ void show_digest_dialog(AppState&, const std::string&) {}
 // ---- user-defined languages ----
 void close_user_language_dialog(AppState&) {}
 void toggle_user_language_dialog(AppState&) {}
-size_t user_language_count(const AppState&) { return 0; }
-std::string user_language_name(const AppState&, size_t) { return {}; }
+size_t user_language_count(const AppState& state) { return state.user_languages.languages.size(); }
+std::string user_language_name(const AppState& state, size_t index) {
+  return state.user_languages.languages[index].language.name;
+}
 
 // ---- side panels ----
-void panel_event(AppState&, uint32_t, intptr_t) {}
+void panel_event(AppState& state, uint32_t pane, intptr_t character) {
+  if (auto typed = typed_character_handler()) typed(state, pane, character);
+  state.session_changed = true;
+}
 void apply_panel_layout(AppState&, int32_t) {}
 void document_list_event(AppState&, intptr_t, intptr_t) {}
 void document_list_command(AppState&, const std::string&) {}

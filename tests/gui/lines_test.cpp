@@ -190,5 +190,22 @@ TEST_F(Lines, EnterIndentsTheNewLineByTheStoredModeAndLanguage) {
   state->macro.recording = false;
 }
 
+TEST_F(Lines, ATypedClosingBraceTakesTheIndentationOfItsOpeningLine) {
+  active_document(*state).language = "cpp";
+  state->settings.auto_indent.mode = kIndentAdvanced;
+  const std::string before = "  if (x) {\n      y();\n      }";
+  load(before, static_cast<Position>(before.size()), static_cast<Position>(before.size()));
+  typed_character(*state, state->active_pane, '}');
+  EXPECT_EQ(get_text(view()), "  if (x) {\n      y();\n  }");
+  // Not in a language without braces, nor in the basic mode.
+  for (auto [language, mode] : {std::pair<const char*, uint8_t>{"python", kIndentAdvanced}, {"cpp", kIndentBasic}}) {
+    active_document(*state).language = language;
+    state->settings.auto_indent.mode = mode;
+    load(before, static_cast<Position>(before.size()), static_cast<Position>(before.size()));
+    typed_character(*state, state->active_pane, '}');
+    EXPECT_EQ(get_text(view()), before) << language;
+  }
+}
+
 }  // namespace
 }  // namespace pellucor
