@@ -155,6 +155,7 @@ void run_message_loop(int32_t show_mode) {
         on_started();
       },
       Qt::QueuedConnection);
+  watch_termination_signals();
   QApplication::exec();
   hs.main->hide();
 }

@@ -63,6 +63,9 @@ struct HostState {
 
 HostState& host_state();
 
+// Ends the message loop on SIGTERM, SIGINT and SIGHUP (installed once).
+void watch_termination_signals();
+
 // The host text buffer: stores `text` and returns its NUL-terminated contents.
 const char* return_host_text(const QString& text);
 

@@ -66,8 +66,12 @@ TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
   EXPECT_EQ(*status, 0);
   EXPECT_FALSE(wait_exit(first, 0ms).has_value()) << "the first window must still run";
 
+  // SIGTERM ends the window as closing it would: it gives its instance back.
   kill(first, SIGTERM);
-  wait_exit(first, 5s);
+  auto ended = wait_exit(first, 10s);
+  ASSERT_TRUE(ended.has_value()) << "the first window did not end on SIGTERM";
+  EXPECT_EQ(*ended, 0);
+  EXPECT_FALSE(fs::exists(profile / ".pellucor-instance"));
   unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(root);
 }
