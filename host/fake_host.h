@@ -155,5 +155,30 @@ namespace pellucor::host {
 
 // The paths given to show_in_file_manager, in order.
 std::vector<std::string>& fake_shown_in_file_manager();
+// The answer of system_prefers_dark.
+bool& fake_prefers_dark();
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// Menus in tests: every menu operation in order, every item state sent, and
+// the last state stored per id (by operations 3 and 11 outside popups, and by
+// set_menu_item_state).
+struct FakeMenus {
+  struct Call {
+    uint32_t kind = 0, id = 0;
+    std::string label;
+    uint16_t code = 0;
+    std::string shortcut;
+    uint32_t state = 0;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> calls;
+  std::vector<std::pair<uint32_t, uint32_t>> state_calls;  // set_menu_item_state (id, state)
+  std::map<uint32_t, uint32_t> states;
+  bool in_popup = false;  // between operations 6 and 7
+};
+FakeMenus& fake_menus();
 
 }  // namespace pellucor::host

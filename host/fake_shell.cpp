@@ -11,4 +11,11 @@ std::vector<std::string>& fake_shown_in_file_manager() {
 
 void show_in_file_manager(const char* path) { fake_shown_in_file_manager().push_back(path ? path : ""); }
 
+bool& fake_prefers_dark() {
+  static bool dark = false;
+  return dark;
+}
+
+bool system_prefers_dark() { return fake_prefers_dark(); }
+
 }  // namespace pellucor::host

@@ -196,4 +196,38 @@ namespace pellucor::host {
 // file manager cannot be asked). Nothing is reported.
 void show_in_file_manager(const char* path);
 
+// Whether the desktop asks for a dark appearance: the desktop portal's
+// colour scheme, else the lightness of the palette's window colour. Never
+// waits: the portal's answer arrives in the background and serves the next
+// call.
+bool system_prefers_dark();
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- menus ----
+
+// One operation of the menu builder, which keeps a stack of the menus under
+// construction: 0 begins a new menu bar (the shown one stays until 5; state 1
+// chooses the Spanish texts), 1 opens a submenu labelled `label` in the
+// innermost menu, 2 closes the innermost submenu (never the bar itself), 3
+// appends the item `id` with `label`, `shortcut_text` after a tab and `state`
+// (bit 0 enabled, bit 1 checked), 4 appends a separator, 5 installs the new bar
+// in place of the old one, 6 begins a popup menu, 7 shows it at the mouse and
+// raises the chosen item, if any, as a command after it closed, 10 adds the
+// quick buttons "＋" (41001) and the "▼" drop-down at the bar's right end, 11
+// appends an item to that drop-down, 12 adds the quick button "✕" (41003), 13
+// checks each submenu of the Language menu (the bar's sixth menu) that holds
+// `id` and unchecks the others. Choosing an item raises event kind 1 with its
+// id. `shortcut_code` is passed along for information; no item binds a key
+// itself (the key filter dispatches every key). There is no tray menu: 8 and 9
+// do nothing.
+void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t shortcut_code,
+                    const char* shortcut_text, uint32_t state);
+
+// The enabled (bit 0) and checked (bit 1) state of the items with that id,
+// applied when it differs from the state last stored for the id.
+void set_menu_item_state(uint32_t id, uint32_t state);
+
 }  // namespace pellucor::host

@@ -3,7 +3,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
@@ -20,7 +23,47 @@ void open_folder_of(const QString& file) {
   if (QFileInfo(folder).isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
+// The portal's last answer: 0 no preference, 1 dark, 2 light; -1 none yet.
+int portal_scheme = -1;
+bool portal_asking = false;
+bool portal_missing = false;
+
+void ask_portal_scheme() {
+  if (portal_asking || portal_missing) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    portal_missing = true;
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                                     "org.freedesktop.portal.Settings", "Read");
+  call << QString("org.freedesktop.appearance") << QString("color-scheme");
+  portal_asking = true;
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher* w) {
+    portal_asking = false;
+    const QDBusMessage reply = w->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+      portal_missing = true;  // no portal: the palette answers from now on
+    } else {
+      // The value comes wrapped in one or two variants.
+      QVariant value = reply.arguments().first();
+      while (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+      portal_scheme = static_cast<int>(value.toUInt());
+    }
+    w->deleteLater();
+  });
+}
+
 }  // namespace
+
+bool system_prefers_dark() {
+  if (!QCoreApplication::instance()) return false;
+  ask_portal_scheme();
+  if (!portal_missing && portal_scheme == 1) return true;
+  if (!portal_missing && portal_scheme == 2) return false;
+  return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
 
 void show_in_file_manager(const char* path) {
   if (!path || !*path || !QCoreApplication::instance()) return;

@@ -67,12 +67,12 @@ void new_document(AppState& state) {
 void show_user_language_dialog(AppState&) {}
 void layout_panels(AppState&) {}
 void load_plugins(AppState&, const Args&) {}
-void refresh_menus(AppState&) {}
+void refresh_menus(AppState& state) { pellucor::refresh_menus(state); }
 void refresh_status_bar(AppState& state) {
   if (auto refresh = document_services().refresh_status_bar) refresh(state);
 }
 void focus_view(AppState& state) { host::focus_view(static_cast<int32_t>(state.active_pane)); }
-bool system_prefers_dark_mode() { return false; }
+bool system_prefers_dark_mode() { return host::system_prefers_dark(); }
 
 }  // namespace pellucor::seams
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPalette>
 
 
 #include "host/host.h"
@@ -87,6 +88,23 @@ TEST(MainWindow, PlacementSetBeforeShowingComesBackAndMonitorsAreReported) {
   ASSERT_TRUE(host::get_window_placement(area, &maximized));
   EXPECT_TRUE(maximized);
   host::set_window_placement(30, 40, 640, 480, false);
+}
+
+TEST(Desktop, WithoutAPortalTheDarkChoiceFollowsThePalette) {
+  // The test session has no desktop portal: the palette's window colour answers.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  const QPalette saved = QGuiApplication::palette();
+  QPalette dark = saved;
+  dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+  QGuiApplication::setPalette(dark);
+  host::system_prefers_dark();  // the first call may still wait for the bus
+  QApplication::processEvents();
+  EXPECT_TRUE(host::system_prefers_dark());
+  QPalette light = saved;
+  light.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+  QGuiApplication::setPalette(light);
+  EXPECT_FALSE(host::system_prefers_dark());
+  QGuiApplication::setPalette(saved);
 }
 
 TEST(MainWindow, TitleChangesOnlyWhenDifferent) {
