@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "src/desktop/selection_marks.h"
 #include "src/desktop/state_cell.h"
 #include "src/shortcuts.h"
 
@@ -101,7 +102,10 @@ void on_notification(uint32_t v, const Scintilla::NotificationData* n) {
     }
     case 2008: {  // SCN_MODIFIED
       const int type = static_cast<int>(n->modificationType);
-      if (type & 0x3) ++modification_count;  // SC_MOD_INSERTTEXT, SC_MOD_DELETETEXT
+      if (type & 0x3) {  // SC_MOD_INSERTTEXT, SC_MOD_DELETETEXT
+        ++modification_count;
+        shift_selection_mark(static_cast<uint32_t>(v), n->position, n->length, (type & 0x1) != 0);
+      }
       hs.ui_dirty = true;
       break;
     }

@@ -1,5 +1,6 @@
 #include "src/desktop/lines.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/selection_marks.h"
 #include "src/languages.h"
 #include "src/line_removal.h"
 #include "src/sort_lines.h"
@@ -89,7 +91,34 @@ Result<TextEdit> edit_for(Kind kind, const AppState& state, const Document& docu
 
 }  // namespace
 
+int64_t begin_end_select(AppState& state, bool column) {
+  const ViewId view = pane_view(state.active_pane);
+  std::optional<SelectionMark>& mark = selection_mark(state.active_pane);
+  const Position caret = get_current_pos(view);
+  // The first use remembers the caret.
+  if (!mark) {
+    mark = SelectionMark{static_cast<uint64_t>(caret), column};
+    return caret;
+  }
+  // A mark of the other mode stays until its own command completes it.
+  if (mark->column != column) return 1;
+  const auto length = static_cast<uint64_t>(get_length(view));
+  const auto start = static_cast<Position>(std::min(mark->position, length));
+  mark.reset();
+  if (column) {
+    set_rectangular_selection(view, start, std::min<Position>(caret, static_cast<Position>(length)));
+  } else {
+    set_stream_selection(view);
+    set_sel(view, start, caret);
+  }
+  return 1;
+}
+
 bool run_line_command(AppState& state, std::string_view name) {
+  if (name == "BEGINENDSELECT" || name == "BEGINENDSELECT_COLUMNMODE") {
+    if (active_tab(state)) begin_end_select(state, name == "BEGINENDSELECT_COLUMNMODE");
+    return true;
+  }
   const std::optional<Kind> kind = kind_of(name);
   if (!kind) return false;
   if (!active_tab(state)) return true;

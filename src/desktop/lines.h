@@ -10,6 +10,7 @@
 // install_line_commands fills once the views exist.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace pellucor {
@@ -20,6 +21,10 @@ struct AppState;
 // ("SORTLINES_LEXICOGRAPHIC_ASCENDING", "UPPERCASE", "BLOCK_COMMENT", ...) on
 // the active pane's view. False when the name is none of these commands.
 bool run_line_command(AppState& state, std::string_view name);
+
+// Begin/End Select on the active pane: the first use stores the caret, the
+// second selects from the mark to the caret (a rectangle in column mode).
+int64_t begin_end_select(AppState& state, bool column);
 
 // The handler the command dispatch calls; empty until install_line_commands.
 using LineCommandHandler = bool (*)(AppState&, std::string_view name);

@@ -15,6 +15,7 @@
 #include "src/desktop/documents.h"
 #include "host/host.h"
 #include "src/desktop/run_command.h"
+#include "src/desktop/selection_marks.h"
 #include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/view_registry.h"
 
@@ -205,6 +206,27 @@ TEST_F(Lines, ATypedClosingBraceTakesTheIndentationOfItsOpeningLine) {
     typed_character(*state, state->active_pane, '}');
     EXPECT_EQ(get_text(view()), before) << language;
   }
+}
+
+TEST_F(Lines, BeginEndSelectSelectsFromTheMarkInTheCommandsMode) {
+  load(std::string(600, 'x'), 100, 100);
+  run_command(*state, "IDM_EDIT_BEGINENDSELECT");
+  ASSERT_TRUE(selection_mark(state->active_pane).has_value());
+  shift_selection_mark(state->active_pane, 10, 5, true);  // as the window reports an insertion
+  set_sel(view(), 300, 300);
+  run_command(*state, "IDM_EDIT_BEGINENDSELECT_COLUMNMODE");  // the other mode: nothing happens
+  EXPECT_TRUE(get_selection_empty(view()));
+  run_command(*state, "IDM_EDIT_BEGINENDSELECT");
+  EXPECT_EQ(get_selection_range(view()), (Range{105, 300}));
+  EXPECT_FALSE(selection_mark(state->active_pane).has_value());
+
+  // Column mode gives a rectangle; a mark beyond the text is held to its end.
+  load("abc\nabc\nabc", 1, 1);
+  run_command(*state, "IDM_EDIT_BEGINENDSELECT_COLUMNMODE");
+  set_sel(view(), 10, 10);
+  run_command(*state, "IDM_EDIT_BEGINENDSELECT_COLUMNMODE");
+  EXPECT_TRUE(selection_is_rectangle(view()));
+  EXPECT_EQ(get_selections(view()), 3u);  // one piece on each of the three lines
 }
 
 }  // namespace
