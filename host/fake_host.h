@@ -182,3 +182,44 @@ struct FakeMenus {
 FakeMenus& fake_menus();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// Dialogs in tests: the registry as the logic built it. Each control keeps its
+// value as get_control_text gives it back ("1"/"0" for check boxes, radio
+// buttons and toggles, the selected index of lists, the position of track
+// bars, the text of the rest) and its list items.
+struct FakeDialogs {
+  struct Control {
+    int32_t kind = 0;  // control kind
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    std::string value;
+    std::vector<std::string> items;
+    int32_t state = 0;
+    int32_t group = -1;  // radio buttons
+    bool enabled = true, visible = true;
+  };
+  struct Dialog {
+    std::string title;
+    int32_t width = 0, height = 0;
+    bool open = false;
+    int builds = 0, shows = 0;
+    int32_t focus = 0;  // control focused by the last show_dialog
+    bool recentred = false;
+    int32_t default_id = 0;
+    int32_t alpha_mode = 0, alpha = 255;
+    std::map<int32_t, Control> controls;
+    std::vector<int32_t> order;  // ids in creation order (id 0 included)
+  };
+  std::map<int32_t, Dialog> dialogs;
+
+  // What a click changes before the click's event is raised: a check box or
+  // toggle flips, a radio button is checked and the others of its group
+  // cleared.
+  void press(int32_t kind, int32_t id);
+  // The value of a control, or null when it does not exist.
+  const std::string* value(int32_t kind, int32_t id) const;
+};
+FakeDialogs& fake_dialogs();
+
+}  // namespace pellucor::host

@@ -231,3 +231,80 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t shor
 void set_menu_item_state(uint32_t id, uint32_t state);
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- dialogs ----
+//
+// Every dialog is built at run time from these calls and kept in a registry by
+// its dialog kind; inside it each control is reached by its control id.
+// Rectangles are in 96-DPI units. Building raises no events; afterwards a
+// click of a button, check box, radio button or toggle, a choice in a
+// drop-down list or list box, a move of a track bar and a choice in a menu
+// button's menu raise event kind 10 (dialog kind, control or item id); Enter
+// raises kind 10 with the dialog's default button (the focused push button
+// when one has the focus); Escape and the close box hide the dialog and raise
+// kind 18 (dialog kind, 0). A dialog is hidden, never destroyed: its controls
+// keep their values after closing. Ids that are not registered are ignored.
+
+// Creates the dialog of `kind`, or rebuilds it in place (its controls are
+// destroyed; its window, position and transparency stay), with the title and
+// the client size. The dialog is not shown.
+void create_dialog(int32_t kind, const char* title, int32_t width, int32_t height);
+
+// Creates one control of the dialog. Control kinds: 0 label, 1 edit, 2 push
+// button, 3 check box, 4 drop-down list (text: items joined by "\n", state:
+// the selected index), 5 group box, 6 list box (as 4), 7 default push button,
+// 8 radio button (ids 40, 44 and 2007 start a group of their own), 9 plain
+// label, 10 multi-line edit, 11 push-like toggle, 12 password edit, 13
+// editable combo box, 14 track bar (text: "min max", default "35 255"; state:
+// the position), 15 right-aligned label, 16 multi-line push button, 18
+// read-only multi-line edit, 19 read-only edit, 20 menu button (text: the
+// menu's items joined by "\n", whose ids are state, state + 1, ...). Check
+// boxes, radio buttons and toggles are checked when state > 0. A state below
+// 0 disables the control (list boxes excepted).
+void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, int32_t y, int32_t width,
+                    int32_t height, const char* text, int32_t state);
+
+// Sets a control's value: a track bar's position, a drop-down list's selected
+// index, a list box's items (none selected), a check box's, radio button's or
+// toggle's checked state (the text's integer value is not 0); every other
+// control's text.
+void set_control_value(int32_t kind, int32_t id, const char* text);
+
+// A control's value as text (in the host text buffer): a track bar's
+// position, a list's selected index ("-1" for none), "1" or "0" for a check
+// box, radio button or toggle, every other control's text. Null for an id
+// that is not registered.
+const char* get_control_text(int32_t kind, int32_t id);
+
+void enable_control(int32_t kind, int32_t id, bool enabled);
+void show_control(int32_t kind, int32_t id, bool visible);
+
+// Refills an editable combo box's list from items joined by "\n" and keeps
+// the text of its edit.
+void fill_combo_keep_text(int32_t kind, int32_t id, const char* items);
+
+// Shows and activates the dialog, centred over the main window (and kept on
+// its monitor's work area) when `recentre` is set or it was hidden; the
+// control `focus_id` gets the focus, an edit or editable combo box with its
+// text selected. Kinds 4, 17, 19 and 31 disable the main window while shown.
+void show_dialog(int32_t kind, int32_t focus_id, bool recentre);
+
+// Hides the dialog and gives the focus back to the active pane's view.
+void close_dialog(int32_t kind);
+
+// Whether the dialog exists and is shown.
+bool is_dialog_open(int32_t kind);
+
+// With start >= 0: focuses the edit (or the edit of an editable combo box)
+// and selects start..end. Returns the selection afterwards, end in the high
+// 32 bits and start in the low 32 bits (character counts); 0 for an id that
+// is not registered.
+int64_t edit_control_selection(int32_t kind, int32_t id, int32_t start, int32_t end);
+
+// Transparency of the dialog: mode 0 opaque, 1 `alpha` (0 to 255, 255
+// opaque) while the dialog is not the active window, 2 always.
+void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha);
+
+}  // namespace pellucor::host

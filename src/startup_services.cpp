@@ -78,8 +78,8 @@ bool system_prefers_dark_mode() { return host::system_prefers_dark(); }
 
 namespace pellucor::seams {
 
-bool dialog_open(uint32_t) { return false; }
-void close_dialog(uint32_t) {}
+bool dialog_open(uint32_t kind) { return host::is_dialog_open(static_cast<int32_t>(kind)); }
+void close_dialog(uint32_t kind) { host::close_dialog(static_cast<int32_t>(kind)); }
 bool start_update_check(AppState&, bool) { return false; }
 std::optional<std::string> activate_user_language(AppState&) { return std::nullopt; }
 Status save_session(AppState& state, const std::string& path) {

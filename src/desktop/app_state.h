@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/desktop/find_state.h"
 #include "src/desktop/lookups.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
@@ -188,6 +189,11 @@ struct AppState {
   bool session_changed = false;
   Clock::time_point started_at{};
   WatcherSlot watcher;  // the running file-watcher pass, if any
+
+  // Search: the Find dialog's state, and the Go To dialog's offset mode (off:
+  // line numbers).
+  FindState find;
+  bool goto_offset_mode = false;
 };
 
 // The largest and smallest interface font sizes, in points.

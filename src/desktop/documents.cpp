@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "src/desktop/documents_encoding.h"
 #include "src/desktop/documents_services.h"
+#include "src/desktop/find_view.h"
 #include "src/desktop/ui_state.h"
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
@@ -761,6 +762,7 @@ void select_delimited_text(AppState& state, uint32_t pane, intptr_t position) {
 
 void install_document_services(const ViewRegistry& registry) {
   views = &registry;
+  install_find_views();
   DocumentServices& s = document_services();
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;

@@ -3,6 +3,8 @@
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents_services.h"
+#include "src/desktop/find.h"
+#include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lines.h"
 #include "src/desktop/view_commands.h"
@@ -92,16 +94,22 @@ void run_view_command(AppState& state, const std::string& rest) {
   if (auto run = view_command_handler()) run(state, rest);
 }
 void run_search_command(AppState& state, const std::string& rest) {
-  if (auto run = bookmark_command_handler()) run(state, rest);
+  if (auto run = bookmark_command_handler(); run && run(state, rest)) return;
+  if (rest == "GOTOLINE") return pellucor::show_goto_dialog(state);
+  run_find_command(state, rest);
 }
-void run_interface_action(AppState&, intptr_t, intptr_t) {}
+void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
+  if (id < INT32_MIN || id > INT32_MAX) return;
+  if (dialog == kFindDialogKind) return run_find_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kGotoDialogKind) return run_goto_dialog_action(state, static_cast<int32_t>(id));
+}
 void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
   if (auto enter = newline_handler()) return enter(state);
   // Without the editor views: the editor's own new line.
   host::run_editor_command(state.active_pane, "SCI_NEWLINE");
 }
-void show_goto_dialog(AppState&) {}
+void show_goto_dialog(AppState& state) { pellucor::show_goto_dialog(state); }
 void set_frame_mode(AppState&, const std::string&) {}
 bool in_distraction_free(const AppState&) { return false; }
 
@@ -116,10 +124,10 @@ std::string paste_text() {
 }
 
 // ---- search ----
-void find_next_from_dialog(AppState&, bool) {}
-int find_dialog_tab(const AppState&) { return 0; }
+void find_next_from_dialog(AppState& state, bool previous) { pellucor::find_next_from_dialog(state, previous); }
+int find_dialog_tab(const AppState& state) { return pellucor::find_dialog_tab(state); }
 void find_bar(AppState&, bool) {}
-void forget_last_match(AppState&) {}
+void forget_last_match(AppState& state) { pellucor::forget_last_match(state); }
 void poll_find_in_files(AppState&) {}
 void cancel_find_in_files(AppState&) {}
 void results_panel_command(AppState&, intptr_t, intptr_t) {}

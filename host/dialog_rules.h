@@ -1,0 +1,30 @@
+// Rules of the dialog toolkit that the Qt window layer and its recording fake
+// share: which radio buttons start a group, and which edits report changes.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace pellucor::host {
+
+// A radio button with one of these ids (in any dialog), or id 2007 in the Go
+// To dialog (30), starts a new group; any other one joins the group of the
+// radio button created before it.
+inline bool starts_radio_group(int32_t dialog, int32_t id) {
+  static constexpr std::array<int32_t, 29> kStarts = {40,   44,   2023, 2024, 2901, 2906, 6012, 6016,  6103, 6162,
+                                                      6202, 6228, 6248, 6254, 6263, 6272, 6292, 6311,  6315, 6402,
+                                                      6406, 6414, 6652, 6809, 7102, 7131, 7162, 23004, 23245};
+  return std::find(kStarts.begin(), kStarts.end(), id) != kStarts.end() || (dialog == 30 && id == 2007);
+}
+
+// Whether a change typed into a single-line edit raises an event.
+inline bool edit_reports_change(int32_t dialog, int32_t id) {
+  static constexpr std::array<std::pair<int32_t, int32_t>, 7> kPairs = {
+      {{5, 5502}, {4, 2608}, {22, 5005}, {15, 1682}, {6, 2034}, {3, 2217}, {3, 2222}}};
+  for (const auto& [d, i] : kPairs)
+    if (d == dialog && i == id) return true;
+  return dialog == 2 && (id == 6238 || id == 6265 || id >= 6100);
+}
+
+}  // namespace pellucor::host

@@ -1,0 +1,531 @@
+// The dialog toolkit on Qt: a registry of PellucorDialog windows by dialog
+// kind, each holding its controls in a map by control id.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "host/dialog_rules.h"
+#include "host/host.h"
+#include "host/main_window.h"
+#include "src/desktop/state_cell.h"
+
+namespace pellucor::host {
+namespace {
+
+constexpr uint32_t kDialogAction = 10, kDialogClosed = 18;
+
+struct ControlRecord {
+  QPointer<QWidget> widget;
+  int32_t kind = 0;
+  int32_t group = -1;  // radio buttons: the group they belong to
+};
+
+struct MenuButton {
+  int32_t first_id = 0;
+  QStringList items;
+};
+
+class PellucorDialog;
+
+struct DialogRecord {
+  QPointer<PellucorDialog> window;
+  std::map<int32_t, ControlRecord> controls;
+  std::map<int32_t, MenuButton> menu_buttons;
+  int32_t default_id = 0;
+  int32_t radio_groups = 0;
+  int32_t alpha_mode = 0, alpha = 255;
+};
+
+std::map<int32_t, DialogRecord>& registry() {
+  static std::map<int32_t, DialogRecord> dialogs;
+  return dialogs;
+}
+
+// While a dialog or a control is built or refilled, its signals raise nothing.
+bool building = false;
+
+struct Building {
+  bool before = building;
+  Building() { building = true; }
+  ~Building() { building = before; }
+};
+
+intptr_t raise_event(uint32_t kind, intptr_t a, intptr_t b) { return pellucor::event(kind, a, b, nullptr); }
+
+void raise_action(int32_t dialog, int32_t id) {
+  if (!building) raise_event(kDialogAction, dialog, id);
+}
+
+ControlRecord* find_control(int32_t kind, int32_t id) {
+  auto dialog = registry().find(kind);
+  if (dialog == registry().end()) return nullptr;
+  auto control = dialog->second.controls.find(id);
+  if (control == dialog->second.controls.end() || !control->second.widget) return nullptr;
+  return &control->second;
+}
+
+void apply_alpha(int32_t kind);
+
+class PellucorDialog : public QDialog {
+ public:
+  PellucorDialog(int32_t kind, QWidget* owner) : QDialog(owner), kind_(kind) {
+    setObjectName("PellucorDialog");
+    setProperty("pellucorDialogKind", kind);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    setSizeGripEnabled(false);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (e->key() == Qt::Key_Escape && plain) {
+      close_by_user();
+      return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
+      // A focused push button is pressed; otherwise the default button.
+      if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+          button && isAncestorOf(button) && !button->isCheckable()) {
+        button->click();
+        return;
+      }
+      const int32_t id = registry()[kind_].default_id;
+      if (id != 0) raise_action(kind_, id);
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    close_by_user();
+  }
+
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::ActivationChange) apply_alpha(kind_);
+    QDialog::changeEvent(e);
+  }
+
+ private:
+  void close_by_user() {
+    close_dialog(kind_);
+    raise_event(kDialogClosed, kind_, 0);
+  }
+
+  int32_t kind_;
+};
+
+void apply_alpha(int32_t kind) {
+  DialogRecord& d = registry()[kind];
+  if (!d.window) return;
+  const bool transparent = d.alpha_mode == 2 || (d.alpha_mode == 1 && !d.window->isActiveWindow());
+  d.window->setWindowOpacity(transparent ? std::clamp(d.alpha, 0, 255) / 255.0 : 1.0);
+}
+
+QString from_utf8(const char* text) { return QString::fromUtf8(text ? text : ""); }
+
+// Pieces between "\n" separators; a separator at the very end adds nothing.
+QStringList split_items(const QString& text) {
+  if (text.isEmpty()) return {};
+  QStringList items = text.split('\n');
+  if (text.endsWith('\n')) items.removeLast();
+  return items;
+}
+
+// The leading digits of the text, as the C library reads an integer.
+int leading_int(const QString& text) {
+  int i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+    value = value * 10 + (text[i].unicode() - '0');
+    if (value > INT32_MAX) value = INT32_MAX;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+void fill_list(QWidget* widget, const QString& text, int selected) {
+  const QStringList items = split_items(text);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(selected);
+  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    list->clear();
+    list->addItems(items);
+    list->setCurrentRow(selected);
+  }
+}
+
+void set_slider_range(QSlider* slider, const QString& text) {
+  const QStringList parts = text.split(' ', Qt::SkipEmptyParts);
+  int low = 35, high = 255;
+  if (parts.size() >= 2) {
+    low = leading_int(parts[0]);
+    high = leading_int(parts[1]);
+  }
+  slider->setRange(low, high);
+}
+
+bool is_button_kind(int32_t kind) {
+  return kind == 2 || kind == 3 || kind == 7 || kind == 8 || kind == 11 || kind == 16 || kind == 17;
+}
+
+QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& text, QWidget* parent) {
+  switch (kind) {
+    case 0:
+    case 9:
+    case 15: {
+      auto* label = new QLabel(text, parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment((kind == 15 ? Qt::AlignRight : Qt::AlignLeft) | (kind == 9 ? Qt::AlignTop : Qt::AlignVCenter));
+      return label;
+    }
+    case 1:
+    case 12:
+    case 19: {
+      auto* edit = new QLineEdit(text, parent);
+      if (kind == 12) edit->setEchoMode(QLineEdit::Password);
+      if (kind == 19) edit->setReadOnly(true);
+      if (dialog == 30 && id == 2001) {
+        // Digits only, as typed; pasted text is checked by the logic.
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+          QString digits;
+          for (QChar c : typed)
+            if (c.isDigit() && c.unicode() < 128) digits += c;
+          if (digits != typed) edit->setText(digits);
+        });
+      }
+      if (edit_reports_change(dialog, id))
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [dialog, id] { raise_action(dialog, id); });
+      return edit;
+    }
+    case 4:
+    case 13: {
+      auto* combo = new QComboBox(parent);
+      if (kind == 13) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setEditText(text);
+      }
+      if (kind == 4)
+        QObject::connect(combo, &QComboBox::activated, combo, [dialog, id] { raise_action(dialog, id); });
+      return combo;
+    }
+    case 5: {
+      auto* group = new QGroupBox(text, parent);
+      group->setAlignment(Qt::AlignHCenter);
+      return group;
+    }
+    case 6: {
+      auto* list = new QListWidget(parent);
+      QObject::connect(list, &QListWidget::currentRowChanged, list, [dialog, id] { raise_action(dialog, id); });
+      return list;
+    }
+    case 10:
+    case 18: {
+      auto* edit = new QPlainTextEdit(text, parent);
+      edit->setReadOnly(kind == 18);
+      return edit;
+    }
+    case 14: {
+      auto* slider = new QSlider(Qt::Horizontal, parent);
+      slider->setTickPosition(QSlider::NoTicks);
+      QObject::connect(slider, &QSlider::valueChanged, slider, [dialog, id] { raise_action(dialog, id); });
+      return slider;
+    }
+    case 3:
+      return new QCheckBox(text, parent);
+    case 8: {
+      auto* radio = new QRadioButton(text, parent);
+      radio->setAutoExclusive(false);
+      return radio;
+    }
+    case 20:
+      return new QPushButton(QString::fromUtf8("\u25BE"), parent);
+    default: {  // 2, 7, 11, 16, 17 and every other kind: a push button
+      auto* button = new QPushButton(text, parent);
+      button->setAutoDefault(false);
+      if (kind == 11) button->setCheckable(true);
+      return button;
+    }
+  }
+}
+
+// A click on a radio button checks it and clears the others of its group.
+void check_radio(int32_t dialog, int32_t id) {
+  DialogRecord& d = registry()[dialog];
+  ControlRecord* clicked = find_control(dialog, id);
+  if (!clicked) return;
+  for (auto& [other_id, other] : d.controls)
+    if (other.kind == 8 && other.group == clicked->group && other.widget)
+      static_cast<QRadioButton*>(other.widget.data())->setChecked(other_id == id);
+}
+
+void show_menu_of(int32_t dialog, int32_t id) {
+  DialogRecord& d = registry()[dialog];
+  auto button = d.menu_buttons.find(id);
+  ControlRecord* control = find_control(dialog, id);
+  if (button == d.menu_buttons.end() || !control) return;
+  QMenu menu(control->widget);
+  for (int i = 0; i < button->second.items.size(); ++i) menu.addAction(button->second.items[i])->setData(i);
+  QAction* chosen = menu.exec(control->widget->mapToGlobal(QPoint(0, control->widget->height())));
+  if (chosen) raise_action(dialog, button->second.first_id + chosen->data().toInt());
+}
+
+void connect_clicks(int32_t dialog, int32_t kind, int32_t id, QWidget* widget) {
+  auto* button = qobject_cast<QAbstractButton*>(widget);
+  if (!button) return;
+  if (kind == 20) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [dialog, id] {
+      if (!building) show_menu_of(dialog, id);
+    });
+  } else if (is_button_kind(kind) || kind > 20 || kind < 0) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [dialog, id, kind] {
+      if (building) return;
+      if (kind == 8) check_radio(dialog, id);
+      raise_action(dialog, id);
+    });
+  }
+}
+
+QWidget* owner() { return host_state().main.data(); }
+
+}  // namespace
+
+void create_dialog(int32_t kind, const char* title, int32_t width, int32_t height) {
+  if (!QCoreApplication::instance()) return;
+  Building guard;
+  DialogRecord& d = registry()[kind];
+  if (d.window) {
+    // The children go later: one of them may be the button whose click is
+    // being handled.
+    for (QWidget* child : d.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      child->hide();
+      child->deleteLater();
+    }
+  } else {
+    d.window = new PellucorDialog(kind, owner());
+  }
+  d.window->setWindowTitle(from_utf8(title));
+  d.window->setFixedSize(width, height);
+  d.controls.clear();
+  d.menu_buttons.clear();
+  d.default_id = 0;
+  d.radio_groups = 0;
+}
+
+void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, int32_t y, int32_t width,
+                    int32_t height, const char* text, int32_t state) {
+  if (!QCoreApplication::instance()) return;
+  Building guard;
+  DialogRecord& d = registry()[kind];
+  if (!d.window) return;
+  const QString value = from_utf8(text);
+  QWidget* widget = make_control(kind, control_kind, id, value, d.window);
+  widget->setGeometry(x, y, width, height);
+  if (control_kind == 5) widget->lower();
+  connect_clicks(kind, control_kind, id, widget);
+  ControlRecord record{widget, control_kind, -1};
+  switch (control_kind) {
+    case 3:
+    case 8:
+    case 11:
+      static_cast<QAbstractButton*>(widget)->setChecked(state > 0);
+      break;
+    case 4:
+    case 6:
+      fill_list(widget, value, state);
+      break;
+    case 14:
+      set_slider_range(static_cast<QSlider*>(widget), value);
+      static_cast<QSlider*>(widget)->setValue(state);
+      break;
+    case 7:
+      d.default_id = id;
+      static_cast<QPushButton*>(widget)->setDefault(true);
+      break;
+    case 20:
+      d.menu_buttons[id] = MenuButton{state, split_items(value)};
+      break;
+    default:
+      break;
+  }
+  if (control_kind == 8) {
+    bool follows_radio = false;
+    for (const auto& [other_id, other] : d.controls) follows_radio = follows_radio || other.kind == 8;
+    if (starts_radio_group(kind, id) || !follows_radio) ++d.radio_groups;
+    record.group = d.radio_groups;
+  }
+  widget->show();
+  if (id != 0) d.controls[id] = record;
+  if (state < 0 && control_kind != 6) widget->setEnabled(false);
+}
+
+void set_control_value(int32_t kind, int32_t id, const char* text) {
+  ControlRecord* c = find_control(kind, id);
+  if (!c) return;
+  Building guard;
+  const QString value = from_utf8(text);
+  QWidget* w = c->widget;
+  switch (c->kind) {
+    case 14:
+      static_cast<QSlider*>(w)->setValue(leading_int(value));
+      break;
+    case 6:
+      fill_list(w, value, -1);
+      break;
+    case 4:
+      static_cast<QComboBox*>(w)->setCurrentIndex(leading_int(value));
+      break;
+    case 3:
+    case 8:
+    case 11:
+      static_cast<QAbstractButton*>(w)->setChecked(leading_int(value) != 0);
+      break;
+    case 13:
+      static_cast<QComboBox*>(w)->setEditText(value);
+      break;
+    default:
+      if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(value);
+      else if (auto* text_edit = qobject_cast<QPlainTextEdit*>(w)) text_edit->setPlainText(value);
+      else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(value);
+      else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(value);
+      else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(value);
+      break;
+  }
+}
+
+const char* get_control_text(int32_t kind, int32_t id) {
+  ControlRecord* c = find_control(kind, id);
+  if (!c) return nullptr;
+  QWidget* w = c->widget;
+  switch (c->kind) {
+    case 14:
+      return return_host_text(QString::number(static_cast<QSlider*>(w)->value()));
+    case 4:
+      return return_host_text(QString::number(static_cast<QComboBox*>(w)->currentIndex()));
+    case 6:
+      return return_host_text(QString::number(static_cast<QListWidget*>(w)->currentRow()));
+    case 3:
+    case 8:
+    case 11:
+      return return_host_text(static_cast<QAbstractButton*>(w)->isChecked() ? "1" : "0");
+    case 13:
+      return return_host_text(static_cast<QComboBox*>(w)->currentText());
+    default:
+      if (auto* edit = qobject_cast<QLineEdit*>(w)) return return_host_text(edit->text());
+      if (auto* text_edit = qobject_cast<QPlainTextEdit*>(w)) return return_host_text(text_edit->toPlainText());
+      if (auto* label = qobject_cast<QLabel*>(w)) return return_host_text(label->text());
+      if (auto* group = qobject_cast<QGroupBox*>(w)) return return_host_text(group->title());
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) return return_host_text(button->text());
+      return return_host_text(QString());
+  }
+}
+
+void enable_control(int32_t kind, int32_t id, bool enabled) {
+  if (ControlRecord* c = find_control(kind, id)) c->widget->setEnabled(enabled);
+}
+
+void show_control(int32_t kind, int32_t id, bool visible) {
+  if (ControlRecord* c = find_control(kind, id)) c->widget->setVisible(visible);
+}
+
+void fill_combo_keep_text(int32_t kind, int32_t id, const char* items) {
+  ControlRecord* c = find_control(kind, id);
+  auto* combo = c ? qobject_cast<QComboBox*>(c->widget.data()) : nullptr;
+  if (!combo) return;
+  Building guard;
+  const QString text = combo->currentText();
+  combo->clear();
+  combo->addItems(split_items(from_utf8(items)));
+  combo->setCurrentIndex(-1);
+  if (combo->isEditable()) combo->setEditText(text);
+}
+
+void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
+  auto found = registry().find(kind);
+  if (found == registry().end() || !found->second.window) return;
+  PellucorDialog* dialog = found->second.window;
+  QWidget* main = owner();
+  if ((recentre || !dialog->isVisible()) && main) {
+    const QRect outer = main->frameGeometry();
+    const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
+    QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : outer;
+    int x = outer.left() + (outer.width() - size.width()) / 2;
+    int y = outer.top() + (outer.height() - size.height()) / 2;
+    x = std::max(std::min(x, work.right() + 1 - size.width()), work.left());
+    y = std::max(std::min(y, work.bottom() + 1 - size.height()), work.top());
+    dialog->move(x, y);
+  }
+  if (kind == 4 || kind == 17 || kind == 19 || kind == 31) dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  if (ControlRecord* c = find_control(kind, focus_id)) {
+    c->widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data())) edit->selectAll();
+    if (auto* combo = qobject_cast<QComboBox*>(c->widget.data()); combo && combo->lineEdit())
+      combo->lineEdit()->selectAll();
+  }
+  apply_alpha(kind);
+  dialog->update();
+}
+
+void close_dialog(int32_t kind) {
+  auto found = registry().find(kind);
+  if (found != registry().end() && found->second.window) found->second.window->hide();
+  focus_view(host_state().active_view);
+}
+
+bool is_dialog_open(int32_t kind) {
+  auto found = registry().find(kind);
+  return found != registry().end() && found->second.window && found->second.window->isVisible();
+}
+
+int64_t edit_control_selection(int32_t kind, int32_t id, int32_t start, int32_t end) {
+  ControlRecord* c = find_control(kind, id);
+  if (!c) return 0;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(c->widget.data());
+  if (auto* combo = qobject_cast<QComboBox*>(c->widget.data())) edit = combo->lineEdit();
+  if (!edit) return 0;
+  if (start >= 0) {
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setSelection(start, std::max(end, start) - start);
+  }
+  int64_t from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  int64_t to = edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
+  return (to << 32) | (from & 0xFFFFFFFF);
+}
+
+void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha) {
+  DialogRecord& d = registry()[kind];
+  d.alpha_mode = mode;
+  d.alpha = alpha;
+  apply_alpha(kind);
+}
+
+}  // namespace pellucor::host

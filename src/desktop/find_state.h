@@ -1,0 +1,45 @@
+// What the Find dialog, its actions and the find commands work on, kept in
+// the application state for the life of the window (UI thread only). The
+// search options, histories and Find preferences are settings instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace pellucor {
+
+enum class SwapAction : uint8_t { Swap = 0, CopyFindToReplace = 1, CopyReplaceToFind = 2 };
+
+struct DocumentRange {
+  uint64_t document = 0;
+  size_t start = 0, end = 0;
+  bool operator==(const DocumentRange&) const = default;
+};
+
+struct DocumentPosition {
+  uint64_t document = 0;
+  size_t position = 0;
+  bool operator==(const DocumentPosition&) const = default;
+};
+
+struct FindState {
+  // The word at the caret that the dialog selected itself when it opened.
+  std::optional<DocumentRange> auto_word;
+  // The last empty match shown, which the next search steps over.
+  std::optional<DocumentPosition> zero_length;
+  // The In selection range (start, end); none means the whole document.
+  std::optional<std::pair<size_t, size_t>> in_selection;
+  std::string find_text, replace_text, filters_text, directory_text;
+  // The query of the last Find-dialog action; none until the first action or
+  // the first opening of the dialog.
+  std::optional<std::string> last_query;
+  uint8_t tab = 0;  // 0 Find, 1 Replace, 2 Find in Files, 3 Find in Projects, 4 Mark
+  bool backward = false;
+  bool bookmark_line = false;
+  SwapAction swap_action = SwapAction::Swap;
+};
+
+}  // namespace pellucor
