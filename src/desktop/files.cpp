@@ -17,6 +17,7 @@
 #include "src/desktop/printing.h"
 #include "src/desktop/session.h"
 #include "src/desktop/tabs.h"
+#include "src/desktop/ui_state.h"
 #include "src/instance.h"
 #include "src/languages.h"
 #include "src/storage.h"
@@ -232,9 +233,10 @@ void save_all(AppState& state) {
     uint32_t answer = message_box(spanish ? "Guardar todo" : "Save All",
                                   spanish ? "¿Guardar todos los archivos modificados?" : "Save all modified files?",
                                   choices, 2);
-    if (answer == 1)
+    if (answer == 1) {
       state.settings.save_all_confirm = false;
-    else if (answer != 0)
+      save_settings_now(state);  // a failure is shown
+    } else if (answer != 0)
       return;
   }
   for (uint64_t id : modified) {

@@ -375,6 +375,7 @@ TEST_F(Documents, SaveAllSortAndCloseVariants) {
     EXPECT_EQ(answers.texts[0], "Save all modified files?");
   }
   EXPECT_FALSE(state->settings.save_all_confirm);
+  EXPECT_TRUE(fs::exists(root / "profile" / "config.json")) << "the choice is saved at once";
   EXPECT_EQ(read_bytes(root / "c10.txt"), "1c10.txt");
   EXPECT_EQ(read_bytes(root / "c9.txt"), "2c9.txt");
   EXPECT_EQ(active_document(*state).name, "c9.txt");  // the remembered tab is active again
