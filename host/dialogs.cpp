@@ -97,23 +97,16 @@ class PellucorDialog : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (e->key() == Qt::Key_Escape && plain) {
-      close_by_user();
-      return;
-    }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
-      // A focused push button is pressed; otherwise the default button.
-      if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-          button && isAncestorOf(button) && !button->isCheckable()) {
-        button->click();
-        return;
-      }
-      const int32_t id = registry()[kind_].default_id;
-      if (id != 0) raise_action(kind_, id);
-      return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!dialog_key(e)) QWidget::keyPressEvent(e);
+  }
+
+  // Enter and Escape pressed in one of the dialog's controls (a multi-line
+  // edit keeps its Enter).
+  bool eventFilter(QObject* object, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (qobject_cast<QPlainTextEdit*>(object) && key->key() != Qt::Key_Escape) return false;
+    return dialog_key(key);
   }
 
   void closeEvent(QCloseEvent* e) override {
@@ -127,6 +120,26 @@ class PellucorDialog : public QDialog {
   }
 
  private:
+  bool dialog_key(QKeyEvent* e) {
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (e->key() == Qt::Key_Escape && plain) {
+      close_by_user();
+      return true;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
+      // A focused push button is pressed; otherwise the default button.
+      if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+          button && isAncestorOf(button) && !button->isCheckable()) {
+        button->click();
+        return true;
+      }
+      const int32_t id = registry()[kind_].default_id;
+      if (id != 0) raise_action(kind_, id);
+      return true;
+    }
+    return false;
+  }
+
   void close_by_user() {
     close_dialog(kind_);
     raise_event(kDialogClosed, kind_, 0);
@@ -346,6 +359,10 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   const QString value = from_utf8(text);
   QWidget* widget = make_control(kind, control_kind, id, value, d.window);
   widget->setGeometry(x, y, width, height);
+  widget->setProperty("pellucorControlId", id);
+  widget->installEventFilter(d.window);
+  if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+    combo->lineEdit()->installEventFilter(d.window);
   if (control_kind == 5) widget->lower();
   connect_clicks(kind, control_kind, id, widget);
   ControlRecord record{widget, control_kind, -1};

@@ -262,7 +262,8 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
 // read-only multi-line edit, 19 read-only edit, 20 menu button (text: the
 // menu's items joined by "\n", whose ids are state, state + 1, ...). Check
 // boxes, radio buttons and toggles are checked when state > 0. A state below
-// 0 disables the control (list boxes excepted).
+// 0 disables the control (list boxes excepted). The Qt control carries its id
+// as the property "pellucorControlId".
 void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, int32_t y, int32_t width,
                     int32_t height, const char* text, int32_t state);
 

@@ -1,0 +1,255 @@
+// The dialog toolkit on real Qt widgets, and the Find and Go To dialogs over
+// a real editor view, driven by keys and clicks as a person would.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+
+#include <string>
+
+#include "engine/src/editing.h"
+#include "engine/src/marks.h"
+#include "engine/src/messages.h"
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/state_cell.h"
+#include "src/startup_services.h"
+
+namespace pellucor {
+namespace {
+
+class Window : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(host::start_editor_views(), nullptr);
+    ASSERT_TRUE(host::create_main_window());
+  }
+};
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
+
+QDialog* dialog_of(int32_t kind) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "PellucorDialog" && w->property("pellucorDialogKind").toInt() == kind)
+      return qobject_cast<QDialog*>(w);
+  return nullptr;
+}
+
+// The control of the current build (earlier builds' controls are hidden
+// until they are deleted).
+template <class W = QWidget>
+W* control_of(int32_t kind, int32_t id) {
+  QDialog* d = dialog_of(kind);
+  if (!d || id == 0) return nullptr;
+  for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden() && w->property("pellucorControlId").toInt() == id)
+      if (auto* typed = qobject_cast<W*>(w)) return typed;
+  return nullptr;
+}
+
+std::string text_of(int32_t kind, int32_t id) {
+  const char* text = host::get_control_text(kind, id);
+  return text ? text : "<none>";
+}
+
+void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+  QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &up);
+}
+
+TEST(DialogToolkit, ControlValuesReadAndWriteByKind) {
+  constexpr int32_t kind = 12;
+  host::create_dialog(kind, "Toolkit", 300, 200);
+  host::create_control(kind, 3, 1, 0, 0, 50, 20, "check", 1);
+  host::create_control(kind, 14, 2, 0, 20, 50, 20, "", 40);
+  host::create_control(kind, 6, 3, 0, 40, 50, 50, "a\n\nb\n", 2);
+  host::create_control(kind, 13, 4, 0, 90, 50, 20, "typed", 0);
+  host::create_control(kind, 4, 5, 0, 110, 50, 20, "x\ny", 1);
+  host::create_control(kind, 2, 6, 0, 130, 50, 20, "button", -1);
+  host::create_control(kind, 8, 40, 0, 150, 50, 20, "r1", 1);
+  host::create_control(kind, 8, 41, 50, 150, 50, 20, "r2", 0);
+  host::create_control(kind, 8, 44, 100, 150, 50, 20, "r3", 1);
+  EXPECT_EQ(text_of(kind, 1), "1");
+  host::set_control_value(kind, 1, "0");
+  EXPECT_EQ(text_of(kind, 1), "0");
+  auto* slider = control_of<QSlider>(kind, 2);
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->minimum(), 35);  // an empty range text
+  EXPECT_EQ(slider->maximum(), 255);
+  EXPECT_EQ(text_of(kind, 2), "40");
+  auto* list = control_of<QListWidget>(kind, 3);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), 3);  // the empty piece between two separators, none after the last
+  EXPECT_EQ(text_of(kind, 3), "2");
+  host::set_control_value(kind, 3, "p\nq");  // a list box's value is its items
+  EXPECT_EQ(list->count(), 2);
+  EXPECT_EQ(text_of(kind, 3), "-1");
+  host::fill_combo_keep_text(kind, 4, "old\nolder");
+  EXPECT_EQ(text_of(kind, 4), "typed");
+  EXPECT_EQ(control_of<QComboBox>(kind, 4)->count(), 2);
+  EXPECT_EQ(text_of(kind, 5), "1");
+  EXPECT_FALSE(control_of(kind, 6)->isEnabled());
+  EXPECT_EQ(text_of(kind, 99), "<none>");
+  // A click checks a radio button and clears the others of its group only.
+  control_of<QAbstractButton>(kind, 41)->click();
+  EXPECT_EQ(text_of(kind, 40), "0");
+  EXPECT_EQ(text_of(kind, 41), "1");
+  EXPECT_EQ(text_of(kind, 44), "1");
+
+  // Rebuilding keeps the one window; the ids name the new controls.
+  QDialog* window = dialog_of(kind);
+  host::create_dialog(kind, "Again", 200, 100);
+  host::create_control(kind, 1, 1, 0, 0, 50, 20, "edit", 0);
+  EXPECT_EQ(dialog_of(kind), window);
+  EXPECT_EQ(window->windowTitle(), "Again");
+  EXPECT_EQ(text_of(kind, 1), "edit");
+  EXPECT_EQ(text_of(kind, 2), "<none>");
+  EXPECT_EQ(host::edit_control_selection(kind, 1, 1, 3), (int64_t{3} << 32) | 1);
+  EXPECT_EQ(host::edit_control_selection(kind, 1, -1, 0), (int64_t{3} << 32) | 1);
+
+  host::show_dialog(kind, 1, true);
+  EXPECT_TRUE(host::is_dialog_open(kind));
+  host::close_dialog(kind);
+  EXPECT_FALSE(host::is_dialog_open(kind));
+  EXPECT_EQ(text_of(kind, 1), "edit");  // a hidden dialog keeps its values
+}
+
+class FindDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<AppState>();
+    seams::new_document(*owned);
+    owned->settings.spanish = false;
+    owned->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    install_app_state(std::move(owned));
+    host::HostState& hs = host::host_state();
+    hs.main->show();
+    hs.main->activateWindow();
+    view0 = host::view_widget(0);
+    view0->setFocus();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    host::close_dialog(1);
+    host::close_dialog(30);
+    take_app_state().reset();
+    host::host_state().main->hide();
+  }
+  AppState& state() { return *state_cell_access()->state; }
+  ViewId view() { return pane_view(0); }
+  void load(std::string_view text, Position anchor, Position caret) {
+    load_text(view(), text);
+    set_sel(view(), anchor, caret);
+  }
+  QLineEdit* find_edit() {
+    auto* combo = control_of<QComboBox>(1, 1);
+    return combo ? combo->lineEdit() : nullptr;
+  }
+  void type_into(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    edit->insert(text);
+  }
+
+  QWidget* view0 = nullptr;
+};
+
+TEST_F(FindDialog, CtrlFOpensWithTheWordAndEnterFindsTheNextMatch) {
+  load("alpha beta alpha", 1, 1);
+  press(view0, Qt::Key_F, Qt::ControlModifier);
+  QApplication::processEvents();  // the dialog becomes the active window
+  ASSERT_TRUE(host::is_dialog_open(1));
+  EXPECT_EQ(dialog_of(1)->windowTitle(), "Find");
+  ASSERT_NE(find_edit(), nullptr);
+  EXPECT_EQ(find_edit()->text(), "alpha");
+  EXPECT_EQ(get_selection_range(view()), (Range{0, 5}));
+  press(find_edit(), Qt::Key_Return);
+  EXPECT_EQ(get_selection_range(view()), (Range{11, 16}));
+  // F3 with the dialog focused searches from its fields; Shift+F3 backwards.
+  press(find_edit(), Qt::Key_F3);
+  EXPECT_EQ(get_selection_range(view()), (Range{0, 5}));
+  press(find_edit(), Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(get_selection_range(view()), (Range{11, 16}));
+  // Typing a missing text reports it in the dialog's status line.
+  type_into(find_edit(), "gamma");
+  control_of<QAbstractButton>(1, 10)->click();
+  EXPECT_EQ(text_of(1, 50), "Not found \u00ABgamma\u00BB.");
+  // Escape hides the dialog; F3 in the view then repeats the last query.
+  type_into(find_edit(), "beta");
+  control_of<QAbstractButton>(1, 10)->click();
+  press(find_edit(), Qt::Key_Escape);
+  EXPECT_FALSE(host::is_dialog_open(1));
+  set_sel(view(), 0, 0);
+  press(view0, Qt::Key_F3);
+  EXPECT_EQ(get_selection_range(view()), (Range{6, 10}));
+}
+
+TEST_F(FindDialog, ReplaceAllIsOneUndoStepAndMarkAllFillsTheFindMark) {
+  load("a-b a-b a-b", 0, 0);
+  press(view0, Qt::Key_H, Qt::ControlModifier);
+  ASSERT_TRUE(host::is_dialog_open(1));
+  EXPECT_EQ(dialog_of(1)->windowTitle(), "Replace");
+  type_into(find_edit(), "(\\w)-(\\w)");
+  auto* replace = control_of<QComboBox>(1, 2);
+  ASSERT_NE(replace, nullptr);
+  replace->lineEdit()->setText("$2+$1");
+  control_of<QAbstractButton>(1, 42)->click();  // regular expression
+  EXPECT_FALSE(control_of(1, 20)->isEnabled());
+  control_of<QAbstractButton>(1, 14)->click();
+  EXPECT_EQ(get_text(view()), "b+a b+a b+a");
+  EXPECT_EQ(text_of(1, 50), "Replace All: 3 occurrences were replaced in entire file");
+  send_raw_message(view(), 2176 /* SCI_UNDO */, 0, 0);
+  EXPECT_EQ(get_text(view()), "a-b a-b a-b");
+
+  control_of<QAbstractButton>(1, 104)->click();  // the Mark tab
+  EXPECT_EQ(dialog_of(1)->windowTitle(), "Mark");
+  type_into(find_edit(), "a-b");
+  control_of<QAbstractButton>(1, 40)->click();  // normal
+  control_of<QAbstractButton>(1, 28)->click();  // bookmark line
+  control_of<QAbstractButton>(1, 18)->click();
+  EXPECT_EQ(collect_indicator_ranges(view(), 0), (std::vector<Range>{{0, 3}, {4, 7}, {8, 11}}));
+  EXPECT_EQ(collect_marked_lines(view()), (std::vector<size_t>{0}));
+  EXPECT_EQ(text_of(1, 50), "Mark: 3 matches in entire file");
+  control_of<QAbstractButton>(1, 19)->click();
+  EXPECT_TRUE(collect_indicator_ranges(view(), 0).empty());
+  EXPECT_TRUE(collect_marked_lines(view()).empty());
+}
+
+TEST_F(FindDialog, GoToMovesTheCaretAndEscapeCloses) {
+  load("one\ntwo\nthree\n", 0, 0);
+  press(view0, Qt::Key_G, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(host::is_dialog_open(30));
+  EXPECT_EQ(dialog_of(30)->windowTitle(), "Go To...");
+  auto* entry = control_of<QLineEdit>(30, 2001);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->hasFocus());
+  EXPECT_EQ(text_of(30, 2003), "4");
+  press(entry, Qt::Key_3, Qt::NoModifier, "3");
+  press(entry, Qt::Key_X, Qt::NoModifier, "x");
+  EXPECT_EQ(entry->text(), "3");  // typed digits only
+  press(entry, Qt::Key_Return);
+  EXPECT_FALSE(host::is_dialog_open(30));
+  EXPECT_EQ(get_current_pos(view()), 8u);
+
+  press(view0, Qt::Key_G, Qt::ControlModifier);
+  control_of<QAbstractButton>(30, 2008)->click();
+  EXPECT_EQ(text_of(30, 2007), "0");
+  EXPECT_EQ(text_of(30, 2002), "8");
+  EXPECT_EQ(text_of(30, 2003), "13");
+  press(control_of(30, 2001), Qt::Key_Escape);
+  EXPECT_FALSE(host::is_dialog_open(30));
+  EXPECT_TRUE(state().goto_offset_mode);
+}
+
+}  // namespace
+}  // namespace pellucor
