@@ -21,6 +21,7 @@
 #include "src/desktop/lines.h"
 #include "host/frame.h"
 #include "host/host.h"
+#include "host/menus.h"
 #include "host/view_bridge.h"
 #include "host/window_events.h"
 #include "src/desktop/state_cell.h"
@@ -261,6 +262,7 @@ void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint
     hs.main->setWindowFlag(Qt::WindowStaysOnTopHint, top);
     if (visible) hs.main->show();
   }
+  apply_menu_bar_visibility();
   hs.main->relayout();
 }
 

@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/menus.h"
 #include "src/desktop/ui_state.h"
 #include "src/export_mode.h"
 #include "src/placement.h"

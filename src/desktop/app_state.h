@@ -176,6 +176,12 @@ struct AppState {
   SettingsLookup settings_lookup;
   MacroRecording macro;
 
+  // Menus: the item state last sent per command number (emptied by every
+  // rebuild), and the active pane and its active tab index at the last rebuild.
+  std::map<uint32_t, uint32_t> menu_states;
+  uint32_t menu_pane = 0;
+  size_t menu_tab = 0;
+
   // Event dispatch: the files of a drop being collected, the tab preview
   // marker, the document switcher.
   std::vector<std::string> pending_drop;

@@ -13,11 +13,9 @@ std::vector<ShortcutCode> command_keys(const SettingsLookup& lookup, std::string
 std::string menu_shortcut_text(const SettingsLookup& lookup, std::string_view name) {
   size_t shown = (name == "IDM_EDIT_UNDO" || name == "IDM_EDIT_REDO") ? 255 : 1;
   std::string text;
-  size_t count = 0;
-  for (ShortcutCode code : command_keys(lookup, name)) {
-    if (count++ == shown) break;
+  for (const std::string& part : shortcut_menu_texts(command_keys(lookup, name), shown)) {
     if (!text.empty()) text += " / ";
-    text += format_shortcut(code);
+    text += part;
   }
   return text;
 }

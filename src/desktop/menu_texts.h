@@ -20,7 +20,8 @@ namespace pellucor {
 std::vector<ShortcutCode> command_keys(const SettingsLookup& lookup, std::string_view name);
 
 // Undo and Redo show every shortcut joined by " / "; other commands show their
-// first one. Empty without shortcuts.
+// first one, each in its menu spelling ("Ctrl+Spacebar", "Shift+DEL"). Empty
+// without shortcuts.
 std::string menu_shortcut_text(const SettingsLookup& lookup, std::string_view name);
 
 // The text of the first shortcut, or empty.

@@ -7,6 +7,7 @@
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lines.h"
+#include "src/desktop/menus.h"
 #include "src/desktop/view_commands.h"
 #include "src/file_io.h"
 #include "src/instance.h"
@@ -151,9 +152,11 @@ void show_shortcut_mapper_menu(AppState&, intptr_t) {}
 void shortcut_mapper_action(AppState&, uint32_t) {}
 void close_shortcut_mapper(AppState&) {}
 void close_shortcut_editor(AppState&) {}
-void show_splitter_menu(AppState&) {}
+void show_splitter_menu(AppState& state) { pellucor::show_splitter_menu(state); }
 void load_context_menu(AppState&, PopupMenu, intptr_t) {}
-bool command_enabled(AppState&, const std::string&) { return true; }
+bool command_enabled(AppState& state, const std::string& name) {
+  return (menu_item_state(state, name) & kItemEnabled) != 0;
+}
 void play_macro_steps(AppState&, std::vector<Step>, uint64_t, bool) {}
 void run_saved_macro_by_id(AppState&, uint32_t) {}
 void run_user_command_by_id(AppState&, uint32_t) {}

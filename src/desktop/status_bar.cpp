@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/menus.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/languages.h"
@@ -92,6 +93,7 @@ void refresh_status_bar(AppState& state) {
       push_tab_bar(state, p);
     }
   }
+  refresh_menu_item_states(state);
 }
 
 }  // namespace pellucor

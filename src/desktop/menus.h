@@ -1,0 +1,72 @@
+// The menus of the main window. They are never edited in place: every change
+// rebuilds the menu bar whole from the menu rows of the commands table and the
+// dynamic sections (recent files, user-defined languages, macros, Run
+// commands, the open tabs), sent to the window layer as a sequence of menu
+// operations. The enabled and checked state of every item is computed here
+// and sent again, after each refresh, only where it changed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "src/commands.h"
+#include "src/desktop/app_state.h"
+
+namespace pellucor {
+
+// Menu operations of the window layer (host::menu_host_call).
+enum MenuOperation : uint32_t {
+  kMenuBegin = 0,          // a new menu bar; state 1 for the Spanish texts
+  kMenuOpen = 1,           // a submenu with the label
+  kMenuClose = 2,          // closes the innermost submenu
+  kMenuItem = 3,           // id, label, shortcut code and text, state
+  kMenuSeparator = 4,
+  kMenuInstall = 5,        // the new bar replaces the old one
+  kMenuPopup = 6,          // begins a popup menu
+  kMenuShowPopup = 7,      // shows it at the mouse; the chosen id comes back as a command
+  kMenuTray = 8,
+  kMenuTrayItem = 9,
+  kMenuQuickButtons = 10,  // "＋" (41001) and the "▼" drop-down
+  kMenuDropDownItem = 11,  // an item of the drop-down
+  kMenuCloseButton = 12,   // "✕" (41003)
+  kMenuLanguageMarks = 13,
+};
+
+// Bit 0 enabled, bit 1 checked: 0 grey, 1 ordinary, 3 checked.
+using ItemState = uint32_t;
+inline constexpr ItemState kItemEnabled = 1;
+inline constexpr ItemState kItemChecked = 2;
+
+// Ids of the dynamic items.
+inline constexpr uint32_t kWindowListFirst = 11020;    // + tab index, at most 40
+inline constexpr uint32_t kDropDownListFirst = 14020;  // + tab index, at most 4000
+inline constexpr size_t kWindowListMax = 40;
+inline constexpr size_t kDropDownListMax = 4000;
+inline constexpr uint32_t kUserLanguageFirst = 24000;  // + index among the user-defined languages
+
+// The rows the menu bar is built from: the commands table's menu rows with
+// the Language menu laid out by `compact_languages` (letter submenus or the
+// flat list), `hide_user_language` and the languages left out by `excluded`.
+std::vector<const MenuRow*> language_menu_items(const Settings& settings);
+
+// Rebuilds the menu bar and its quick buttons and empties the menu-state
+// cache, so that the next refresh sends every item's state. Does nothing
+// while no document exists.
+void refresh_menus(AppState& state);
+
+// The state of the item of a command for the active document.
+ItemState menu_item_state(const AppState& state, std::string_view name);
+
+// After the status refresh: the menus again when the active pane changed
+// since they were built, the check mark of the open-tab entries when the
+// active tab changed, then the state of every command item that changed
+// since it was last sent.
+void refresh_menu_item_states(AppState& state);
+
+// The pane splitter's popup: rotate to the right (2001) or the left (2000);
+// nothing in distraction-free mode or while the second pane has no tabs.
+void show_splitter_menu(const AppState& state);
+
+}  // namespace pellucor

@@ -1,0 +1,165 @@
+// The menu bar of the main window on real Qt widgets: built from the commands
+// table by the logic, shown by the interface flags, items carrying their
+// states and shortcut texts, and a chosen item reaching the logic once.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "src/commands.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/menus.h"
+#include "src/desktop/state_cell.h"
+#include "src/startup_services.h"
+#include "tests/gui/support/main_window_env.h"
+
+namespace pellucor {
+namespace {
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+constexpr uint32_t kShown = 0x8 | 0x10 | 0x20 | 0x40;
+
+class MenuBar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<AppState>();
+    state = owned.get();
+    state->settings.spanish = false;
+    state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    seams::new_document(*state);
+    refresh_menus(*state);
+    install_app_state(std::move(owned));
+    host::apply_window_chrome(kShown, 0, false, 0);
+  }
+  void TearDown() override { take_app_state().reset(); }
+
+  static QMenuBar* bar() { return qobject_cast<QMenuBar*>(host::host_state().main->menuWidget()); }
+
+  static QAction* find(QWidget* menu, uint32_t id) {
+    for (QAction* action : menu->actions()) {
+      if (action->menu()) {
+        if (QAction* inner = find(action->menu(), id)) return inner;
+      } else if (!action->isSeparator() && action->data().toUInt() == id) {
+        return action;
+      }
+    }
+    return nullptr;
+  }
+
+  AppState* state = nullptr;
+};
+
+TEST_F(MenuBar, HoldsTheTopLevelMenusAndFollowsTheMenuFlag) {
+  ASSERT_NE(bar(), nullptr);
+  QStringList titles;
+  for (QAction* action : bar()->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Search", "&View", "E&ncoding", "&Language", "Se&ttings",
+                                 "T&ools", "&Macro", "&Run", "&Plugins", "&Window", "&?"}));
+  EXPECT_FALSE(bar()->isNativeMenuBar());
+  EXPECT_TRUE(bar()->isVisibleTo(host::host_state().main));
+  host::apply_window_chrome(kShown & ~0x40u, 0, false, 0);
+  EXPECT_FALSE(bar()->isVisibleTo(host::host_state().main));
+  host::apply_window_chrome(kShown, 0, false, 0);
+  EXPECT_TRUE(bar()->isVisibleTo(host::host_state().main));
+
+  // The quick buttons at the right end, the drop-down listing the open tab.
+  auto* quick = qobject_cast<QMenuBar*>(bar()->cornerWidget(Qt::TopRightCorner));
+  ASSERT_NE(quick, nullptr);
+  QStringList buttons;
+  for (QAction* action : quick->actions()) buttons << action->text();
+  EXPECT_EQ(buttons, (QStringList{"＋", "▼", "✕"}));
+  ASSERT_NE(quick->actions()[1]->menu(), nullptr);
+  QAction* tab = find(quick->actions()[1]->menu(), 14020);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->text(), "&new 1");
+  EXPECT_TRUE(tab->isChecked());
+
+  // A rebuild replaces the bar; the old one goes once its events are done.
+  QPointer<QMenuBar> old = bar();
+  state->settings.spanish = true;
+  refresh_menus(*state);
+  EXPECT_NE(bar(), old.data());
+  EXPECT_EQ(bar()->actions().front()->text(), "&Archivo");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull());
+}
+
+TEST_F(MenuBar, ItemsShowShortcutTextsAndStatesWithoutBindingKeys) {
+  QAction* undo = find(bar(), command_entry_by_name("IDM_EDIT_UNDO")->num);
+  ASSERT_NE(undo, nullptr);
+  EXPECT_EQ(undo->text(), "&Undo\tCtrl+Z / Alt+Backspace");
+  EXPECT_TRUE(undo->shortcut().isEmpty());
+  EXPECT_FALSE(undo->isEnabled());  // nothing to undo in the new document
+
+  const uint32_t wrap_id = command_entry_by_name("IDM_VIEW_WRAP")->num;
+  QAction* wrap = find(bar(), wrap_id);
+  ASSERT_NE(wrap, nullptr);
+  EXPECT_FALSE(wrap->isChecked());
+  host::set_menu_item_state(wrap_id, 3);
+  EXPECT_TRUE(wrap->isChecked());
+  EXPECT_TRUE(wrap->isEnabled());
+  host::set_menu_item_state(wrap_id, 0);
+  EXPECT_FALSE(wrap->isChecked());
+  EXPECT_FALSE(wrap->isEnabled());
+}
+
+TEST_F(MenuBar, AChosenItemReachesTheLogicOnceAfterTheMenuCloses) {
+  QAction* item = find(bar(), command_entry_by_name("IDM_FILE_NEW")->num);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(state->panes[0].tabs.size(), 1u);
+  item->trigger();
+  EXPECT_EQ(state->panes[0].tabs.size(), 1u);  // not yet: the choice is delivered afterwards
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(state->panes[0].tabs.size(), 2u);
+
+  // A checked item keeps the state the logic gave it when chosen; choosing
+  // it runs its command.
+  const uint32_t wrap_id = command_entry_by_name("IDM_VIEW_WRAP")->num;
+  QAction* wrap = find(bar(), wrap_id);
+  ASSERT_NE(wrap, nullptr);
+  EXPECT_FALSE(state->settings.wrap);
+  wrap->trigger();
+  EXPECT_FALSE(wrap->isChecked());
+  QApplication::processEvents();
+  EXPECT_TRUE(state->settings.wrap);
+  EXPECT_TRUE(wrap->isChecked());  // sent by the status refresh after the command
+}
+
+TEST_F(MenuBar, ThePopupsChoiceComesBackAsACommand) {
+  state->active_pane = 1;
+  seams::new_document(*state);
+  const bool horizontal = state->settings.horizontal;
+  // The offscreen platform cannot grab the keyboard for the open popup, and says so on every event.
+  static QtMessageHandler previous = nullptr;
+  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (previous && !text.contains("grabbing the keyboard")) previous(type, context, text);
+  });
+  QStringList shown;
+  QTimer::singleShot(50, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    for (QAction* action : popup->actions()) shown << action->text();
+    popup->actions().front()->trigger();
+    popup->hide();
+  });
+  EXPECT_EQ(event(39, 0, 0, nullptr), 1);  // the splitter's menu
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(shown, (QStringList{"Rotate to right", "Rotate to left"}));
+  EXPECT_EQ(state->settings.horizontal, horizontal);
+  QApplication::processEvents();
+  EXPECT_NE(state->settings.horizontal, horizontal);
+}
+
+}  // namespace
+}  // namespace pellucor
