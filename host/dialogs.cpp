@@ -25,6 +25,8 @@
 #include <string>
 
 #include "host/dialog_rules.h"
+#include "host/dialogs.h"
+#include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/desktop/state_cell.h"
@@ -33,6 +35,11 @@ namespace pellucor::host {
 namespace {
 
 constexpr uint32_t kDialogAction = 10, kDialogClosed = 18;
+constexpr int32_t kSearchBar = 15;
+constexpr int32_t kBarToggle = 1642, kBarEdit = 1682;
+
+// The search bar's place and not-found mark.
+bool bar_top = false, bar_not_found = false;
 
 struct ControlRecord {
   QPointer<QWidget> widget;
@@ -91,7 +98,8 @@ class PellucorDialog : public QDialog {
   PellucorDialog(int32_t kind, QWidget* owner) : QDialog(owner), kind_(kind) {
     setObjectName("PellucorDialog");
     setProperty("pellucorDialogKind", kind);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    if (kind == kSearchBar) setWindowFlags(Qt::Widget);
+    else setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     setSizeGripEnabled(false);
   }
 
@@ -326,6 +334,22 @@ void connect_clicks(int32_t dialog, int32_t kind, int32_t id, QWidget* widget) {
 
 QWidget* owner() { return host_state().main.data(); }
 
+// The frame lays the search bar out; other dialogs are windows of their own.
+QWidget* owner_of(int32_t kind) {
+  if (kind == kSearchBar && host_state().main) return host_state().main->frame();
+  return owner();
+}
+
+void relayout_frame() {
+  if (host_state().main) host_state().main->relayout();
+}
+
+void mark_bar_edit() {
+  ControlRecord* edit = find_control(kSearchBar, kBarEdit);
+  if (!edit) return;
+  edit->widget->setStyleSheet(bar_not_found ? "QLineEdit { background: #FFB6BD; }" : QString());
+}
+
 }  // namespace
 
 void create_dialog(int32_t kind, const char* title, int32_t width, int32_t height) {
@@ -340,10 +364,11 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
       child->deleteLater();
     }
   } else {
-    d.window = new PellucorDialog(kind, owner());
+    d.window = new PellucorDialog(kind, owner_of(kind));
   }
   d.window->setWindowTitle(from_utf8(title));
-  d.window->setFixedSize(width, height);
+  if (kind == kSearchBar) d.window->setFixedHeight(height);
+  else d.window->setFixedSize(width, height);
   d.controls.clear();
   d.menu_buttons.clear();
   d.default_id = 0;
@@ -487,7 +512,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   if (found == registry().end() || !found->second.window) return;
   PellucorDialog* dialog = found->second.window;
   QWidget* main = owner();
-  if ((recentre || !dialog->isVisible()) && main) {
+  if ((recentre || !dialog->isVisible()) && main && kind != kSearchBar) {
     const QRect outer = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
@@ -500,8 +525,13 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   }
   if (kind == 4 || kind == 17 || kind == 19 || kind == 31) dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
+  if (kind == kSearchBar) {
+    relayout_frame();
+    if (main) main->activateWindow();
+  } else {
+    dialog->raise();
+    dialog->activateWindow();
+  }
   if (ControlRecord* c = find_control(kind, focus_id)) {
     c->widget->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data())) edit->selectAll();
@@ -515,6 +545,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
 void close_dialog(int32_t kind) {
   auto found = registry().find(kind);
   if (found != registry().end() && found->second.window) found->second.window->hide();
+  if (kind == kSearchBar) relayout_frame();
   focus_view(host_state().active_view);
 }
 
@@ -544,5 +575,23 @@ void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha) {
   d.alpha = alpha;
   apply_alpha(kind);
 }
+
+void set_toggle_state(bool expanded, bool marked) {
+  if (expanded != bar_top) {
+    bar_top = expanded;
+    relayout_frame();
+  }
+  set_control_value(kSearchBar, kBarToggle, expanded ? "\u02C5" : "\u02C4");
+  bar_not_found = marked;
+  mark_bar_edit();
+}
+
+QWidget* search_bar_widget() {
+  auto found = registry().find(kSearchBar);
+  return found == registry().end() ? nullptr : found->second.window.data();
+}
+
+bool search_bar_shown() { return is_dialog_open(kSearchBar); }
+bool search_bar_at_top() { return bar_top; }
 
 }  // namespace pellucor::host

@@ -170,4 +170,11 @@ void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha) {
   d.alpha = alpha;
 }
 
+void set_toggle_state(bool expanded, bool marked) {
+  FakeDialogs& f = fake_dialogs();
+  f.bar_top = expanded;
+  f.bar_not_found = marked;
+  set_control_value(15, 1642, expanded ? "\u02C5" : "\u02C4");
+}
+
 }  // namespace pellucor::host

@@ -212,6 +212,8 @@ struct FakeDialogs {
     std::vector<int32_t> order;  // ids in creation order (id 0 included)
   };
   std::map<int32_t, Dialog> dialogs;
+  // set_toggle_state: the search bar at the top, its not-found mark.
+  bool bar_top = false, bar_not_found = false;
 
   // What a click changes before the click's event is raised: a check box or
   // toggle flips, a radio button is checked and the others of its group

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "host/dialogs.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "host/window_events.h"
@@ -75,7 +76,10 @@ void FrameWidget::relayout(bool keep_active) {
   in.right_width = hs.right_width;
   in.bottom_height = hs.bottom_height;
   in.ratio = hs.pane_ratio;
+  in.search_bar = search_bar_shown();
+  in.search_bar_top = search_bar_at_top();
   layout_ = layout_frame(in);
+  if (QWidget* bar = search_bar_widget(); bar && in.search_bar) bar->setGeometry(qrect(layout_.search_bar));
   for (int m = 0; m < 2; ++m) {
     QWidget* view = view_widget(static_cast<uint32_t>(m));
     if (!view) continue;

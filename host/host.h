@@ -309,3 +309,16 @@ int64_t edit_control_selection(int32_t kind, int32_t id, int32_t start, int32_t 
 void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha);
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- incremental search bar ----
+
+// The incremental search bar (dialog kind 15) lives inside the main frame,
+// above the status bar or, `expanded`, below the toolbar; showing and closing
+// it lay the frame out again. Sets its position (the caption of its button
+// 1642 becomes "˅" when expanded, "˄" otherwise) and its not-found mark,
+// which colours its edit 1682.
+void set_toggle_state(bool expanded, bool marked);
+
+}  // namespace pellucor::host

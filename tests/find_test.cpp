@@ -509,6 +509,60 @@ TEST_F(Find, CopyingStyledTextOrdersAllStylesByPosition) {
   EXPECT_EQ(host::fake_clipboard(), "kept");
 }
 
+TEST_F(Find, TheIncrementalBarSearchesAsTheTextIsTyped) {
+  constexpr int32_t bar = 15;
+  auto type = [&](const char* text) {
+    host::set_control_value(bar, 1682, text);
+    handle_event(state, 10, bar, 1682, "");
+  };
+  auto bar_click = [&](int32_t id) {
+    host::fake_dialogs().press(bar, id);
+    handle_event(state, 10, bar, id, "");
+  };
+  auto status = [&] { return *host::fake_dialogs().value(bar, 1689); };
+  load("ab a ab", 0, 2);
+  run_command(state, "IDM_SEARCH_FINDINCREMENT");
+  EXPECT_TRUE(host::is_dialog_open(bar));
+  EXPECT_EQ(*host::fake_dialogs().value(bar, 1682), "ab");  // the selection
+  EXPECT_EQ(status(), "1 / 2");
+  type("a");
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{0, 1}));
+  type("ab");  // the match grows in place
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{0, 2}));
+  bar_click(1684);
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{5, 7}));
+  EXPECT_EQ(status(), "2 / 2");
+  bar_click(1684);  // ">" on the last match wraps to the first
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{0, 2}));
+  EXPECT_EQ(handle_event(state, 2, kShortcutShift | 0x72 /* Shift+F3 */, bar, ""), 0);  // no shortcut map yet
+  state.settings_lookup = build_settings_lookup(Profile::Windows, {});
+  EXPECT_EQ(handle_event(state, 2, kShortcutShift | 0x72, bar, ""), 1);
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{5, 7}));
+  type("abz");  // not found: the selection collapses, the field is marked
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{5, 5}));
+  EXPECT_TRUE(host::fake_dialogs().bar_not_found);
+  EXPECT_EQ(status(), "Phrase not found");
+  type("a");
+  EXPECT_FALSE(host::fake_dialogs().bar_not_found);
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{5, 6}));
+  // Highlight all searches again without moving; with the caret off a match
+  // the count is the total.
+  document.anchor = document.caret = 2;
+  bar_click(1690);
+  EXPECT_TRUE(state.settings.find.inc_all);
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{2, 2}));
+  EXPECT_EQ(status(), "3 matches");
+  TextView view;
+  EXPECT_EQ(view.indicator_ranges(kSlotFindBar), (std::vector<std::pair<size_t, size_t>>{{0, 1}, {3, 4}, {5, 6}}));
+  bar_click(1642);
+  EXPECT_TRUE(host::fake_dialogs().bar_top);
+  EXPECT_EQ(*host::fake_dialogs().value(bar, 1642), "\u02C5");
+  bar_click(2);
+  EXPECT_FALSE(host::is_dialog_open(bar));
+  EXPECT_TRUE(view.indicator_ranges(kSlotFindBar).empty());
+  EXPECT_EQ(state.find.bar_text, "a");
+}
+
 TEST(DialogControls, NumbersAndChecksAreReadFromTheText) {
   struct Case {
     const char* text;

@@ -40,6 +40,8 @@ struct FindState {
   bool backward = false;
   bool bookmark_line = false;
   SwapAction swap_action = SwapAction::Swap;
+  // The incremental search bar's text, kept between openings.
+  std::string bar_text;
 };
 
 }  // namespace pellucor

@@ -4,6 +4,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find.h"
+#include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lines.h"
@@ -97,10 +98,12 @@ void run_view_command(AppState& state, const std::string& rest) {
 void run_search_command(AppState& state, const std::string& rest) {
   if (auto run = bookmark_command_handler(); run && run(state, rest)) return;
   if (rest == "GOTOLINE") return pellucor::show_goto_dialog(state);
+  if (rest == "FINDINCREMENT") return open_find_bar(state);
   run_find_command(state, rest);
 }
 void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (id < INT32_MIN || id > INT32_MAX) return;
+  if (dialog == kFindBarKind) return run_find_bar_action(state, static_cast<int32_t>(id));
   if (dialog == kFindDialogKind) return run_find_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kGotoDialogKind) return run_goto_dialog_action(state, static_cast<int32_t>(id));
 }
@@ -127,7 +130,7 @@ std::string paste_text() {
 // ---- search ----
 void find_next_from_dialog(AppState& state, bool previous) { pellucor::find_next_from_dialog(state, previous); }
 int find_dialog_tab(const AppState& state) { return pellucor::find_dialog_tab(state); }
-void find_bar(AppState&, bool) {}
+void find_bar(AppState& state, bool previous) { pellucor::find_bar(state, previous ? 255 : 1, true); }
 void forget_last_match(AppState& state) { pellucor::forget_last_match(state); }
 void poll_find_in_files(AppState&) {}
 void cancel_find_in_files(AppState&) {}

@@ -37,7 +37,7 @@ class Window : public ::testing::Environment {
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
 
 QDialog* dialog_of(int32_t kind) {
-  for (QWidget* w : QApplication::topLevelWidgets())
+  for (QWidget* w : QApplication::allWidgets())
     if (w->objectName() == "PellucorDialog" && w->property("pellucorDialogKind").toInt() == kind)
       return qobject_cast<QDialog*>(w);
   return nullptr;
@@ -249,6 +249,34 @@ TEST_F(FindDialog, GoToMovesTheCaretAndEscapeCloses) {
   press(control_of(30, 2001), Qt::Key_Escape);
   EXPECT_FALSE(host::is_dialog_open(30));
   EXPECT_TRUE(state().goto_offset_mode);
+}
+
+TEST_F(FindDialog, TheIncrementalBarSitsInTheFrameAndSearchesWhileTyping) {
+  load("one two one", 0, 0);
+  const int view_height = view0->height();
+  press(view0, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(host::is_dialog_open(15));
+  QDialog* bar = dialog_of(15);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isWindow());
+  EXPECT_TRUE(host::host_state().main->isAncestorOf(bar));
+  EXPECT_EQ(bar->height(), 31);
+  EXPECT_EQ(view0->height(), view_height - 31);  // the bar takes its band from the panes
+  EXPECT_GE(bar->y(), view0->y() + view0->height());  // below the views
+  auto* edit = control_of<QLineEdit>(15, 1682);
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  for (const char* c : {"o", "n", "e"}) press(edit, Qt::Key_A, Qt::NoModifier, c);
+  EXPECT_EQ(edit->text(), "one");
+  EXPECT_EQ(get_selection_range(view()), (Range{0, 3}));
+  EXPECT_EQ(text_of(15, 1689), "1 / 2");
+  press(edit, Qt::Key_Return);
+  EXPECT_EQ(get_selection_range(view()), (Range{8, 11}));
+  EXPECT_EQ(text_of(15, 1689), "2 / 2");
+  press(edit, Qt::Key_Escape);
+  EXPECT_FALSE(host::is_dialog_open(15));
+  EXPECT_EQ(view0->height(), view_height);
 }
 
 }  // namespace

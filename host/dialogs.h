@@ -1,0 +1,15 @@
+// What the frame needs of the dialog toolkit: the incremental search bar's
+// widget, its place and whether it shows.
+#pragma once
+
+class QWidget;
+
+namespace pellucor::host {
+
+// The widget of the bar (dialog kind 15), or null before it is created.
+QWidget* search_bar_widget();
+// Whether the bar is shown, and whether it sits at the top of the editor area.
+bool search_bar_shown();
+bool search_bar_at_top();
+
+}  // namespace pellucor::host
