@@ -134,9 +134,17 @@ FakeFileDialogs& fake_file_dialogs() {
 }
 
 namespace {
-const char* fake_dialog_answer(const char* title, const char* folder, const char* name) {
+FakeFileDialogs::Call& record_dialog(const char* title, const char* folder, const char* name) {
   FakeFileDialogs& f = fake_file_dialogs();
-  f.calls.push_back({title ? title : "", folder ? folder : "", name ? name : ""});
+  FakeFileDialogs::Call call;
+  call.title = title ? title : "";
+  call.folder = folder ? folder : "";
+  call.name = name ? name : "";
+  return f.calls.emplace_back(std::move(call));
+}
+
+const char* fake_dialog_answer() {
+  FakeFileDialogs& f = fake_file_dialogs();
   if (f.answers.empty()) return nullptr;
   auto answer = f.answers.front();
   f.answers.pop_front();
@@ -146,9 +154,33 @@ const char* fake_dialog_answer(const char* title, const char* folder, const char
 }
 }  // namespace
 
-const char* ask_open_paths(const char* title, const char* folder) { return fake_dialog_answer(title, folder, ""); }
-const char* ask_save_path(const char* title, const char* folder, const char* name) {
-  return fake_dialog_answer(title, folder, name);
+const char* show_save_dialog(const char* title, const char* folder, const char* name, FileDialogOptions& options) {
+  FakeFileDialogs::Call& call = record_dialog(title, folder, name);
+  call.save = name != nullptr;
+  call.spanish = options.spanish;
+  for (int32_t i = 0; i < options.count; ++i)
+    call.types.push_back({options.types[i].label, options.types[i].pattern, options.types[i].extension});
+  call.restore_index = options.restore_index;
+  call.type_index = options.type_index;
+  call.append_extension = options.append_extension;
+  call.show_shift_hint = options.show_shift_hint;
+  FakeFileDialogs& f = fake_file_dialogs();
+  if (!f.outcomes.empty()) {
+    options.type_index = f.outcomes.front().type_index;
+    options.append_extension = f.outcomes.front().append_extension;
+    options.open_copy = f.outcomes.front().open_copy;
+    f.outcomes.pop_front();
+  }
+  const char* answer = fake_dialog_answer();
+  if (!answer) options.open_copy = false;
+  return answer;
+}
+
+const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish) {
+  FakeFileDialogs::Call& call = record_dialog(title, start, nullptr);
+  call.mode = mode;
+  call.spanish = spanish;
+  return fake_dialog_answer();
 }
 
 }  // namespace pellucor::host

@@ -83,14 +83,31 @@ FakeViews& fake_views();
 
 namespace pellucor::host {
 
-// Open and save dialogs in tests: each call is recorded as (title, folder,
-// name) and answered from the queue (empty: cancelled).
+// Open and save dialogs in tests: each call is recorded with what it was
+// given and answered from `answers` (empty: cancelled). The documents'
+// dialog writes the next of `outcomes` into its options, when one is queued.
 struct FakeFileDialogs {
+  struct Type {
+    std::string label, pattern, extension;
+    bool operator==(const Type&) const = default;
+  };
   struct Call {
     std::string title, folder, name;
+    int32_t mode = -1;  // show_open_dialog's mode; -1 for show_save_dialog
+    bool save = false;  // show_save_dialog with a suggested name
+    bool spanish = false;
+    std::vector<Type> types;
+    int32_t restore_index = 0, type_index = 0;
+    bool append_extension = false, show_shift_hint = false;
+  };
+  struct Outcome {
+    int32_t type_index = 0;
+    bool append_extension = true;
+    bool open_copy = false;
   };
   std::vector<Call> calls;
   std::deque<std::optional<std::string>> answers;
+  std::deque<Outcome> outcomes;
   std::vector<std::string> trashed;  // move_to_trash calls
   bool trash_answer = true;
 };

@@ -1,37 +1,233 @@
-// The Open and Save dialogs of the window layer.
+// The Open and Save dialogs of the window layer: Qt's own (not the desktop's)
+// file dialog, so that the documents' dialog can carry the "Append extension"
+// box and rewrite the typed name when the type changes.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
+#include <optional>
 
 #include "host/host.h"
 #include "host/main_window.h"
+#include "src/file_types.h"
 
 namespace pellucor::host {
 
 namespace {
+
 QWidget* dialog_owner() {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
   if (QWidget* w = QApplication::activeWindow()) return w;
   return host_state().main;
 }
+
+QString text_of(const char* text) { return QString::fromUtf8(text ? text : ""); }
+
+// Qt's dialog reads the patterns of a type from the last parentheses of its
+// name filter, separated by blanks and limited to ASCII; and its "*.*" skips
+// names without a dot. So each type becomes "label (patterns)" with "*.*" as
+// "*" and every other character as "?", and the dialog shows the label alone.
+QString qt_name_filter(const QString& label, const QString& pattern) {
+  static const QString allowed = QStringLiteral("_.,*? +;#-[]@{}/!<>$%&=^~:|");
+  QStringList patterns;
+  for (const QString& item : pattern.split(u';', Qt::SkipEmptyParts)) {
+    QString p;
+    for (qsizetype i = 0; i < item.size(); ++i) {
+      const QChar c = item[i];
+      if (c.isHighSurrogate() && i + 1 < item.size() && item[i + 1].isLowSurrogate()) ++i;
+      const bool ascii_alnum = c.unicode() < 0x80 && c.isLetterOrNumber();
+      p += ascii_alnum || (allowed.contains(c) && c != u' ' && c != u';') ? c : QChar(u'?');
+    }
+    patterns << (p == QStringLiteral("*.*") ? QStringLiteral("*") : p);
+  }
+  return label + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+void start_in_folder(QFileDialog& dialog, const QString& folder) {
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+}
+
+// The documents' dialog. The type list and the name edit are the dialog's own
+// children; a type chosen there is applied after Qt's own handling of it,
+// from the name as it was when the user reached for the list.
+class DocumentFileDialog : public QFileDialog {
+ public:
+  DocumentFileDialog(QWidget* owner, const QString& title, FileDialogOptions& options, bool save)
+      : QFileDialog(owner, title), options_(options), remembered_(options.restore_index + 1) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::HideNameFilterDetails);
+    setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFiles);
+    for (int32_t i = 0; i < options.count; ++i)
+      filters_ << qt_name_filter(text_of(options.types[i].label), text_of(options.types[i].pattern));
+    setNameFilters(filters_);
+    if (options.type_index >= 0 && options.type_index < options.count) selectNameFilter(filters_[options.type_index]);
+    types_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (save) add_controls();
+  }
+
+  void accept() override {
+    options_.open_copy = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    QFileDialog::accept();
+  }
+
+  // The type selected now, 0-based; -1 when none.
+  int current_type() const {
+    if (types_) return types_->currentIndex();
+    return static_cast<int>(filters_.indexOf(selectedNameFilter()));
+  }
+
+  QCheckBox* append_box() const { return append_; }
+
+ private:
+  void add_controls() {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    append_ = new QCheckBox(
+        options_.spanish ? QStringLiteral("&Agregar extensión") : QStringLiteral("&Append extension"), this);
+    append_->setChecked(options_.append_extension);
+    QLabel* hint = nullptr;
+    if (options_.show_shift_hint)
+      hint = new QLabel(options_.spanish ? QStringLiteral("Mantén Mayús al guardar para abrir la copia.")
+                                         : QStringLiteral("Hold Shift while saving to open the copy."),
+                        this);
+    if (grid) {
+      const int columns = grid->columnCount();
+      grid->addWidget(append_, grid->rowCount(), 0, 1, columns);
+      if (hint) grid->addWidget(hint, grid->rowCount(), 0, 1, columns);
+    } else if (layout()) {
+      layout()->addWidget(append_);
+      if (hint) layout()->addWidget(hint);
+    }
+    connect(append_, &QCheckBox::toggled, this, [this](bool on) { box_toggled(on); });
+    if (types_ && name_) {
+      types_->installEventFilter(this);
+      connect(types_, &QComboBox::activated, this, [this](int index) { type_chosen(index); });
+    }
+  }
+
+  // Every way of choosing in the list starts with one of these on the list
+  // itself; the name cannot change while its pop-up is open.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == types_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
+                              event->type() == QEvent::Wheel))
+      name_before_ = name_->text();
+    return QFileDialog::eventFilter(watched, event);
+  }
+
+  void type_chosen(int index) {
+    if (index != options_.type_index)
+      apply_type(index);
+    else if (name_before_ && name_->text() != *name_before_)
+      set_name(*name_before_);
+    name_before_.reset();
+  }
+
+  void box_toggled(bool on) {
+    options_.append_extension = on;
+    int target = 0;
+    if (on) {
+      target = remembered_ - 1;
+    } else if (options_.type_index > 0) {
+      remembered_ = options_.type_index + 1;
+    }
+    if (target < 0 || target >= options_.count) return;
+    if (name_) name_before_ = name_->text();
+    selectNameFilter(filters_[target]);
+    if (current_type() == target) apply_type(target);
+    name_before_.reset();
+  }
+
+  // The type becomes the chosen one; its extension replaces the one of the
+  // name as it was before the choice.
+  void apply_type(int index) {
+    if (index < 0 || index >= options_.count) return;
+    options_.type_index = index;
+    if (!name_) return;
+    const QString before = name_before_.value_or(name_->text());
+    const QString name = QString::fromStdString(
+        name_with_type_extension(before.toStdString(), text_of(options_.types[index].extension).toStdString()));
+    if (name_->text() != name) set_name(name);
+  }
+
+  // A file picked in the list before would still be the one chosen.
+  void set_name(const QString& name) {
+    if (auto* files = findChild<QAbstractItemView*>(QStringLiteral("listView"))) files->clearSelection();
+    name_->setText(name);
+  }
+
+  FileDialogOptions& options_;
+  QStringList filters_;
+  QComboBox* types_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QCheckBox* append_ = nullptr;
+  std::optional<QString> name_before_;  // the name before a choice in the list
+  int remembered_;                      // 1-based
+};
+
 }  // namespace
 
-const char* ask_open_paths(const char* title, const char* folder) {
+const char* show_save_dialog(const char* title, const char* folder, const char* name, FileDialogOptions& options) {
   if (!QCoreApplication::instance()) return nullptr;
-  QStringList paths = QFileDialog::getOpenFileNames(dialog_owner(), QString::fromUtf8(title ? title : ""),
-                                                    QString::fromUtf8(folder ? folder : ""));
+  const bool save = name != nullptr;
+  DocumentFileDialog dialog(dialog_owner(), text_of(title), options, save);
+  start_in_folder(dialog, text_of(folder));
+  if (save) dialog.selectFile(text_of(name));
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  if (QCheckBox* box = dialog.append_box()) options.append_extension = box->isChecked();
+  const int type = dialog.current_type();
+  if (type >= 0 && type < options.count) options.type_index = type;
+  if (!chosen) {
+    options.open_copy = false;
+    return nullptr;
+  }
+  QStringList paths;
+  for (const QString& path : dialog.selectedFiles())
+    if (!path.isEmpty()) paths << path;
+  if (save && paths.size() > 1) paths = paths.mid(0, 1);
   if (paths.isEmpty()) return nullptr;
   return return_host_text(paths.join(QChar(0x1F)));
 }
 
-const char* ask_save_path(const char* title, const char* folder, const char* name) {
+const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish) {
   if (!QCoreApplication::instance()) return nullptr;
-  QString start = QString::fromUtf8(folder ? folder : "");
-  QString file = QString::fromUtf8(name ? name : "");
-  if (!file.isEmpty()) start = start.isEmpty() ? file : start + "/" + file;
-  QString path = QFileDialog::getSaveFileName(dialog_owner(), QString::fromUtf8(title ? title : ""), start);
-  if (path.isEmpty()) return nullptr;
-  return return_host_text(path);
+  QFileDialog dialog(dialog_owner(), text_of(title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  const QString from = text_of(start);
+  if (mode == 2) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+  } else {
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(mode == 1   ? QFileDialog::AnyFile
+                       : mode == 3 ? QFileDialog::ExistingFiles
+                                   : QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {qt_name_filter(spanish ? QStringLiteral("Todos los archivos (*.*)") : QStringLiteral("All types (*.*)"),
+                        QStringLiteral("*.*")),
+         qt_name_filter(spanish ? QStringLiteral("Texto (*.txt)") : QStringLiteral("Text (*.txt)"),
+                        QStringLiteral("*.txt"))});
+  }
+  if (QFileInfo(from).isDir())
+    dialog.setDirectory(from);
+  else if (mode == 1 && !from.isEmpty() && from.size() < 0x40000)
+    dialog.selectFile(from);
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  QStringList paths;
+  for (const QString& path : dialog.selectedFiles())
+    if (!path.isEmpty()) paths << path;
+  if (mode != 3 && paths.size() > 1) paths = paths.mid(0, 1);
+  if (paths.isEmpty()) return nullptr;
+  return return_host_text(paths.join(QChar(0x1F)));
 }
 
 }  // namespace pellucor::host

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "host/file_types.h"
 #include "host/print_job.h"
 
 namespace pellucor::host {
@@ -111,13 +112,23 @@ namespace pellucor::host {
 
 // ---- open and save dialogs ----
 
-// The Open dialog: several existing files; the chosen paths joined by U+001F
-// (in the host text buffer), or null when cancelled. `folder` may be empty.
-const char* ask_open_paths(const char* title, const char* folder);
+// The documents' dialog with the file types of `options`: the Save dialog when
+// `name` (the suggested name) is given, else the Open dialog. The Save dialog
+// asks itself before overwriting the name typed, has the "Append extension"
+// box and gives the typed name the extension of each type chosen; the Open
+// dialog takes several existing files. Returns the path, or the Open dialog's
+// paths joined by U+001F (in the host text buffer); null when cancelled. The
+// chosen type, the box's state and the Shift flag come back in `options`.
+// `folder` may be empty; one that is not a folder is ignored.
+const char* show_save_dialog(const char* title, const char* folder, const char* name, FileDialogOptions& options);
 
-// A Save dialog that asks itself before overwriting the name typed; the chosen
-// path (in the host text buffer), or null when cancelled.
-const char* ask_save_path(const char* title, const char* folder, const char* name);
+// Every other choice of a file or folder. Mode 0 opens one existing file, 1
+// chooses a file to save (asking before overwriting it), 2 chooses a folder, 3
+// opens several existing files; the type list is "All types" and "Text", in
+// Spanish or English. A `start` naming a folder is where the dialog starts; in
+// mode 1 any other start fills the name field. Returns the path, or in mode 3
+// the paths joined by U+001F (in the host text buffer); null when cancelled.
+const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish);
 
 }  // namespace pellucor::host
 

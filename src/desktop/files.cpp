@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
@@ -18,6 +19,7 @@
 #include "src/desktop/session.h"
 #include "src/desktop/tabs.h"
 #include "src/desktop/ui_state.h"
+#include "src/file_types.h"
 #include "src/instance.h"
 #include "src/languages.h"
 #include "src/storage.h"
@@ -43,15 +45,6 @@ std::string expand_path_variables(std::string text) {
       text.replace(at, token.size(), value);
   }
   return text;
-}
-
-std::string ask_save_target(AppState& state, const Document& document, bool copy) {
-  Text title = copy ? Text{"Guardar una copia como", "Save a Copy As"} : Text{"Guardar como", "Save As"};
-  auto folder = dialog_start_folder(state, &document);
-  auto chosen = from_host_text(host::ask_save_path(title.pick(state.settings.spanish).c_str(),
-                                                   to_c_string(folder ? display_path(*folder) : "").c_str(),
-                                                   to_c_string(document.name).c_str()));
-  return chosen ? *chosen : std::string();
 }
 
 // After a save that bound the document to `path` with `disk`.
@@ -116,7 +109,20 @@ void remember_saved_path(AppState& state, const std::string& path) {
   recent_files_changed(state);
 }
 
-bool save_document_to(AppState& state, const std::string& chosen, bool copy, bool open_copy) {
+SaveDialogResult save_document_as(AppState& state, bool save, bool copy) {
+  Text title = copy ? Text{"Guardar una copia como", "Save a Copy As"}
+               : save ? Text{"Guardar como", "Save As"}
+                      : Text{"Abrir", "Open"};
+  const Document* document = active_tab(state) ? &active_document(state) : nullptr;
+  auto folder = dialog_start_folder(state, document);
+  FileTypes types =
+      file_dialog_filters(state.settings, document ? document->language : "", state.user_languages.languages);
+  std::optional<std::string> name;
+  if (save && document) name = document->name;
+  return ask_save_path(title.pick(state.settings.spanish), folder ? display_path(*folder) : "", name, copy, types);
+}
+
+bool save_document_to(AppState& state, const std::string& chosen, bool copy, bool open_copy, bool extended) {
   if (saving_disabled(state) || !active_tab(state)) return false;
   show_active_document(state);
   uint64_t id = active_document_id(state);
@@ -136,6 +142,13 @@ bool save_document_to(AppState& state, const std::string& chosen, bool copy, boo
   if (!hash) {
     show_error_message(hash.error(), state.settings.spanish);
     return false;
+  }
+  if (extended && *hash) {
+    bool spanish = state.settings.spanish;
+    Text question{"Este archivo ya existe. ¿Reemplazarlo?", "This file already exists. Replace it?"};
+    std::vector<std::string> choices = spanish ? std::vector<std::string>{"Cancelar", "Reemplazar"}
+                                               : std::vector<std::string>{"Cancel", "Replace"};
+    if (message_box("Pellucor", question.pick(spanish) + "\n" + display_path(target), choices, 0) != 1) return false;
   }
   if (document.disk && target_changed_on_disk(target, *document.disk)) {
     show_message("El original cambió. Guarde en un archivo nuevo.");
@@ -163,9 +176,13 @@ bool save_document(AppState& state, bool save_as, bool copy) {
   if (document.disk && document.disk->detached) return false;
   show_active_document(state);
   if (save_as || copy || !document.disk) {
-    std::string chosen = ask_save_target(state, document, copy);
-    if (chosen.empty()) return false;
-    return save_document_to(state, chosen, copy, false);
+    SaveDialogResult chosen = save_document_as(state, true, copy);
+    state.settings.save_all_types = !chosen.append_extension;
+    if (chosen.paths.empty()) return false;
+    std::string target = chosen.paths.front();
+    auto extended = name_with_filter_extension(target, chosen.extension);
+    if (extended) target = *extended;
+    return save_document_to(state, target, copy, chosen.open_copy, extended.has_value());
   }
   std::string text = get_text(pane_view(state.active_pane));
   std::optional<BackupSettings> backup;
@@ -201,20 +218,8 @@ bool confirm_save_changes_for(AppState& state, uint64_t id) {
 }
 
 void open_with_dialog(AppState& state) {
-  Document* document = active_tab(state) ? &active_document(state) : nullptr;
-  auto folder = dialog_start_folder(state, document);
-  Text title{"Abrir", "Open"};
-  auto chosen = from_host_text(host::ask_open_paths(title.pick(state.settings.spanish).c_str(),
-                                                    to_c_string(folder ? display_path(*folder) : "").c_str()));
-  if (!chosen) return;
-  size_t start = 0;
-  while (start <= chosen->size()) {
-    size_t end = chosen->find('\x1F', start);
-    if (end == std::string::npos) end = chosen->size();
-    std::string path = chosen->substr(start, end - start);
+  for (const std::string& path : save_document_as(state, false, false).paths)
     if (!path.empty()) open_paths(state, path);
-    start = end + 1;
-  }
 }
 
 void save_all(AppState& state) {
@@ -435,15 +440,14 @@ void handle_file_command(AppState& state, std::string_view rest) {
     move_to_recycle_bin(state);
   } else if (rest == "LOADSESSION") {
     auto folder = dialog_start_folder(state, active_tab(state) ? &active_document(state) : nullptr);
-    auto chosen = from_host_text(host::ask_open_paths(Text{"Cargar sesión", "Load Session"}.pick(spanish).c_str(),
-                                                      to_c_string(folder ? *folder : "").c_str()));
+    auto chosen = ask_open_path(kOpenOneFile, Text{"Cargar sesión", "Load Session"}.pick(spanish), folder.value_or(""),
+                                spanish);
     if (!chosen) return;
-    std::string path = chosen->substr(0, chosen->find('\x1F'));
-    if (auto opened = open_in_new_instance(state, path); !opened) show_error_message(opened.error(), spanish);
+    if (auto opened = open_in_new_instance(state, *chosen); !opened) show_error_message(opened.error(), spanish);
   } else if (rest == "SAVESESSION") {
     auto folder = dialog_start_folder(state, active_tab(state) ? &active_document(state) : nullptr);
-    auto chosen = from_host_text(host::ask_save_path(Text{"Guardar sesión", "Save Session"}.pick(spanish).c_str(),
-                                                     to_c_string(folder ? *folder : "").c_str(), "session.xml"));
+    std::string start = (std::filesystem::path(folder.value_or("")) / "session.xml").string();
+    auto chosen = ask_open_path(kSaveOneFile, Text{"Guardar sesión", "Save Session"}.pick(spanish), start, spanish);
     if (!chosen) return;
     if (auto saved = save_session_xml(state, *chosen); !saved) show_error_message(saved.error(), spanish);
   } else if (rest == "PRINT" || rest == "PRINTNOW") {

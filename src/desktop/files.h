@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "src/desktop/app_state.h"
+#include "src/desktop/file_dialogs.h"
 #include "src/file_io.h"
 #include "src/result.h"
 
@@ -16,8 +17,14 @@ namespace pellucor {
 // through the Save As dialog, or a copy. True when a file was written.
 bool save_document(AppState& state, bool save_as, bool copy);
 // Saves the active document to `target` as Save As would after its dialog
-// (open_copy: open the copy afterwards).
-bool save_document_to(AppState& state, const std::string& target, bool copy, bool open_copy);
+// (open_copy: open the copy afterwards; extended: the dialog's type added the
+// extension to the name typed, so an existing target is asked about first).
+bool save_document_to(AppState& state, const std::string& target, bool copy, bool open_copy, bool extended = false);
+
+// The Open dialog (`save` false), the Save As dialog, or the Save a Copy As
+// dialog (`save` and `copy`) for the active document, with the file types and
+// the document's language preselected.
+SaveDialogResult save_document_as(AppState& state, bool save, bool copy);
 
 // The save question for the document's unsaved changes: true to go on.
 bool confirm_save_changes_for(AppState& state, uint64_t document);

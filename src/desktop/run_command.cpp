@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/commands.h"
+#include "src/desktop/file_dialogs.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/routing_services.h"
@@ -73,25 +74,11 @@ void edit_context_menu(AppState& state) {
   services::open_paths(state, path);
 }
 
-std::vector<std::string> split_paths(std::string_view joined) {
-  std::vector<std::string> paths;
-  size_t start = 0;
-  while (start <= joined.size()) {
-    size_t end = joined.find('\x1f', start);
-    if (end == std::string_view::npos) end = joined.size();
-    if (end > start) paths.emplace_back(joined.substr(start, end - start));
-    start = end + 1;
-  }
-  return paths;
-}
-
 // All or nothing: the first file that cannot be read or stored is reported and
 // no theme of the choice is applied.
 void import_style_themes(AppState& state) {
-  auto chosen = from_host_text(host::ask_open_paths(
-      spanish(state) ? "Importar una copia de los temas XML" : "Import copies of XML themes", ""));
-  if (!chosen) return;
-  std::vector<std::string> paths = split_paths(*chosen);
+  std::vector<std::string> paths = ask_open_path_in_folder(
+      spanish(state) ? "Importar una copia de los temas XML" : "Import copies of XML themes", "", spanish(state));
   if (paths.empty()) return;
   StyleSettings styles = style_settings_of(state.settings);
   Status imported = import_theme_files(styles, paths);
