@@ -54,6 +54,14 @@ struct MenuButton {
 
 class PellucorDialog;
 
+// The dialogs' font: the interface font at 8 points, the size the layouts
+// were measured with.
+QFont dialog_font() {
+  QFont font = QApplication::font();
+  font.setPointSizeF(8);
+  return font;
+}
+
 struct DialogRecord {
   QPointer<PellucorDialog> window;
   std::map<int32_t, ControlRecord> controls;
@@ -101,6 +109,7 @@ class PellucorDialog : public QDialog {
     if (kind == kSearchBar) setWindowFlags(Qt::Widget);
     else setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     setSizeGripEnabled(false);
+    setFont(dialog_font());
   }
 
  protected:
