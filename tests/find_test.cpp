@@ -125,6 +125,7 @@ class Find : public ::testing::Test {
     host::fake_views() = {};
     host::fake_dialogs() = {};
     host::fake_clipboard().reset();
+    host::fake_file_dialogs() = {};
     find_view_provider() = &text_view;
     document = {};
     state.find = {};
@@ -435,6 +436,23 @@ TEST_F(Find, SwapButtonAndHistories) {
   std::vector<std::string> history = {"b", "a", "c"};
   push_history(history, "a", 2);
   EXPECT_EQ(history, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(Find, TheFolderButtonsFillTheDirectory) {
+  state.documents[1].path = "/work/notes/a.txt";
+  run_command(state, "IDM_SEARCH_FINDINFILES");
+  set(4, "/start");
+  host::fake_file_dialogs().answers.push_back("/chosen/folder");
+  click(5);
+  ASSERT_EQ(host::fake_file_dialogs().calls.size(), 1u);
+  EXPECT_EQ(host::fake_file_dialogs().calls[0].mode, 2);
+  EXPECT_EQ(host::fake_file_dialogs().calls[0].title, "Directory");
+  EXPECT_EQ(host::fake_file_dialogs().calls[0].folder, "/start");
+  EXPECT_EQ(value(4), "/chosen/folder");
+  click(5);  // cancelled: the text stays
+  EXPECT_EQ(value(4), "/chosen/folder");
+  click(6);
+  EXPECT_EQ(value(4), "/work/notes");
 }
 
 TEST_F(Find, SearchCommandsRepeatSetAndVolatileSearches) {

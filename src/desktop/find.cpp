@@ -759,6 +759,12 @@ void run_find_dialog_action(AppState& state, int32_t id) {
     case kSwapEntry + 1:
     case kSwapEntry + 2:
       return swap_texts(state, static_cast<SwapAction>(id - kSwapEntry));
+    case kBrowse: {
+      const auto folder = from_host_text(host::show_open_dialog(2, pick(state, "Directorio", "Directory"),
+                                                                to_c_string(f.directory_text).c_str(), es(state)));
+      if (folder) set_control(kDialog, kDirectory, display_path(*folder));
+      return;
+    }
     case kDocumentFolder: {
       const Pane& pane = state.panes[state.active_pane];
       if (pane.active >= pane.tabs.size()) return;
