@@ -581,6 +581,44 @@ TEST_F(Find, TheIncrementalBarSearchesAsTheTextIsTyped) {
   EXPECT_EQ(state.find.bar_text, "a");
 }
 
+TEST_F(Find, CharactersInRangeAreFoundInTurnAndBadRangesRefused) {
+  constexpr int32_t range = 14;
+  auto range_click = [&](int32_t id) {
+    host::fake_dialogs().press(range, id);
+    handle_event(state, 10, range, id, "");
+  };
+  load("a\x05z\xC3\xA9\x07", 0, 0);
+  run_command(state, "IDM_SEARCH_FINDCHARINRANGE");
+  EXPECT_EQ(host::fake_dialogs().dialogs[range].title, "Find characters in range");
+  EXPECT_EQ(*host::fake_dialogs().value(range, 2901), "1");
+  EXPECT_FALSE(host::fake_dialogs().dialogs[range].controls[2904].enabled);
+  range_click(2910);  // non-ASCII: the two-byte character whole
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{3, 5}));
+  EXPECT_EQ(document.anchor, 5u);  // the anchor at the end in the search direction
+  range_click(2903);
+  EXPECT_TRUE(host::fake_dialogs().dialogs[range].controls[2904].enabled);
+  host::set_control_value(range, 2904, " 10 ");
+  host::set_control_value(range, 2905, "300");
+  host::fake_host().boxes.clear();
+  range_click(2910);
+  ASSERT_EQ(host::fake_host().boxes.size(), 1u);
+  EXPECT_EQ(host::fake_host().boxes[0].text, "Enter a valid range from 0 to 255.");
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{3, 5}));
+  host::set_control_value(range, 2904, "+5");
+  host::set_control_value(range, 2905, "9");
+  document.anchor = document.caret = 0;
+  range_click(2910);
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{1, 2}));
+  range_click(2910);  // a second press finds the next one
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{5, 6}));
+  range_click(2906);  // up
+  range_click(2910);
+  EXPECT_EQ(selection(), (std::pair<size_t, size_t>{1, 2}));
+  EXPECT_EQ(state.find.char_range.low, "+5");
+  range_click(2);
+  EXPECT_FALSE(host::is_dialog_open(range));
+}
+
 TEST(DialogControls, NumbersAndChecksAreReadFromTheText) {
   struct Case {
     const char* text;

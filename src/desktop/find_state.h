@@ -25,6 +25,17 @@ struct DocumentPosition {
   bool operator==(const DocumentPosition&) const = default;
 };
 
+// The Find characters in range dialog's choice (2901 non-ASCII, 2902 ASCII,
+// 2903 the typed range; 0 before first use), its range texts, direction and
+// wrap flag, and the last byte found there.
+struct CharRangeSearch {
+  int32_t choice = 0;
+  std::string low = "0", high = "255";
+  bool up = false;
+  bool wrap = true;
+  std::optional<DocumentRange> last;
+};
+
 struct FindState {
   // The word at the caret that the dialog selected itself when it opened.
   std::optional<DocumentRange> auto_word;
@@ -42,6 +53,7 @@ struct FindState {
   SwapAction swap_action = SwapAction::Swap;
   // The incremental search bar's text, kept between openings.
   std::string bar_text;
+  CharRangeSearch char_range;
 };
 
 }  // namespace pellucor

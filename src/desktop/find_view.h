@@ -57,7 +57,8 @@ inline std::unique_ptr<FindView> active_find_view(AppState& state) {
   return provider ? provider(state) : nullptr;
 }
 
-// Installs the provider over the editor views (src/desktop/find_view_engine.cpp).
+// Installs the provider over the editor views and the mark commands
+// (src/desktop/find_view_engine.cpp).
 void install_find_views();
 
 }  // namespace pellucor

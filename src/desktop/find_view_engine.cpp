@@ -8,6 +8,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/find_view.h"
+#include "src/desktop/search_marks.h"
 
 namespace pellucor {
 namespace {
@@ -62,6 +63,9 @@ std::unique_ptr<FindView> editor_find_view(AppState& state) {
 
 }  // namespace
 
-void install_find_views() { find_view_provider() = &editor_find_view; }
+void install_find_views() {
+  find_view_provider() = &editor_find_view;
+  mark_command_handler() = &run_mark_command;
+}
 
 }  // namespace pellucor

@@ -4,11 +4,13 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find.h"
+#include "src/desktop/char_range_dialog.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lines.h"
 #include "src/desktop/menus.h"
+#include "src/desktop/search_marks.h"
 #include "src/desktop/view_commands.h"
 #include "src/file_io.h"
 #include "src/instance.h"
@@ -97,12 +99,15 @@ void run_view_command(AppState& state, const std::string& rest) {
 }
 void run_search_command(AppState& state, const std::string& rest) {
   if (auto run = bookmark_command_handler(); run && run(state, rest)) return;
+  if (auto run = mark_command_handler(); run && run(state, rest)) return;
   if (rest == "GOTOLINE") return pellucor::show_goto_dialog(state);
   if (rest == "FINDINCREMENT") return open_find_bar(state);
+  if (rest == "FINDCHARINRANGE") return show_char_range_dialog(state);
   run_find_command(state, rest);
 }
 void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (id < INT32_MIN || id > INT32_MAX) return;
+  if (dialog == kCharRangeDialogKind) return run_char_range_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kFindBarKind) return run_find_bar_action(state, static_cast<int32_t>(id));
   if (dialog == kFindDialogKind) return run_find_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kGotoDialogKind) return run_goto_dialog_action(state, static_cast<int32_t>(id));

@@ -21,6 +21,7 @@
 #include "host/view_bridge.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/lookups.h"
+#include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
 
@@ -277,6 +278,58 @@ TEST_F(FindDialog, TheIncrementalBarSitsInTheFrameAndSearchesWhileTyping) {
   press(edit, Qt::Key_Escape);
   EXPECT_FALSE(host::is_dialog_open(15));
   EXPECT_EQ(view0->height(), view_height);
+}
+
+TEST_F(FindDialog, MarkStyleBookmarkAndBraceCommandsActOnTheView) {
+  auto run = [&](const char* name) { run_command(state(), name); };
+  load("Foo foo foobar\nfoo", 1, 1);
+  state().settings.edit.mark_case = false;
+  state().settings.edit.mark_word = true;
+  run("IDM_SEARCH_MARKALLEXT2");  // the word at the caret, whole words in any case
+  EXPECT_EQ(get_selection_range(view()), (Range{0, 3}));
+  EXPECT_EQ(collect_indicator_ranges(view(), 2), (std::vector<Range>{{0, 3}, {4, 7}, {15, 18}}));
+  state().settings.edit.mark_case = true;
+  set_sel(view(), 4, 4);
+  run("IDM_SEARCH_MARKALLEXT3");
+  EXPECT_EQ(collect_indicator_ranges(view(), 3), (std::vector<Range>{{4, 7}, {15, 18}}));
+  set_sel(view(), 8, 11);
+  run("IDM_SEARCH_MARKONEEXT1");
+  EXPECT_EQ(collect_indicator_ranges(view(), 1), (std::vector<Range>{{8, 11}}));
+  run("IDM_SEARCH_UNMARKALLEXT2");
+  EXPECT_TRUE(collect_indicator_ranges(view(), 2).empty());
+  set_sel(view(), 0, 0);
+  run("IDM_SEARCH_GONEXTMARKER3");
+  EXPECT_EQ(get_selection_range(view()), (Range{4, 7}));
+  set_sel(view(), 0, 0);
+  run("IDM_SEARCH_GOPREVMARKER3");  // wraps to the last
+  EXPECT_EQ(get_selection_range(view()), (Range{15, 18}));
+  run("IDM_SEARCH_CLEARALLMARKS");
+  EXPECT_TRUE(collect_indicator_ranges(view(), 1).empty());
+  EXPECT_TRUE(collect_indicator_ranges(view(), 3).empty());
+  // The find mark's style is 0: the Find dialog's Mark All and _DEF.
+  fill_indicator(view(), 0, 8, 11);
+  set_sel(view(), 0, 0);
+  run("IDM_SEARCH_GONEXTMARKER_DEF");
+  EXPECT_EQ(get_selection_range(view()), (Range{8, 11}));
+
+  set_sel(view(), 0, 0);
+  run("IDM_SEARCH_NEXT_BOOKMARK");  // none: nothing moves
+  EXPECT_EQ(get_current_pos(view()), 0u);
+  set_sel(view(), 16, 16);
+  run("IDM_SEARCH_TOGGLE_BOOKMARK");
+  EXPECT_EQ(collect_marked_lines(view()), (std::vector<size_t>{1}));
+  set_sel(view(), 0, 0);
+  run("IDM_SEARCH_NEXT_BOOKMARK");
+  EXPECT_EQ(get_current_pos(view()), 15u);
+  run("IDM_SEARCH_CLEAR_BOOKMARKS");
+  EXPECT_TRUE(collect_marked_lines(view()).empty());
+
+  load("f(a[b]c)", 1, 1);
+  run("IDM_SEARCH_GOTOMATCHINGBRACE");
+  EXPECT_EQ(get_current_pos(view()), 7u);
+  set_sel(view(), 3, 3);
+  run("IDM_SEARCH_SELECTMATCHINGBRACES");
+  EXPECT_EQ(get_selection_range(view()), (Range{3, 6}));
 }
 
 }  // namespace
