@@ -196,11 +196,11 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
   }
   configure_view_lexer(view, language, options, true, active_theme(styles));
   apply_styles(styles, view, language, true, false);
-}
   // What the view shows of blanks and control characters, and the link look.
   const Settings& st = state.settings;
   apply_representations(view, st.npc, st.controls, st.npc_hex, st.include_controls, st.view);
   set_link_indicator_style(view, static_cast<uint32_t>(st.edit.link_style), st.dark);
+}
 
 uint64_t create_document_tab(AppState& state, Document meta, std::string_view text, int eol_mode,
                              const std::vector<uint64_t>& bookmarks) {
