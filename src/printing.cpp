@@ -1,12 +1,10 @@
 #include "src/printing.h"
 
-#include <unicode/udat.h>
-#include <unicode/ustring.h>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "host/host.h"
+#include "src/date_texts.h"
 #include "src/file_io.h"
 #include "src/recent_files.h"
 #include "src/utf8.h"
@@ -17,24 +15,6 @@ namespace {
 
 constexpr uint8_t kFormFeed = 0x0C;
 constexpr size_t kMaxPrintPages = 1000000;
-
-// The ICU date or time format of the default locale, as UTF-8; empty when ICU
-// cannot format it.
-std::string format_local(UDateFormatStyle time_style, UDateFormatStyle date_style, std::time_t moment) {
-  UErrorCode status = U_ZERO_ERROR;
-  UDateFormat* format = udat_open(time_style, date_style, nullptr, nullptr, -1, nullptr, 0, &status);
-  if (U_FAILURE(status)) return {};
-  UChar buffer[128];
-  int32_t length =
-      udat_format(format, static_cast<UDate>(moment) * 1000.0, buffer, std::size(buffer), nullptr, &status);
-  udat_close(format);
-  if (U_FAILURE(status) || length <= 0) return {};
-  char utf8[512];
-  int32_t written = 0;
-  u_strToUTF8(utf8, sizeof utf8, &written, buffer, length, &status);
-  if (U_FAILURE(status)) return {};
-  return std::string(utf8, static_cast<size_t>(written));
-}
 
 // The byte offset of UTF-16 position `units`; a position inside a surrogate
 // pair moves to the end of its character.
@@ -86,9 +66,9 @@ PrintVariables document_print_variables(std::string_view name, const std::option
     if (!file_name.empty() && is_valid_utf8(file_name)) values.file_name = std::move(file_name);
     values.directory = display_path(file.parent_path().string());
   }
-  values.short_date = format_local(UDAT_NONE, UDAT_SHORT, moment);
-  values.long_date = format_local(UDAT_NONE, UDAT_LONG, moment);
-  values.time = format_local(UDAT_SHORT, UDAT_NONE, moment);
+  values.short_date = format_date_time_text(DateTimeText::ShortDate, moment);
+  values.long_date = format_date_time_text(DateTimeText::LongDate, moment);
+  values.time = format_date_time_text(DateTimeText::Time, moment);
   return values;
 }
 

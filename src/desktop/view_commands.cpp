@@ -14,6 +14,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/routing_services.h"
+#include "src/desktop/summary.h"
 #include "src/desktop/tabs.h"
 #include "src/desktop/ui_state.h"
 #include "src/startup_services.h"
@@ -327,9 +328,12 @@ bool dispatch(AppState& state, std::string_view name) {
     return true;
   }
   if (run_other_view_command(state, name)) return true;
-  // Showing and closing a panel, and the document summary, belong to their
-  // own modules.
-  if (panel_command_id(name) != kNoPanel || name == "SUMMARY") return true;
+  if (name == "SUMMARY") {
+    show_document_summary(state);
+    return true;
+  }
+  // Showing and closing a panel belongs to the panels' own module.
+  if (panel_command_id(name) != kNoPanel) return true;
   if (starts_with(name, "FOLD") || starts_with(name, "UNFOLD")) {
     fold(state, name);
     return true;
