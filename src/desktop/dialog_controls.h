@@ -21,6 +21,7 @@ enum ControlKind : int32_t {
   kEdit = 1,
   kButton = 2,
   kCheckBox = 3,
+  kDropDown = 4,
   kGroupBox = 5,
   kDefaultButton = 7,
   kRadioButton = 8,

@@ -19,6 +19,7 @@
 #include "src/desktop/ui_state.h"
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/macro_player.h"
 #include "src/desktop/monitor.h"
 #include "src/desktop/session.h"
 #include "src/desktop/status_bar.h"
@@ -800,6 +801,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.handle_file_change_reports = &handle_file_change_reports;
   s.start_next_watch_pass = &start_next_watch_pass;
   view_command_handler() = &run_view_command;
+  macro_player() = &play_on_active_view;
 }
 
 }  // namespace pellucor

@@ -9,6 +9,8 @@
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lines.h"
+#include "src/desktop/macro_dialogs.h"
+#include "src/desktop/macro_player.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/search_marks.h"
 #include "src/desktop/view_commands.h"
@@ -111,6 +113,8 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kFindBarKind) return run_find_bar_action(state, static_cast<int32_t>(id));
   if (dialog == kFindDialogKind) return run_find_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kGotoDialogKind) return run_goto_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kSaveMacroDialogKind) return run_save_macro_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kRunMacroDialogKind) return run_run_macro_dialog_action(state, static_cast<int32_t>(id));
 }
 void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
@@ -123,7 +127,9 @@ void set_frame_mode(AppState&, const std::string&) {}
 bool in_distraction_free(const AppState&) { return false; }
 
 // ---- editor views ----
-void record_macro_step(AppState&, uint32_t, uint32_t, const std::string&) {}
+void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const std::string& text) {
+  pellucor::record_macro_step(state, pane, message, text);
+}
 bool reveal_hidden_block(AppState&, uint32_t, size_t) { return false; }
 void toggle_bookmark(AppState&, uint32_t, size_t) {}
 std::string selection_or_word_at_caret(AppState&) { return {}; }
@@ -165,11 +171,18 @@ void load_context_menu(AppState&, PopupMenu, intptr_t) {}
 bool command_enabled(AppState& state, const std::string& name) {
   return (menu_item_state(state, name) & kItemEnabled) != 0;
 }
-void play_macro_steps(AppState&, std::vector<Step>, uint64_t, bool) {}
-void run_saved_macro_by_id(AppState&, uint32_t) {}
+void play_macro_steps(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end) {
+  if (auto play = macro_player()) play(state, std::move(steps), count, until_end);
+}
+void run_saved_macro_by_id(AppState& state, uint32_t id) {
+  if (id < kFirstMacroId || id - kFirstMacroId >= state.settings.macros.size()) return;
+  play_macro_steps(state, state.settings.macros[id - kFirstMacroId].steps, 1, false);
+}
 void run_user_command_by_id(AppState&, uint32_t) {}
-void show_save_macro_dialog(AppState&) {}
-void show_run_macro_dialog(AppState&, const std::vector<std::string>&) {}
+void show_save_macro_dialog(AppState& state) { pellucor::show_save_macro_dialog(state); }
+void show_run_macro_dialog(AppState& state, const std::vector<std::string>& items) {
+  pellucor::show_run_macro_dialog(state, items);
+}
 void show_run_dialog(AppState&) {}
 std::optional<std::string> open_with_default_app(const std::string&, int, bool) { return std::nullopt; }
 Result<std::string> open_selected_path(AppState&) { return std::string(); }

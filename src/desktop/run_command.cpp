@@ -107,9 +107,12 @@ bool run_before_macro_gate(AppState& state, std::string_view name) {
 // ---- table B ----
 
 void set_recording(AppState& state, bool on) {
-  if (on) state.macro.steps.clear();
-  state.macro.recording = on;
-  if (on) state.macro.saved = false;
+  MacroRecording& macro = state.macro;
+  if (on) {
+    macro.steps.clear();
+    macro.playing = macro.saved = macro.pending_cr = false;
+  }
+  macro.recording = on;
   for (uint32_t view = 0; view < 2; ++view) host::editor_message(view, on ? 3001 : 3002, 0, 0);  // SCI_START/STOPRECORD
 }
 

@@ -18,6 +18,7 @@
 #include "src/desktop/lookups.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
+#include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
@@ -26,39 +27,14 @@ namespace {
 using testing_support::answer_next_box;
 using testing_support::press_escape;
 using testing_support::SeenBox;
+using testing_support::view_text;
 
-class Window : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_EQ(host::start_editor_views(), nullptr);
-    ASSERT_TRUE(host::create_main_window());
-  }
-};
-const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
-
-std::string view_text(uint32_t view) {
-  intptr_t length = host::send_view_message(view, 2006 /* SCI_GETLENGTH */, 0, 0);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  host::send_view_message(view, 2182 /* SCI_GETTEXT */, text.size(), reinterpret_cast<intptr_t>(text.data()));
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
 
 class WindowEvents : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto state = std::make_unique<AppState>();
-    seams::new_document(*state);
-    state->settings_lookup = build_settings_lookup(Profile::Windows, {});
-    install_app_state(std::move(state));
-    host::HostState& hs = host::host_state();
-    hs.main->show();
-    hs.main->activateWindow();
-    QApplication::processEvents();
-    view0 = host::view_widget(0);
-    view0->setFocus();
-    QApplication::processEvents();
-    host::send_view_message(0, 2031 /* SCI_SETEOLMODE */, 2 /* LF */, 0);
+    view0 = testing_support::show_window_with_new_document();
     host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>("ab"));
     host::send_view_message(0, 2025 /* SCI_GOTOPOS */, 0, 0);
   }
@@ -68,10 +44,7 @@ class WindowEvents : public ::testing::Test {
   }
 
   void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
-    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(target, &up);
+    testing_support::press_key(target, key, modifiers, text);
   }
 
   QWidget* view0 = nullptr;

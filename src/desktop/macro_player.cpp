@@ -1,0 +1,128 @@
+#include "src/desktop/macro_player.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "host/host.h"
+#include "src/commands.h"
+#include "src/desktop/app_state.h"
+#include "src/desktop/find.h"
+#include "src/desktop/find_view.h"
+#include "src/desktop/host_calls.h"
+#include "src/desktop/run_command.h"
+
+namespace pellucor {
+namespace {
+
+constexpr uint32_t kReplaceSel = 2170;  // SCI_REPLACESEL: typed or inserted text
+constexpr std::string_view kRepeatLimit =
+    "La macro ha alcanzado el límite de repetición. Puede deshacer los cambios.";
+
+uint64_t distance_to_end(MacroView& view) {
+  const uint64_t caret = view.caret(), length = view.length();
+  return length > caret ? length - caret : 0;
+}
+
+// The runs, each step in turn, until the count is done, the end of the
+// document is reached (with `until_end`), or a limit or a failing Find step
+// stops them.
+void run_macro_loop(AppState& state, MacroView& view, const std::vector<Step>& steps, uint64_t count, bool until_end,
+                    uint64_t start_length) {
+  const uint64_t runs = until_end ? kMacroRunLimit : count;
+  uint64_t budget = kMacroRunLimit;
+  for (uint64_t run = 0; run < runs; ++run) {
+    const uint64_t distance = distance_to_end(view);
+    for (const Step& step : steps) {
+      const uint64_t length = view.length();
+      const uint64_t growth = length > start_length ? length - start_length : 0;
+      if (budget == 0 || growth > kMacroGrowthLimit) {
+        show_message(kRepeatLimit);
+        return;
+      }
+      --budget;
+      switch (step.kind) {
+        case StepKind::Text:
+          view.replace_selection(step.text);
+          break;
+        case StepKind::Command:
+          run_command(state, step.text);
+          break;
+        case StepKind::Find:
+          if (Status played = view.find(state, step.plan); !played) {
+            host::set_status_field(0, to_c_string(played.text().pick(state.settings.spanish)).c_str());
+            return;
+          }
+          break;
+      }
+    }
+    if (until_end && (view.caret() >= view.length() || distance_to_end(view) >= distance)) return;
+  }
+}
+
+}  // namespace
+
+Status play_find_step(AppState& state, const Plan& plan) {
+  std::optional<std::pair<size_t, size_t>> selection;
+  if (std::unique_ptr<FindView> view = active_find_view(state)) selection = view->selection();
+  if (plan.selection && (!selection || selection->first >= selection->second)) return {};
+  FindState kept = std::move(state.find);
+  Settings& s = state.settings;
+  const Options options = s.search;
+  const bool wrap = s.search_wrap, purge = s.find.purge;
+  state.find = FindState{};
+  state.find.find_text = plan.find;
+  state.find.replace_text = plan.replacement;
+  if (plan.selection) state.find.in_selection = selection;
+  state.find.backward = plan.back;
+  state.find.bookmark_line = plan.bookmark;
+  s.search = plan.options;
+  s.search_wrap = plan.wrap;
+  s.find.purge = plan.purge;
+  Status done = perform_find_action(state, plan.action);
+  state.find = std::move(kept);
+  s.search = options;
+  s.search_wrap = wrap;
+  s.find.purge = purge;
+  return done;
+}
+
+void record_macro_step(AppState& state, uint32_t pane, uint32_t message, std::string_view text) {
+  MacroRecording& macro = state.macro;
+  if (!macro.recording || pane != state.active_pane) return;
+  if (message == kReplaceSel) {
+    if (text.size() == 1) {
+      const char byte = text[0];
+      const bool second_half = macro.pending_cr && byte == '\n';
+      macro.pending_cr = byte == '\r';
+      if (second_half) return;
+      append_macro_step(macro, byte == '\r' || byte == '\n' ? Step::command("SCI_NEWLINE")
+                                                           : Step::typed(std::string(text)));
+      return;
+    }
+    macro.pending_cr = false;
+    append_macro_step(macro, text == "\r\n" ? Step::command("SCI_NEWLINE") : Step::typed(std::string(text)));
+    return;
+  }
+  const Command* command = command_entry_by_number(message);
+  if (command && command->id.starts_with("SCI_")) append_macro_step(macro, Step::command(command->id));
+}
+
+void play_macro_steps(AppState& state, MacroView& view, std::vector<Step> steps, uint64_t count, bool until_end) {
+  if (state.macro.recording || steps.empty() || view.read_only()) return;
+  for (const Step& step : steps) {
+    if (!is_step_allowed(step)) {
+      show_message("Acción de macro no admitida.");
+      return;
+    }
+  }
+  const uint64_t start_length = view.length();
+  state.macro.playing = true;
+  view.begin_undo_action();
+  run_macro_loop(state, view, steps, count, until_end, start_length);
+  view.end_undo_action();
+  state.macro.playing = false;
+  view.scroll_caret();
+}
+
+}  // namespace pellucor

@@ -1,0 +1,56 @@
+// Window tests on the main window's editor views (the window and views
+// started by testing::MainWindowEnvironment): a state with one new document
+// installed where events reach it, view 0 focused, the text of a view, and
+// keys pressed on a widget as the keyboard would.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/state_cell.h"
+#include "src/startup_services.h"
+#include "tests/gui/support/main_window_env.h"
+
+namespace pellucor::testing_support {
+
+// Installs a state holding one new document, with the Windows shortcuts, then
+// shows the main window with the focus in view 0, whose line ends become LF.
+// Returns view 0.
+inline QWidget* show_window_with_new_document(std::unique_ptr<AppState> state = std::make_unique<AppState>()) {
+  seams::new_document(*state);
+  state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+  install_app_state(std::move(state));
+  host::HostState& hs = host::host_state();
+  hs.main->show();
+  hs.main->activateWindow();
+  QApplication::processEvents();
+  QWidget* view0 = host::view_widget(0);
+  view0->setFocus();
+  QApplication::processEvents();
+  host::send_view_message(0, 2031 /* SCI_SETEOLMODE */, 2 /* LF */, 0);
+  return view0;
+}
+
+inline std::string view_text(uint32_t view) {
+  intptr_t length = host::send_view_message(view, 2006 /* SCI_GETLENGTH */, 0, 0);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  host::send_view_message(view, 2182 /* SCI_GETTEXT */, text.size(), reinterpret_cast<intptr_t>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+inline void press_key(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+  QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &up);
+}
+
+}  // namespace pellucor::testing_support
