@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -191,7 +192,9 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
       if (b.building && !b.quick) {
         b.quick = new QMenuBar(b.building);
         b.quick->setNativeMenuBar(false);
-        b.building_items[kNewDocument].push_back(make_item(b.quick, kNewDocument, QStringLiteral("＋"), kEnabled));
+        // The full-width plus, or a plain one where the bar's font has no such glyph.
+        const QString plus = QFontMetrics(b.quick->font()).inFont(QChar(0xFF0B)) ? QStringLiteral("＋") : QStringLiteral("+");
+        b.building_items[kNewDocument].push_back(make_item(b.quick, kNewDocument, plus, kEnabled));
         b.drop_down = b.quick->addMenu(QStringLiteral("▼"));
         b.building->setCornerWidget(b.quick, Qt::TopRightCorner);
       }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
@@ -77,7 +78,9 @@ TEST_F(MenuBar, HoldsTheTopLevelMenusAndFollowsTheMenuFlag) {
   ASSERT_NE(quick, nullptr);
   QStringList buttons;
   for (QAction* action : quick->actions()) buttons << action->text();
-  EXPECT_EQ(buttons, (QStringList{"＋", "▼", "✕"}));
+  // The full-width plus shows as a plain one where the font cannot draw it.
+  const QString plus = QFontMetrics(quick->font()).inFont(QChar(0xFF0B)) ? "＋" : "+";
+  EXPECT_EQ(buttons, (QStringList{plus, "▼", "✕"}));
   ASSERT_NE(quick->actions()[1]->menu(), nullptr);
   QAction* tab = find(quick->actions()[1]->menu(), 14020);
   ASSERT_NE(tab, nullptr);
