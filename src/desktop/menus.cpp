@@ -568,6 +568,16 @@ void refresh_menus(AppState& state) {
   MenuWalk(state).build();
 }
 
+bool append_menu_item(AppState& state, std::string_view name, const std::string* label) {
+  return MenuWalk(state).append_menu_item(name, label);
+}
+
+bool caret_on_link(const AppState& state) {
+  const uint32_t view = state.active_pane;
+  const intptr_t caret = host::editor_message(view, kSciGetCurrentPos, 0, 0);
+  return host::editor_message(view, kSciIndicatorValueAt, kLinkIndicator, caret) != 0;
+}
+
 ItemState menu_item_state(const AppState& state, std::string_view name) { return item_state(item_context(state), name); }
 
 void refresh_menu_item_states(AppState& state) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,19 @@ std::vector<const MenuRow*> language_menu_items(const Settings& settings);
 // cache, so that the next refresh sends every item's state. Does nothing
 // while no document exists.
 void refresh_menus(AppState& state);
+
+// Appends the item of one command to the menu under construction, as the menu
+// bar shows it: overrides, excluded languages, shortcut text and state apply;
+// a caller label shows literally. False when nothing was appended.
+bool append_menu_item(AppState& state, std::string_view name, const std::string* label = nullptr);
+
+// Whether the caret of the active view lies on a detected link.
+bool caret_on_link(const AppState& state);
+
+// The right-click menus: the tab menu's fixed items, or the editor menu from
+// the profile's contextMenu.xml (the embedded default when there is none or
+// it is bad, after showing why). The chosen item comes back as a command.
+void show_context_menu(AppState& state, bool tab_menu);
 
 // The state of the item of a command for the active document.
 ItemState menu_item_state(const AppState& state, std::string_view name);

@@ -14,6 +14,7 @@
 #include "src/desktop/menus.h"
 #include "src/desktop/search_marks.h"
 #include "src/desktop/view_commands.h"
+#include "src/context_menu.h"
 #include "src/file_io.h"
 #include "src/instance.h"
 
@@ -167,7 +168,9 @@ void shortcut_mapper_action(AppState&, uint32_t) {}
 void close_shortcut_mapper(AppState&) {}
 void close_shortcut_editor(AppState&) {}
 void show_splitter_menu(AppState& state) { pellucor::show_splitter_menu(state); }
-void load_context_menu(AppState&, PopupMenu, intptr_t) {}
+void load_context_menu(AppState& state, PopupMenu menu, intptr_t) {
+  if (menu == PopupMenu::TabBar || menu == PopupMenu::Editor) show_context_menu(state, menu == PopupMenu::TabBar);
+}
 bool command_enabled(AppState& state, const std::string& name) {
   return (menu_item_state(state, name) & kItemEnabled) != 0;
 }
@@ -192,7 +195,7 @@ std::optional<std::string> spawn_external_program(AppState& state, const std::ve
   if (Status started = start_own_program(args); !started) return started.text().pick(state.settings.spanish);
   return std::nullopt;
 }
-std::string context_menu_template() { return {}; }
+std::string context_menu_template() { return std::string(context_menu_template_xml()); }
 
 // ---- editing commands ----
 void open_clicked_link(AppState&, uint32_t, intptr_t) {}

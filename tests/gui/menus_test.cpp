@@ -57,6 +57,27 @@ class MenuBar : public ::testing::Test {
     return nullptr;
   }
 
+  // Raises the event that opens a popup, chooses its first item and returns
+  // the texts of its items.
+  static QStringList choose_first_popup_item(uint32_t kind, intptr_t a, intptr_t b) {
+    // The offscreen platform cannot grab the keyboard for the open popup, and says so on every event.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+      if (previous && !text.contains("grabbing the keyboard")) previous(type, context, text);
+    });
+    QStringList shown;
+    QTimer::singleShot(50, [&] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(popup, nullptr);
+      for (QAction* action : popup->actions()) shown << action->text();
+      popup->actions().front()->trigger();
+      popup->hide();
+    });
+    EXPECT_EQ(event(kind, a, b, nullptr), 1);
+    qInstallMessageHandler(previous);
+    return shown;
+  }
+
   AppState* state = nullptr;
 };
 
@@ -143,25 +164,22 @@ TEST_F(MenuBar, ThePopupsChoiceComesBackAsACommand) {
   state->active_pane = 1;
   seams::new_document(*state);
   const bool horizontal = state->settings.horizontal;
-  // The offscreen platform cannot grab the keyboard for the open popup, and says so on every event.
-  static QtMessageHandler previous = nullptr;
-  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (previous && !text.contains("grabbing the keyboard")) previous(type, context, text);
-  });
-  QStringList shown;
-  QTimer::singleShot(50, [&] {
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(popup, nullptr);
-    for (QAction* action : popup->actions()) shown << action->text();
-    popup->actions().front()->trigger();
-    popup->hide();
-  });
-  EXPECT_EQ(event(39, 0, 0, nullptr), 1);  // the splitter's menu
-  qInstallMessageHandler(previous);
+  const QStringList shown = choose_first_popup_item(39, 0, 0);  // the splitter's menu
   EXPECT_EQ(shown, (QStringList{"Rotate to right", "Rotate to left"}));
   EXPECT_EQ(state->settings.horizontal, horizontal);
   QApplication::processEvents();
   EXPECT_NE(state->settings.horizontal, horizontal);
+}
+
+TEST_F(MenuBar, TheTabMenusChoiceComesBackAsACommand) {
+  seams::new_document(*state);
+  ASSERT_EQ(state->panes[0].tabs.size(), 2u);
+  const QStringList shown = choose_first_popup_item(14, 0, 0);  // Close, on the first tab
+  ASSERT_EQ(shown.size(), 16);
+  EXPECT_EQ(shown.front(), "&Close\tCtrl+W");
+  EXPECT_EQ(state->panes[0].tabs.size(), 2u);
+  QApplication::processEvents();
+  EXPECT_EQ(state->panes[0].tabs.size(), 1u);
 }
 
 }  // namespace
