@@ -12,15 +12,6 @@
 
 namespace pellucor {
 
-namespace {
-
-bool unsaved(AppState& state, uint32_t pane, const Document& document) {
-  return document.modified || document.format_dirty || document.restored_changes ||
-         (document.editor && get_modify(pane_view(pane)));
-}
-
-}  // namespace
-
 std::array<std::string, 6> status_bar_texts(AppState& state) {
   std::array<std::string, 6> parts;
   if (!active_tab(state)) return parts;
@@ -60,7 +51,7 @@ std::string window_title(AppState& state) {
   std::string title;
   if (!active_tab(state)) return title;
   const Document& document = active_document(state);
-  if (unsaved(state, state.active_pane, document)) title = "*";
+  if (has_unsaved_changes(state, document.id)) title = "*";
   title += document.disk && !state.settings.bars.short_title ? display_path(document.disk->path) : document.name;
   title += " - Pellucor";
   if (!state.title_add.empty()) title += " - " + state.title_add;
@@ -87,7 +78,7 @@ void refresh_status_bar(AppState& state) {
     const uint64_t id = pane.tabs[pane.active].document;
     auto found = state.documents.find(id);
     if (found == state.documents.end()) continue;
-    std::pair<uint64_t, bool> now{id, unsaved(state, p, found->second)};
+    std::pair<uint64_t, bool> now{id, has_unsaved_changes(state, id)};
     if (state.shown_tab_state[p] != now) {
       state.shown_tab_state[p] = now;
       push_tab_bar(state, p);
