@@ -174,6 +174,11 @@ namespace pellucor::host {
 std::vector<std::string>& fake_shown_in_file_manager();
 // The answer of system_prefers_dark.
 bool& fake_prefers_dark();
+// Addresses handed to open_url, and paths to open_with_default_application
+// (which answers fake_default_application_works).
+std::vector<std::string>& fake_opened_urls();
+std::vector<std::string>& fake_opened_with_default_application();
+bool& fake_default_application_works();
 
 }  // namespace pellucor::host
 

@@ -18,4 +18,26 @@ bool& fake_prefers_dark() {
 
 bool system_prefers_dark() { return fake_prefers_dark(); }
 
+std::vector<std::string>& fake_opened_urls() {
+  static std::vector<std::string> urls;
+  return urls;
+}
+
+void open_url(const char* url) { fake_opened_urls().push_back(url ? url : ""); }
+
+std::vector<std::string>& fake_opened_with_default_application() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+bool& fake_default_application_works() {
+  static bool works = true;
+  return works;
+}
+
+bool open_with_default_application(const char* path) {
+  fake_opened_with_default_application().push_back(path ? path : "");
+  return fake_default_application_works();
+}
+
 }  // namespace pellucor::host

@@ -207,6 +207,14 @@ namespace pellucor::host {
 // file manager cannot be asked). Nothing is reported.
 void show_in_file_manager(const char* path);
 
+// Opens the address in the desktop's browser when it begins with "https://"
+// or "http://" (any case); any other text is ignored. Nothing is reported.
+void open_url(const char* url);
+
+// Opens the file or folder with the desktop's default application for it;
+// false when there is none or it cannot be started.
+bool open_with_default_application(const char* path);
+
 // Whether the desktop asks for a dark appearance: the desktop portal's
 // colour scheme, else the lightness of the palette's window colour. Never
 // waits: the portal's answer arrives in the background and serves the next

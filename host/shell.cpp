@@ -1,4 +1,5 @@
-// The desktop shell: showing a file in the file manager.
+// The desktop shell: showing a file in the file manager, opening links and
+// files with the desktop's applications, the light or dark choice.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -81,6 +82,18 @@ void show_in_file_manager(const char* path) {
     if (w->isError()) open_folder_of(file);
     w->deleteLater();
   });
+}
+
+void open_url(const char* url) {
+  if (!url || !QCoreApplication::instance()) return;
+  const QString text = QString::fromUtf8(url);
+  if (!text.startsWith("https://", Qt::CaseInsensitive) && !text.startsWith("http://", Qt::CaseInsensitive)) return;
+  QDesktopServices::openUrl(QUrl(text, QUrl::StrictMode));
+}
+
+bool open_with_default_application(const char* path) {
+  if (!path || !*path || !QCoreApplication::instance()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path)));
 }
 
 }  // namespace pellucor::host

@@ -12,6 +12,7 @@
 
 #include "host/fake_host.h"
 #include "src/commands.h"
+#include "tests/every_command_handled.h"
 #include "src/desktop/lookups.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/routing_services.h"
@@ -147,6 +148,7 @@ class ContextMenus : public ::testing::Test {
     std::filesystem::create_directories(folder);
     state.instance.folder = folder.string();
     answer(kSciGetSelectionEmpty, 1);
+    handle_every_table_command();
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/fake_host.h"
+#include "tests/every_command_handled.h"
 #include "src/desktop/lookups.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/selection_marks.h"
@@ -29,6 +30,7 @@ class Menus : public ::testing::Test {
     add_tab(0, "new 1");
     state.settings_lookup = build_settings_lookup(Profile::Windows, {});
     answer(kSciGetSelectionEmpty, 1);
+    handle_every_table_command();
   }
 
   Document& add_tab(uint32_t pane, std::string name) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/fake_host.h"
+#include "tests/every_command_handled.h"
 #include "src/desktop/lookups.h"
 
 namespace pellucor {
@@ -96,6 +97,7 @@ TEST_F(RunCommand, RecordingTogglesAndTheGateRefusesAStartWhileRecording) {
 }
 
 TEST_F(RunCommand, RecordingTheDuplicateLineCommandOffersTheEditorCommandFirst) {
+  handle_every_table_command();
   run_command(state, "IDM_MACRO_STARTRECORDINGMACRO");
   run_command(state, "IDM_EDIT_DUP_LINE");
   ASSERT_FALSE(state.macro.steps.empty());

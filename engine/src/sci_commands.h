@@ -1,6 +1,5 @@
-// Editor commands run by their SCI_ names (menus, shortcuts, macro steps). Only
-// the fixed list of caret, selection, deletion, undo, zoom and line commands is
-// accepted; names are compared exactly, case included.
+// Editor commands run by their SCI_ names (menus, shortcuts, macro steps) on a
+// view; the names allowed are those of src/editor_commands.h.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +7,9 @@
 #include <string_view>
 
 #include "engine/src/lib.h"
+#include "src/editor_commands.h"
 
 namespace pellucor {
-
-// The message number of an allowed command name; none for any other name.
-std::optional<uint32_t> sci_command_number(std::string_view name);
 
 // Sends the named command (wParam and lParam 0) and returns true; an unknown
 // name sends nothing and returns false.

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "host/host.h"
-#include "src/availability.h"
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
@@ -391,8 +390,7 @@ intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
     return 0;
   }
   // 4. Commands this run does not implement go on to the focused window.
-  AvailabilityState availability{state.update_state_loaded, state.no_plugin, state.settings.disabled_plugins};
-  if (!is_command_available(availability, name)) return 0;
+  if (!command_available(state, name)) return 0;
   // 5. Column selection keys.
   if (dialog == 0) leave_column_selection(state, code);
   // 6. Right-to-left documents swap the horizontal caret commands.

@@ -13,6 +13,8 @@
 #include "engine/src/representations.h"
 #include "engine/src/visibility.h"
 #include "host/host.h"
+#include "src/availability.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/documents_encoding.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find_view.h"
@@ -25,6 +27,7 @@
 #include "src/desktop/status_bar.h"
 #include "src/desktop/tabs.h"
 #include "src/desktop/view_commands.h"
+#include "src/file_order.h"
 #include "src/languages.h"
 #include "src/storage.h"
 
@@ -764,6 +767,37 @@ void select_delimited_text(AppState& state, uint32_t pane, intptr_t position) {
                             edit.delimiter_all);
 }
 
+// The File menu, the tab sorting, the Language menu and the encodings.
+void register_document_commands() {
+  std::vector<std::string> files;
+  for (std::string_view rest :
+       {"NEW", "OPEN", "SAVE", "SAVEAS", "SAVECOPYAS", "SAVEALL", "EXIT", "CLOSE", "RELOAD", "OPEN_FOLDER", "RENAME",
+        "DELETE", "LOADSESSION", "SAVESESSION", "PRINT", "PRINTNOW", "RESTORELASTCLOSEDFILE"})
+    files.push_back("IDM_FILE_" + std::string(rest));
+  for (std::string& name : table_command_names("IDM_FILE_CLOSEALL")) files.push_back(std::move(name));
+  register_commands([](AppState& state, std::string_view name) { handle_file_command(state, name.substr(9)); },
+                    files);
+  register_command_family(
+      "IDM_WINDOW_SORT_", [](AppState& state, std::string_view name) { sort_tabs(state, name.substr(16)); },
+      [](std::string_view name) { return tab_sort_order(name.substr(16)).has_value(); });
+  register_command_family(
+      "IDM_LANG_",
+      [](AppState& state, std::string_view name) {
+        if (active_tab(state)) set_document_language(state, std::string(name));
+      },
+      [](std::string_view name) {
+        const auto& table = languages_table();
+        return std::any_of(table.begin(), table.end(), [&](const Language& l) { return l.command == name; });
+      });
+  register_command_family(
+      "IDM_FORMAT_",
+      [](AppState& state, std::string_view name) {
+        if (auto encoding = encoding_of_format_command(name); encoding && active_tab(state))
+          reinterpret_encoding(state, *encoding, name.find("_CONV2_") != std::string_view::npos);
+      },
+      [](std::string_view name) { return encoding_of_format_command(name).has_value(); });
+}
+
 }  // namespace
 
 void install_document_services(const ViewRegistry& registry) {
@@ -800,7 +834,8 @@ void install_document_services(const ViewRegistry& registry) {
   s.save_session_xml = &save_session_xml;
   s.handle_file_change_reports = &handle_file_change_reports;
   s.start_next_watch_pass = &start_next_watch_pass;
-  view_command_handler() = &run_view_command;
+  register_view_commands();
+  register_document_commands();
   macro_player() = &play_on_active_view;
 }
 

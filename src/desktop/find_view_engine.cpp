@@ -65,7 +65,7 @@ std::unique_ptr<FindView> editor_find_view(AppState& state) {
 
 void install_find_views() {
   find_view_provider() = &editor_find_view;
-  mark_command_handler() = &run_mark_command;
+  register_mark_commands();
 }
 
 }  // namespace pellucor

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/src/auto_indent.h"
 #include "engine/src/marks.h"
@@ -14,6 +15,7 @@
 #include "src/case_convert.h"
 #include "src/comments.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/selection_marks.h"
@@ -198,8 +200,20 @@ void typed_character(AppState& state, uint32_t pane, intptr_t character) {
 }
 
 void install_line_commands() {
-  line_command_handler() = &run_line_command;
-  bookmark_command_handler() = &run_bookmark_command;
+  constexpr std::string_view kEdit = "IDM_EDIT_";
+  CommandHandler edit = [](AppState& state, std::string_view name) { run_line_command(state, name.substr(9)); };
+  std::vector<std::string> names = table_command_names("IDM_EDIT_SORTLINES_");
+  for (const auto& group : {std::vector<std::string_view>(kCaseNames.begin(), kCaseNames.end()),
+                            std::vector<std::string_view>(kBlankNames.begin(), kBlankNames.end()),
+                            std::vector<std::string_view>(kCommentNames.begin(), kCommentNames.end()),
+                            std::vector<std::string_view>(kRemovalNames.begin(), kRemovalNames.end()),
+                            std::vector<std::string_view>{"REMOVE_ANY_DUP_LINES", "EOL2WS", "BEGINENDSELECT",
+                                                          "BEGINENDSELECT_COLUMNMODE"}})
+    for (std::string_view rest : group) names.push_back(std::string(kEdit) + std::string(rest));
+  register_commands(edit, names);
+  register_commands([](AppState& state, std::string_view name) { run_bookmark_command(state, name.substr(11)); },
+                    {"IDM_SEARCH_CUTMARKEDLINES", "IDM_SEARCH_COPYMARKEDLINES", "IDM_SEARCH_PASTEMARKEDLINES",
+                     "IDM_SEARCH_DELETEMARKEDLINES", "IDM_SEARCH_DELETEUNMARKEDLINES", "IDM_SEARCH_INVERSEMARKS"});
   newline_handler() = &insert_newline;
   typed_character_handler() = &typed_character;
 }

@@ -5,9 +5,9 @@
 // selections and applies the result as one undo step; a read-only document is
 // left untouched.
 //
-// The handlers talk to the editor views, which core tests do not link: the
-// command dispatch reaches them through line_command_handler(), which
-// install_line_commands fills once the views exist.
+// The handlers talk to the editor views, which core tests do not link: they
+// are registered with the command table (install_line_commands) once the
+// views exist.
 #pragma once
 
 #include <cstdint>
@@ -26,20 +26,10 @@ bool run_line_command(AppState& state, std::string_view name);
 // second selects from the mark to the caret (a rectangle in column mode).
 int64_t begin_end_select(AppState& state, bool column);
 
-// The handler the command dispatch calls; empty until install_line_commands.
-using LineCommandHandler = bool (*)(AppState&, std::string_view name);
-inline LineCommandHandler& line_command_handler() {
-  static LineCommandHandler handler = nullptr;
-  return handler;
-}
 // The Search-menu commands on bookmarked lines, named without their
 // "IDM_SEARCH_" prefix ("CUTMARKEDLINES", "INVERSEMARKS", ...). False when the
 // name is none of them.
 bool run_bookmark_command(AppState& state, std::string_view name);
-inline LineCommandHandler& bookmark_command_handler() {
-  static LineCommandHandler handler = nullptr;
-  return handler;
-}
 
 // Enter: the line break, then the indentation of the new line by the stored
 // auto-indent mode and the document's language.
@@ -59,6 +49,8 @@ inline TypedCharacterHandler& typed_character_handler() {
   return handler;
 }
 
+// Registers the commands above with the command table; fills the Enter and
+// typed-character handlers.
 void install_line_commands();
 
 }  // namespace pellucor

@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "src/availability.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/run_command.h"
@@ -252,12 +253,10 @@ bool checked(const ItemContext& c, std::string_view name) {
   return false;
 }
 
-AvailabilityState availability_of(const AppState& state) {
-  return AvailabilityState{state.update_state_loaded, state.no_plugin, state.settings.disabled_plugins};
-}
-
 ItemState item_state(const ItemContext& c, std::string_view name) {
   const AppState& s = c.state;
+  // A command this build does not carry out is greyed, whatever else holds.
+  if (!command_has_handler(name)) return 0;
   // 1. The macro commands answer first.
   switch (macro_gate(s, name)) {
     case MacroAvailability::Available:
@@ -268,7 +267,7 @@ ItemState item_state(const ItemContext& c, std::string_view name) {
       break;
   }
   // 2.
-  if (!is_command_available(availability_of(s), name)) return 0;
+  if (!command_available(s, name)) return 0;
   // 4.
   if (c.locked && refused_by_lock(name)) return 0;
   // 5.

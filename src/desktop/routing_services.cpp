@@ -2,6 +2,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find.h"
 #include "src/desktop/char_range_dialog.h"
@@ -41,9 +42,6 @@ void switch_tab(AppState& state, uint32_t pane, int32_t step) {
 void reorder_tabs(AppState& state) {
   if (auto pin = document_services().pin_active_tab) pin(state);
 }
-void sort_tabs(AppState& state, const std::string& order) {
-  if (auto sort = document_services().sort_tabs) sort(state, order);
-}
 void set_document_language(AppState& state, const std::string& language) {
   if (auto set = document_services().set_document_language) set(state, language);
 }
@@ -77,12 +75,6 @@ bool save_document(AppState& state) {
   auto save = document_services().save_document;
   return save && save(state, false, false);
 }
-void run_file_command(AppState& state, const std::string& rest) {
-  if (auto run = document_services().file_command) run(state, rest);
-}
-void reinterpret_encoding(AppState& state, const Encoding& target, bool convert) {
-  if (auto reinterpret = document_services().reinterpret_encoding) reinterpret(state, target, convert);
-}
 void convert_line_ends(AppState& state, int mode) {
   const uint32_t view = state.active_pane;
   if (host::editor_message(view, 2140 /* SCI_GETREADONLY */, 0, 0) != 0) return;
@@ -94,19 +86,9 @@ Status save_document_file(const std::string& path, const std::string& bytes) {
 }
 
 // ---- command groups of the core ----
-void run_edit_command(AppState& state, const std::string& rest) {
-  if (auto run = line_command_handler()) run(state, rest);
-}
 void run_view_command(AppState& state, const std::string& rest) {
-  if (auto run = view_command_handler()) run(state, rest);
-}
-void run_search_command(AppState& state, const std::string& rest) {
-  if (auto run = bookmark_command_handler(); run && run(state, rest)) return;
-  if (auto run = mark_command_handler(); run && run(state, rest)) return;
-  if (rest == "GOTOLINE") return pellucor::show_goto_dialog(state);
-  if (rest == "FINDINCREMENT") return open_find_bar(state);
-  if (rest == "FINDCHARINRANGE") return show_char_range_dialog(state);
-  run_find_command(state, rest);
+  const std::string name = "IDM_VIEW_" + rest;
+  if (const CommandEntry* entry = find_command_handler(name)) entry->run(state, name);
 }
 void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (id < INT32_MIN || id > INT32_MAX) return;
@@ -133,7 +115,6 @@ void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const s
 }
 bool reveal_hidden_block(AppState&, uint32_t, size_t) { return false; }
 void toggle_bookmark(AppState&, uint32_t, size_t) {}
-std::string selection_or_word_at_caret(AppState&) { return {}; }
 std::string paste_text() {
   const char* text = host::clipboard_text();
   return text ? std::string(text) : std::string();
@@ -186,9 +167,6 @@ void show_save_macro_dialog(AppState& state) { pellucor::show_save_macro_dialog(
 void show_run_macro_dialog(AppState& state, const std::vector<std::string>& items) {
   pellucor::show_run_macro_dialog(state, items);
 }
-void show_run_dialog(AppState&) {}
-std::optional<std::string> open_with_default_app(const std::string&, int, bool) { return std::nullopt; }
-Result<std::string> open_selected_path(AppState&) { return std::string(); }
 std::optional<std::string> spawn_external_program(AppState& state, const std::vector<std::string>& arguments) {
   std::vector<std::string> args = {"-multiInst", "-nosession", "--profile", display_path(state.instance.folder), "--"};
   args.insert(args.end(), arguments.begin(), arguments.end());
@@ -199,7 +177,6 @@ std::string context_menu_template() { return std::string(context_menu_template_x
 
 // ---- editing commands ----
 void open_clicked_link(AppState&, uint32_t, intptr_t) {}
-void show_digest_dialog(AppState&, const std::string&) {}
 
 // ---- user-defined languages ----
 void close_user_language_dialog(AppState&) {}
@@ -216,7 +193,6 @@ void panel_event(AppState& state, uint32_t pane, intptr_t character) {
 }
 void apply_panel_layout(AppState&, int32_t) {}
 void document_list_event(AppState&, intptr_t, intptr_t) {}
-void document_list_command(AppState&, const std::string&) {}
 void refresh_document_list(AppState&) {}
 std::optional<std::string> project_panel_command(AppState&, uint32_t) { return std::nullopt; }
 void modify_project_path(AppState&, intptr_t, intptr_t, const std::string&) {}
@@ -232,7 +208,6 @@ FolderRead poll_folder_read(AppState&, std::string&) { return FolderRead::Pendin
 void publish_workspace_tree(AppState&) {}
 
 // ---- plug-ins and updates ----
-void run_builtin_plugin(AppState&, const std::string&) {}
 int run_plugin_command(AppState&, uint32_t, uint32_t) { return 0; }
 bool take_pending_flag() { return false; }
 void show_conversion_panel(AppState&) {}
@@ -259,13 +234,8 @@ std::string percent_encode_query(const std::string& text) {
 
 // ---- preferences ----
 void build_preference_pages(AppState&, int) {}
-Result<std::vector<std::string>> import_shortcuts_xml(Settings&, const std::string&) {
-  return std::vector<std::string>{};
-}
 
 // ---- shell, files and folders of the window layer ----
-void open_web_link(const std::string&) {}
 void reveal_in_explorer(const std::string& path) { host::show_in_file_manager(to_c_string(path).c_str()); }
-std::optional<std::string> ask_open_path(const std::string&) { return std::nullopt; }
 
 }  // namespace pellucor::services

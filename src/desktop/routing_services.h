@@ -30,7 +30,6 @@ void sync_document_map(AppState& state);
 void move_tab(AppState& state, size_t from, size_t to);
 void switch_tab(AppState& state, uint32_t pane, int32_t step);
 void reorder_tabs(AppState& state);  // flips the active tab's pinned flag
-void sort_tabs(AppState& state, const std::string& order);
 void set_document_language(AppState& state, const std::string& language);
 void tab_preview(AppState& state, int32_t pane, int32_t tab);
 void end_tab_preview(AppState& state);  // shows the active documents again
@@ -48,15 +47,11 @@ void open_files(AppState& state);  // every recent file
 void free_recent_entries(AppState& state);
 std::optional<std::string> recent_file_path(AppState& state, uint32_t number);
 bool save_document(AppState& state);  // false when refused or cancelled
-void run_file_command(AppState& state, const std::string& rest);
-void reinterpret_encoding(AppState& state, const Encoding& encoding, bool convert);
 void convert_line_ends(AppState& state, int mode);
 Status save_document_file(const std::string& path, const std::string& bytes);
 
 // ---- command groups of the core ----
-void run_edit_command(AppState& state, const std::string& rest);
 void run_view_command(AppState& state, const std::string& rest);
-void run_search_command(AppState& state, const std::string& rest);
 void run_interface_action(AppState& state, intptr_t dialog, intptr_t control);
 void run_panel_action(AppState& state, intptr_t action, intptr_t item);
 void insert_newline(AppState& state);
@@ -68,7 +63,6 @@ bool in_distraction_free(const AppState& state);
 void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const std::string& text);
 bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line);  // true when a block was shown
 void toggle_bookmark(AppState& state, uint32_t pane, size_t line);
-std::string selection_or_word_at_caret(AppState& state);
 std::string paste_text();
 
 // ---- search ----
@@ -106,15 +100,11 @@ void run_saved_macro_by_id(AppState& state, uint32_t id);
 void run_user_command_by_id(AppState& state, uint32_t id);
 void show_save_macro_dialog(AppState& state);
 void show_run_macro_dialog(AppState& state, const std::vector<std::string>& items);
-void show_run_dialog(AppState& state);
-std::optional<std::string> open_with_default_app(const std::string& path, int kind, bool spanish);
-Result<std::string> open_selected_path(AppState& state);
 std::optional<std::string> spawn_external_program(AppState& state, const std::vector<std::string>& arguments);
 std::string context_menu_template();
 
 // ---- editing commands ----
 void open_clicked_link(AppState& state, uint32_t pane, intptr_t position);
-void show_digest_dialog(AppState& state, const std::string& algorithm);
 
 // ---- user-defined languages ----
 void close_user_language_dialog(AppState& state);
@@ -126,7 +116,6 @@ std::string user_language_name(const AppState& state, size_t index);
 void panel_event(AppState& state, uint32_t pane, intptr_t character);
 void apply_panel_layout(AppState& state, int32_t step);
 void document_list_event(AppState& state, intptr_t action, intptr_t value);
-void document_list_command(AppState& state, const std::string& name);
 void refresh_document_list(AppState& state);
 std::optional<std::string> project_panel_command(AppState& state, uint32_t id);
 void modify_project_path(AppState& state, intptr_t item, intptr_t how, const std::string& text);
@@ -143,7 +132,6 @@ FolderRead poll_folder_read(AppState& state, std::string& error);
 void publish_workspace_tree(AppState& state);
 
 // ---- plug-ins and updates ----
-void run_builtin_plugin(AppState& state, const std::string& key);
 int run_plugin_command(AppState& state, uint32_t slot, uint32_t item);  // 1 ran, -1 refused output, 0 not run
 bool take_pending_flag();
 void show_conversion_panel(AppState& state);
@@ -156,11 +144,8 @@ std::string percent_encode_query(const std::string& text);
 
 // ---- preferences ----
 void build_preference_pages(AppState& state, int page);
-Result<std::vector<std::string>> import_shortcuts_xml(Settings& copy, const std::string& path);
 
 // ---- shell, files and folders of the window layer ----
-void open_web_link(const std::string& url);
 void reveal_in_explorer(const std::string& path);
-std::optional<std::string> ask_open_path(const std::string& title);
 
 }  // namespace pellucor::services

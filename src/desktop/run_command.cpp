@@ -1,6 +1,7 @@
 #include "src/desktop/run_command.h"
 
 #include "src/desktop/ui_state.h"
+#include "src/desktop/command_handlers.h"
 
 #include <sys/stat.h>
 
@@ -10,10 +11,16 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/commands.h"
+#include "src/editor_commands.h"
+#include "src/desktop/char_range_dialog.h"
 #include "src/desktop/file_dialogs.h"
+#include "src/desktop/find.h"
+#include "src/desktop/find_bar.h"
+#include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/routing_services.h"
+#include "src/desktop/shell_services.h"
 #include "src/file_io.h"
 #include "src/startup_services.h"
 #include "src/themes.h"
@@ -91,19 +98,6 @@ void import_style_themes(AppState& state) {
   services::show_style_configurator(state);
 }
 
-bool run_before_macro_gate(AppState& state, std::string_view name) {
-  if (name == "IDM_SETTING_EDITCONTEXTMENU") {
-    edit_context_menu(state);
-  } else if (name == "IDM_SETTING_IMPORTSTYLETHEMES") {
-    import_style_themes(state);
-  } else if (name == "IDM_SETTING_IMPORTPLUGIN") {
-    services::install_plugin_dll(state);
-  } else {
-    return false;
-  }
-  return true;
-}
-
 // ---- table B ----
 
 void set_recording(AppState& state, bool on) {
@@ -129,8 +123,6 @@ void run_macro_command(AppState& state, std::string_view name) {
     services::show_save_macro_dialog(state);
   } else if (name == "IDM_MACRO_RUNMULTIMACRODLG") {
     services::show_run_macro_dialog(state, macro_run_items(state));
-  } else if (name == "IDM_SETTING_SHORTCUT_MAPPER_MACRO") {
-    services::show_shortcut_mapper(state, 1);
   }
 }
 
@@ -146,12 +138,6 @@ int external_view_kind(std::string_view name) {
   return -1;
 }
 
-bool is_http_url(std::string_view url) { return starts_with(url, "https://") || starts_with(url, "http://"); }
-
-void open_fixed_address(const char* url) {
-  if (is_http_url(url)) services::open_web_link(url);
-}
-
 void open_external_view(AppState& state, int kind) {
   const Document* document = active_document(state);
   if (!document || document->path.empty()) return;
@@ -163,7 +149,7 @@ void open_external_view(AppState& state, int kind) {
       return;
     }
   }
-  if (auto error = services::open_with_default_app(path, kind, spanish(state))) show_text(*error);
+  if (auto error = open_with_default_app(path, kind, spanish(state))) show_text(*error);
 }
 
 void open_in_new_instance(AppState& state, bool go) {
@@ -184,41 +170,23 @@ void open_in_new_instance(AppState& state, bool go) {
   if (go) services::close_tab(state, false);
 }
 
-void validate_shortcuts_xml(AppState& state) {
-  auto path = services::ask_open_path("Validar shortcuts.xml");
-  if (!path) return;
-  Settings copy = state.settings;
-  auto warnings = services::import_shortcuts_xml(copy, *path);
-  if (!warnings) {
-    show_text(warnings.text().pick(spanish(state)));
-    return;
-  }
-  std::string text = "XML leído sin aplicar cambios.\n" + std::to_string(warnings->size()) + " avisos.\n";
-  for (size_t i = 0; i < warnings->size(); ++i) text += (i ? "\n" : "") + (*warnings)[i];
-  message_box("Pellucor", text, {"OK"}, 0);
-}
-
 void web_search(AppState& state, const char* base) {
-  std::string url = std::string(base) + services::percent_encode_query(services::selection_or_word_at_caret(state));
-  services::open_web_link(url);
+  open_web_link(std::string(base) + services::percent_encode_query(selection_or_word_at_caret(state)));
 }
 
 void run_help_or_tool(AppState& state, std::string_view name) {
   if (int kind = external_view_kind(name); kind >= 0) return open_external_view(state, kind);
-  if (name == "IDM_HOMESWEETHOME") return open_fixed_address(kHomePage);
-  if (name == "IDM_PROJECTPAGE") return open_fixed_address(kProjectPage);
-  if (name == "IDM_ONLINEDOCUMENT") return open_fixed_address(kOnlineDocument);
-  if (name == "IDM_FORUM") return open_fixed_address(kForum);
+  if (name == "IDM_HOMESWEETHOME") return open_web_link(kHomePage);
+  if (name == "IDM_PROJECTPAGE") return open_web_link(kProjectPage);
+  if (name == "IDM_ONLINEDOCUMENT") return open_web_link(kOnlineDocument);
+  if (name == "IDM_FORUM") return open_web_link(kForum);
   if (name == "RUN_PHP") return web_search(state, kPhpSearch);
   if (name == "RUN_WIKI") return web_search(state, kWikiSearch);
-  if (name == "IDM_EXECUTE") return services::show_run_dialog(state);
-  if (name == "IDM_SETTING_SHORTCUT_MAPPER_RUN") return services::show_shortcut_mapper(state, 2);
-  if (name == "IDM_EXECUTE_VALIDATE_SHORTCUTSXML") return validate_shortcuts_xml(state);
   if (name == "IDM_VIEW_LOAD_IN_NEW_INSTANCE") return open_in_new_instance(state, false);
   if (name == "IDM_VIEW_GOTO_NEW_INSTANCE") return open_in_new_instance(state, true);
   if (name == "RUN_SELECTED" || name == "IDM_EDIT_OPENSELECTEDFILETOEDIT" ||
       name == "IDM_EDIT_OPENSELECTEDFILEFOLDERINEXPLORER") {
-    auto path = services::open_selected_path(state);
+    auto path = open_selected_path(state);
     if (!path) return show_text(path.text().pick(spanish(state)));
     if (name == "RUN_SELECTED") {
       if (auto error = services::spawn_external_program(state, {*path})) show_text(*error);
@@ -230,19 +198,7 @@ void run_help_or_tool(AppState& state, std::string_view name) {
   }
 }
 
-// ---- steps 8 to 13 ----
-
-void run_plugin_name(AppState& state, std::string_view name) {
-  if (state.no_plugin) return;
-  const Command* command = command_entry_by_name(name);
-  if (!command) return;
-  auto slot = plugin_slot_of_number(command->num);
-  if (!slot || state.settings.disabled_plugins[static_cast<size_t>(*slot)]) return;
-  std::string key(name.substr(11));
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  services::run_builtin_plugin(state, key);
-}
+// ---- single names ----
 
 void open_profile_folder(AppState& state, std::string_view name) {
   std::string folder = profile_file(state, name);
@@ -266,43 +222,29 @@ void new_and_paste(AppState& state) {
     host::editor_message(state.active_pane, 2170 /* SCI_REPLACESEL */, 0, reinterpret_cast<intptr_t>(text.c_str()));
 }
 
-bool run_table_d(AppState& state, std::string_view name) {
+void run_table_d(AppState& state, std::string_view name) {
   if (name == "IDM_PINTAB") services::reorder_tabs(state);
   else if (name == "IDM_FORMAT_TODOS") services::convert_line_ends(state, 0);
   else if (name == "IDM_FORMAT_TOMAC") services::convert_line_ends(state, 1);
   else if (name == "IDM_FORMAT_TOUNIX") services::convert_line_ends(state, 2);
-  else if (name == "IDM_LANG_USER_DLG") services::toggle_user_language_dialog(state);
   else if (name == "IDM_LANG_OPENUDLDIR") open_profile_folder(state, "userDefineLangs");
   else if (name == "IDM_SETTING_OPENPLUGINSDIR") open_profile_folder(state, "plugins");
   else if (name == "IDM_WINDOW_MRU_FIRST") services::activate_pane(state, state.active_pane, 0);
-  else if (name == "IDM_SETTING_PLUGINADM") services::show_plugins_admin(state);
   else if (name == "IDM_SYSTRAYPOPUP_CLOSE") quit_application(state);
-  else if (name == "IDM_SETTING_PREFERENCE") services::build_preference_pages(state, 0);
   else if (name == "IDM_SYSTRAYPOPUP_NEWDOC") seams::new_document(state);
-  else if (name == "IDM_LANGSTYLE_CONFIG_DLG") services::toggle_style_configurator(state);
   else if (name == "IDM_SYSTRAYPOPUP_ACTIVATE") host::focus_view(static_cast<int32_t>(state.active_pane));
   else if (name == "IDM_SYSTRAYPOPUP_OPENFILE") services::open_with_dialog(state);
-  else if (name == "IDM_SETTING_SHORTCUT_MAPPER") services::show_shortcut_mapper(state, 0);
   else if (name == "IDM_SYSTRAYPOPUP_NEW_AND_PASTE") new_and_paste(state);
-  else if (name == "IDM_LANG_UDLCOLLECTION_PROJECT_SITE") services::open_web_link(kUdlCollection);
-  else return false;
-  return true;
+  else if (name == "IDM_LANG_UDLCOLLECTION_PROJECT_SITE") open_web_link(kUdlCollection);
 }
 
-bool run_table_e(AppState& state, std::string_view name) {
-  if (name == "IDC_NEXT_DOC") services::step_document_switcher(state, 1);
-  else if (name == "IDC_PREV_DOC") services::step_document_switcher(state, -1);
-  else if (name == "IDM_UPDATE_ZID") seams::start_update_check(state, false);
-  else if (name == "IDM_WINDOW_WINDOWS") services::show_windows_dialog(state);
-  else if (name == "IDM_CONFUPDATERPROXY") services::show_proxy_dialog(state);
-  else if (name == "IDM_CMDLINEARGUMENTS") show_command_line_help(spanish(state));
+void run_table_e(AppState& state, std::string_view name) {
+  if (name == "IDM_CMDLINEARGUMENTS") show_command_line_help(spanish(state));
   else if (name == "IDM_OPEN_ALL_RECENT_FILE") services::open_files(state);
   else if (name == "IDM_CLEAN_RECENT_FILE_LIST") {
     services::free_recent_entries(state);
     seams::refresh_menus(state);
-  } else if (name == "IDM_FOCUS_ON_FOUND_RESULTS") services::show_results_panel(state);
-  else return false;
-  return true;
+  }
 }
 
 }  // namespace
@@ -334,57 +276,35 @@ void run_command(AppState& state, const std::string& name) {
   if (command_removed(state.settings.shortcut_names, name)) return;
   // 2. The read-only guard, when there is an active document.
   if (active_tab(state) && read_only_guard(state, name)) return;
+  // A name with no handler is not implemented: nothing runs.
+  const CommandEntry* found = find_command_handler(name);
+  if (!found) return;
+  // The handler may run other commands: keep this entry's own copy.
+  const CommandEntry entry = *found;
   // 3. Names handled before the macro gate.
-  if (run_before_macro_gate(state, name)) return;
+  if (entry.stage == CommandStage::Early) return entry.run(state, name);
   // 4. The macro gate.
   switch (macro_gate(state, name)) {
     case MacroAvailability::Unavailable:
       return;
     case MacroAvailability::Available:
-      run_macro_command(state, name);
-      return;
+      return entry.run(state, name);
     case MacroAvailability::NotMacro:
       break;
   }
   // 5. Help, web and instance commands.
-  if (is_help_or_tool_command(name)) {
-    run_help_or_tool(state, name);
-    return;
-  }
+  if (entry.stage == CommandStage::Tool) return entry.run(state, name);
   // 6. Recording, before the command runs.
   if (state.macro.recording) {
     if (name == "IDM_EDIT_DUP_LINE") append_macro_step(state.macro, Step::command("SCI_LINEDUPLICATE"));
     append_macro_step(state.macro, Step::command(name));
   }
-  // 7. Editor messages.
-  if (starts_with(name, "SCI_")) {
-    if (name == "SCI_NEWLINE")
-      services::insert_newline(state);
-    else
-      host::run_editor_command(state.active_pane, name.c_str());
-    return;
-  }
-  // 8. Plug-in commands.
-  if (starts_with(name, "PLUGIN_CMD_")) return run_plugin_name(state, name);
-  // 9. Digests.
-  if (starts_with(name, "IDM_TOOL_")) return services::show_digest_dialog(state, name.substr(9));
-  // 10. Encodings.
-  if (auto encoding = encoding_of_format_command(name)) {
-    services::reinterpret_encoding(state, *encoding, name.find("_CONV2_") != std::string::npos);
-    return;
-  }
-  // 11. Group prefixes.
-  if (starts_with(name, "IDM_FILE_")) return services::run_file_command(state, name.substr(9));
-  if (starts_with(name, "IDM_EDIT_")) return services::run_edit_command(state, name.substr(9));
-  if (starts_with(name, "IDM_VIEW_")) return services::run_view_command(state, name.substr(9));
-  if (name.size() >= 11 && starts_with(name, "IDM_SEARCH_")) return services::run_search_command(state, name.substr(11));
-  // 12. Single names, the Document List and the tab sorting.
-  if (run_table_d(state, name)) return;
-  if (starts_with(name, "IDM_DOCLIST_")) return services::document_list_command(state, name);
-  if (starts_with(name, "IDM_WINDOW_SORT_")) return services::sort_tabs(state, name.substr(16));
-  if (run_table_e(state, name)) return;
-  // 13. Languages.
-  if (starts_with(name, "IDM_LANG_")) services::set_document_language(state, name);
+  entry.run(state, name);
+}
+
+bool command_available(const AppState& state, std::string_view name) {
+  AvailabilityState availability{state.update_state_loaded, state.no_plugin, state.settings.disabled_plugins};
+  return is_command_available(availability, name) && command_has_handler(name);
 }
 
 void run_quick_action(AppState& state, intptr_t field) {
@@ -458,6 +378,56 @@ Status run_macro_several_times(AppState& state, size_t item, uint64_t count, boo
   }
   run_command(state, "MACRO_TRIM_SAVE");
   return {};
+}
+
+void register_core_commands() {
+  // The editor's own commands by name; Enter goes through auto-indent.
+  register_command_family(
+      "SCI_",
+      [](AppState& state, std::string_view name) {
+        if (name == "SCI_NEWLINE") return services::insert_newline(state);
+        host::run_editor_command(state.active_pane, std::string(name).c_str());
+      },
+      [](std::string_view name) { return sci_command_number(name).has_value(); });
+  // Before the macro gate.
+  register_commands([](AppState& state, std::string_view) { edit_context_menu(state); },
+                    {"IDM_SETTING_EDITCONTEXTMENU"}, CommandStage::Early);
+  register_commands([](AppState& state, std::string_view) { import_style_themes(state); },
+                    {"IDM_SETTING_IMPORTSTYLETHEMES"}, CommandStage::Early);
+  // The macro commands.
+  register_commands(&run_macro_command,
+                    {"MACRO_TRIM_SAVE", "IDM_MACRO_STARTRECORDINGMACRO", "IDM_MACRO_STOPRECORDINGMACRO",
+                     "IDC_EDIT_TOGGLEMACRORECORDING", "IDM_MACRO_PLAYBACKRECORDEDMACRO", "IDM_MACRO_SAVECURRENTMACRO",
+                     "IDM_MACRO_RUNMULTIMACRODLG"},
+                    CommandStage::Macro);
+  // Help and instance commands.
+  register_commands(&run_help_or_tool,
+                    {"IDM_HOMESWEETHOME", "IDM_PROJECTPAGE", "IDM_ONLINEDOCUMENT", "IDM_FORUM", "RUN_PHP", "RUN_WIKI",
+                     "RUN_SELECTED", "IDM_EDIT_OPENSELECTEDFILETOEDIT", "IDM_EDIT_OPENSELECTEDFILEFOLDERINEXPLORER",
+                     "IDM_VIEW_LOAD_IN_NEW_INSTANCE", "IDM_VIEW_GOTO_NEW_INSTANCE", "IDM_FILE_OPEN_DEFAULT_VIEWER",
+                     "IDM_FILE_OPEN_CMD", "IDM_FILE_OPEN_POWERSHELL", "IDM_VIEW_IN_CHROME", "IDM_VIEW_IN_FIREFOX",
+                     "IDM_VIEW_IN_EDGE", "IDM_VIEW_IN_IE"},
+                    CommandStage::Tool);
+  // Single names.
+  register_commands(&run_table_d,
+                    {"IDM_FORMAT_TODOS", "IDM_FORMAT_TOMAC", "IDM_FORMAT_TOUNIX", "IDM_LANG_OPENUDLDIR",
+                     "IDM_SETTING_OPENPLUGINSDIR", "IDM_WINDOW_MRU_FIRST", "IDM_SYSTRAYPOPUP_CLOSE",
+                     "IDM_SYSTRAYPOPUP_NEWDOC", "IDM_SYSTRAYPOPUP_ACTIVATE", "IDM_SYSTRAYPOPUP_OPENFILE",
+                     "IDM_SYSTRAYPOPUP_NEW_AND_PASTE", "IDM_PINTAB", "IDM_LANG_UDLCOLLECTION_PROJECT_SITE"});
+  register_commands(&run_table_e, {"IDM_CMDLINEARGUMENTS", "IDM_OPEN_ALL_RECENT_FILE", "IDM_CLEAN_RECENT_FILE_LIST"});
+  // The Search menu's dialogs and find commands.
+  register_commands([](AppState& state, std::string_view) { pellucor::show_goto_dialog(state); },
+                    {"IDM_SEARCH_GOTOLINE"});
+  register_commands([](AppState& state, std::string_view) { open_find_bar(state); }, {"IDM_SEARCH_FINDINCREMENT"});
+  register_commands([](AppState& state, std::string_view) { show_char_range_dialog(state); },
+                    {"IDM_SEARCH_FINDCHARINRANGE"});
+  std::vector<std::string> find;
+  for (std::string_view rest : {"FIND", "REPLACE", "FINDINFILES", "MARK", "FINDNEXT", "FINDPREV", "SETANDFINDNEXT",
+                                "SETANDFINDPREV", "VOLATILE_FINDNEXT", "VOLATILE_FINDPREV", "MARKEDTOCLIP",
+                                "ALLSTYLESTOCLIP"})
+    find.push_back("IDM_SEARCH_" + std::string(rest));
+  for (std::string& name : table_command_names("IDM_SEARCH_STYLE")) find.push_back(std::move(name));
+  register_commands([](AppState& state, std::string_view name) { run_find_command(state, name.substr(11)); }, find);
 }
 
 }  // namespace pellucor

@@ -17,6 +17,17 @@ namespace pellucor {
 
 void run_command(AppState& state, const std::string& name);
 
+// Whether the command can run in this build and run: the availability rules
+// over its name and state, and a handler registered for it
+// (src/desktop/command_handlers.h). Menus grey out what is not available and
+// its key goes on to the focused window.
+bool command_available(const AppState& state, std::string_view name);
+
+// Registers the commands that run_command carries out itself (the macro
+// commands, the help and instance commands, the single names of the tray and
+// the Window menu). Called by the command table on its first use.
+void register_core_commands();
+
 // True when the command must not run on the active document: the read-only
 // toggles of a monitored document, and every saving, renaming and read-only
 // command when saving is forbidden for the run. Needs an active tab.

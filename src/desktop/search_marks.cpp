@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/src/editing.h"
 #include "engine/src/marks.h"
@@ -9,6 +10,7 @@
 #include "engine/src/view_regex.h"
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/documents.h"
 #include "src/search.h"
 
@@ -98,6 +100,17 @@ bool run_mark_command(AppState& state, std::string_view name) {
     if (style <= 10) goto_indicator_range(view, style, name.starts_with("GOPREVMARKER"));
   }
   return true;
+}
+
+void register_mark_commands() {
+  std::vector<std::string> names;
+  for (std::string_view rest : {"NEXT_BOOKMARK", "PREV_BOOKMARK", "CHANGED_NEXT", "CHANGED_PREV", "TOGGLE_BOOKMARK",
+                                "CLEAR_BOOKMARKS", "GOTOMATCHINGBRACE", "SELECTMATCHINGBRACES", "CLEARALLMARKS"})
+    names.push_back("IDM_SEARCH_" + std::string(rest));
+  for (std::string_view family : {"IDM_SEARCH_MARKALLEXT", "IDM_SEARCH_MARKONEEXT", "IDM_SEARCH_UNMARKALLEXT",
+                                  "IDM_SEARCH_GONEXTMARKER", "IDM_SEARCH_GOPREVMARKER"})
+    for (std::string& name : table_command_names(family)) names.push_back(std::move(name));
+  register_commands([](AppState& state, std::string_view name) { run_mark_command(state, name.substr(11)); }, names);
 }
 
 }  // namespace pellucor

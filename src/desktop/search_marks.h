@@ -2,9 +2,8 @@
 // between bookmarks and changed lines, toggling and clearing bookmarks,
 // braces, and marking text with the five token styles.
 //
-// They talk to the editor views, which core tests do not link: the search
-// commands reach them through mark_command_handler(), which
-// install_find_views fills once the views exist.
+// They talk to the editor views, which core tests do not link: install_find_views
+// registers them with the command table once the views exist.
 #pragma once
 
 #include <string_view>
@@ -18,10 +17,7 @@ struct AppState;
 // these commands.
 bool run_mark_command(AppState& state, std::string_view name);
 
-using MarkCommandHandler = bool (*)(AppState&, std::string_view name);
-inline MarkCommandHandler& mark_command_handler() {
-  static MarkCommandHandler handler = nullptr;
-  return handler;
-}
+// Registers these commands with the command table.
+void register_mark_commands();
 
 }  // namespace pellucor

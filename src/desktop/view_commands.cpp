@@ -12,6 +12,7 @@
 #include "engine/src/visibility.h"
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/summary.h"
@@ -392,6 +393,24 @@ bool run_view_command(AppState& state, std::string_view name) {
   if (!dispatch(state, name)) return false;
   state.session_changed = true;
   return true;
+}
+
+void register_view_commands() {
+  std::vector<std::string> names;
+  for (std::string_view rest :
+       {"TAB_START", "TAB_END", "TAB_NEXT", "TAB_PREV", "GOTO_START", "GOTO_END", "TAB_MOVEFORWARD",
+        "TAB_MOVEBACKWARD", "SWITCHTO_OTHER_VIEW", "ZOOMIN", "ZOOMOUT", "ZOOMRESTORE", "ZOOM_SYNC", "HIDELINES",
+        "SYNSCROLLV", "SYNSCROLLH", "MONITORING", "ALWAYSONTOP", "GOTO_ANOTHER_VIEW", "CLONE_TO_ANOTHER_VIEW", "SUMMARY",
+        "WRAP", "TAB_SPACE", "EOL", "NPC", "NPC_CCUNIEOL", "ALL_CHARACTERS", "WRAP_SYMBOL", "INDENT_GUIDE"})
+    names.push_back("IDM_VIEW_" + std::string(rest));
+  CommandHandler run = [](AppState& state, std::string_view name) { run_view_command(state, name.substr(9)); };
+  register_commands(run, names);
+  // Families that take any rest: the fold levels, the tab colours and the tab
+  // numbers (also from shortcuts files, beyond the menu's nine).
+  for (std::string_view family : {"IDM_VIEW_FOLD", "IDM_VIEW_UNFOLD", "IDM_VIEW_TAB_COLOUR_"})
+    register_command_family(family, run, nullptr);
+  register_command_family("IDM_VIEW_TAB", run,
+                          [](std::string_view name) { return read_unsigned(name.substr(12)).has_value(); });
 }
 
 }  // namespace pellucor

@@ -3,9 +3,8 @@
 // folding, hidden lines, tab colours, docking panels and the view options kept
 // in the settings (some of them per pane).
 //
-// The handlers talk to the editor views, which core tests do not link: the
-// command dispatch reaches them through view_command_handler(), which
-// install_document_services fills once the views exist.
+// The handlers talk to the editor views, which core tests do not link:
+// install_document_services registers them once the views exist.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +19,8 @@ struct AppState;
 // when the name is none of these commands.
 bool run_view_command(AppState& state, std::string_view name);
 
-using ViewCommandHandler = bool (*)(AppState&, std::string_view name);
-inline ViewCommandHandler& view_command_handler() {
-  static ViewCommandHandler handler = nullptr;
-  return handler;
-}
+// Registers the View-menu commands that are built with the command table.
+void register_view_commands();
 
 // The command number of a docking panel by its short name ("DOC_MAP" 44080,
 // "FUNC_LIST" 44084, ...); 42050 (no panel) for any other name.

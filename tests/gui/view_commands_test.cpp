@@ -403,8 +403,10 @@ TEST_F(ViewCommands, SwitchToPanelChoosesItInItsDock) {
       {"DOCLIST", 0, 44070},  // again: listed once
   };
   add_documents(0, 1);
+  // The panels themselves are not built yet, so their commands are not
+  // available: the dock bookkeeping is checked on the module itself.
   for (const Case& c : cases) {
-    run(std::string("SWITCHTO_") + c.name);
+    run_view_command(*state, std::string("SWITCHTO_") + c.name);
     const Dock& dock = state->docks[c.dock];
     EXPECT_EQ(dock.selected, c.panel) << c.name;
     EXPECT_EQ(std::count(dock.panels.begin(), dock.panels.end(), c.panel), 1) << c.name;
@@ -412,7 +414,7 @@ TEST_F(ViewCommands, SwitchToPanelChoosesItInItsDock) {
   EXPECT_EQ(state->docks[0].panels, (std::vector<uint32_t>{44070, 44085, 44082}));
   const auto docks = state->docks;
   state->session_changed = false;
-  run("SWITCHTO_NOPANEL");
+  run_view_command(*state, "SWITCHTO_NOPANEL");
   EXPECT_EQ(state->docks[0].panels, docks[0].panels);
   EXPECT_EQ(state->docks[1].panels, docks[1].panels);
   EXPECT_TRUE(state->session_changed);

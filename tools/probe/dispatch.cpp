@@ -6,6 +6,7 @@
 #include "host/fake_host.h"
 #include "tools/probe/probe.h"
 #include "src/desktop/dispatcher.h"
+#include "src/desktop/run_command.h"
 #include "src/desktop/lookups.h"
 #include "src/desktop/menu_texts.h"
 
@@ -55,6 +56,9 @@ PELLUCOR_PROBE(dispatch_key, "dispatch_key <shortcut text> [dialog kind] [profil
   auto it = state.settings_lookup.keys.find(bound);
   std::cout << "code\t" << bound << " (" << pellucor::format_shortcut(bound) << ")\n";
   std::cout << "command\t" << (it == state.settings_lookup.keys.end() ? "-" : it->second) << "\n";
+  if (it != state.settings_lookup.keys.end())
+    std::cout << "available\t" << (pellucor::command_available(state, it->second) ? "yes" : "no (no handler in this build)")
+              << "\n";
   std::cout << "result\t" << pellucor::handle_event(state, 2, bound, dialog, "") << "\n";
   for (const auto& [view, name] : pellucor::host::fake_views().commands) std::cout << "sent\t" << view << "\t" << name << "\n";
   return 0;

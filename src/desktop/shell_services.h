@@ -1,0 +1,56 @@
+// Handing things to the desktop: web links, opening a file or folder with
+// another program (the default application, a terminal, PowerShell or a named
+// browser), and the text under the caret taken as a web query or a path.
+//
+// Programs are started with an argument vector, never through a shell, so no
+// file name can change what runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/result.h"
+
+namespace pellucor {
+
+struct AppState;
+
+// An address that may be handed to the browser: the scheme before the first
+// "://" is http or https (any case); no NUL, backslash or control character
+// anywhere; a host part (up to the first "#", "/" or "?") that is not empty
+// and holds no "@" and no white space.
+bool is_http_url(std::string_view url);
+
+// Opens the address in the desktop's browser when is_http_url accepts it;
+// anything else is ignored.
+void open_web_link(std::string_view url);
+
+// Whether the default application might run the file as a program: false for
+// a few document and image extensions (md, html, json, txt, png, pdf, ...),
+// true for every other file, one without an extension included.
+bool could_default_app_execute(std::string_view path);
+
+// Opens the path by `kind`: 0 with the desktop's default application (asking
+// first when the file could be run), 1 a terminal in the folder, 2 PowerShell
+// in a terminal in the folder, 3 Chrome, 4 Firefox, 5 Edge, 6 Internet Explorer
+// (never here). The failure text when no such program is there or it cannot
+// start; none on success or when the user declines.
+std::optional<std::string> open_with_default_app(const std::string& path, int kind, bool spanish);
+
+// The selected text of the active view's main selection, or the word around
+// the caret when the selection is empty.
+std::string selection_or_word_at_caret(AppState& state);
+
+// The selection (or word at the caret) as an existing file path: cut at the
+// first line end, trimmed, taken relative to the active document's folder
+// when relative, made canonical. Errors "Seleccione una ruta de archivo." and
+// "No se encuentra el archivo" with the path on the next line.
+Result<std::string> open_selected_path(AppState& state);
+
+// The full path of an executable program named `name` on PATH; none when it
+// is not there.
+std::optional<std::string> find_program_on_path(std::string_view name);
+
+}  // namespace pellucor
