@@ -483,6 +483,10 @@ TEST_F(Menus, UserLanguagesMacrosAndRunCommands) {
   std::vector<std::string> run = menu("&Run");
   EXPECT_EQ(std::vector<std::string>(run.begin(), run.begin() + 5),
             (std::vector<std::string>{"&Run...", "|", "Get PHP help", "Build", "|"}));
+  // Run commands are greyed until a runner is registered.
+  EXPECT_EQ(item(26000)->state, 0u);
+  register_user_command_runner([](AppState&, size_t) {});
+  rebuild();
   EXPECT_EQ(item(26000)->state, kItemEnabled);
 
   state.macro.recording = true;

@@ -18,6 +18,7 @@ struct Family {
 struct Table {
   std::map<std::string, CommandEntry, std::less<>> names;
   std::vector<Family> families;
+  UserCommandRunner user_commands = nullptr;
   bool core_registered = false;
 };
 
@@ -80,6 +81,10 @@ const CommandEntry* find_command_handler(std::string_view name) {
   found = CommandEntry{best->run, best->stage};
   return &found;
 }
+
+void register_user_command_runner(UserCommandRunner runner) { table().user_commands = runner; }
+
+UserCommandRunner user_command_runner() { return table().user_commands; }
 
 std::vector<std::string> table_command_names(std::string_view prefix) {
   std::vector<std::string> names;

@@ -61,6 +61,13 @@ void unregister_command(std::string_view name);
 const CommandEntry* find_command_handler(std::string_view name);
 inline bool command_has_handler(std::string_view name) { return find_command_handler(name) != nullptr; }
 
+// The user's saved Run commands (menu numbers 26000 and up) all run through
+// one runner, given the command's index. Until the module that runs them
+// registers it, their menu items are greyed and their keys are not taken.
+using UserCommandRunner = void (*)(AppState& state, size_t index);
+void register_user_command_runner(UserCommandRunner runner);
+UserCommandRunner user_command_runner();
+
 // The names of the commands table that begin with `prefix`, in table order:
 // for a module that serves a whole family of the table.
 std::vector<std::string> table_command_names(std::string_view prefix);

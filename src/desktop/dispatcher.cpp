@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/host.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
@@ -365,7 +366,9 @@ intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
     const Settings& s = state.settings;
     auto hit = is_user_shortcut(code, s.profile, s.macros, s.user_commands);
     if (!hit) return 0;
-    uint32_t first = hit->kind == UserShortcutHit::Kind::Macro ? kFirstMacroId : kFirstUserCommandId;
+    const bool macro = hit->kind == UserShortcutHit::Kind::Macro;
+    if (!macro && !user_command_runner()) return 0;
+    uint32_t first = macro ? kFirstMacroId : kFirstUserCommandId;
     route_command_id(state, first + static_cast<uint32_t>(hit->index));
     return refreshed(state);
   }

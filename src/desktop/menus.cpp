@@ -495,7 +495,8 @@ class MenuWalk {
       std::string text;
       if (st.bars.shortcut_hints && entry.key != 0) text = shortcut_menu_texts({entry.key}, 1).front();
       const uint32_t first = macro ? kFirstMacroId : kFirstUserCommandId;
-      const ItemState item = macro && state_.macro.recording ? 0 : kItemEnabled;
+      const bool runnable = macro ? !state_.macro.recording : user_command_runner() != nullptr;
+      const ItemState item = runnable ? kItemEnabled : 0;
       send(kMenuItem, first + static_cast<uint32_t>(entry.target.number), literal_label(entry.label), entry.key, text,
            item);
       any = true;

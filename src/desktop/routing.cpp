@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "host/host.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/routing_services.h"
@@ -105,8 +106,10 @@ void route_command_id(AppState& state, uint32_t id) {
   // 9. Saved macros and Run commands.
   if (in(id, 25000, 25999) && id - 25000 < state.settings.macros.size())
     return services::run_saved_macro_by_id(state, id);
-  if (in(id, 26000, 26999) && id - 26000 < state.settings.user_commands.size())
-    return services::run_user_command_by_id(state, id);
+  if (in(id, 26000, 26999) && id - 26000 < state.settings.user_commands.size()) {
+    if (UserCommandRunner run = user_command_runner()) run(state, id - 26000);
+    return;
+  }
   // 10. Plug-in commands.
   if (in(id, 23000, 23299)) {
     bool handled = false;

@@ -162,7 +162,6 @@ void run_saved_macro_by_id(AppState& state, uint32_t id) {
   if (id < kFirstMacroId || id - kFirstMacroId >= state.settings.macros.size()) return;
   play_macro_steps(state, state.settings.macros[id - kFirstMacroId].steps, 1, false);
 }
-void run_user_command_by_id(AppState&, uint32_t) {}
 void show_save_macro_dialog(AppState& state) { pellucor::show_save_macro_dialog(state); }
 void show_run_macro_dialog(AppState& state, const std::vector<std::string>& items) {
   pellucor::show_run_macro_dialog(state, items);

@@ -97,7 +97,6 @@ void load_context_menu(AppState& state, PopupMenu menu, intptr_t first = 0);
 bool command_enabled(AppState& state, const std::string& name);  // the menu builder's enabled state
 void play_macro_steps(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end);
 void run_saved_macro_by_id(AppState& state, uint32_t id);
-void run_user_command_by_id(AppState& state, uint32_t id);
 void show_save_macro_dialog(AppState& state);
 void show_run_macro_dialog(AppState& state, const std::vector<std::string>& items);
 std::optional<std::string> spawn_external_program(AppState& state, const std::vector<std::string>& arguments);

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/commands.h"
+#include "src/encodings.h"
 #include "src/editor_commands.h"
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/file_dialogs.h"
@@ -238,8 +239,26 @@ void run_table_d(AppState& state, std::string_view name) {
   else if (name == "IDM_LANG_UDLCOLLECTION_PROJECT_SITE") open_web_link(kUdlCollection);
 }
 
+// About: the product, its version and what it is (a Spanish-only text).
+void show_about() {
+  message_box("Pellucor", std::string("Pellucor ") + PELLUCOR_VERSION + "\nEditor de texto y de código fuente.", {"OK"},
+              0);
+}
+
+// Debug Info: what a bug report needs to know about this run.
+void show_debug_info(const AppState& state) {
+  const bool es = spanish(state);
+  std::string text = std::string("Pellucor ") + PELLUCOR_VERSION + " (" + __DATE__ + ")\n";
+  text += (es ? "Perfil: " : "Profile: ") + display_path(state.instance.folder) + "\n";
+  text += (es ? "Página de códigos ANSI: " : "ANSI code page: ") + std::to_string(ansi_code_page()) + "\n";
+  text += (es ? "Documentos abiertos: " : "Open documents: ") + std::to_string(state.documents.size());
+  message_box(es ? "Información de depuración" : "Debug Info", text, {"OK"}, 0);
+}
+
 void run_table_e(AppState& state, std::string_view name) {
   if (name == "IDM_CMDLINEARGUMENTS") show_command_line_help(spanish(state));
+  else if (name == "IDM_ABOUT") show_about();
+  else if (name == "IDM_DEBUGINFO") show_debug_info(state);
   else if (name == "IDM_OPEN_ALL_RECENT_FILE") services::open_files(state);
   else if (name == "IDM_CLEAN_RECENT_FILE_LIST") {
     services::free_recent_entries(state);
@@ -414,7 +433,8 @@ void register_core_commands() {
                      "IDM_SETTING_OPENPLUGINSDIR", "IDM_WINDOW_MRU_FIRST", "IDM_SYSTRAYPOPUP_CLOSE",
                      "IDM_SYSTRAYPOPUP_NEWDOC", "IDM_SYSTRAYPOPUP_ACTIVATE", "IDM_SYSTRAYPOPUP_OPENFILE",
                      "IDM_SYSTRAYPOPUP_NEW_AND_PASTE", "IDM_PINTAB", "IDM_LANG_UDLCOLLECTION_PROJECT_SITE"});
-  register_commands(&run_table_e, {"IDM_CMDLINEARGUMENTS", "IDM_OPEN_ALL_RECENT_FILE", "IDM_CLEAN_RECENT_FILE_LIST"});
+  register_commands(&run_table_e, {"IDM_CMDLINEARGUMENTS", "IDM_OPEN_ALL_RECENT_FILE", "IDM_CLEAN_RECENT_FILE_LIST",
+                                   "IDM_ABOUT", "IDM_DEBUGINFO"});
   // The Search menu's dialogs and find commands.
   register_commands([](AppState& state, std::string_view) { pellucor::show_goto_dialog(state); },
                     {"IDM_SEARCH_GOTOLINE"});

@@ -2,7 +2,24 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv) {
+  // A command that starts another instance of the program starts the running
+  // executable, which in a window test is the test itself: such a start
+  // records where it came from and ends, instead of running every test again.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-multiInst") == 0 || std::strcmp(argv[i], "--profile") == 0) {
+      if (const char* log = std::getenv("PELLUCOR_TEST_STARTS")) {
+        if (FILE* out = std::fopen(log, "a")) {
+          for (int j = 1; j < argc; ++j) std::fprintf(out, "%s%s", j > 1 ? " " : "", argv[j]);
+          std::fprintf(out, "\n");
+          std::fclose(out);
+        }
+      }
+      return 0;
+    }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
