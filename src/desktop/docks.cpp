@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/host_calls.h"
 #include "src/shared_ops.h"
 #include "src/utf8.h"
@@ -221,6 +222,11 @@ void dock_panels_at_start(AppState& state) {
     host::host_size_value(static_cast<uint32_t>(dock), static_cast<int32_t>(state.docks[dock].width));
     if (state.docks[dock].selected != kNoDockedPanel) layout_panels(state, dock);
   }
+}
+
+void register_panel_commands() {
+  register_commands([](AppState& state, std::string_view) { toggle_docked_panel(state, kCharacterPanel); },
+                    {"IDM_EDIT_CHAR_PANEL"});
 }
 
 }  // namespace pellucor

@@ -49,4 +49,8 @@ void layout_panels(AppState& state, int dock);
 // their widths given to the window layer, each laid out.
 void dock_panels_at_start(AppState& state);
 
+// Registers the menu commands of the panels this program shows
+// (IDM_EDIT_CHAR_PANEL) in the command table.
+void register_panel_commands();
+
 }  // namespace pellucor

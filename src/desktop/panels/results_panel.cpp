@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/command_handlers.h"
 #include "src/desktop/dialog_controls.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find.h"
@@ -411,6 +412,14 @@ void run_find_in_results_action(AppState& state, int32_t id) {
   }
   if (id == kFindAllButton) return find_in_results(state);
   if (id == kCloseButton) host::close_dialog(kDialog);
+}
+
+void register_results_panel_commands() {
+  register_commands([](AppState& state, std::string_view) { show_results_panel(state); },
+                    {"IDM_FOCUS_ON_FOUND_RESULTS"});
+  register_commands(
+      [](AppState& state, std::string_view name) { goto_adjacent_result(state, name == "IDM_SEARCH_GOTOPREVFOUND"); },
+      {"IDM_SEARCH_GOTONEXTFOUND", "IDM_SEARCH_GOTOPREVFOUND"});
 }
 
 }  // namespace pellucor

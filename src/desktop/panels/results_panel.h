@@ -57,6 +57,10 @@ ResultsViewPosition swap_results_tab(AppState& state, size_t index);
 // The results target of an open document.
 FileTarget result_target_of_document(AppState& state, uint64_t document);
 
+// Registers IDM_FOCUS_ON_FOUND_RESULTS, IDM_SEARCH_GOTONEXTFOUND and
+// IDM_SEARCH_GOTOPREVFOUND in the command table.
+void register_results_panel_commands();
+
 // The controls of the "Find in search results" dialog (event kind 10).
 void run_find_in_results_action(AppState& state, int32_t id);
 
