@@ -1,5 +1,7 @@
 // Find in files over a large real tree, next to grep -r and ripgrep on the
-// same tree and pattern in the same run. The tree is $PELLUCOR_BENCH_TREE, or
+// same tree and pattern in the same run: the scan alone, and the whole path
+// of the Find dialog's Find All, from the action to the last result
+// published in the results panel (the window layer is the recording fake). The tree is $PELLUCOR_BENCH_TREE, or
 // /tmp/pellucor-bench-tree made once from four copies of /usr/include (about
 // 96,000 files, under the 100,000-file limit of a search). Run twice for a
 // warm cache; the reported time is wall time.
@@ -13,7 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "src/desktop/app_state.h"
+#include "src/desktop/find.h"
+#include "src/desktop/find_in_files.h"
 #include "src/scanner.h"
+
+#include <chrono>
+#include <thread>
 
 extern char** environ;
 
@@ -72,6 +80,36 @@ void BM_FindInFiles(benchmark::State& state, uint32_t flags, const char* pattern
   state.counters["files"] = static_cast<double>(searched);
 }
 
+// A token with many hits, so that the results are collected, rendered and
+// published too.
+constexpr const char* kCommonToken = "uint64_t";
+
+void BM_FindAllFromTheDialog(benchmark::State& state) {
+  uint64_t hits = 0, searched = 0;
+  for (auto _ : state) {
+    AppState app;
+    app.find.find_text = kCommonToken;
+    app.find.filters_text = "*";
+    app.find.directory_text = tree();
+    app.find.tab = 2;
+    app.settings.search = Options{};
+    app.settings.search.match_case = true;
+    run_find_action(app, kActionFindInFiles);
+    while (find_in_files_running(app)) {
+      poll_find_in_files(app);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (app.find.results.groups.empty()) {
+      state.SkipWithError("no results were published");
+      return;
+    }
+    hits = app.find.results.groups.front().hits;
+    searched = app.find.results.groups.front().files_searched;
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["files"] = static_cast<double>(searched);
+}
+
 void BM_External(benchmark::State& state, std::vector<std::string> argv) {
   for (auto _ : state) {
     if (run_program(argv) < 0) {
@@ -94,6 +132,11 @@ void register_all() {
   benchmark::RegisterBenchmark("ripgrep/literal", BM_External,
                                std::vector<std::string>{"rg", "-c", "--no-messages", "-uu", kPattern, t})
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+  benchmark::RegisterBenchmark("FindAllFromTheDialog/common_token", BM_FindAllFromTheDialog)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  benchmark::RegisterBenchmark("ripgrep/common_token", BM_External,
+                               std::vector<std::string>{"rg", "-n", "-s", "--no-messages", "-uu", kCommonToken, t})
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
   benchmark::RegisterBenchmark("grep-r/literal", BM_External,
                                std::vector<std::string>{"grep", "-r", "-c", kPattern, t})
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -27,4 +27,30 @@ inline bool edit_reports_change(int32_t dialog, int32_t id) {
   return dialog == 2 && (id == 6238 || id == 6265 || id >= 6100);
 }
 
+// The most characters a single-line edit (control kind 1, 12, 19) or an
+// editable combo box (13) of the dialog takes.
+inline int32_t edit_text_limit(int32_t dialog, int32_t id, int32_t control_kind) {
+  constexpr int32_t kUnlimited = 0x7FFFFFFE;
+  if (control_kind == 13) return kUnlimited;
+  if (dialog == 9) return id == 2501 ? 1 : 255;
+  if (dialog == 2) {
+    struct Limit {
+      int32_t first, last, limit;
+    };
+    static constexpr std::array<Limit, 14> kLimits = {{{6253, 6254, 1},   {6861, 6868, 1},   {6461, 6461, 2},
+                                                       {6513, 6513, 2},   {6137, 6137, 3},   {6463, 6463, 3},
+                                                       {6608, 6611, 3},   {6820, 6820, 4},   {7145, 7145, 4},
+                                                       {4006, 4006, 17},  {6173, 6173, 255}, {6701, 6703, 255},
+                                                       {6712, 6714, 255}, {6277, 6277, 259}}};
+    for (const Limit& l : kLimits)
+      if (id >= l.first && id <= l.last) return l.limit;
+  }
+  return kUnlimited;
+}
+
+// Single-line edits that take digits only.
+inline bool edit_takes_digits_only(int32_t dialog, int32_t id) {
+  return (dialog == 30 && id == 2001) || (dialog == 2 && id == 6513);
+}
+
 }  // namespace pellucor::host

@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QHeaderView>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <map>
@@ -239,7 +241,9 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
       auto* edit = new QLineEdit(text, parent);
       if (kind == 12) edit->setEchoMode(QLineEdit::Password);
       if (kind == 19) edit->setReadOnly(true);
-      if (dialog == 30 && id == 2001) {
+      edit->setMaxLength(edit_text_limit(dialog, id, kind));
+      if (dialog == 2 && id == 6513) edit->setAlignment(Qt::AlignHCenter);
+      if (edit_takes_digits_only(dialog, id)) {
         // Digits only, as typed; pasted text is checked by the logic.
         QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
           QString digits;
@@ -258,6 +262,7 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
       if (kind == 13) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->lineEdit()->setMaxLength(edit_text_limit(dialog, id, kind));
         combo->setEditText(text);
       }
       if (kind == 4)
@@ -266,7 +271,7 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
     }
     case 5: {
       auto* group = new QGroupBox(text, parent);
-      group->setAlignment(Qt::AlignHCenter);
+      group->setAlignment(dialog == 17 ? Qt::AlignLeft : Qt::AlignHCenter);
       return group;
     }
     case 6: {
@@ -602,5 +607,77 @@ QWidget* search_bar_widget() {
 
 bool search_bar_shown() { return is_dialog_open(kSearchBar); }
 bool search_bar_at_top() { return bar_top; }
+
+void set_list_box_selection(int32_t kind, int32_t id, int32_t index) {
+  ControlRecord* c = find_control(kind, id);
+  if (!c || c->kind != 6) return;
+  Building guard;
+  auto* list = static_cast<QListWidget*>(c->widget.data());
+  list->setCurrentRow(index < list->count() ? index : -1);
+}
+
+bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const char* const* names, const int32_t* widths, uint32_t columns, const char* const* cells,
+                       const uint8_t* selected, uint32_t rows) {
+  DialogRecord& d = registry()[kind];
+  if (!d.window) return false;
+  d.window->setWindowTitle(from_utf8(title));
+  constexpr int32_t kListId = 7001;
+  auto* table = d.window->findChild<QTableWidget*>(QStringLiteral("list7001"), Qt::FindDirectChildrenOnly);
+  if (!table) {
+    table = new QTableWidget(d.window);
+    table->setObjectName(QStringLiteral("list7001"));
+    table->setProperty("pellucorControlId", kListId);
+    table->setGeometry(x, y, width, height);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(kind == 4 || kind == 5 ? QAbstractItemView::SingleSelection
+                                                   : QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->setShowGrid(kind == 4);
+    table->setWordWrap(false);
+    table->show();
+    d.controls[kListId] = ControlRecord{table, -1, -1};
+  }
+  Building guard;
+  table->setUpdatesEnabled(false);
+  const int old_columns = table->columnCount();
+  table->setRowCount(0);
+  table->setColumnCount(static_cast<int>(columns));
+  for (uint32_t c = 0; c < columns; ++c) {
+    auto* head = new QTableWidgetItem(from_utf8(names[c]));
+    head->setTextAlignment((c < 2 || kind == 4) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    table->setHorizontalHeaderItem(static_cast<int>(c), head);
+    if (static_cast<int>(c) >= old_columns || kind == 4) table->setColumnWidth(static_cast<int>(c), widths[c]);
+  }
+  table->setRowCount(static_cast<int>(rows));
+  int first_selected = -1;
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (uint32_t c = 0; c < columns; ++c) {
+      auto* cell = new QTableWidgetItem(from_utf8(cells[r * columns + c]));
+      if (c >= 2 && kind != 4) cell->setTextAlignment(Qt::AlignCenter);
+      table->setItem(static_cast<int>(r), static_cast<int>(c), cell);
+    }
+    if (selected[r]) {
+      table->selectionModel()->select(table->model()->index(static_cast<int>(r), 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      if (first_selected < 0) first_selected = static_cast<int>(r);
+    }
+  }
+  if (first_selected >= 0) {
+    table->selectionModel()->setCurrentIndex(table->model()->index(first_selected, 0), QItemSelectionModel::NoUpdate);
+    table->scrollToItem(table->item(first_selected, 0));
+  }
+  table->setUpdatesEnabled(true);
+  return true;
+}
+
+bool dialog_list_row_selected(int32_t kind, int32_t row) {
+  auto found = registry().find(kind);
+  if (found == registry().end() || !found->second.window || row < 0) return false;
+  auto* table = found->second.window->findChild<QTableWidget*>(QStringLiteral("list7001"), Qt::FindDirectChildrenOnly);
+  if (!table || row >= table->rowCount()) return false;
+  return table->selectionModel()->isRowSelected(row, QModelIndex());
+}
 
 }  // namespace pellucor::host

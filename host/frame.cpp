@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -35,6 +37,45 @@ QColor face() { return dark() ? chrome(kBackground) : QColor(0xF0, 0xF0, 0xF0); 
 
 }  // namespace
 
+namespace {
+
+constexpr uint32_t kPanelPageEvent = 44, kResultsEvent = 30;
+constexpr uint32_t kFunctionListPage = 44084;
+
+// The zone lists raise Enter and double clicks on their rows; the right
+// zone's rows are the entries of its page (kind 44, action 2).
+class ZoneList : public QListWidget {
+ public:
+  ZoneList(int side, QWidget* parent) : QListWidget(parent), side_(side) {
+    setObjectName(side == 0 ? "zoneList110" : "zoneList112");
+    setProperty("pellucorControlId", side == 0 ? 110 : 112);
+    setUniformItemSizes(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QListWidget::itemActivated, this, [this] { enter(); });
+    hide();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+      enter();
+      return;
+    }
+    QListWidget::keyPressEvent(e);
+  }
+
+ private:
+  void enter() {
+    const HostState& hs = host_state();
+    const uint32_t page = hs.strips[side_].selected;
+    if (side_ == 1 && page != 0) pellucor::event(kPanelPageEvent, page, 2, nullptr);
+  }
+  int side_;
+};
+
+}  // namespace
+
 FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
   setObjectName("frame");
   setMouseTracking(true);
@@ -45,6 +86,46 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
       view->hide();
     }
   }
+  for (int side = 0; side < 2; ++side) lists_[side] = new ZoneList(side, this);
+}
+
+void FrameWidget::fill_zone_list(int side) {
+  const HostState::Zone& zone = host_state().zones[side == 0 ? 0 : 2];
+  QListWidget* list = lists_[side];
+  list->setUpdatesEnabled(false);
+  list->clear();
+  QFont f = font();
+  f.setPixelSize(12);
+  list->setFont(f);
+  for (const QString& item : zone.items) {
+    auto* row = new QListWidgetItem(item, list);
+    row->setSizeHint(QSize(0, 18));
+  }
+  if (zone.selected >= 0 && zone.selected < list->count()) list->setCurrentRow(zone.selected);
+  list->setUpdatesEnabled(true);
+}
+
+Rect FrameWidget::caption_band(int zone) const {
+  const Rect& z = layout_.zones[zone];
+  if (z.empty()) return {};
+  const HostState& hs = host_state();
+  const bool accent = zone == 1 || (zone == 2 && hs.strips[1].selected != kFunctionListPage);
+  return Rect{z.left, z.top, z.right, z.top + (accent ? 19 : 23)};
+}
+
+Rect FrameWidget::close_box(int zone) const {
+  const Rect band = caption_band(zone);
+  if (band.empty()) return {};
+  return Rect{band.right - 21, band.top, band.right, band.bottom};
+}
+
+Rect FrameWidget::strip_band(int zone) const {
+  const Rect& z = layout_.zones[zone];
+  if (z.empty()) return {};
+  const HostState& hs = host_state();
+  const size_t count = zone == 1 ? static_cast<size_t>(hs.zones[1].items.size()) : hs.strips[zone == 0 ? 0 : 1].ids.size();
+  if (count < 2) return {};
+  return Rect{z.left, z.bottom - 23, z.right, z.bottom};
 }
 
 QFont FrameWidget::tab_font() const {
@@ -78,7 +159,21 @@ void FrameWidget::relayout(bool keep_active) {
   in.ratio = hs.pane_ratio;
   in.search_bar = search_bar_shown();
   in.search_bar_top = search_bar_at_top();
+  for (int z = 0; z < 3; ++z) in.zones[z].open = !hs.zones[z].title.isEmpty();
+  in.zones[0].page_count = static_cast<int>(hs.strips[0].ids.size());
+  in.zones[2].page_count = static_cast<int>(hs.strips[1].ids.size());
+  in.zones[2].selected_page = hs.strips[1].selected;
+  in.zones[1].result_tabs = static_cast<int>(hs.zones[1].items.size());
   layout_ = layout_frame(in);
+  for (int side = 0; side < 2; ++side) {
+    const Rect& r = side == 0 ? layout_.left_control : layout_.right_control;
+    if (r.empty()) {
+      lists_[side]->hide();
+    } else {
+      lists_[side]->setGeometry(qrect(r));
+      lists_[side]->show();
+    }
+  }
   if (QWidget* bar = search_bar_widget(); bar && in.search_bar) bar->setGeometry(qrect(layout_.search_bar));
   for (int m = 0; m < 2; ++m) {
     QWidget* view = view_widget(static_cast<uint32_t>(m));
@@ -146,7 +241,109 @@ void FrameWidget::paintEvent(QPaintEvent*) {
     for (int m = 0; m < 2; ++m) paint_tab_bar(p, m);
   }
   if (hs.ui_flags & kUiStatusBar) paint_status_bar(p);
+  paint_zones(p);
   paint_splitters(p);
+}
+
+void FrameWidget::paint_zones(QPainter& p) {
+  const HostState& hs = host_state();
+  const bool d = dark();
+  QFont f = font();
+  f.setPixelSize(12);
+  p.setFont(f);
+  for (int z = 0; z < 3; ++z) {
+    const Rect band = caption_band(z);
+    if (band.empty()) continue;
+    p.fillRect(qrect(layout_.zones[z]), d ? chrome(kBackground) : QColor(Qt::white));
+    const bool accent = band.height() == 19;
+    const QColor fill = accent ? (d ? chrome(kHot) : bgr(0xFA9632)) : (d ? chrome(kHot) : bgr(0xFFE8D4));
+    p.fillRect(qrect(band), fill);
+    p.setPen(accent && !d ? QColor(Qt::white) : (d ? chrome(kText) : bgr(0x1E1E1E)));
+    QRect text(band.left + 5, band.top, std::max(0, band.width() - 5 - 24), band.height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(hs.zones[z].title, Qt::ElideRight, text.width()));
+    const Rect close = close_box(z);
+    p.drawText(QRect(close.left + 1, close.top, close.width() - 1, close.height()), Qt::AlignCenter,
+               QStringLiteral("\u00D7"));
+    paint_strip(p, z);
+  }
+}
+
+void FrameWidget::paint_strip(QPainter& p, int z) {
+  const Rect band = strip_band(z);
+  if (band.empty()) return;
+  const HostState& hs = host_state();
+  const bool d = dark();
+  const int width = band.width();
+  PageStrip strip;
+  QString title;
+  int selected = -1;
+  if (z == 1) {
+    selected = hs.zones[1].selected;
+    strip = layout_result_tabs(width, static_cast<int>(hs.zones[1].items.size()), selected);
+    if (selected >= 0 && selected < hs.zones[1].items.size()) title = hs.zones[1].items[selected];
+  } else {
+    const HostState::Strip& s = hs.strips[z == 0 ? 0 : 1];
+    for (size_t i = 0; i < s.ids.size(); ++i)
+      if (s.ids[i] == s.selected) selected = static_cast<int>(i);
+    strip = layout_page_strip(width, static_cast<int>(s.ids.size()), selected, static_cast<int>(s.title_length));
+    title = hs.zones[z].title;
+  }
+  p.fillRect(qrect(band), face());
+  const QColor edge = d ? chrome(kEdge) : bgr(0xCECECE);
+  for (size_t i = 0; i < strip.tabs.size(); ++i) {
+    const int index = strip.first + static_cast<int>(i);
+    const QRect tab(band.left + strip.tabs[i].first, band.top, strip.tabs[i].second - strip.tabs[i].first, band.height());
+    p.fillRect(QRect(tab.right(), tab.top(), 1, tab.height()), edge);
+    // A small square marks each page; the selected page shows its title.
+    p.fillRect(QRect(tab.left() + 5, tab.top() + 7, 10, 10), index == selected ? bgr(0x329BFF) : edge);
+    if (index != selected) continue;
+    p.setPen(d ? chrome(kText) : bgr(0x1E1E1E));
+    QRect text(tab.left() + 20, tab.top(), std::max(0, tab.width() - 22), tab.height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
+    p.fillRect(QRect(tab.left(), tab.bottom() - 2, tab.width(), 3), bgr(0x329BFF));
+  }
+  if (strip.overflow) {
+    p.fillRect(QRect(band.right - 34, band.top, 1, band.height()), edge);
+    p.fillRect(QRect(band.right - 17, band.top, 1, band.height()), edge);
+    p.setPen(d ? chrome(kText) : bgr(0x1E1E1E));
+    p.drawText(QRect(band.right - 34, band.top, 17, band.height()), Qt::AlignCenter, QStringLiteral("\u2039"));
+    p.drawText(QRect(band.right - 17, band.top, 17, band.height()), Qt::AlignCenter, QStringLiteral("\u203A"));
+  }
+}
+
+bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
+  if (button != Qt::LeftButton) return false;
+  const HostState& hs = host_state();
+  auto inside = [&pt](const Rect& r) { return !r.empty() && qrect(r).contains(pt); };
+  for (int z = 0; z < 3; ++z) {
+    if (inside(close_box(z))) {
+      if (z == 1) pellucor::event(kResultsEvent, 14, -1, nullptr);
+      else if (uint32_t page = hs.strips[z == 0 ? 0 : 1].selected) pellucor::event(kPanelPageEvent, page, 1, nullptr);
+      return true;
+    }
+    const Rect band = strip_band(z);
+    if (!inside(band)) continue;
+    const int x = pt.x() - band.left;
+    if (z == 1) {
+      const int count = static_cast<int>(hs.zones[1].items.size());
+      const PageStrip strip = layout_result_tabs(band.width(), count, hs.zones[1].selected);
+      if (auto pick = page_strip_pick(strip, band.width(), count, hs.zones[1].selected, x))
+        pellucor::event(kResultsEvent, 16, *pick, nullptr);
+      return true;
+    }
+    const HostState::Strip& s = hs.strips[z == 0 ? 0 : 1];
+    int selected = -1;
+    for (size_t i = 0; i < s.ids.size(); ++i)
+      if (s.ids[i] == s.selected) selected = static_cast<int>(i);
+    const int count = static_cast<int>(s.ids.size());
+    const PageStrip strip = layout_page_strip(band.width(), count, selected, static_cast<int>(s.title_length));
+    if (auto pick = page_strip_pick(strip, band.width(), count, selected, x))
+      pellucor::event(kPanelPageEvent, s.ids[static_cast<size_t>(*pick)], 0, nullptr);
+    return true;
+  }
+  return false;
 }
 
 void FrameWidget::paint_tab_bar(QPainter& p, int m) {
@@ -246,6 +443,7 @@ void FrameWidget::paint_splitters(QPainter& p) {
 
 void FrameWidget::mousePressEvent(QMouseEvent* e) {
   QPoint pt = e->position().toPoint();
+  if (zone_click(pt, e->button())) return;
   int k = hit_splitter(layout_, pt.x(), pt.y());
   if (k >= 0 && e->button() == Qt::LeftButton) {
     const Rect& s = layout_.splitters[k];

@@ -5,7 +5,11 @@
 
 #include <QWidget>
 
+#include <array>
+
 #include "src/frame_layout.h"
+
+class QListWidget;
 
 namespace pellucor::host {
 
@@ -29,6 +33,16 @@ class FrameWidget : public QWidget {
   // Scrolls an overflowing tab bar by one tab towards its end (1) or start (-1).
   void scroll_tab_bar(int pane, int step);
 
+  // The list of the left (0) or right (1) zone.
+  QListWidget* zone_list(int side) const { return lists_[side]; }
+  // Fills a zone's list from the host state, keeping the selected row.
+  void fill_zone_list(int side);
+  // The caption band of zone 0 to 2 (empty when closed) and its close box.
+  Rect caption_band(int zone) const;
+  Rect close_box(int zone) const;
+  // The page strip (zone 0 or 2) or result tabs (zone 1) band, empty when not shown.
+  Rect strip_band(int zone) const;
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
@@ -43,9 +57,13 @@ class FrameWidget : public QWidget {
   void paint_tab_bar(class QPainter& p, int pane);
   void paint_status_bar(class QPainter& p);
   void paint_splitters(class QPainter& p);
+  void paint_zones(class QPainter& p);
+  void paint_strip(class QPainter& p, int zone);
+  bool zone_click(QPoint pt, Qt::MouseButton button);
   QFont tab_font() const;
 
   FrameLayout layout_;
+  std::array<QListWidget*, 2> lists_{};
   int dragging_ = -1;  // splitter being dragged
   std::pair<int, int> hover_{-1, -1};
   struct DragTab {

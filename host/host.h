@@ -341,3 +341,61 @@ namespace pellucor::host {
 void set_toggle_state(bool expanded, bool marked);
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- docking zones ----
+//
+// The left and right zones each show one docked panel, with its caption, a
+// close box and, from two pages on, a page strip; the bottom zone shows the
+// search results in editor view 4 under its caption, with result tabs from
+// two tabs on. The window layer lays the zones out itself and keeps what
+// they show; a zone whose caption is empty is closed. A click on a page
+// raises kind 44 (page, 0), on a caption's close box kind 44 (page, 1) for
+// the left and right zones and kind 30 (14, -1) for the bottom zone, on a
+// result tab kind 30 (16, tab); Enter or a double click in the right zone's
+// list raises kind 44 (page, 2).
+
+// Area 0 the left zone's list, 1 the bottom zone (its caption, the result tab
+// titles as items, the selected tab), 2 the right zone's list: the caption
+// and the rows (joined by "\n", none for an empty text) with the selected
+// row (-1 none). The frame is laid out again.
+void set_zone_content(uint32_t area, const char* title, const char* items, int32_t selected);
+
+// The page strip of the left (0) or right (1) zone: at most five page ids
+// (a longer list changes nothing), the selected id (none when not listed)
+// and the length in characters of the longest page title.
+void set_page_strip(uint32_t strip, const uint32_t* ids, uint32_t count, uint32_t selected, uint32_t title_length);
+
+// Focuses the left zone's list (0), the results view (1) or the right zone's
+// list (2) when it is shown.
+void focus_panel(uint32_t area);
+
+// The selected row of the right zone's list, or -1.
+int32_t zone_list_selection();
+
+// While `running`, the 55 ms timer raises kind 31 on every tick.
+void watch_find_progress(bool running);
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- list views of dialogs ----
+
+// Builds or refreshes the list view (control 7001) of the dialog: its
+// rectangle, `columns` column heads with their widths (96-DPI units; a
+// column the user widened keeps its width on a refresh), `rows` rows of
+// `columns` cells (row after row) and one selected flag per row. False when
+// the dialog does not exist.
+bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const char* const* names, const int32_t* widths, uint32_t columns, const char* const* cells,
+                       const uint8_t* selected, uint32_t rows);
+
+// Whether row `row` of the dialog's list view is selected.
+bool dialog_list_row_selected(int32_t kind, int32_t row);
+
+// Selects row `index` of a list box (control kind 6); -1 selects none.
+void set_list_box_selection(int32_t kind, int32_t id, int32_t index);
+
+}  // namespace pellucor::host

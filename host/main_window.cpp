@@ -134,6 +134,7 @@ void run_message_loop(int32_t show_mode) {
     QObject::connect(hs.timer_fast, &QTimer::timeout, [] {
       HostState& s = host_state();
       ++s.fast_ticks;
+      if (s.find_progress) event(31, 0, 0, nullptr);
       if (s.ui_dirty) {
         s.ui_dirty = false;
         event(6, 0, 0, nullptr);

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -59,6 +60,22 @@ struct HostState {
   // Zone sizes in 96-DPI units and the share of the first pane.
   int32_t left_width = 200, right_width = 200, bottom_height = 201;
   double pane_ratio = 0.5;
+  // The docking zones: area 0 left, 1 bottom (results), 2 right; an empty
+  // title closes the zone. The bottom zone's items are its result tabs.
+  struct Zone {
+    QString title;
+    QStringList items;
+    int32_t selected = -1;
+  };
+  std::array<Zone, 3> zones;
+  // The page strips of the left (0) and right (1) zones.
+  struct Strip {
+    std::vector<uint32_t> ids;
+    uint32_t selected = 0;  // 0: none
+    uint32_t title_length = 0;
+  };
+  std::array<Strip, 2> strips;
+  bool find_progress = false;  // the 55 ms timer raises kind 31
 };
 
 HostState& host_state();

@@ -253,6 +253,10 @@ class WindowEvents : public QObject {
           raise(kViewMenu, view, 0);
           return true;
         }
+        if (view == static_cast<int>(kResultsView)) {
+          raise(kResults, 15, -1);
+          return true;
+        }
         return false;
       }
       case QEvent::MouseButtonRelease:

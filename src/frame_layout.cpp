@@ -256,4 +256,53 @@ int hit_splitter(const FrameLayout& layout, int32_t x, int32_t y) {
   return -1;
 }
 
+namespace {
+
+// The other pages are 22 wide; the selected one `selected_width`.
+void place_pages(PageStrip& strip, int32_t selected) {
+  int32_t x = 0;
+  for (int32_t i = strip.first; i < strip.first + strip.shown; ++i) {
+    const int32_t w = i == selected ? strip.selected_width : 22;
+    strip.tabs.emplace_back(x, x + w);
+    x += w;
+  }
+}
+
+}  // namespace
+
+PageStrip layout_page_strip(int32_t width, int32_t count, int32_t selected, int32_t title_length) {
+  PageStrip strip;
+  if (count <= 0) return strip;
+  strip.selected_width = std::clamp(title_length * 6 + 28, 90, 240);
+  strip.overflow = width < count * 22 + strip.selected_width - 22;
+  const int32_t usable = std::max(1, strip.overflow ? width - 34 : width);
+  strip.selected_width = std::min(strip.selected_width, usable);
+  strip.shown = std::min(count, std::max(0, usable - strip.selected_width) / 22 + 1);
+  strip.first = std::clamp(std::max(selected, 0) - strip.shown / 2, 0, count - strip.shown);
+  place_pages(strip, selected);
+  return strip;
+}
+
+std::optional<int32_t> page_strip_pick(const PageStrip& strip, int32_t width, int32_t count, int32_t selected,
+                                       int32_t x) {
+  if (strip.overflow && x >= width - 34) {
+    const int32_t pick = x < width - 17 ? selected - 1 : selected + 1;
+    if (pick < 0 || pick >= count) return std::nullopt;
+    return pick;
+  }
+  for (size_t i = 0; i < strip.tabs.size(); ++i)
+    if (x >= strip.tabs[i].first && x < strip.tabs[i].second) return strip.first + static_cast<int32_t>(i);
+  return std::nullopt;
+}
+
+PageStrip layout_result_tabs(int32_t width, int32_t count, int32_t selected) {
+  PageStrip strip;
+  if (count <= 0) return strip;
+  strip.selected_width = std::clamp(width - count * 22 + 22, 94, 148);
+  strip.shown = std::clamp((width - strip.selected_width) / 22 + 1, std::min(count, 3), count);
+  strip.first = std::clamp(std::max(selected, 0) - strip.shown / 2, 0, count - strip.shown);
+  place_pages(strip, selected);
+  return strip;
+}
+
 }  // namespace pellucor

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,5 +133,26 @@ void layout_single_row(TabBarLayout& bar, const TabBarInput& in, uint32_t ui, ui
 
 // Which splitter (0 to 3) a client point is on, or -1.
 int hit_splitter(const FrameLayout& layout, int32_t x, int32_t y);
+
+// The page strip at the bottom of the left or right zone (shown from two pages
+// on): the zone `width` in 96-DPI units, the page count, the selected page
+// (-1: none) and the selected page's title length in characters. The shown
+// pages run from `first` for `shown` pages, in 96-DPI units from the zone's
+// left edge; an overflowing strip keeps its last 34 for the two arrows.
+struct PageStrip {
+  bool overflow = false;
+  int32_t selected_width = 0;
+  int32_t shown = 0;
+  int32_t first = 0;
+  std::vector<std::pair<int32_t, int32_t>> tabs;  // left, right of pages first .. first + shown - 1
+};
+PageStrip layout_page_strip(int32_t width, int32_t count, int32_t selected, int32_t title_length);
+// What a click at `x` (96-DPI units from the zone's left edge) picks: a page
+// index, or none (a click on no page, or an arrow with no page that way).
+std::optional<int32_t> page_strip_pick(const PageStrip& strip, int32_t width, int32_t count, int32_t selected,
+                                       int32_t x);
+
+// The result tabs under the bottom zone (shown from two titles on).
+PageStrip layout_result_tabs(int32_t width, int32_t count, int32_t selected);
 
 }  // namespace pellucor

@@ -2,6 +2,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/docks.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/ui_state.h"
@@ -66,7 +67,7 @@ void new_document(AppState& state) {
 }
 
 void show_user_language_dialog(AppState&) {}
-void layout_panels(AppState&) {}
+void layout_panels(AppState& state) { dock_panels_at_start(state); }
 void load_plugins(AppState&, const Args&) {}
 void refresh_menus(AppState& state) { pellucor::refresh_menus(state); }
 void refresh_status_bar(AppState& state) {

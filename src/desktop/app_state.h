@@ -24,6 +24,11 @@
 
 namespace pellucor {
 
+// The running find in files and replace in files (src/desktop/find_in_files.h,
+// src/desktop/replace_in_files.h).
+struct FindInFilesSlot;
+struct ReplaceInFilesSlot;
+
 struct Dock {
   std::vector<uint32_t> panels;
   uint32_t selected = 42050;  // no panel
@@ -124,8 +129,10 @@ struct AppState {
   uint8_t keep_absent_answer = 2;         // missing session files: 2 not asked, 1 keep, 0 skip
   bool session_protected = false;         // session.json is not written in this run
 
-  // Docks (left and right).
+  // Docks (left and right), and what the rows of the right zone's list stand
+  // for (the characters of the ASCII panel).
   std::array<Dock, 2> docks;
+  std::vector<std::string> right_zone_entries;
 
   // Command-line overrides for this run.
   std::string title_add;
@@ -200,6 +207,9 @@ struct AppState {
   // line numbers).
   FindState find;
   bool goto_offset_mode = false;
+  // The running find in files (at most one) and replace in files.
+  std::shared_ptr<FindInFilesSlot> find_in_files;
+  std::shared_ptr<ReplaceInFilesSlot> replace_in_files;
 };
 
 // The largest and smallest interface font sizes, in points.

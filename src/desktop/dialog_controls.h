@@ -61,4 +61,8 @@ bool control_checked(int32_t kind, int32_t id);
 // The unsigned decimal reading of control_number, on a text.
 uint64_t parse_control_number(std::string_view text);
 
+// The value's digits with no prefix or padding: radix 0 decimal, 1 lower-case
+// hexadecimal, 2 upper-case hexadecimal, 3 octal, 4 binary.
+std::string format_in_radix(uint64_t value, uint8_t radix);
+
 }  // namespace pellucor

@@ -23,6 +23,7 @@
 #include "src/desktop/host_calls.h"
 #include "src/desktop/macro_player.h"
 #include "src/desktop/monitor.h"
+#include "src/desktop/panels/results_panel.h"
 #include "src/desktop/session.h"
 #include "src/desktop/status_bar.h"
 #include "src/desktop/tabs.h"
@@ -126,6 +127,25 @@ ViewId pane_view(uint32_t pane) {
 }
 
 ViewId spare_view() { return check_view_index(document_views(), 3); }
+
+void setup_results_view(AppState& state, ViewId view, bool wrap) {
+  configure_results_view(view, base_view_options(view_config_of(state.settings), style_settings(state)), wrap);
+}
+
+std::string document_text(AppState& state, uint64_t id) {
+  return std::string(view_text(view_for_document(state, id)));
+}
+
+bool document_id_read_only(AppState& state, uint64_t id) { return document_read_only(state, document_by_id(state, id)); }
+
+void apply_document_replacements(AppState& state, uint64_t id, const std::vector<ReplacementEntry>& entries) {
+  const ViewId view = view_for_document(state, id);
+  {
+    UndoGroup group(view);
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) replace_range(view, e->start, e->end, e->text);
+  }
+  document_by_id(state, id).modified = get_modify(view);
+}
 
 Tab* active_tab(AppState& state) {
   Pane& pane = state.panes[state.active_pane];
@@ -803,12 +823,16 @@ void register_document_commands() {
 void install_document_services(const ViewRegistry& registry) {
   views = &registry;
   install_find_views();
+  install_results_view();
   DocumentServices& s = document_services();
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;
   s.select_between_delimiters = &select_delimited_text;
   s.refresh_status_bar = &refresh_status_bar;
   s.open_paths = &open_paths;
+  s.document_text = &document_text;
+  s.document_read_only = &document_id_read_only;
+  s.apply_replacements = &apply_document_replacements;
   s.open_from_arguments = &open_from_arguments;
   s.open_with_dialog = &open_with_dialog;
   s.open_all_recent_files = &open_all_recent_files;

@@ -17,6 +17,7 @@
 #include "src/command_line.h"
 #include "src/desktop/app_state.h"
 #include "src/encodings.h"
+#include "src/search.h"
 
 namespace pellucor {
 
@@ -28,6 +29,12 @@ const ViewRegistry& document_views();
 
 ViewId pane_view(uint32_t pane);  // view 0 or 1
 ViewId spare_view();              // view 3
+// View 4 set up for the search results, with the document views' font and colours.
+void setup_results_view(AppState& state, ViewId view, bool wrap);
+// The current text of an open document.
+std::string document_text(AppState& state, uint64_t id);
+bool document_id_read_only(AppState& state, uint64_t id);
+void apply_document_replacements(AppState& state, uint64_t id, const std::vector<ReplacementEntry>& entries);
 
 // The active pane's active tab, or null.
 Tab* active_tab(AppState& state);

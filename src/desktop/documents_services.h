@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/command_line.h"
 #include "src/encodings.h"
 #include "src/result.h"
+#include "src/search.h"
 
 namespace pellucor {
 
@@ -34,6 +36,12 @@ struct DocumentServices {
   std::optional<std::string> (*recent_file_path)(AppState&, uint32_t id) = nullptr;
   void (*reload_document)(AppState&, std::optional<Encoding> encoding, bool ask) = nullptr;
   bool (*activate_document)(AppState&, uint64_t id) = nullptr;
+  // The current text of an open document; whether it is read-only; its
+  // text changed by replacements (last to first, one undo step), its
+  // unsaved state kept in the record.
+  std::string (*document_text)(AppState&, uint64_t id) = nullptr;
+  bool (*document_read_only)(AppState&, uint64_t id) = nullptr;
+  void (*apply_replacements)(AppState&, uint64_t id, const std::vector<ReplacementEntry>& entries) = nullptr;
   void (*reinterpret_encoding)(AppState&, const Encoding& target, bool convert) = nullptr;
   // Saving.
   bool (*save_document)(AppState&, bool save_as, bool copy) = nullptr;

@@ -9,7 +9,11 @@
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/dialog_controls.h"
+#include "src/desktop/find_in_files.h"
 #include "src/desktop/find_view.h"
+#include "src/desktop/panels/results_panel.h"
+#include "src/desktop/replace_in_files.h"
+#include "src/desktop/documents_services.h"
 #include "src/desktop/host_calls.h"
 #include "src/file_io.h"
 #include "src/languages.h"
@@ -387,6 +391,49 @@ Plan plan_of(const AppState& state, int32_t code) {
   return plan;
 }
 
+// Find All in the active document (15) or in every open document (16): the
+// tabs of pane 0, then of pane 1, each document once.
+Status find_all_in_documents(AppState& state, const SearchMatcher& matcher, int32_t code) {
+  FindState& f = state.find;
+  const bool in_selection = code == kActionFindAllInDocument && f.in_selection.has_value();
+  SearchGroup group = new_search_group(f.find_text, current_flags(state), es(state), state.settings.finder.single,
+                                       in_selection);
+  cancel_find_in_files_quietly(state);
+  auto text_of = document_services().document_text;
+  std::vector<uint64_t> order;
+  if (code == kActionFindAllInDocument) {
+    if (uint64_t id = active_document(state)) order.push_back(id);
+  } else {
+    for (const Pane& pane : state.panes)
+      for (const Tab& tab : pane.tabs)
+        if (std::find(order.begin(), order.end(), tab.document) == order.end()) order.push_back(tab.document);
+  }
+  for (uint64_t id : order) {
+    if (!text_of || !state.documents.count(id)) continue;
+    const std::string text = text_of(state, id);
+    std::optional<Match> range;
+    if (in_selection && f.in_selection->first <= f.in_selection->second && f.in_selection->second <= text.size())
+      range = Match{f.in_selection->first, f.in_selection->second};
+    ResultFile file;
+    static_cast<FileTarget&>(file) = result_target_of_document(state, id);
+    if (Status done = collect_document_hits(matcher, text, group, std::move(file), range); !done) return done;
+    if (group.limit_reached) break;
+  }
+  publish_search_group(state, std::move(group));
+  return {};
+}
+
+// Find All of the Find in Files tab: the folder, its sub-folders and hidden
+// folders as the dialog says.
+Status find_all_in_files(AppState& state) {
+  FindState& f = state.find;
+  SearchGroup group = new_search_group(f.find_text, current_flags(state), es(state), state.settings.finder.single,
+                                       false);
+  SearchScope scope = FolderScope{f.directory_text, state.settings.recursive, state.settings.hidden};
+  if (f.tab == 3) scope = ProjectsScope{};
+  return start_find_in_files(state, std::move(group), std::move(scope));
+}
+
 void refill_history(int32_t id, const std::vector<std::string>& history) {
   host::fill_combo_keep_text(kDialog, id, to_c_string(history_items(history)).c_str());
 }
@@ -613,13 +660,16 @@ Status perform_find_action(AppState& state, int32_t code) {
   }
   auto matcher = compile_search_query(f.find_text, current_flags(state));
   if (!matcher) return matcher.error();
+  if (code == kActionReplaceAllOpen || code == kActionReplaceInFiles)
+    return replace_across_files(state, code == kActionReplaceInFiles);
+  if (code == kActionFindAllInDocument || code == kActionFindAllOpen)
+    return find_all_in_documents(state, matcher.value(), code);
+  if (code == kActionFindInFiles) return find_all_in_files(state);
   std::unique_ptr<FindView> view = active_find_view(state);
   if (!view) return {};
   if (code == kActionFindNext || code == kActionFindPrevious || code == kActionReplace)
     return find_or_replace(state, *view, matcher.value(), code);
   if (counting) return count_replace_or_mark(state, *view, matcher.value(), code);
-  // Find All, find and replace in files and in the open documents need the
-  // search results panel, which this window does not have yet.
   return {};
 }
 
@@ -800,6 +850,11 @@ void run_find_dialog_action(AppState& state, int32_t id) {
     case kActionReplace:
     case kActionReplaceAll:
     case kActionMarkAll:
+    case kActionFindAllInDocument:
+    case kActionFindAllOpen:
+    case kActionFindInFiles:
+    case kActionReplaceAllOpen:
+    case kActionReplaceInFiles:
       return run_find_action(state, id);
     case kClose:
       if (std::unique_ptr<FindView> view = active_find_view(state))

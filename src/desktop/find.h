@@ -23,7 +23,9 @@ inline constexpr int32_t kFindDialogKind = 1;
 
 // Find-dialog action codes: the ids of the controls that start them.
 inline constexpr int32_t kActionFindNext = 10, kActionFindPrevious = 11, kActionCount = 12, kActionReplace = 13,
-                         kActionReplaceAll = 14, kActionMarkAll = 18, kActionClearMarks = 19;
+                         kActionReplaceAll = 14, kActionFindAllInDocument = 15, kActionFindAllOpen = 16,
+                         kActionFindInFiles = 17, kActionMarkAll = 18, kActionClearMarks = 19,
+                         kActionReplaceAllOpen = 33, kActionReplaceInFiles = 38;
 
 // Opens or raises the dialog on tab 0 to 4; `request` is set by the Search
 // commands and clear for the dialog's own tab buttons.

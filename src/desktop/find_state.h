@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "src/results.h"
 
 namespace pellucor {
 
@@ -36,6 +39,32 @@ struct CharRangeSearch {
   std::optional<DocumentRange> last;
 };
 
+// Where the results view stood on a results tab that is not shown.
+struct ResultsViewPosition {
+  uint64_t anchor = 0, caret = 0, first_line = 0, x_offset = 0;
+};
+
+// One tab of the results panel: empty, or a stored model with its view
+// position (the active tab's model is `FindState::results`).
+struct ResultsTab {
+  std::optional<SearchResults> model;
+  ResultsViewPosition position;
+};
+
+// The options of the "Find in search results" dialog, kept between uses.
+struct FindInResultsOptions {
+  std::string find_text;
+  bool match_case = false, whole = false, dot_all = false, only_found_lines = false;
+  uint8_t mode = 0;  // 0 normal, 1 extended, 2 regular expression
+};
+
+struct ResultsPanelState {
+  std::vector<ResultsTab> tabs{ResultsTab{}};
+  size_t active = 0;
+  bool shown = false;  // the caption is written and the panel visible
+  FindInResultsOptions find_options;
+};
+
 struct FindState {
   // The word at the caret that the dialog selected itself when it opened.
   std::optional<DocumentRange> auto_word;
@@ -53,6 +82,10 @@ struct FindState {
   SwapAction swap_action = SwapAction::Swap;
   // The incremental search bar's text, kept between openings.
   std::string bar_text;
+  // The results of the find-all searches (the active results tab's model)
+  // and the results panel that shows them.
+  SearchResults results;
+  ResultsPanelState panel;
   CharRangeSearch char_range;
 };
 

@@ -4,7 +4,11 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents_services.h"
+#include "src/desktop/docks.h"
 #include "src/desktop/find.h"
+#include "src/desktop/find_in_files.h"
+#include "src/desktop/panels/results_panel.h"
+#include "src/desktop/replace_in_files.h"
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
@@ -95,6 +99,8 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kCharRangeDialogKind) return run_char_range_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kFindBarKind) return run_find_bar_action(state, static_cast<int32_t>(id));
   if (dialog == kFindDialogKind) return run_find_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kFindProgressDialogKind) return cancel_background_search(state);
+  if (dialog == kFindInResultsDialogKind) return run_find_in_results_action(state, static_cast<int32_t>(id));
   if (dialog == kGotoDialogKind) return run_goto_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kSaveMacroDialogKind) return run_save_macro_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kRunMacroDialogKind) return run_run_macro_dialog_action(state, static_cast<int32_t>(id));
@@ -125,10 +131,15 @@ void find_next_from_dialog(AppState& state, bool previous) { pellucor::find_next
 int find_dialog_tab(const AppState& state) { return pellucor::find_dialog_tab(state); }
 void find_bar(AppState& state, bool previous) { pellucor::find_bar(state, previous ? 255 : 1, true); }
 void forget_last_match(AppState& state) { pellucor::forget_last_match(state); }
-void poll_find_in_files(AppState&) {}
-void cancel_find_in_files(AppState&) {}
-void results_panel_command(AppState&, intptr_t, intptr_t) {}
-void show_results_panel(AppState&) {}
+void poll_find_in_files(AppState& state) {
+  pellucor::poll_find_in_files(state);
+  poll_replace_in_files(state);
+}
+void cancel_find_in_files(AppState& state) { cancel_background_search(state); }
+void results_panel_command(AppState& state, intptr_t action, intptr_t item) {
+  if (action >= 0 && action <= 16) pellucor::results_panel_command(state, static_cast<int32_t>(action), item);
+}
+void show_results_panel(AppState& state) { pellucor::show_results_panel(state); }
 void open_find_in_files(AppState&, const std::string&) {}
 
 // ---- languages, styles, function list ----
@@ -195,7 +206,7 @@ void document_list_event(AppState&, intptr_t, intptr_t) {}
 void refresh_document_list(AppState&) {}
 std::optional<std::string> project_panel_command(AppState&, uint32_t) { return std::nullopt; }
 void modify_project_path(AppState&, intptr_t, intptr_t, const std::string&) {}
-void activate_panel_page(AppState&, intptr_t, intptr_t) {}
+void activate_panel_page(AppState& state, intptr_t page, intptr_t how) { pellucor::activate_panel_page(state, page, how); }
 void show_dialog_with_focus(AppState&, uint32_t, uint32_t) {}
 void drop_path_change(AppState&) {}
 void tab_list_context_command(AppState&, intptr_t) {}

@@ -2,6 +2,8 @@
 
 #include "src/desktop/ui_state.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/docks.h"
+#include "src/desktop/panels/results_panel.h"
 
 #include <sys/stat.h>
 
@@ -448,6 +450,9 @@ void register_core_commands() {
     find.push_back("IDM_SEARCH_" + std::string(rest));
   for (std::string& name : table_command_names("IDM_SEARCH_STYLE")) find.push_back(std::move(name));
   register_commands([](AppState& state, std::string_view name) { run_find_command(state, name.substr(11)); }, find);
+  // The docked panels and the search results panel.
+  register_panel_commands();
+  register_results_panel_commands();
 }
 
 }  // namespace pellucor

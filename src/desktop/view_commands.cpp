@@ -19,6 +19,7 @@
 #include "src/desktop/tabs.h"
 #include "src/desktop/ui_state.h"
 #include "src/startup_services.h"
+#include "src/desktop/docks.h"
 
 namespace pellucor {
 
@@ -143,14 +144,15 @@ void send_to_other_pane(AppState& state, bool clone) {
 void switch_to_panel(AppState& state, std::string_view name) {
   const uint32_t panel = panel_command_id(name);
   if (panel == kNoPanel) return;
-  Dock& dock = state.docks[panel_dock_of(panel)];
+  const uint32_t dock_index = panel_dock_of(panel);
+  Dock& dock = state.docks[dock_index];
   if (std::find(dock.panels.begin(), dock.panels.end(), panel) == dock.panels.end()) dock.panels.push_back(panel);
   const bool shown = dock.selected == panel;
   dock.selected = panel;
-  if (!shown) seams::layout_panels(state);
-  // The panels themselves take the focus once they exist; the document map
-  // leaves it in the editor.
+  if (!shown) layout_panels(state, static_cast<int>(dock_index));
+  // The document map leaves the focus in the editor.
   if (panel == kPanelDocumentMap) host::focus_view(static_cast<int32_t>(state.active_pane));
+  else host::focus_panel(dock_index == 0 ? 0 : 2);
 }
 
 // ---- other view commands ----

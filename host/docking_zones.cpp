@@ -1,0 +1,60 @@
+// The docking zones' side of the window layer: what the logic hands to the
+// left, bottom and right zones, and the focus and selection of their lists.
+#include <QListWidget>
+
+#include "host/frame.h"
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+
+namespace pellucor::host {
+namespace {
+
+FrameWidget* frame() { return host_state().main ? host_state().main->frame() : nullptr; }
+
+QStringList split_rows(const char* items) {
+  const QString text = QString::fromUtf8(items ? items : "");
+  return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+}  // namespace
+
+void set_zone_content(uint32_t area, const char* title, const char* items, int32_t selected) {
+  if (area > 2) return;
+  HostState::Zone& zone = host_state().zones[area];
+  zone.title = QString::fromUtf8(title ? title : "");
+  zone.items = split_rows(items);
+  zone.selected = selected;
+  if (FrameWidget* f = frame()) {
+    if (area != 1) f->fill_zone_list(area == 0 ? 0 : 1);
+    f->relayout();
+  }
+}
+
+void set_page_strip(uint32_t strip, const uint32_t* ids, uint32_t count, uint32_t selected, uint32_t title_length) {
+  if (strip > 1 || count > 5) return;
+  HostState::Strip& s = host_state().strips[strip];
+  s.ids.assign(ids, ids + count);
+  s.selected = selected;
+  s.title_length = title_length;
+  if (FrameWidget* f = frame()) f->relayout();
+}
+
+void focus_panel(uint32_t area) {
+  FrameWidget* f = frame();
+  if (!f) return;
+  QWidget* target = area == 1 ? view_widget(4) : area == 0 ? f->zone_list(0) : area == 2 ? f->zone_list(1) : nullptr;
+  if (area == 2 && host_state().strips[1].selected == 44080) target = view_widget(2);
+  if (!target || !target->isVisible()) return;
+  host_state().main->activateWindow();
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+int32_t zone_list_selection() {
+  FrameWidget* f = frame();
+  return f ? f->zone_list(1)->currentRow() : -1;
+}
+
+void watch_find_progress(bool running) { host_state().find_progress = running; }
+
+}  // namespace pellucor::host

@@ -1,0 +1,55 @@
+#include "host/fake/fake_zones.h"
+
+#include "host/host.h"
+
+namespace pellucor::host {
+
+FakeZones& fake_zones() {
+  static FakeZones zones;
+  return zones;
+}
+
+void set_zone_content(uint32_t area, const char* title, const char* items, int32_t selected) {
+  if (area > 2) return;
+  fake_zones().zones[area] = {title ? title : "", items ? items : "", selected};
+}
+
+void set_page_strip(uint32_t strip, const uint32_t* ids, uint32_t count, uint32_t selected, uint32_t title_length) {
+  if (strip > 1 || count > 5) return;
+  fake_zones().strips[strip] = {std::vector<uint32_t>(ids, ids + count), selected, title_length};
+}
+
+void focus_panel(uint32_t area) { fake_zones().focused.push_back(area); }
+
+int32_t zone_list_selection() { return fake_zones().list_selection; }
+
+void watch_find_progress(bool running) { fake_zones().find_progress = running; }
+
+bool create_list_panel(int32_t kind, const char* title, int32_t, int32_t, int32_t, int32_t, const char* const* names,
+                       const int32_t* widths, uint32_t columns, const char* const* cells, const uint8_t* selected,
+                       uint32_t rows) {
+  FakeZones::ListPanel panel;
+  panel.title = title ? title : "";
+  for (uint32_t c = 0; c < columns; ++c) {
+    panel.names.emplace_back(names[c]);
+    panel.widths.push_back(widths[c]);
+  }
+  for (uint32_t i = 0; i < rows * columns; ++i) panel.cells.emplace_back(cells[i]);
+  panel.selected.assign(selected, selected + rows);
+  fake_zones().list_panels[kind] = std::move(panel);
+  return true;
+}
+
+bool dialog_list_row_selected(int32_t kind, int32_t row) {
+  auto found = fake_zones().list_panels.find(kind);
+  if (found == fake_zones().list_panels.end() || row < 0 ||
+      static_cast<size_t>(row) >= found->second.selected.size())
+    return false;
+  return found->second.selected[static_cast<size_t>(row)] != 0;
+}
+
+void set_list_box_selection(int32_t kind, int32_t id, int32_t index) {
+  fake_zones().list_box_selections[{kind, id}] = index;
+}
+
+}  // namespace pellucor::host

@@ -1,0 +1,39 @@
+// What the recording fake keeps of the docking zones and the dialog list views.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace pellucor::host {
+
+struct FakeZones {
+  struct Zone {
+    std::string title, items;
+    int32_t selected = -1;
+  };
+  std::array<Zone, 3> zones;
+  struct Strip {
+    std::vector<uint32_t> ids;
+    uint32_t selected = 0;
+    uint32_t title_length = 0;
+  };
+  std::array<Strip, 2> strips;
+  std::vector<uint32_t> focused;  // focus_panel calls
+  int32_t list_selection = -1;    // answer of zone_list_selection
+  bool find_progress = false;
+  struct ListPanel {
+    std::string title;
+    std::vector<std::string> names, cells;
+    std::vector<int32_t> widths;
+    std::vector<uint8_t> selected;
+  };
+  std::map<int32_t, ListPanel> list_panels;
+  std::map<std::pair<int32_t, int32_t>, int32_t> list_box_selections;
+};
+
+FakeZones& fake_zones();
+
+}  // namespace pellucor::host

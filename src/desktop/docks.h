@@ -1,0 +1,56 @@
+// The docking panels' bookkeeping: which panels exist, their dock and titles,
+// the two docks' tab lists and active pages, what each dock's zone shows (its
+// caption, rows and page strip, handed to the window layer), the page events
+// of the zones, and the docks laid out again at start. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellucor {
+
+struct AppState;
+
+inline constexpr uint32_t kNoDockedPanel = 42050;
+
+// The panel's title in Spanish or English; empty for a number that names no panel.
+std::string_view panel_title(uint32_t panel, bool spanish);
+// The dock (0 left, 1 right) of a panel id.
+int dock_of_panel(uint32_t panel);
+// Panels whose contents this program shows; the others are never docked.
+bool panel_has_contents(uint32_t panel);
+
+// The text with every CR and every LF replaced by one space each.
+std::string flatten_line_breaks(std::string_view text);
+
+// Hands the dock's page strip to the window layer: its ids, the active id (0
+// for none) and the longest title's length in characters.
+void dock_tab_strip(const AppState& state, int dock, bool spanish);
+
+// The rows of the ASCII Codes Insertion Panel: the text shown and the
+// character each stands for, from 32 to 255 without 127 to 159.
+struct CharacterRow {
+  std::string text, entry;
+};
+std::vector<CharacterRow> character_rows();
+
+// The menu command of a panel: closes it when docked, else docks, shows and
+// focuses it.
+void toggle_docked_panel(AppState& state, uint32_t panel);
+// Event kind 44: 0 a click on the page, 1 its close box, 2 Enter on a row.
+void activate_panel_page(AppState& state, int64_t panel, int64_t action);
+void close_docked_panel(AppState& state, uint32_t panel);
+// Rebuilds what the zone of dock 0 or 1 shows.
+void layout_panels(AppState& state, int dock);
+// The docks of the settings at start (kept panels only with -nosession,
+// the older `panels` setting carried over when no dock has a selection),
+// their widths given to the window layer, each laid out.
+void dock_panels_at_start(AppState& state);
+
+// Registers the menu commands of the panels this program shows
+// (IDM_EDIT_CHAR_PANEL) in the command table.
+void register_panel_commands();
+
+}  // namespace pellucor

@@ -1,0 +1,58 @@
+// Find in files on the UI thread's side: the job from the Find dialog (or
+// from "Find in search results"), the worker that runs the scan, the progress
+// window (dialog kind 18) with its counts and Cancel, the answers to the
+// worker's requests for the text of open documents, and the hand-over of the
+// finished search to the results panel. At most one runs at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "src/result.h"
+#include "src/scanner.h"
+
+namespace pellucor {
+
+struct AppState;
+
+inline constexpr int32_t kFindProgressDialogKind = 18;
+
+struct FindInFilesSlot {
+  std::unique_ptr<FindInFilesWorker> worker;
+  bool files_scope = false;
+};
+
+// The open documents as the scan takes them, in document-id order: a
+// document with a file unless `ignore_unsaved` is on (its path canonical, as
+// the folder walk lists files), one without a file only for the Files scope.
+std::vector<FileTarget> open_document_targets(AppState& state, bool files_scope);
+
+// Starts the scan (a running one is dropped first) and shows the progress
+// window. The error text when the worker cannot start.
+Status start_find_in_files(AppState& state, SearchGroup group, SearchScope scope);
+
+// On every progress event: answers a text request, shows the counts, or
+// takes the outcome.
+void poll_find_in_files(AppState& state);
+
+// Stops the running search, closes the progress window and says so.
+void cancel_find_in_files(AppState& state);
+// Drops the running search without a word (a new search replaces it).
+void cancel_find_in_files_quietly(AppState& state);
+
+bool find_in_files_running(const AppState& state);
+
+// The progress window (dialog kind 18) of find and replace in files: opened
+// with its title, its two lines, closed; and the 55 ms progress events kept
+// on while either runs.
+void open_progress_window(AppState& state, std::string_view title);
+void set_progress_lines(std::string_view counts, std::string_view current);
+void close_progress_window();
+void update_progress_timer(const AppState& state);
+
+// The Cancel button of the progress window and its close box.
+void cancel_background_search(AppState& state);
+
+}  // namespace pellucor

@@ -1,0 +1,287 @@
+// Find in Files, the results panel in the bottom zone and replace in files,
+// driven through the real Find dialog, progress window and results view as a
+// person would: keys and clicks on the widgets, the 55 ms progress events
+// raised as the timer raises them.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/src/editing.h"
+#include "engine/src/messages.h"
+#include "host/frame.h"
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/find_in_files.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/replace_in_files.h"
+#include "src/desktop/state_cell.h"
+#include "src/startup_services.h"
+#include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/main_window_env.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+QDialog* dialog_of(int32_t kind) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == "PellucorDialog" && w->property("pellucorDialogKind").toInt() == kind)
+      return qobject_cast<QDialog*>(w);
+  return nullptr;
+}
+
+template <class W = QWidget>
+W* control_of(int32_t kind, int32_t id) {
+  QDialog* d = dialog_of(kind);
+  if (!d) return nullptr;
+  for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden() && w->property("pellucorControlId").toInt() == id)
+      if (auto* typed = qobject_cast<W*>(w)) return typed;
+  return nullptr;
+}
+
+void type_into(int32_t kind, int32_t id, const QString& text) {
+  auto* combo = control_of<QComboBox>(kind, id);
+  ASSERT_NE(combo, nullptr) << id;
+  combo->lineEdit()->selectAll();
+  QTest::keyClicks(combo->lineEdit(), text);
+}
+
+void click(int32_t kind, int32_t id) {
+  auto* button = control_of<QAbstractButton>(kind, id);
+  ASSERT_NE(button, nullptr) << id;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::string view_text(uint32_t view) {
+  intptr_t length = host::send_view_message(view, 2006 /* SCI_GETLENGTH */, 0, 0);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  host::send_view_message(view, 2182 /* SCI_GETTEXT */, text.size(), reinterpret_cast<intptr_t>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// What the probe prints for the same search.
+std::string probe_output(const std::string& pattern, const std::string& filter, const fs::path& folder) {
+  const std::string command = std::string(PELLUCOR_BUILD_DIR) + "/pellucor-probe find-in-files 0 '" + pattern + "' '" +
+                              filter + "' '" + folder.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer{};
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+class FindInFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("pellucor-fif-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    auto owned = std::make_unique<AppState>();
+    seams::new_document(*owned);
+    owned->settings.spanish = false;
+    owned->settings.find.transparent = false;
+    owned->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    install_app_state(std::move(owned));
+    host::HostState& hs = host::host_state();
+    hs.main->resize(1100, 760);
+    hs.main->show();
+    hs.main->activateWindow();
+    host::view_widget(0)->setFocus();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    for (int32_t kind : {1, 17, 18}) host::close_dialog(kind);
+    host::set_zone_content(1, "", "", -1);
+    take_app_state().reset();
+    host::host_state().main->hide();
+    fs::remove_all(folder);
+  }
+  AppState& state() { return *state_cell_access()->state; }
+
+  // The Find in Files tab with the texts typed into its fields.
+  void open_find_in_files(const QString& what, const QString& filters, const QString& replace = {}) {
+    QTest::keyClick(host::view_widget(0), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(host::is_dialog_open(1));
+    ASSERT_EQ(dialog_of(1)->windowTitle(), "Find in Files");
+    type_into(1, 1, what);
+    if (!replace.isEmpty()) type_into(1, 2, replace);
+    type_into(1, 3, filters);
+    type_into(1, 4, QString::fromStdString(folder.string()));
+  }
+
+  // The 55 ms progress events until the progress window has gone.
+  void run_progress_events(int limit_ms = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while ((find_in_files_running(state()) || replace_in_files_running(state())) &&
+           std::chrono::steady_clock::now() < end) {
+      QApplication::processEvents();
+      pellucor::event(31, 0, 0, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  fs::path folder;
+};
+
+TEST_F(FindInFiles, FindAllFillsTheResultsViewAsTheProbePrintsItAndEnterOpensTheHit) {
+  testing::write_bytes(folder / "a.txt", "alpha\nbeta alpha\n");
+  testing::write_bytes(folder / "sub" / "b.c", "int alpha();\n");
+  testing::write_bytes(folder / "c.txt", std::string("alpha\0binary", 12));
+  testing::write_bytes(folder / "d.md", "alpha left out by the filter\n");
+  open_find_in_files("alpha", "*.txt *.c");
+  click(1, 17);
+  EXPECT_TRUE(host::is_dialog_open(18));  // the progress window
+  run_progress_events();
+  EXPECT_FALSE(host::is_dialog_open(18));
+
+  const std::string expected = probe_output("alpha", "*.txt *.c", folder);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(view_text(4), expected);
+  EXPECT_NE(expected.find("[1 skipped]"), std::string::npos) << expected;
+  QWidget* results = host::view_widget(4);
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_EQ(host::host_state().zones[1].title, "Search results - (3 hits)");
+
+  // Enter on the second hit line opens a.txt with the match selected.
+  const size_t second = expected.find("Line 2: beta alpha");
+  ASSERT_NE(second, std::string::npos);
+  host::send_view_message(4, 2025 /* SCI_GOTOPOS */, second + 3, 0);
+  host::focus_panel(1);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), results);
+  QTest::keyClick(results, Qt::Key_Return);
+  const Document& opened = active_document(state());
+  EXPECT_EQ(fs::path(opened.path), fs::canonical(folder / "a.txt"));
+  EXPECT_EQ(get_selection_range(pane_view(state().active_pane)), (Range{11, 16}));
+  EXPECT_EQ(line_from_position(pane_view(state().active_pane), 11), 1u);
+
+  // F4 (next found result) from the editor goes to the next hit of the search.
+  QTest::keyClick(host::view_widget(state().active_pane), Qt::Key_F4);
+  EXPECT_EQ(fs::path(active_document(state()).path), fs::canonical(folder / "sub" / "b.c"));
+}
+
+TEST_F(FindInFiles, CancelStopsASearchThatWaitsForAnOpenDocument) {
+  testing::write_bytes(folder / "a.txt", "alpha\n");
+  testing::write_bytes(folder / "b.txt", "alpha\n");
+  // An open file is searched in its tab's text, which the worker asks for
+  // and waits on until a progress event answers it.
+  ASSERT_TRUE(open_paths(state(), (folder / "a.txt").string()));
+  open_find_in_files("alpha", "*.txt");
+  click(1, 17);
+  ASSERT_TRUE(host::is_dialog_open(18));
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  click(18, 3);  // Cancel
+  EXPECT_FALSE(host::is_dialog_open(18));
+  EXPECT_FALSE(find_in_files_running(state()));
+  EXPECT_EQ(host::get_control_text(1, 50), std::string("Search cancelled."));
+  EXPECT_TRUE(state().find.results.groups.empty());
+}
+
+TEST_F(FindInFiles, ReplaceInFilesKeepsAnExistingBackupAndWritesTheNext) {
+  testing::write_bytes(folder / "x.txt", "foo bar foo\n");
+  testing::write_bytes(folder / "x.txt.bak", "an older backup\n");
+  testing::write_bytes(folder / "y.txt", "nothing here\n");
+  open_find_in_files("foo", "*.txt", "qux");
+  testing::BoxAnswers answers({"OK"});
+  click(1, 38);
+  run_progress_events();
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_NE(answers.texts[0].find("\u00BFAplicar 2 sustituciones?"), std::string::npos) << answers.texts[0];
+  EXPECT_EQ(read_bytes(folder / "x.txt"), "qux bar qux\n");
+  EXPECT_EQ(read_bytes(folder / "x.txt.bak"), "an older backup\n");
+  EXPECT_EQ(read_bytes(folder / "x.txt.bak.1"), "foo bar foo\n");
+  EXPECT_EQ(read_bytes(folder / "y.txt"), "nothing here\n");
+  EXPECT_FALSE(fs::exists(folder / "y.txt.bak"));
+  EXPECT_EQ(host::get_control_text(1, 50), std::string("Se realizaron 2 sustituciones."));
+}
+
+TEST_F(FindInFiles, AFileThatCannotBeWrittenBackWithoutLossIsNeverTouched) {
+  // Shift-JIS text with an NEC-selected IBM extension: it decodes, but
+  // encoding it again gives other bytes for that character.
+  std::string japanese;
+  for (int i = 0; i < 20; ++i)
+    japanese += "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8f\xcd\x82\xc5\x82\xb7\x81\x42\x82\xb1\x82\xea\x82\xcd\x83\x65"
+                "\x83\x58\x83\x67\x82\xc5\x82\xb7\x81\x42";
+  const std::string bytes = japanese + "\xed\x40 foo\n";
+  testing::write_bytes(folder / "jp.txt", bytes);
+  testing::write_bytes(folder / "plain.txt", "foo\n");
+  open_find_in_files("foo", "*.txt", "bar");
+  testing::BoxAnswers answers({"OK"});
+  click(1, 38);
+  run_progress_events();
+  EXPECT_TRUE(answers.texts.empty());  // refused before any question
+  EXPECT_EQ(read_bytes(folder / "jp.txt"), bytes);
+  EXPECT_EQ(read_bytes(folder / "plain.txt"), "foo\n");
+  EXPECT_FALSE(fs::exists(folder / "jp.txt.bak"));
+  const std::string status = host::get_control_text(1, 50);
+  EXPECT_NE(status.find("jp.txt \u00B7 cannot be rewritten without loss"), std::string::npos) << status;
+}
+
+TEST_F(FindInFiles, AFileOpenThroughALinkIsReplacedInItsTab) {
+  testing::write_bytes(folder / "real.txt", "foo\n");
+  fs::create_directories(folder / "elsewhere");
+  fs::create_symlink(folder / "real.txt", folder / "elsewhere" / "link.txt");
+  ASSERT_TRUE(open_paths(state(), (folder / "elsewhere" / "link.txt").string()));
+  open_find_in_files("foo", "*.txt", "bar");
+  testing::BoxAnswers answers({"OK"});
+  click(1, 38);
+  run_progress_events();
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_NE(answers.texts[0].find("1 documentos abiertos"), std::string::npos) << answers.texts[0];
+  EXPECT_EQ(read_bytes(folder / "real.txt"), "foo\n");  // on disk: unchanged
+  EXPECT_EQ(view_text(state().active_pane), "bar\n");  // in the tab: replaced, unsaved
+  EXPECT_FALSE(fs::exists(folder / "real.txt.bak"));
+}
+
+TEST_F(FindInFiles, TheBottomZoneClosesWithItsCloseBox) {
+  testing::write_bytes(folder / "a.txt", "alpha\n");
+  open_find_in_files("alpha", "*.txt");
+  click(1, 17);
+  run_progress_events();
+  ASSERT_TRUE(host::view_widget(4)->isVisible());
+  host::FrameWidget* frame = host::host_state().main->frame();
+  const Rect close = frame->close_box(1);
+  ASSERT_FALSE(close.empty());
+  QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(close.left + 10, close.top + 9));
+  EXPECT_FALSE(host::view_widget(4)->isVisible());
+  EXPECT_TRUE(host::host_state().zones[1].title.isEmpty());
+}
+
+}  // namespace
+}  // namespace pellucor
