@@ -36,6 +36,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/find.h"
 #include "src/desktop/tabs.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/run_command.h"
@@ -326,7 +327,16 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
     send(0, 2613 /* SCI_SETFIRSTVISIBLELINE */, 100);
   };
   auto away_from_the_view = [](AppState&) { QApplication::focusWidget() ? QApplication::focusWidget()->clearFocus() : void(); };
+  // A Find All in the active document, so that the results hold hits.
+  auto found = [](AppState& s) {
+    run_command(s, "IDM_SEARCH_FIND");
+    host::set_control_value(1, 1, "alpha");
+    run_find_dialog_action(s, 15);
+    host::close_dialog(1);
+  };
   std::map<std::string, std::function<void(AppState&)>> table = {
+      {"IDM_SEARCH_GOTONEXTFOUND", found},
+      {"IDM_SEARCH_GOTOPREVFOUND", found},
       {"IDM_EDIT_REDO", [](AppState&) { send(0, 2176 /* SCI_UNDO */); }},
       {"SCI_REDO", [](AppState&) { send(0, 2176 /* SCI_UNDO */); }},
       {"IDM_EDIT_LTR", run_first({"IDM_EDIT_RTL"})},
