@@ -18,6 +18,7 @@
 #include "src/desktop/documents_encoding.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find_view.h"
+#include "src/desktop/highlights.h"
 #include "src/desktop/ui_state.h"
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
@@ -803,6 +804,7 @@ void register_document_commands() {
 void install_document_services(const ViewRegistry& registry) {
   views = &registry;
   install_find_views();
+  install_highlights();
   DocumentServices& s = document_services();
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;
