@@ -213,9 +213,7 @@ uint64_t create_document_tab(AppState& state, Document meta, std::string_view te
   uint64_t size = text.size();
   if (meta.disk)
     if (auto stamp = file_stamp(meta.disk->path)) size = stamp->size;
-  uint64_t mb = std::max<uint64_t>(state.settings.edit.large_mb, 1);
-  uint64_t threshold = mb > (UINT64_MAX >> 20) ? UINT64_MAX : mb << 20;
-  bool large = state.settings.edit.large && size >= threshold;
+  bool large = is_large_document(state.settings.edit, size);
   if (large && !state.settings.edit.large_wrap && state.settings.wrap) state.settings.wrap = false;
 
   ViewId spare = spare_view();
