@@ -128,6 +128,7 @@ struct TagCache {
     uint64_t modifications = 0;
     size_t length = 0;
     size_t caret = 0;
+    std::string language;
     bool on = false, attributes = false, guide = false;
     bool operator==(const Drawn&) const = default;
   };

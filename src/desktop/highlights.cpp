@@ -12,7 +12,6 @@
 #include "host/host.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/documents_services.h"
-#include "src/desktop/host_calls.h"
 #include "src/desktop/shell_services.h"
 #include "src/links.h"
 #include "src/search.h"
@@ -121,11 +120,10 @@ void open_clicked_link(AppState& state, uint32_t pane, intptr_t position) {
   const std::string text = get_text_range(view, link->first, link->second);
   set_sel(view, static_cast<Position>(position), static_cast<Position>(position));
   if (is_http_url(text)) return open_web_link(text);
+  // Shown in part 0 by the refresh that follows, while the caret stays there.
   state.status_hint = StatusHint{state.settings.spanish ? "Use Copiar enlace para este protocolo."
                                                         : "Use Copy Link for this scheme.",
                                  pane_document(state, pane), static_cast<size_t>(position)};
-  if (pane == state.active_pane && state.settings.bars.fields[0])
-    host::set_status_field(0, to_c_string(state.status_hint->text).c_str());
 }
 
 void highlight_matching_tags(AppState& state) {
@@ -140,8 +138,8 @@ void highlight_matching_tags(AppState& state) {
   const bool markup = std::find(std::begin(kMarkup), std::end(kMarkup), document.language) != std::end(kMarkup);
   const bool on = edit.tags && markup && !is_large_document(edit, length);
   const bool guide = pane == 1 && state.pane1_indent != 2 ? state.pane1_indent == 1 : state.settings.indent;
-  const TagCache::Drawn drawn{pane,          document.id, host::get_modification_count(), length,
-                              get_current_pos(view), on, edit.tag_attrs, guide};
+  const TagCache::Drawn drawn{pane,     document.id, host::get_modification_count(), length, get_current_pos(view),
+                              document.language, on,   edit.tag_attrs, guide};
   if (cache.drawn == drawn) return;
   cache.drawn = drawn;
   clear_indicator(view, kMatchingTagKind);

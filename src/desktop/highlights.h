@@ -20,7 +20,8 @@ namespace pellucor {
 void detect_links(AppState& state);
 
 // A double click at `position` of pane 0 or 1: a web link there opens in the
-// browser; another link gets a status-bar note that Copy Link serves it.
+// browser; another link gets a status-bar note (shown by the next refresh)
+// that Copy Link serves it.
 void open_clicked_link(AppState& state, uint32_t pane, intptr_t position);
 
 // The matching tags around the caret of an html, xml, php, asp or jsp
