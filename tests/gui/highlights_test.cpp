@@ -238,6 +238,58 @@ TEST_F(Highlights, ASelectedWordMarksItsOtherOccurrences) {
   EXPECT_TRUE(indicator_runs(kSmartIndicator).empty());
 }
 
+TEST_F(Highlights, OnlyTheTextAroundWhatIsShownIsLookedAt) {
+  // One line longer than the scanned window: only the link near the caret.
+  const std::string first = "http://first.example/", last = "http://last.example/";
+  const std::string line = first + " " + std::string(300000, 'x') + " " + last;
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(line.c_str()));
+  host::send_view_message(0, 2025 /* SCI_GOTOPOS */, line.size(), 0);
+  settle();
+  const auto last_start = static_cast<intptr_t>(line.size() - last.size());
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{last_start, static_cast<intptr_t>(line.size())}}));
+
+  // Many lines: marks stay where they were while another part is shown.
+  std::string text = "http://top.example/ foo\n";
+  for (int i = 0; i < 3000; ++i) text += "foo bar\n";
+  text += "http://bottom.example/\n";
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  host::send_view_message(0, 2025 /* SCI_GOTOPOS */, 0, 0);
+  settle();
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{0, 19}}));
+  testing_support::press_key(view0, Qt::Key_End, Qt::ControlModifier);
+  settle();
+  const auto bottom = static_cast<intptr_t>(text.size() - 23);
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{0, 19}, {bottom, bottom + 22}}));
+
+  // The smart highlight marks the visible lines only.
+  testing_support::press_key(view0, Qt::Key_Home, Qt::ControlModifier);
+  settle();
+  double_click(21);
+  const Runs marked = indicator_runs(kSmartIndicator);
+  ASSERT_FALSE(marked.empty());
+  EXPECT_EQ(marked.front(), (Runs::value_type{24, 27}));
+  EXPECT_LT(marked.back().first, host::send_view_message(0, 2167 /* SCI_POSITIONFROMLINE */, 402, 0));
+}
+
+TEST_F(Highlights, LargeDocumentsAreMarkedOnlyWhenTheSettingsAllowIt) {
+  state().settings.edit.large_mb = 0;  // from 1 MiB on
+  std::string text = "http://top.example/ foo\n";
+  while (text.size() < (1u << 20)) text += "foo bar\n";
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  host::send_view_message(0, 2025 /* SCI_GOTOPOS */, 0, 0);
+  settle();
+  EXPECT_TRUE(indicator_runs(kLinkIndicator).empty());
+  double_click(21);
+  EXPECT_TRUE(indicator_runs(kSmartIndicator).empty());
+
+  state().settings.edit.large_links = true;
+  state().settings.edit.large_smart = true;
+  click(2);
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{0, 19}}));
+  double_click(21);
+  EXPECT_FALSE(indicator_runs(kSmartIndicator).empty());
+}
+
 }  // namespace
 }  // namespace pellucor
 
