@@ -26,6 +26,12 @@ bool is_shared_settings_key(std::string_view key) {
   return std::find(kSharedSettingsKeys.begin(), kSharedSettingsKeys.end(), key) != kSharedSettingsKeys.end();
 }
 
+bool is_large_document(const EditingPreferences& edit, uint64_t length) {
+  if (!edit.large) return false;
+  const uint64_t mb = std::max<uint64_t>(edit.large_mb, 1);
+  return mb <= (UINT64_MAX >> 20) && length >= (mb << 20);
+}
+
 Settings default_settings() {
   Settings s;
   s.indents = default_indents();

@@ -491,6 +491,10 @@ Settings default_settings();
 // recent files, dialog size, profile, instances, tray).
 void normalize_settings(Settings& settings);
 
+// The large-file rule: with `large` on, a document of at least `large_mb` MiB
+// (0 counts as 1) is large.
+bool is_large_document(const EditingPreferences& edit, uint64_t length);
+
 // The keys the preferences document carries (66).
 extern const std::array<std::string_view, 66> kSharedSettingsKeys;
 bool is_shared_settings_key(std::string_view key);

@@ -472,5 +472,24 @@ TEST(SettingsLooks, ThemeKeyAndInterfaceColours) {
   EXPECT_EQ(interface_colours(p)[3], 0x123456u);
 }
 
+TEST(Settings, LargeDocumentsFromTheLimitOnWhileTheRestrictionIsOn) {
+  struct Case {
+    bool large;
+    uint64_t large_mb, length;
+    bool expected;
+  };
+  const Case cases[] = {
+      {true, 200, 200ull << 20, true},   {true, 200, (200ull << 20) - 1, false},
+      {true, 0, 1ull << 20, true},       {true, 0, (1ull << 20) - 1, false},  // 0 counts as 1 MiB
+      {false, 1, 1ull << 40, false},     {true, UINT64_MAX, UINT64_MAX, false},
+  };
+  for (const Case& c : cases) {
+    EditingPreferences edit;
+    edit.large = c.large;
+    edit.large_mb = c.large_mb;
+    EXPECT_EQ(is_large_document(edit, c.length), c.expected) << c.large << " " << c.large_mb << " " << c.length;
+  }
+}
+
 }  // namespace
 }  // namespace pellucor

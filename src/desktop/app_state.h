@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/src/tags.h"
 #include "src/desktop/find_state.h"
 #include "src/desktop/lookups.h"
 #include "src/encodings.h"
@@ -102,6 +103,66 @@ struct ScrollSync {
 struct SwitcherState {
   std::vector<std::pair<uint32_t, size_t>> offered;
   int32_t selected = -1;
+};
+
+// What the refresh last marked on the visible text, so that it marks again
+// only after a change.
+// The links of one pane: its active document when written and the digest of
+// the scanned range, its text and the link settings (0: detection was off
+// and every mark of the document was cleared).
+struct LinkCache {
+  bool set = false;
+  uint64_t document = 0;
+  uint64_t digest = 0;
+  bool operator==(const LinkCache&) const = default;
+};
+
+// The tags of the active document, scanned again only when the document, its
+// length, its language or the count of text changes differ; and what the
+// matching-tag marks were last drawn for.
+struct TagCache {
+  uint64_t document = 0;
+  uint64_t modifications = 0;
+  size_t length = 0;
+  std::string language;
+  bool scanned = false;
+  std::vector<Tag> tags;
+  struct Drawn {
+    uint32_t view = 0;
+    uint64_t document = 0;
+    uint64_t modifications = 0;
+    size_t length = 0;
+    size_t caret = 0;
+    std::string language;
+    bool on = false, attributes = false, guide = false;
+    bool operator==(const Drawn&) const = default;
+  };
+  std::optional<Drawn> drawn;
+  bool brace_shown = false;  // the tag pair is shown with the brace highlight
+};
+
+// The smart highlight was last drawn for this: the view and document, the
+// selection, the scroll position and size, the text, the options, and the
+// other pane's document and scroll position when it is marked too.
+struct SmartHighlightKey {
+  uint32_t view = 0;
+  uint64_t document = 0;
+  size_t start = 0, end = 0;
+  size_t first_line = 0, lines = 0;
+  uint64_t modifications = 0;
+  size_t length = 0;
+  bool match_case = false, whole_word = false, on = false;
+  uint64_t other_document = 0;
+  size_t other_first_line = 0, other_lines = 0;
+  bool operator==(const SmartHighlightKey&) const = default;
+};
+
+// A note shown in status-bar part 0 instead of the language while the
+// caret stays where it was when the note was given.
+struct StatusHint {
+  std::string text;
+  uint64_t document = 0;
+  size_t caret = 0;
 };
 
 struct AppState {
@@ -210,6 +271,12 @@ struct AppState {
   // The running find in files (at most one) and replace in files.
   std::shared_ptr<FindInFilesSlot> find_in_files;
   std::shared_ptr<ReplaceInFilesSlot> replace_in_files;
+
+  // Marks on the visible text and the status-bar note.
+  std::array<LinkCache, 2> link_cache;
+  TagCache tag_cache;
+  std::optional<SmartHighlightKey> smart_key;
+  std::optional<StatusHint> status_hint;
 };
 
 // The largest and smallest interface font sizes, in points.

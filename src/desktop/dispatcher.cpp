@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/documents_services.h"
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
@@ -282,7 +283,8 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
         services::apply_panel_layout(state, b == 1 ? -1 : 1);
       return refreshed(state);
     case kEventDoubleClick:
-      if (a >= 0 && a <= 1 && b >= 0) services::open_clicked_link(state, static_cast<uint32_t>(a), b);
+      if (auto open = document_services().open_clicked_link; open && a >= 0 && a <= 1 && b >= 0)
+        open(state, static_cast<uint32_t>(a), b);
       return refreshed(state);
     case kEventRestore:
       services::set_frame_mode(state, "RESTORE");

@@ -18,6 +18,7 @@
 #include "src/desktop/documents_encoding.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find_view.h"
+#include "src/desktop/highlights.h"
 #include "src/desktop/ui_state.h"
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
@@ -232,9 +233,7 @@ uint64_t create_document_tab(AppState& state, Document meta, std::string_view te
   uint64_t size = text.size();
   if (meta.disk)
     if (auto stamp = file_stamp(meta.disk->path)) size = stamp->size;
-  uint64_t mb = std::max<uint64_t>(state.settings.edit.large_mb, 1);
-  uint64_t threshold = mb > (UINT64_MAX >> 20) ? UINT64_MAX : mb << 20;
-  bool large = state.settings.edit.large && size >= threshold;
+  bool large = is_large_document(state.settings.edit, size);
   if (large && !state.settings.edit.large_wrap && state.settings.wrap) state.settings.wrap = false;
 
   ViewId spare = spare_view();
@@ -824,6 +823,7 @@ void install_document_services(const ViewRegistry& registry) {
   views = &registry;
   install_find_views();
   install_results_view();
+  install_highlights();
   DocumentServices& s = document_services();
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;

@@ -62,6 +62,8 @@ struct DocumentServices {
   void (*refresh_status_bar)(AppState&) = nullptr;
   // Ctrl+double-click: the text between the delimiters around a position.
   void (*select_between_delimiters)(AppState&, uint32_t pane, intptr_t position) = nullptr;
+  // Double click: the link at a position opens.
+  void (*open_clicked_link)(AppState&, uint32_t pane, intptr_t position) = nullptr;
   // Sessions.
   bool (*load_session)(AppState&, const std::string& path) = nullptr;
   Status (*save_session)(AppState&, const std::string& path) = nullptr;

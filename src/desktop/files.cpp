@@ -186,8 +186,7 @@ bool save_document(AppState& state, bool save_as, bool copy) {
   }
   std::string text = get_text(pane_view(state.active_pane));
   std::optional<BackupSettings> backup;
-  uint64_t mb = std::max<uint64_t>(state.settings.edit.large_mb, 1);
-  bool large = state.settings.edit.large && state.settings.edit.large_mb < (1ull << 44) && text.size() >= (mb << 20);
+  bool large = is_large_document(state.settings.edit, text.size());
   if (state.settings.backup && !large) {
     BackupSettings options;
     if (state.settings.custom_backup) options.folder = expand_path_variables(state.settings.backup_directory.string());

@@ -185,9 +185,6 @@ std::optional<std::string> spawn_external_program(AppState& state, const std::ve
 }
 std::string context_menu_template() { return std::string(context_menu_template_xml()); }
 
-// ---- editing commands ----
-void open_clicked_link(AppState&, uint32_t, intptr_t) {}
-
 // ---- user-defined languages ----
 void close_user_language_dialog(AppState&) {}
 void toggle_user_language_dialog(AppState&) {}

@@ -102,9 +102,6 @@ void show_run_macro_dialog(AppState& state, const std::vector<std::string>& item
 std::optional<std::string> spawn_external_program(AppState& state, const std::vector<std::string>& arguments);
 std::string context_menu_template();
 
-// ---- editing commands ----
-void open_clicked_link(AppState& state, uint32_t pane, intptr_t position);
-
 // ---- user-defined languages ----
 void close_user_language_dialog(AppState& state);
 void toggle_user_language_dialog(AppState& state);

@@ -4,6 +4,7 @@
 #include "engine/src/messages.h"
 #include "host/host.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/highlights.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menus.h"
 #include "src/encodings.h"
@@ -22,6 +23,13 @@ std::array<std::string, 6> status_bar_texts(AppState& state) {
 
   const Language& language = find_language(language_context(state), document.language);
   parts[0] = language.description.empty() ? language.label : language.description;
+  // A note stays in part 0 while the caret stays where it was given.
+  if (state.status_hint) {
+    if (state.status_hint->document == document.id && state.status_hint->caret == get_current_pos(view))
+      parts[0] = state.status_hint->text;
+    else
+      state.status_hint.reset();
+  }
 
   parts[1] = std::string(spanish ? "long." : "length") + " : " + std::to_string(get_length(view)) + "    " +
              (spanish ? "línea" : "lines") + " : " + std::to_string(get_line_count(view));
@@ -61,12 +69,15 @@ std::string window_title(AppState& state) {
 void refresh_status_bar(AppState& state) {
   if (!active_tab(state)) return;
   const ViewId view = pane_view(state.active_pane);
+  detect_links(state);
   // The zoom of each pane is kept in the settings; with zoom synchronisation
   // the other pane follows the active one.
   const ViewId other = pane_view(1 - state.active_pane);
   if (state.settings.zoom_sync && get_zoom(other) != get_zoom(view)) set_zoom(other, get_zoom(view));
   for (uint32_t p = 0; p < 2; ++p) state.settings.zoom[p] = get_zoom(pane_view(p));
   update_line_number_margin(view, state.settings.numbers, state.settings.view.dynamic_width);
+  highlight_matching_tags(state);
+  smart_highlight(state);
   host::set_main_title(to_c_string(window_title(state)).c_str());
   const auto parts = status_bar_texts(state);
   for (uint32_t i = 0; i < parts.size(); ++i) host::set_status_field(i, to_c_string(parts[i]).c_str());

@@ -1,0 +1,296 @@
+// The marks that follow the caret, in the real window: links underlined as
+// they are typed and opened by a double click, the tag pair around the caret
+// in HTML, and the other occurrences of a selected word.
+#include "src/desktop/highlights.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QImage>
+#include <QObject>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/state_cell.h"
+#include "tests/gui/support/main_window_views.h"
+
+namespace pellucor {
+
+// Stands in for the desktop's browser: the addresses the window asked it to open.
+class BrowserStandIn : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<std::string> opened;
+ public slots:
+  void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
+};
+
+namespace {
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+constexpr uint32_t kSciIndicatorValueAt = 2507, kSciIndicatorEnd = 2509;
+constexpr uint32_t kSciPointXFromPosition = 2164, kSciPointYFromPosition = 2165, kSciTextHeight = 2279;
+constexpr int kLinkIndicator = 8, kSmartIndicator = 29, kTagAttributeIndicator = 26, kTagIndicator = 27;
+
+constexpr int kGesturePause = 200;  // ms
+
+using Runs = std::vector<std::pair<intptr_t, intptr_t>>;
+
+// The runs of an indicator over the text of view 0.
+Runs indicator_runs(int indicator) {
+  Runs runs;
+  const intptr_t length = host::send_view_message(0, 2006 /* SCI_GETLENGTH */, 0, 0);
+  intptr_t at = 0;
+  while (at < length) {
+    intptr_t end = host::send_view_message(0, kSciIndicatorEnd, indicator, at);
+    if (end <= at) end = length;
+    if (host::send_view_message(0, kSciIndicatorValueAt, indicator, at) != 0) runs.emplace_back(at, end);
+    at = end;
+  }
+  return runs;
+}
+
+QPoint point_of(intptr_t position) {
+  return {static_cast<int>(host::send_view_message(0, kSciPointXFromPosition, 0, position)),
+          static_cast<int>(host::send_view_message(0, kSciPointYFromPosition, 0, position))};
+}
+
+class Highlights : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QApplication::setDoubleClickInterval(kGesturePause - 50);
+    view0 = testing_support::show_window_with_new_document();
+    state().settings.spanish = false;
+    QDesktopServices::setUrlHandler("http", &browser, "open");
+    QDesktopServices::setUrlHandler("https", &browser, "open");
+  }
+  void TearDown() override {
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("https");
+    take_app_state().reset();
+    host::host_state().main->hide();
+  }
+
+  AppState& state() { return *state_cell_access()->state; }
+  QWidget* viewport() { return host::view_widget(0)->findChild<QWidget*>("qt_scrollarea_viewport"); }
+
+  // What the window's fast timer does once the views have changed: the refresh.
+  void settle() {
+    QApplication::processEvents();
+    host::HostState& hs = host::host_state();
+    if (hs.ui_dirty) {
+      hs.ui_dirty = false;
+      event(6, 0, 0, nullptr);
+    }
+  }
+  void type(const char* text) {
+    QTest::keyClicks(view0, text);
+    settle();
+  }
+  // Each gesture comes after the double-click time, so that the editor never
+  // takes it for the next click of the one before.
+  void double_click(intptr_t position) {
+    QTest::qWait(kGesturePause);
+    // As the window system delivers one: press, release, double click, release.
+    const QPoint at = point_of(position) + QPoint(2, 3);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+  }
+  void click(intptr_t position) {
+    QTest::qWait(kGesturePause);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, point_of(position) + QPoint(1, 3));
+    settle();
+  }
+
+  QWidget* view0 = nullptr;
+  BrowserStandIn browser;
+};
+
+// True when a row of the view's pixels under the text from `start` to `end`
+// is drawn all in the link colour.
+bool underlined(const QImage& image, intptr_t start, intptr_t end) {
+  const QPoint from = point_of(start), to = point_of(end);
+  if (to.x() <= from.x() + 2) return false;
+  const int height = static_cast<int>(host::send_view_message(0, kSciTextHeight, 0, 0));
+  auto near_link_colour = [](QRgb c) {  // 0x565656, give or take the smoothing
+    return std::abs(qRed(c) - 0x56) < 0x28 && std::abs(qGreen(c) - 0x56) < 0x28 && std::abs(qBlue(c) - 0x56) < 0x28;
+  };
+  for (int y = from.y(); y < from.y() + height; ++y) {
+    bool all = true;
+    for (int x = from.x() + 1; x < to.x() - 1 && all; ++x) all = near_link_colour(image.pixel(x, y));
+    if (all) return true;
+  }
+  return false;
+}
+
+TEST_F(Highlights, ATypedAddressIsUnderlinedAndADoubleClickOpensIt) {
+  type("see https://example.org/a?b=1, then more");
+  const intptr_t start = 4, end = 4 + static_cast<intptr_t>(std::string("https://example.org/a?b=1").size());
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{start, end}}));
+  const QImage shown = viewport()->grab().toImage();
+  EXPECT_TRUE(underlined(shown, start, end));
+  EXPECT_FALSE(underlined(shown, end + 2, end + 11));  // "then more"
+
+  double_click(start + 10);
+  EXPECT_EQ(browser.opened, std::vector<std::string>{"https://example.org/a?b=1"});
+  // The caret is where the click was, with nothing selected.
+  EXPECT_EQ(host::send_view_message(0, 2008 /* SCI_GETCURRENTPOS */, 0, 0), start + 10);
+  EXPECT_EQ(host::send_view_message(0, 2009 /* SCI_GETANCHOR */, 0, 0), start + 10);
+
+  // Links switched off: the marks go at the next refresh.
+  state().settings.edit.link_style = 0;
+  type("!");
+  EXPECT_TRUE(indicator_runs(kLinkIndicator).empty());
+  double_click(start + 10);
+  EXPECT_EQ(browser.opened.size(), 1u);
+}
+
+TEST_F(Highlights, OnlyPlainWebAddressesOpen) {
+  for (const char* text : {"mailto:me@example.org", "ssh://example.org", "http://user@example.org/", "http:// x"}) {
+    host::send_view_message(0, 2004 /* SCI_CLEARALL */, 0, 0);
+    type(text);
+    ASSERT_FALSE(indicator_runs(kLinkIndicator).empty()) << text;
+    double_click(3);
+    EXPECT_TRUE(browser.opened.empty()) << text;
+  }
+  // The note stays while the caret does, then the language comes back.
+  host::send_view_message(0, 2004 /* SCI_CLEARALL */, 0, 0);
+  type("mailto:me@example.org");
+  double_click(3);
+  EXPECT_EQ(host::host_state().status[0].toStdString(), "Use Copy Link for this scheme.");
+  type("x");
+  EXPECT_NE(host::host_state().status[0].toStdString(), "Use Copy Link for this scheme.");
+}
+
+TEST_F(Highlights, TheCaretInATagMarksItsPairInHtml) {
+  char folder[] = "/tmp/pellucor-tags-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::filesystem::path page = std::filesystem::path(folder) / "page.html";
+  const std::string text = "<p><a href='x'>link</a>\n</p>";
+  std::ofstream(page) << text;
+  event(12, 0, 0, page.c_str());  // opened as from the command line of a second instance
+  settle();
+  ASSERT_EQ(testing_support::view_text(0), text);
+
+  click(4);  // on the name of <a
+  EXPECT_EQ(indicator_runs(kTagIndicator), (Runs{{3, 5}, {14, 15}, {19, 23}}));
+  EXPECT_EQ(indicator_runs(kTagAttributeIndicator), (Runs{{6, 14}}));
+  click(20);  // in </a>: the same pair
+  EXPECT_EQ(indicator_runs(kTagIndicator), (Runs{{3, 5}, {14, 15}, {19, 23}}));
+  click(1);  // <p> and </p> on another line
+  EXPECT_EQ(indicator_runs(kTagIndicator), (Runs{{0, 3}, {24, 28}}));
+  EXPECT_TRUE(indicator_runs(kTagAttributeIndicator).empty());
+  click(16);  // in the text between the tags
+  EXPECT_TRUE(indicator_runs(kTagIndicator).empty());
+
+  state().settings.edit.tags = false;
+  click(4);
+  EXPECT_TRUE(indicator_runs(kTagIndicator).empty());
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(Highlights, ASelectedWordMarksItsOtherOccurrences) {
+  type("foo bar Foo foobar foo_x foo");
+  struct Case {
+    bool match_case, whole_word;
+    Runs marked;
+  };
+  const Case cases[] = {
+      {false, true, {{8, 11}, {25, 28}}},
+      {true, true, {{25, 28}}},
+      {false, false, {{8, 11}, {12, 15}, {19, 22}, {25, 28}}},
+      {true, false, {{12, 15}, {19, 22}, {25, 28}}},
+  };
+  for (const Case& c : cases) {
+    state().settings.edit.smart_case = c.match_case;
+    state().settings.edit.smart_word = c.whole_word;
+    double_click(1);  // selects the first "foo"
+    ASSERT_EQ(host::send_view_message(0, 2143 /* SCI_GETSELECTIONSTART */, 0, 0), 0);
+    ASSERT_EQ(host::send_view_message(0, 2145 /* SCI_GETSELECTIONEND */, 0, 0), 3);
+    EXPECT_EQ(indicator_runs(kSmartIndicator), c.marked) << c.match_case << c.whole_word;
+  }
+  // The Find dialog's options instead of the highlight's own.
+  state().settings.edit.smart_find = true;
+  state().settings.search.match_case = true;
+  state().settings.search.whole = true;
+  double_click(1);
+  EXPECT_EQ(indicator_runs(kSmartIndicator), (Runs{{25, 28}}));
+  // Switched off: the marks go.
+  state().settings.highlight_words = false;
+  double_click(1);
+  EXPECT_TRUE(indicator_runs(kSmartIndicator).empty());
+  state().settings.highlight_words = true;
+  click(5);  // no selection: nothing marked
+  EXPECT_TRUE(indicator_runs(kSmartIndicator).empty());
+}
+
+TEST_F(Highlights, OnlyTheTextAroundWhatIsShownIsLookedAt) {
+  // One line longer than the scanned window: only the link near the caret.
+  const std::string first = "http://first.example/", last = "http://last.example/";
+  const std::string line = first + " " + std::string(300000, 'x') + " " + last;
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(line.c_str()));
+  host::send_view_message(0, 2025 /* SCI_GOTOPOS */, line.size(), 0);
+  settle();
+  const auto last_start = static_cast<intptr_t>(line.size() - last.size());
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{last_start, static_cast<intptr_t>(line.size())}}));
+
+  // Many lines: marks stay where they were while another part is shown.
+  std::string text = "http://top.example/ foo\n";
+  for (int i = 0; i < 3000; ++i) text += "foo bar\n";
+  text += "http://bottom.example/\n";
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  host::send_view_message(0, 2025 /* SCI_GOTOPOS */, 0, 0);
+  settle();
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{0, 19}}));
+  testing_support::press_key(view0, Qt::Key_End, Qt::ControlModifier);
+  settle();
+  const auto bottom = static_cast<intptr_t>(text.size() - 23);
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{0, 19}, {bottom, bottom + 22}}));
+
+  // The smart highlight marks the visible lines only.
+  testing_support::press_key(view0, Qt::Key_Home, Qt::ControlModifier);
+  settle();
+  double_click(21);
+  const Runs marked = indicator_runs(kSmartIndicator);
+  ASSERT_FALSE(marked.empty());
+  EXPECT_EQ(marked.front(), (Runs::value_type{24, 27}));
+  EXPECT_LT(marked.back().first, host::send_view_message(0, 2167 /* SCI_POSITIONFROMLINE */, 402, 0));
+}
+
+TEST_F(Highlights, LargeDocumentsAreMarkedOnlyWhenTheSettingsAllowIt) {
+  state().settings.edit.large_mb = 0;  // from 1 MiB on
+  std::string text = "http://top.example/ foo\n";
+  while (text.size() < (1u << 20)) text += "foo bar\n";
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  host::send_view_message(0, 2025 /* SCI_GOTOPOS */, 0, 0);
+  settle();
+  EXPECT_TRUE(indicator_runs(kLinkIndicator).empty());
+  double_click(21);
+  EXPECT_TRUE(indicator_runs(kSmartIndicator).empty());
+
+  state().settings.edit.large_links = true;
+  state().settings.edit.large_smart = true;
+  click(2);
+  EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{0, 19}}));
+  double_click(21);
+  EXPECT_FALSE(indicator_runs(kSmartIndicator).empty());
+}
+
+}  // namespace
+}  // namespace pellucor
+
+#include "highlights_test.moc"
