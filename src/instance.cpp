@@ -210,7 +210,8 @@ Status validate_request(const Request& r) {
   if (r.paths.size() > kRequestMaxPaths) return invalid_request();
   for (const auto& p : r.paths) {
     const std::string& s = p.native();
-    if (!p.is_absolute() || has_nul(s) || !is_valid_utf8(s)) return invalid_request();
+    // Any bytes but NUL: the JSON text carries a path that is not UTF-8 losslessly.
+    if (!p.is_absolute() || has_nul(s)) return invalid_request();
   }
   for (const auto* name : {&r.lang, &r.udl})
     if (*name && ((*name)->size() > kNameMaxBytes || has_nul(**name))) return invalid_request();

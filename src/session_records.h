@@ -82,7 +82,9 @@ struct Snapshot {
 // Reads the whole text of session.json.
 JsonRead<Snapshot> read_session(std::string_view text);
 
-// The compact text of a snapshot (fails only for text that is not UTF-8).
+// The compact text of a snapshot. Paths that are not UTF-8 are written in
+// the lossless form of the record engine; a document whose texts are not
+// UTF-8 is left out (DroppedEntries), never the whole snapshot.
 Result<std::string> write_session(const Snapshot& snapshot);
 
 // Holds the indexes read from a session inside what they index: the active

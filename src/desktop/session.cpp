@@ -17,6 +17,7 @@
 #include "src/desktop/tabs.h"
 #include "src/desktop/ui_state.h"
 #include "src/languages.h"
+#include "src/startup_services.h"
 #include "src/storage.h"
 
 namespace pellucor {
@@ -187,10 +188,14 @@ session::Snapshot build_session_snapshot(AppState& state, bool full) {
 
 namespace {
 
-Status write_snapshot(const session::Snapshot& snapshot, const std::string& path) {
+Status write_snapshot(AppState& state, const session::Snapshot& snapshot, const std::string& path) {
+  DroppedEntries dropped;
   auto text = session::write_session(snapshot);
   if (!text) return text.error();
-  return write_file_atomically(path, *text, ExpectedDisk::unchecked());
+  if (Status written = write_file_atomically(path, *text, ExpectedDisk::unchecked()); !written) return written;
+  if (dropped.count())
+    seams::set_status_text(state, dropped_entries_note(file_name_of_path(path), dropped.count()).pick(state.settings.spanish));
+  return {};
 }
 
 }  // namespace
@@ -209,7 +214,7 @@ bool protected_target(const AppState& state, const std::string& path) {
 
 Status save_session(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
-  if (auto written = write_snapshot(build_session_snapshot(state, true), path); !written) return written;
+  if (auto written = write_snapshot(state, build_session_snapshot(state, true), path); !written) return written;
   state.created_at = AppState::Clock::now();
   state.session_changed = false;
   return {};
@@ -217,7 +222,7 @@ Status save_session(AppState& state, const std::string& path) {
 
 Status save_session_file(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
-  return write_snapshot(build_session_snapshot(state, false), path);
+  return write_snapshot(state, build_session_snapshot(state, false), path);
 }
 
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
