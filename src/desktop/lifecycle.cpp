@@ -133,7 +133,9 @@ void quit_application(AppState& s) {
   }
   // 5. The session.
   const std::string session_path = (std::filesystem::path(s.instance.folder) / "session.json").string();
-  if (s.settings.session && s.settings.snapshot && !s.no_session) {
+  // A session.json that could not be set aside stays protected: then the
+  // unsaved documents are asked about, as without snapshots.
+  if (s.settings.session && s.settings.snapshot && !s.no_session && !s.session_protected) {
     if (Status saved = seams::save_session(s, session_path); !saved) {
       show_error_message(saved.error(), spanish);
       return;

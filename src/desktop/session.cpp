@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/src/editing.h"
@@ -310,6 +311,40 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
   return !ids.empty() && active_tab(state);
 }
 
+namespace {
+
+std::string local_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace
+
+void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error) {
+  const bool spanish = state.settings.spanish;
+  Text text = error ? Text{"Sesión ilegible. Se conserva el archivo.\n" + *error, "Unreadable session. The file is kept.\n" + *error}
+                    : Text{"Versión de sesión no admitida.", "Unsupported session version."};
+  auto aside = session::keep_unreadable_session(path, local_stamp());
+  if (aside) {
+    const std::string where = display_path(aside->string());
+    text.es += "\n\nSe apartó como:\n" + where + "\nLas copias de recuperación siguen en un session.json nuevo.";
+    text.en += "\n\nIt was set aside as:\n" + where + "\nRecovery snapshots go on in a new session.json.";
+  } else {
+    // It stays where it is and must not be overwritten: no snapshot in this
+    // run, and the quit asks about every unsaved document.
+    state.session_protected = true;
+    text.es += "\n\nNo se pudo apartar (" + aside.text().es +
+               "). En esta sesión no se escriben copias de recuperación; al salir se preguntará por cada documento sin guardar.";
+    text.en += "\n\nIt could not be set aside (" + aside.text().en +
+               "). No recovery snapshots are written in this run; quitting asks about each unsaved document.";
+  }
+  message_box("Pellucor", text.pick(spanish), {"OK"}, 0);
+}
+
 bool load_session(AppState& state, const std::string& path) {
   std::string own = (std::filesystem::path(state.instance.folder) / "session.json").string();
   bool own_file = !state.instance.folder.empty() && same_file_path(path, own);
@@ -337,18 +372,17 @@ bool load_session(AppState& state, const std::string& path) {
     else
       error = read.error().display();
   }
-  if (!snapshot) {
-    show_message("Sesión ilegible. Se conserva el archivo.\n" + error);
-    if (own_file) state.session_protected = true;
+  if (snapshot && snapshot->version == 1) {
+    session::clamp_snapshot(*snapshot);
+    return restore_session_snapshot(state, *snapshot, own_file);
+  }
+  if (!own_file) {
+    if (!snapshot) show_message("Sesión ilegible. Se conserva el archivo.\n" + error);
+    else message_box("Pellucor", "Versión de sesión no admitida.", {"OK"}, 0);
     return false;
   }
-  if (snapshot->version != 1) {
-    message_box("Pellucor", "Versión de sesión no admitida.", {"OK"}, 0);
-    if (own_file) state.session_protected = true;
-    return false;
-  }
-  session::clamp_snapshot(*snapshot);
-  return restore_session_snapshot(state, *snapshot, own_file);
+  keep_own_session_aside(state, path, snapshot ? std::nullopt : std::optional<std::string>(error));
+  return false;
 }
 
 SessionXml build_session_xml(AppState& state) {

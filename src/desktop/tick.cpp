@@ -82,7 +82,8 @@ void schedule_next_update_check(Schedule& schedule, uint32_t today) {
 }
 
 bool session_snapshot_due(const AppState& s, AppState::Clock::time_point now) {
-  if (!s.session_changed || s.no_session || !s.settings.session || !s.settings.snapshot) return false;
+  if (!s.session_changed || s.no_session || s.session_protected || !s.settings.session || !s.settings.snapshot)
+    return false;
   return now - s.created_at >= std::chrono::seconds(s.settings.interval);
 }
 

@@ -268,16 +268,39 @@ TEST_F(Documents, SessionGivesBackUnsavedTextsByteForByte) {
   EXPECT_EQ(active_document(*state).name, "new 3");
 }
 
-TEST_F(Documents, UnreadableSessionIsKeptAndNeverOverwritten) {
-  std::string session = (root / "profile" / "session.json").string();
-  write_bytes(session, "<not json>");
-  BoxAnswers answers({"OK"});
-  EXPECT_FALSE(load_session(*state, session));
-  ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0].rfind("Sesión ilegible. Se conserva el archivo.\n", 0), 0u);
-  EXPECT_TRUE(state->session_protected);
-  ASSERT_TRUE(save_session(*state, session));
-  EXPECT_EQ(read_bytes(session), "<not json>");
+TEST_F(Documents, AnUnusableSessionIsSetAsideAndSnapshotsGoOn) {
+  struct Case {
+    std::string bytes;
+    std::string lead;
+  } cases[] = {
+      {"{\"version\":1,\"active\":0,\"panes\":[{},{", "Unreadable session. The file is kept.\nEOF while parsing"},
+      {R"({"version":2,"active":0,"panes":[{},{}],"documents":{}})", "Unsupported session version."},
+  };
+  const fs::path folder = root / "profile", session = folder / "session.json";
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+    write_bytes(session, c.bytes);
+    state = std::make_unique<AppState>();
+    state->instance.folder = folder.string();
+    state->settings.spanish = false;
+    BoxAnswers answers({"OK"});
+    EXPECT_FALSE(load_session(*state, session.string()));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(folder)) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string().rfind("session.json.unreadable-", 0), 0u);
+    EXPECT_EQ(read_bytes(aside[0]), c.bytes);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0].rfind(c.lead, 0), 0u) << answers.texts[0];
+    EXPECT_NE(answers.texts[0].find("It was set aside as:\n" + aside[0].string()), std::string::npos) << answers.texts[0];
+    // The next snapshot goes to a new session.json, and quitting keeps the texts without asking.
+    EXPECT_FALSE(state->session_protected);
+    new_document(*state);
+    insert_text(active_view(), "kept");
+    ASSERT_TRUE(save_session(*state, session.string()));
+    EXPECT_NE(read_bytes(session).find("\"contents\":\"kept\""), std::string::npos);
+    EXPECT_EQ(read_bytes(aside[0]), c.bytes);
+  }
 }
 
 TEST_F(Documents, SessionXmlWrittenAndReadBackGivesTheSameTabs) {
