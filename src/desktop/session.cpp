@@ -233,6 +233,7 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
   bool spanish = state.settings.spanish;
   bool ascii_as_utf8 = state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
   std::map<uint32_t, uint64_t> ids;
+  std::vector<std::string> unopened;
   for (const auto& [fid, saved] : snapshot.documents) {
     const session::Meta& meta = saved.meta;
     Document base;
@@ -265,7 +266,13 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
       if (file_exists(path)) {
         if (!confirm_large_file(state.settings.edit.suppress_2gb, spanish, path)) continue;
         auto loaded = load_document_file(path, meta.file->encoding, state.settings.detect_encoding, ascii_as_utf8);
-        if (!loaded) continue;
+        if (!loaded) {
+          // Kept, as a missing file would be: the entry stays in the session
+          // and the user learns why it shows nothing.
+          unopened.push_back(display_path(path) + "  (" + loaded.text().pick(spanish) + ")");
+          ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
+          continue;
+        }
         Document document = base;
         document.disk = loaded->disk;
         document.encoding = loaded->disk.encoding;
@@ -308,6 +315,17 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
   state.active_pane = snapshot.active == 1 && !state.panes[1].tabs.empty() ? 1 : 0;
   finish_restore(state);
   state.session_changed = true;
+  if (!unopened.empty()) {
+    const std::string n = std::to_string(unopened.size());
+    std::string text =
+        unopened.size() == 1
+            ? (spanish ? "No se pudo abrir 1 archivo de la sesión; queda en una pestaña vacía de solo lectura:"
+                       : "1 session file could not be opened; it is kept as an empty, read-only tab:")
+            : (spanish ? "No se pudieron abrir " + n + " archivos de la sesión; quedan en pestañas vacías de solo lectura:"
+                       : n + " session files could not be opened; they are kept as empty, read-only tabs:");
+    for (size_t i = 0; i < unopened.size() && i < 12; ++i) text += "\n" + unopened[i];
+    show_message(text);
+  }
   return !ids.empty() && active_tab(state);
 }
 
@@ -360,7 +378,9 @@ bool load_session(AppState& state, const std::string& path) {
       if (first != std::string_view::npos && bytes[first] == '<') return restore_session_xml(state, path);
     }
   }
-  auto text = read_whole_file(path);
+  // A session file the user names is read with the cap of every other
+  // configuration file; the profile's own file holds the unsaved texts.
+  auto text = own_file ? read_whole_file(path) : read_config_file(path);
   std::optional<session::Snapshot> snapshot;
   std::string error;
   if (!text) {
