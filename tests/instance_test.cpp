@@ -60,8 +60,12 @@ TEST_F(InstanceTest, RequestLimits) {
     c.change(r);
     auto v = validate_request(r);
     ASSERT_FALSE(v) << c.what;
-    EXPECT_EQ(v.text().pick(true), kInvalidRequest);
+    EXPECT_EQ(v.text().pick(true).rfind(std::string(kInvalidRequest) + " ", 0), 0u) << c.what;
   }
+  // A refused path is named, so that the sender can say which.
+  Request relative = ok;
+  relative.paths = {"/a", "b.txt"};
+  EXPECT_EQ(validate_request(relative).text().pick(true), std::string(kInvalidRequest) + " b.txt: la ruta no es absoluta.");
   Request edge = ok;
   edge.paths.assign(4096, "/a");
   edge.plugin_message = std::string(2045, 'x') + "\xF0\x9F\x98\x80";

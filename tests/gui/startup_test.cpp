@@ -42,8 +42,9 @@ TEST_F(Startup, TestSwitchEndsWithStatusTwo) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
-TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThree) {
-  // The profile is locked but no window publishes its marker: the hand-over times out.
+TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThreeAndNoBox) {
+  // The profile is locked but no window publishes its marker: the hand-over
+  // times out. The sender says so on standard error and waits on no box.
   std::string folder = (root / "busy").string();
   auto holder = open_locked_profile(folder);
   ASSERT_TRUE(holder.profile);
@@ -55,8 +56,7 @@ TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThree) {
   // The first line is ours; the offscreen platform may add notes of its own.
   const std::string text = "La ventana del perfil no respondió. Vuelva a intentarlo o utilice -multiInst.";
   EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Pellucor \u00b7 " + text + "\n");
-  EXPECT_EQ(seen.text, text);
-  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"OK"}));
+  EXPECT_TRUE(seen.text.empty());
 }
 
 TEST_F(Startup, NormalRunOwnsTheProfileUntilTheWindowCloses) {
