@@ -157,6 +157,7 @@ size_t place_tab(Pane& pane, Tab tab, bool replace_state) {
 }  // namespace
 
 session::Snapshot build_session_snapshot(AppState& state, bool full) {
+  SpareViewKept spare;
   capture_view_state(state, 0);
   capture_view_state(state, 1);
   session::Snapshot snapshot;
