@@ -406,9 +406,7 @@ Status send_open_request(const std::string& profile_folder, const Args& args) {
     ::unlink(accepted_path.c_str());
     return {};
   }
-  std::string files;
-  for (const auto& p : request.paths) files += (files.empty() ? " " : ", ") + display_path(p.native());
-  return failure_es(kNoAnswer + files);
+  return no_answer();
 }
 
 std::vector<Args> take_open_requests(ProfileInstance& instance) {

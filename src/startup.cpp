@@ -93,7 +93,10 @@ int run_program(int argc, char** argv) {
   if (std::holds_alternative<HandedOff>(settled)) return 0;
   // A sender whose request was not handed over says why, and waits on nothing.
   if (auto* refused = std::get_if<NotHandedOff>(&settled)) {
-    print_error_line(refused->failure.text.pick(spanish_hint));
+    std::string files;
+    for (size_t i = 0; i < args.paths.size() && i < 3; ++i) files += (i ? ", " : " (") + display_path(args.paths[i]);
+    if (!files.empty()) files += args.paths.size() > 3 ? ", …)" : ")";
+    print_error_line(refused->failure.text.pick(spanish_hint) + files);
     return 3;
   }
   if (auto* failed = std::get_if<Failure>(&settled)) {
