@@ -102,10 +102,6 @@ void write_snapshot_when_due(AppState& s) {
   note_snapshot_result(s, saved);
 }
 
-namespace {
-
-}  // namespace
-
 void schedule_next_update_check(Schedule& schedule, uint32_t today) {
   int64_t days = schedule.days;
   if (days < 0) days = days == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -days;
