@@ -323,7 +323,7 @@ void show_menu_of(int32_t dialog, int32_t id) {
   DialogRecord& d = registry()[dialog];
   auto button = d.menu_buttons.find(id);
   ControlRecord* control = find_control(dialog, id);
-  if (button == d.menu_buttons.end() || !control) return;
+  if (button == d.menu_buttons.end() || !control || ending()) return;
   QMenu menu(control->widget);
   for (int i = 0; i < button->second.items.size(); ++i) menu.addAction(button->second.items[i])->setData(i);
   QAction* chosen = menu.exec(control->widget->mapToGlobal(QPoint(0, control->widget->height())));

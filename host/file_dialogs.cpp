@@ -176,7 +176,7 @@ class DocumentFileDialog : public QFileDialog {
 }  // namespace
 
 const char* show_save_dialog(const char* title, const char* folder, const char* name, FileDialogOptions& options) {
-  if (!QCoreApplication::instance()) return nullptr;
+  if (!QCoreApplication::instance() || ending()) return nullptr;
   const bool save = name != nullptr;
   DocumentFileDialog dialog(dialog_owner(), text_of(title), options, save);
   start_in_folder(dialog, text_of(folder));
@@ -198,7 +198,7 @@ const char* show_save_dialog(const char* title, const char* folder, const char* 
 }
 
 const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish) {
-  if (!QCoreApplication::instance()) return nullptr;
+  if (!QCoreApplication::instance() || ending()) return nullptr;
   QFileDialog dialog(dialog_owner(), text_of(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   const QString from = text_of(start);

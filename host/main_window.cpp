@@ -65,10 +65,13 @@ static bool display_reachable() {
 }
 
 bool start_window_system(int, char**) {
-  if (QCoreApplication::instance()) return true;
-  if (!display_reachable()) return false;
-  application = new QApplication(app_argc, app_argv);
-  QCoreApplication::setApplicationName("Pellucor");
+  if (!QCoreApplication::instance()) {
+    if (!display_reachable()) return false;
+    application = new QApplication(app_argc, app_argv);
+    QCoreApplication::setApplicationName("Pellucor");
+  }
+  // From here on, start-up boxes included, a termination signal is seen.
+  watch_termination_signals();
   return true;
 }
 
@@ -181,7 +184,7 @@ const char* main_title() {
 uint32_t show_message_box(const char* title, const char* text, const char* choices, uint32_t escape_choice) {
   QStringList labels = QString::fromUtf8(choices ? choices : "").split('\n');
   if (escape_choice >= static_cast<uint32_t>(labels.size())) escape_choice = static_cast<uint32_t>(labels.size() - 1);
-  if (!QCoreApplication::instance()) return escape_choice;
+  if (!QCoreApplication::instance() || ending()) return escape_choice;
   QMessageBox box(owner_window());
   box.setObjectName("PellucorDialog");
   box.setWindowTitle(QString::fromUtf8(title ? title : ""));
@@ -202,7 +205,7 @@ void message_beep() { QApplication::beep(); }
 
 const char* prompt_for_text(const char* title, const char* prompt, const char* initial, const char* ok_label,
                             const char* cancel_label) {
-  if (!QCoreApplication::instance()) return nullptr;
+  if (!QCoreApplication::instance() || ending()) return nullptr;
   QInputDialog dialog(owner_window());
   dialog.setObjectName("PellucorDialog");
   dialog.setWindowTitle(QString::fromUtf8(title ? title : ""));

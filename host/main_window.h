@@ -80,8 +80,11 @@ struct HostState {
 
 HostState& host_state();
 
-// Ends the message loop on SIGTERM, SIGINT and SIGHUP (installed once).
+// Watches the pipe of the termination signals (src/termination.h) from the
+// loops of the window layer; installed once the application object exists.
 void watch_termination_signals();
+// A termination signal came: no box, dialog or menu waits on the user any more.
+bool ending();
 
 // The host text buffer: stores `text` and returns its NUL-terminated contents.
 const char* return_host_text(const QString& text);

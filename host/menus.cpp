@@ -123,7 +123,7 @@ void show_popup() {
   QPointer<QMenu> popup = b.popup;
   b.popup = nullptr;
   b.stack.clear();
-  if (!popup) return;
+  if (!popup || ending()) return;
   // The chosen item raises its command by itself (triggered).
   popup->exec(QCursor::pos());
   if (popup) popup->deleteLater();

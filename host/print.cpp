@@ -155,6 +155,7 @@ int32_t print_document(const PrintJob& job, bool show_dialog) {
 
   bool selection = false;
   if (show_dialog) {
+    if (ending()) return 0;
     QPrintDialog dialog(&printer, host_state().main);
     dialog.setMinMax(1, 65535);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);

@@ -1,51 +1,52 @@
-// Termination signals: SIGTERM, SIGINT and SIGHUP end the message loop as a
-// closed window would, so that the program's end runs (the instance marker
-// is given back, file writes in progress finish). The signal handler only
-// writes a byte to a pipe; the loop reads it.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include <QCoreApplication>
+// Termination signals in the window layer: the pipe written by the handlers
+// of src/termination is watched by every event loop, start-up boxes and boxes
+// of the running window included. Each signal asks the logic to end; while it
+// cannot yet (start-up still runs, or a handler waits in a box), every box,
+// dialog and menu is closed with its safe choice and the logic is asked again.
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QSocketNotifier>
+#include <QTimer>
 
-#include "host/host.h"
 #include "host/main_window.h"
+#include "src/desktop/state_cell.h"
+#include "src/termination.h"
 
 namespace pellucor::host {
 
 namespace {
 
-int signal_pipe[2] = {-1, -1};
+void end_modal_loops() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    if (!popup->close()) break;
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !w->isModal()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+    else w->close();
+  }
+}
 
-void on_signal(int) {
-  const char byte = 1;
-  const int saved = errno;
-  (void)!::write(signal_pipe[1], &byte, 1);
-  errno = saved;
+void ask_to_end() {
+  if (pellucor::on_termination()) return;
+  end_modal_loops();
+  QTimer::singleShot(20, [] { ask_to_end(); });
 }
 
 }  // namespace
 
 void watch_termination_signals() {
   static bool installed = false;
-  if (installed || !QCoreApplication::instance()) return;
-  if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (installed || !QCoreApplication::instance() || termination_pipe() < 0) return;
   installed = true;
-  auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  auto* notifier = new QSocketNotifier(termination_pipe(), QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
-    char bytes[16];
-    while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {
-    }
-    post_quit();
+    drain_termination_pipe();
+    ask_to_end();
   });
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
+
+bool ending() { return termination_requested(); }
 
 }  // namespace pellucor::host

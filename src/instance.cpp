@@ -1,5 +1,7 @@
 #include "src/instance.h"
 
+#include "src/termination.h"
+
 #include <dirent.h>
 #include <spawn.h>
 #include <fcntl.h>
@@ -205,15 +207,21 @@ std::string random_request_id() {
 }
 
 Status validate_request(const Request& r) {
+  // The refusal names what is wrong, so that the sender can say it.
+  auto refused = [](const std::string& why) { return failure_es(std::string(kInvalidRequest) + " " + why); };
   if (r.plugin_message && (has_nul(*r.plugin_message) || utf16_units(*r.plugin_message) > kPluginMessageMaxUnits))
-    return invalid_request();
-  if (r.paths.size() > kRequestMaxPaths) return invalid_request();
+    return refused("El mensaje para los complementos no es válido.");
+  if (r.paths.size() > kRequestMaxPaths)
+    return refused("Hay más de " + std::to_string(kRequestMaxPaths) + " archivos.");
   for (const auto& p : r.paths) {
     const std::string& s = p.native();
-    if (!p.is_absolute() || has_nul(s) || !is_valid_utf8(s)) return invalid_request();
+    // Any bytes but NUL: the JSON text carries a path that is not UTF-8 losslessly.
+    if (!p.is_absolute()) return refused(display_path(s) + ": la ruta no es absoluta.");
+    if (has_nul(s)) return refused(display_path(s) + ": la ruta contiene un carácter NUL.");
   }
   for (const auto* name : {&r.lang, &r.udl})
-    if (*name && ((*name)->size() > kNameMaxBytes || has_nul(**name))) return invalid_request();
+    if (*name && ((*name)->size() > kNameMaxBytes || has_nul(**name)))
+      return refused("El nombre del lenguaje no es válido.");
   return {};
 }
 
@@ -358,7 +366,8 @@ Status send_open_request(const std::string& profile_folder, const Args& args) {
     fs::path absolute = fs::absolute(p, ec);
     if (ec) return system_failure(ec.value(), p);
     request.paths.push_back(absolute.lexically_normal());
-    if (request.paths.size() > kRequestMaxPaths) return invalid_request();
+    if (request.paths.size() > kRequestMaxPaths)
+      return failure_es(std::string(kInvalidRequest) + " Hay más de " + std::to_string(kRequestMaxPaths) + " archivos.");
   }
   // 5.
   request.readonly = args.read_only;
@@ -375,22 +384,28 @@ Status send_open_request(const std::string& profile_folder, const Args& args) {
   // 6, 7.
   if (Status valid = validate_request(request); !valid) return valid;
   auto json = write_json_text(request);
-  if (!json || json->size() > kRequestMaxBytes) return invalid_request();
+  if (!json) return json.error();
+  if (json->size() > kRequestMaxBytes) return failure_es(std::string(kInvalidRequest) + " La solicitud supera 1 MiB.");
   // 8.
   const std::string id = random_request_id();
   if (Status sent = publish_file(folder, id + ".request", *json, false); !sent) return sent;
   const std::string request_path = (fs::path(folder) / (id + ".request")).string();
   const std::string accepted_path = (fs::path(folder) / (id + ".accepted")).string();
-  // 9. Wait for the answer.
+  // 9. Wait for the answer; a termination signal withdraws the request.
   for (;;) {
     if (is_regular_not_link(accepted_path)) {
       ::unlink(accepted_path.c_str());
       return {};
     }
-    if (Clock::now() - started >= 8s || !is_folder_not_link(folder)) break;
+    if (Clock::now() - started >= 8s || !is_folder_not_link(folder) || termination_requested()) break;
     std::this_thread::sleep_for(20ms);
   }
   ::unlink(request_path.c_str());
+  // The answer may have come with the signal: then it was handed over.
+  if (is_regular_not_link(accepted_path)) {
+    ::unlink(accepted_path.c_str());
+    return {};
+  }
   return no_answer();
 }
 
@@ -513,7 +528,7 @@ Settlement start_session_profile(const std::string& profile_folder, const Settin
       if (!extra) return extra.error();
       return std::move(*extra);
     }
-    if (Status sent = send_open_request(folder.string(), Args{}); !sent) return sent.error();
+    if (Status sent = send_open_request(folder.string(), Args{}); !sent) return NotHandedOff{sent.error()};
     return HandedOff{};
   }
   Settings in_use = fs::exists(folder / "config.json", ec) ? opened.profile->settings : settings;
@@ -586,7 +601,7 @@ Settlement settle_profile_instance(Args& args) {
     args.no_session = true;
     return extra(*settings);
   }
-  if (Status sent = send_open_request(folder, args); !sent) return sent.error();
+  if (Status sent = send_open_request(folder, args); !sent) return NotHandedOff{sent.error()};
   return HandedOff{};
 }
 

@@ -90,7 +90,12 @@ class ProfileInstance {
 };
 
 struct HandedOff {};
-using Settlement = std::variant<ProfileInstance, HandedOff, Failure>;
+// The request for the running window could not be handed over (refused, or
+// no answer): the sender says why on standard error and ends, with no window.
+struct NotHandedOff {
+  Failure failure;
+};
+using Settlement = std::variant<ProfileInstance, HandedOff, Failure, NotHandedOff>;
 
 // The per-user folder that holds instance folders and temporary profiles:
 // $XDG_RUNTIME_DIR, else a 0700 folder of this user under the temporary

@@ -513,136 +513,68 @@ bool JsonTextReader::invalid_type(std::string_view expected) {
   return fail_here(pellucor::invalid_type(found, expected));
 }
 
-bool JsonTextReader::skip_string() {
-  const size_t n = t_.size();
-  for (;;) {
-    i_ = skip_plain(t_.data(), i_, n);
-    if (i_ == n) return fail_here("EOF while parsing a string");
-    char c = t_[i_];
-    if (c == '"') {
-      ++i_;
-      return true;
-    }
-    if (c != '\\') return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
-    ++i_;
-    if (i_ >= n) return fail_here("EOF while parsing a string");
-    char e = t_[i_++];
-    if (e == 'u') {
-      if (n - i_ < 4) {
-        i_ = n;
-        return fail_here("EOF while parsing a string");
-      }
-      bool ok = true;
-      for (int k = 0; k < 4; ++k) ok = ok && hex_digit(t_[i_ + static_cast<size_t>(k)]) >= 0;
-      i_ += 4;
-      if (!ok) return fail_here("invalid escape");
-    } else if (!std::strchr("\"\\/bfnrt", e) || e == 0) {
-      return fail_here("invalid escape");
-    }
-  }
-}
-
-bool JsonTextReader::skip_number() {
-  int c = i_ < t_.size() ? static_cast<unsigned char>(t_[i_++]) : 0;
-  if (c == '0') {
-    if (is_digit(peek())) return fail_peek("invalid number");
-  } else if (c >= '1' && c <= '9') {
-    while (is_digit(peek())) eat();
-  } else {
-    return fail_here("invalid number");
-  }
-  if (peek() == '.') {
-    eat();
-    bool digit = false;
-    while (is_digit(peek())) {
-      eat();
-      digit = true;
-    }
-    if (!digit) return fail_peek("invalid number");
-  }
-  if (peek() == 'e' || peek() == 'E') {
-    eat();
-    if (peek() == '+' || peek() == '-') eat();
-    int d = i_ < t_.size() ? static_cast<unsigned char>(t_[i_++]) : 0;
-    if (!is_digit(d)) return fail_here("invalid number");
-    while (is_digit(peek())) eat();
-  }
-  return true;
-}
-
 bool JsonTextReader::skip_value() {
+  // One loop over the brackets (the stack holds the open ones) with the checks
+  // of parse_value: strings are decoded and checked as UTF-8 with their escapes
+  // and surrogate pairs, numbers against the range of a double, and each
+  // bracket takes a level of the nesting budget. A value is thus refused under
+  // a key that no record reads exactly where it would be under one it reads.
   stack_.clear();
-  int enclosing = -1;  // the innermost open bracket, not yet on the stack
   for (;;) {
     int c = peek_ws();
     if (c < 0) return fail_peek("EOF while parsing a value");
-    int frame = -1;
     switch (c) {
       case 'n': eat(); if (!parse_ident("ull")) return false; break;
       case 't': eat(); if (!parse_ident("rue")) return false; break;
       case 'f': eat(); if (!parse_ident("alse")) return false; break;
-      case '-': eat(); if (!skip_number()) return false; break;
-      case '"': eat(); if (!skip_string()) return false; break;
+      case '"': {
+        std::string_view s;
+        if (!parse_string(s)) return false;
+        break;
+      }
       case '[':
       case '{':
-        if (enclosing >= 0) stack_.push_back(static_cast<unsigned char>(enclosing));
-        enclosing = -1;
-        eat();
-        frame = c;
+        if (!enter()) return false;
+        stack_.push_back(static_cast<unsigned char>(c));
         break;
       default:
-        if (is_digit(c)) {
-          if (!skip_number()) return false;
+        if (c == '-' || is_digit(c)) {
+          JsonNumber number;
+          if (!parse_number(number)) return false;
           break;
         }
         return fail_peek("expected value");
     }
-    bool accept_comma;
-    if (frame >= 0) {
-      accept_comma = false;
-    } else if (enclosing >= 0) {
-      accept_comma = true;
-      frame = enclosing;
-      enclosing = -1;
-    } else if (!stack_.empty()) {
-      accept_comma = true;
-      frame = stack_.back();
-      stack_.pop_back();
-    } else {
-      return true;
-    }
+    // After a value, or just inside an opening bracket: close what ends here,
+    // then step to the next element or member.
+    bool opened = c == '[' || c == '{';
     for (;;) {
-      int d = peek_ws();
-      if (d == ',' && accept_comma) {
-        eat();
-        break;
-      }
-      bool closes = (d == ']' && frame == '[') || (d == '}' && frame == '{');
-      if (!closes) {
-        if (d < 0) return fail_peek(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object");
-        if (accept_comma) return fail_peek(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`");
-        break;
-      }
-      eat();
       if (stack_.empty()) return true;
-      frame = stack_.back();
-      stack_.pop_back();
-      accept_comma = true;
-    }
-    if (frame == '{') {
+      const unsigned char frame = stack_.back();
       int d = peek_ws();
-      if (d == '"') {
+      bool closes = (d == ']' && frame == '[') || (d == '}' && frame == '{');
+      if (closes) {
         eat();
-      } else {
-        return fail_peek(d < 0 ? "EOF while parsing an object" : "key must be a string");
+        leave();
+        stack_.pop_back();
+        opened = false;
+        continue;
       }
-      if (!skip_string()) return false;
-      d = peek_ws();
-      if (d == ':') eat();
-      else return fail_peek(d < 0 ? "EOF while parsing an object" : "expected `:`");
+      if (d < 0) return fail_peek(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object");
+      if (!opened) {
+        if (d != ',') return fail_peek(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`");
+        eat();
+        int e = peek_ws();
+        if (e == (frame == '[' ? ']' : '}')) return fail_peek("trailing comma");
+        if (e < 0) return fail_peek("EOF while parsing a value");
+      }
+      if (frame == '{') {
+        if (peek_ws() != '"') return fail_peek("key must be a string");
+        std::string_view key;
+        if (!parse_string(key) || !parse_colon()) return false;
+      }
+      break;
     }
-    if (enclosing >= 0) stack_.push_back(static_cast<unsigned char>(enclosing));
-    enclosing = frame;
   }
 }
 
@@ -799,6 +731,14 @@ void JsonWriter::close(char bracket) {
   if (!open_.empty()) open_.pop_back();
   if (pretty_ && had) newline_indent(open_.size());
   out_ += bracket;
+}
+
+bool JsonWriter::take_back(const Mark& m) {
+  if (m.failed || !error_) return false;
+  out_.resize(m.size);
+  if (!open_.empty()) open_.back() = m.had_members;
+  error_.reset();
+  return true;
 }
 
 void JsonWriter::key(std::string_view k) {

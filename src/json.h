@@ -187,7 +187,8 @@ class JsonTextReader {
   // met on the way; "expected value" when no value starts here).
   bool invalid_type(std::string_view expected);
 
-  // Scans one value without keeping it and without the nesting budget.
+  // Reads one value without keeping it, with every check of parse_value
+  // (the nesting budget included).
   bool skip_value();
 
   // Reads one value as a tree (the nesting budget applies).
@@ -222,8 +223,6 @@ class JsonTextReader {
   int next_item(bool& first, char close, std::string_view no_comma, std::string_view eof);
   bool parse_escape(std::string& buf);
   bool parse_string_in(std::string& buf, std::string_view& out, bool into_buf);
-  bool skip_string();
-  bool skip_number();
 };
 
 // Parses a whole document as a tree (nesting budget 128, nothing but blanks
@@ -259,6 +258,17 @@ class JsonWriter {
 
   // Marks the text as unwritable with a message (first one kept).
   void fail(std::string message) { if (!error_) error_ = std::move(message); }
+
+  // A point to come back to before an element or a member: when what follows
+  // fails, take_back(mark) removes it whole and clears the failure, so that
+  // the rest of the text can still be written. True when it took it back.
+  struct Mark {
+    size_t size;
+    uint8_t had_members;
+    bool failed;
+  };
+  Mark mark() const { return {out_.size(), open_.empty() ? uint8_t{0} : open_.back(), error_.has_value()}; }
+  bool take_back(const Mark& m);
   const std::optional<std::string>& error() const { return error_; }
   std::string& text() { return out_; }
 

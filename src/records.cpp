@@ -1,5 +1,8 @@
 #include "src/records.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace pellucor {
 
 std::string unknown_field(std::string_view key, const std::vector<std::string_view>& keys) {
@@ -14,6 +17,67 @@ std::string unknown_variant(std::string_view name, const std::string_view* varia
   s.append(name);
   if (count == 0) return s + "`, there are no variants";
   return s + "`, expected " + one_of(variants, count);
+}
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The length of the valid UTF-8 sequence that starts at s[i], or 0.
+size_t utf8_sequence_at(std::string_view s, size_t i) {
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  return n == 1 || is_valid_utf8(s.substr(i, n)) ? n : 0;
+}
+
+}  // namespace
+
+std::string path_to_json_text(std::string_view native) {
+  if ((native.empty() || native[0] != '\0') && is_valid_utf8(native)) return std::string(native);
+  std::string out(1, '\0');
+  out.reserve(native.size() + 16);
+  for (size_t i = 0; i < native.size();) {
+    size_t n = native[i] == '%' || native[i] == '\0' ? 0 : utf8_sequence_at(native, i);
+    if (n > 0) {
+      out.append(native.substr(i, n));
+      i += n;
+      continue;
+    }
+    unsigned char b = static_cast<unsigned char>(native[i++]);
+    out += '%';
+    out += kHexDigits[b >> 4];
+    out += kHexDigits[b & 15];
+  }
+  return out;
+}
+
+std::string path_from_json_text(std::string_view text) {
+  if (text.empty() || text[0] != '\0') return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    unsigned value = 0;
+    const char* digits = text.data() + i + 1;
+    auto [end, error] = std::from_chars(digits, digits + std::min<size_t>(2, text.size() - i - 1), value, 16);
+    if (error != std::errc() || end != digits + 2) return std::string(text);
+    out += static_cast<char>(value);
+    i += 2;
+  }
+  return out;
+}
+
+Text dropped_entries_note(std::string_view file, size_t count) {
+  std::string n = std::to_string(count), name(file);
+  if (count == 1)
+    return {name + ": se omitió 1 entrada que no se puede escribir (texto que no es UTF-8).",
+            name + ": 1 entry was left out because it cannot be written (text that is not UTF-8)."};
+  return {name + ": se omitieron " + n + " entradas que no se pueden escribir (texto que no es UTF-8).",
+          name + ": " + n + " entries were left out because they cannot be written (text that is not UTF-8)."};
 }
 
 namespace json_detail {

@@ -256,6 +256,44 @@ struct StringLikeCodec {
   }
 };
 
+// The text of a path in JSON. A Linux path is any bytes but NUL, and JSON
+// strings are UTF-8: a path that is valid UTF-8 is written as it is; any
+// other (and one that begins with NUL) is written as NUL followed by its bytes
+// with "%" as "%25", NUL as "%00" and each byte outside a valid UTF-8
+// sequence as "%" and two upper-case hexadecimal digits. No real path begins
+// with NUL, so the two forms never meet, and a reader that knows nothing of
+// the second sees a path that names no file.
+std::string path_to_json_text(std::string_view native);
+// The bytes back; a text that begins with NUL but is not that form is kept as
+// it is (it names no file).
+std::string path_from_json_text(std::string_view text);
+
+// Entries of lists and maps that the writers left out because they cannot be
+// written (a text that is not UTF-8): the rest of the text or tree is written.
+// Counted on this thread while a DroppedEntries is open (the innermost one).
+class DroppedEntries {
+ public:
+  DroppedEntries() : outer_(current()) { current() = this; }
+  ~DroppedEntries() { current() = outer_; }
+  DroppedEntries(const DroppedEntries&) = delete;
+  DroppedEntries& operator=(const DroppedEntries&) = delete;
+  size_t count() const { return count_; }
+  static void note() {
+    if (DroppedEntries* open = current()) ++open->count_;
+  }
+
+ private:
+  static DroppedEntries*& current() {
+    thread_local DroppedEntries* open = nullptr;
+    return open;
+  }
+  DroppedEntries* outer_;
+  size_t count_ = 0;
+};
+
+// The status-bar note after a write of `file` that left entries out.
+Text dropped_entries_note(std::string_view file, size_t count);
+
 namespace json_detail {
 PELLUCOR_JSON_NAME(AString, "a string");
 PELLUCOR_JSON_NAME(PathString, "path string");
@@ -270,26 +308,22 @@ struct StringConvert {
     out = std::move(s);
     return true;
   }
-  static const std::string& to_text(const std::string& v, std::string&) { return v; }
+  static const std::string& to_text(const std::string& v, std::string& err) {
+    if (!json_utf8_valid(v)) err = "string contains invalid UTF-8 characters";
+    return v;
+  }
 };
 
 struct PathConvert {
   static bool from_text(std::string_view s, std::filesystem::path& out, std::string&) {
-    out = std::filesystem::path(std::string(s));
+    out = std::filesystem::path(path_from_json_text(s));
     return true;
   }
   static bool from_string(std::string&& s, std::filesystem::path& out, std::string&) {
-    out = std::filesystem::path(std::move(s));
+    out = std::filesystem::path(path_from_json_text(s));
     return true;
   }
-  static std::string to_text(const std::filesystem::path& p, std::string& err) {
-    const std::string& s = p.native();
-    if (!json_utf8_valid(s)) {
-      err = "path contains invalid UTF-8 characters";
-      return {};
-    }
-    return s;
-  }
+  static std::string to_text(const std::filesystem::path& p, std::string&) { return path_to_json_text(p.native()); }
 };
 
 struct CharConvert {
@@ -424,18 +458,26 @@ struct SequenceCodec {
     }
     return true;
   }
+  // An element that cannot be written is left out (DroppedEntries).
   static void write(JsonWriter& w, const C& v) {
     w.begin_array();
     for (const auto& e : v) {
+      JsonWriter::Mark mark = w.mark();
       w.element();
       K::write(w, e);
+      if (w.take_back(mark)) DroppedEntries::note();
     }
     w.end_array();
   }
-  static JsonValue to_value(const C& v, std::string& err) {
+  static JsonValue to_value(const C& v, std::string&) {
     JsonArray a;
     a.reserve(v.size());
-    for (const auto& e : v) a.push_back(K::to_value(e, err));
+    for (const auto& e : v) {
+      std::string failed;
+      JsonValue item = K::to_value(e, failed);
+      if (failed.empty()) a.push_back(std::move(item));
+      else DroppedEntries::note();
+    }
     return JsonValue(std::move(a));
   }
 };
@@ -610,17 +652,26 @@ struct MapCodec {
     }
     return true;
   }
+  // An entry whose key or value cannot be written is left out (DroppedEntries).
   static void write(JsonWriter& w, const value_type& m) {
     w.begin_object();
     for (const auto& [k, v] : m) {
+      JsonWriter::Mark mark = w.mark();
       w.key(MapKey<Key>::to_text(k));
       K::write(w, v);
+      if (w.take_back(mark)) DroppedEntries::note();
     }
     w.end_object();
   }
-  static JsonValue to_value(const value_type& m, std::string& err) {
+  static JsonValue to_value(const value_type& m, std::string&) {
     JsonObject o;
-    for (const auto& [k, v] : m) o.insert_or_assign(std::string(MapKey<Key>::to_text(k)), K::to_value(v, err));
+    for (const auto& [k, v] : m) {
+      std::string key(MapKey<Key>::to_text(k));
+      std::string failed;
+      JsonValue item = K::to_value(v, failed);
+      if (failed.empty() && json_utf8_valid(key)) o.insert_or_assign(std::move(key), std::move(item));
+      else DroppedEntries::note();
+    }
     return JsonValue(std::move(o));
   }
 };
@@ -1151,7 +1202,8 @@ JsonRead<T> read_json_value(JsonValue v) {
 }
 
 // Writes T as compact text (no blanks) or indented by two spaces per level.
-// Fails only for a string or path that is not valid UTF-8.
+// Fails only for a string that is not valid UTF-8 and lies in no list or map
+// (in one, that entry is left out: DroppedEntries).
 template <class T, class K = Codec<T>>
 Result<std::string> write_json_text(const T& v, bool pretty = false) {
   JsonWriter w(pretty);

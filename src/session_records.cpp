@@ -27,15 +27,16 @@ void clamp_snapshot(Snapshot& snapshot) {
   if (snapshot.active == 1 && snapshot.panes[1].tabs.empty()) snapshot.active = 0;
 }
 
-Result<std::filesystem::path> keep_unreadable_session(const std::filesystem::path& session_file) {
-  std::filesystem::path folder = session_file.parent_path();
+Result<std::filesystem::path> keep_unreadable_session(const std::filesystem::path& session_file,
+                                                      std::string_view stamp) {
+  const std::string base = session_file.filename().string() + ".unreadable-" + std::string(stamp);
   for (int n = 1; n < 10000; ++n) {
-    std::filesystem::path aside = folder / ("session.unreadable-" + std::to_string(n) + ".json");
-    std::error_code ec;
-    if (std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found) continue;
+    std::filesystem::path aside = session_file.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
+    // The move never replaces a file: a name taken meanwhile sends it on to the next one.
     Status moved = move_file(session_file.string(), aside.string());
-    if (!moved.ok()) return moved.error();
-    return aside;
+    if (moved.ok()) return aside;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(aside, ec).type() == std::filesystem::file_type::not_found) return moved.error();
   }
   return failure("No se pudo apartar la sesión ilegible.", "The unreadable session could not be set aside.");
 }

@@ -82,7 +82,9 @@ struct Snapshot {
 // Reads the whole text of session.json.
 JsonRead<Snapshot> read_session(std::string_view text);
 
-// The compact text of a snapshot (fails only for text that is not UTF-8).
+// The compact text of a snapshot. Paths that are not UTF-8 are written in
+// the lossless form of the record engine; a document whose texts are not
+// UTF-8 is left out (DroppedEntries), never the whole snapshot.
 Result<std::string> write_session(const Snapshot& snapshot);
 
 // Holds the indexes read from a session inside what they index: the active
@@ -91,10 +93,12 @@ Result<std::string> write_session(const Snapshot& snapshot);
 // lines are clamped by the views that use them against the text's length.
 void clamp_snapshot(Snapshot& snapshot);
 
-// Moves an unreadable session.json aside ("session.unreadable-<n>.json" in
-// the same folder, never over an existing file) so that the next save
-// cannot overwrite the texts it holds. Returns the new path.
-Result<std::filesystem::path> keep_unreadable_session(const std::filesystem::path& session_file);
+// Moves an unreadable session.json aside, in the same folder, as
+// "session.json.unreadable-<stamp>" (then "-2", "-3" … when that name is
+// taken; never over an existing file), so that the next snapshot cannot
+// overwrite the texts it holds. Returns the new path.
+Result<std::filesystem::path> keep_unreadable_session(const std::filesystem::path& session_file,
+                                                      std::string_view stamp);
 
 }  // namespace pellucor::session
 

@@ -156,7 +156,7 @@ std::vector<Item> items_from_paths(const std::vector<SettingsPath>& paths) {
   items.reserve(paths.size());
   for (const SettingsPath& p : paths) {
     Item item;
-    item.name = file_name_of_path(p.string());
+    item.name = display_path(file_name_of_path(p.string()));
     item.file = p;
     items.push_back(std::move(item));
   }

@@ -15,6 +15,7 @@
 #include "src/profile.h"
 #include "src/startup_services.h"
 #include "src/sync.h"
+#include "src/termination.h"
 #include "src/workers.h"
 
 namespace pellucor {
@@ -54,6 +55,8 @@ int clamp_dialog_font_size(uint64_t size) {
 }
 
 int run_program(int argc, char** argv) {
+  // Termination signals end the program as a quit would, from here on.
+  watch_termination_signals();
   // 1. Start time.
   const auto started = AppState::Clock::now();
 
@@ -88,12 +91,23 @@ int run_program(int argc, char** argv) {
   auto resolved = resolve_profile_folder();
   Settlement settled = settle_profile_instance(args);
   if (std::holds_alternative<HandedOff>(settled)) return 0;
+  // A sender whose request was not handed over says why, and waits on nothing.
+  if (auto* refused = std::get_if<NotHandedOff>(&settled)) {
+    std::string files;
+    for (size_t i = 0; i < args.paths.size() && i < 3; ++i) files += (i ? ", " : " (") + display_path(args.paths[i]);
+    if (!files.empty()) files += args.paths.size() > 3 ? ", …)" : ")";
+    print_error_line(refused->failure.text.pick(spanish_hint) + files);
+    return 3;
+  }
   if (auto* failed = std::get_if<Failure>(&settled)) {
     print_error_line(failed->text.pick(spanish_hint));
     if (auto stop = start_window(argc, argv)) return *stop;
     show_error_message(*failed, spanish_hint);
     return 3;
   }
+
+  // A signal while the profile was settled: nothing has changed yet.
+  if (termination_requested()) return 0;
 
   // 6, 7. Editor views and the main window.
   if (auto stop = start_window(argc, argv)) return *stop;
@@ -173,7 +187,10 @@ int run_program(int argc, char** argv) {
 
   // 32-34. Run the loop with the state in the cell; take it back and close it.
   install_app_state(std::move(state));
-  host::run_message_loop(args.quick_print ? 2 : args.system_tray ? 1 : 0);
+  // A signal during start-up (its boxes answered their safe choice at once):
+  // the program ends here, keeping what a quit keeps.
+  if (!termination_requested() || !on_termination())
+    host::run_message_loop(args.quick_print ? 2 : args.system_tray ? 1 : 0);
   take_app_state().reset();
   // Workers were cancelled with the state; one still writing a file finishes it.
   settle_file_writers(5000);

@@ -108,7 +108,10 @@ Settings snapshot_settings(AppState& state, bool with_placement) {
 }
 Status save_settings(AppState& state, const Settings& settings) {
   if (state.instance.folder.empty()) return {};  // no profile of its own: nothing to keep
-  return pellucor::save_settings(state.instance.folder, settings);
+  DroppedEntries dropped;
+  if (Status saved = pellucor::save_settings(state.instance.folder, settings); !saved) return saved;
+  if (dropped.count()) set_status_text(state, dropped_entries_note("config.json", dropped.count()).pick(state.settings.spanish));
+  return {};
 }
 bool shared_preferences_failed(const AppState& state) {
   const SyncState* sync = owned_sync_state(state.instance.folder);
@@ -117,7 +120,11 @@ bool shared_preferences_failed(const AppState& state) {
 Status write_shared_preferences(AppState& state, const Settings& settings) {
   const SyncState* sync = owned_sync_state(state.instance.folder);
   if (!sync) return {};
-  return pellucor::write_shared_preferences(*sync, settings);
+  DroppedEntries dropped;
+  if (Status written = pellucor::write_shared_preferences(*sync, settings); !written) return written;
+  if (dropped.count())
+    set_status_text(state, dropped_entries_note(kPreferencesDocument, dropped.count()).pick(state.settings.spanish));
+  return {};
 }
 void run_command(AppState& state, const std::string& name) { pellucor::run_command(state, name); }
 

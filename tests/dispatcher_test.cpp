@@ -55,6 +55,17 @@ TEST_F(Dispatcher, RefusedKindsAndArgumentsGiveZero) {
     EXPECT_EQ(handle_event(state, c.kind, c.a, c.b, ""), c.result) << "kind " << c.kind << " a " << c.a;
 }
 
+TEST_F(Dispatcher, TheRefreshAfterAnEditMarksTheSessionChangedAndOnlyThen) {
+  // Typed, pasted or made by a command: every insertion or deletion is counted
+  // by the window layer; a refresh with no new edit changes nothing.
+  for (auto [edits, changed] : std::vector<std::pair<uint64_t, bool>>{{0, false}, {3, true}, {3, false}, {4, true}}) {
+    host::fake_views().modifications = edits;
+    state.session_changed = false;
+    handle_event(state, 6 /* refresh */, 0, 0, "");
+    EXPECT_EQ(state.session_changed, changed) << edits;
+  }
+}
+
 TEST_F(Dispatcher, NothingIsTakenWithoutDocuments) {
   state.documents.clear();
   for (uint32_t kind = 1; kind <= 44; ++kind) EXPECT_EQ(handle_event(state, kind, 0, 0, "x"), 0) << kind;

@@ -50,7 +50,6 @@ TEST_F(InstanceTest, RequestLimits) {
       {"relative path", [](Request& r) { r.paths = {"b.txt"}; }},
       {"too many paths", [](Request& r) { r.paths.assign(4097, "/a"); }},
       {"NUL in a path", [](Request& r) { r.paths = {std::string("/a\0b", 4)}; }},
-      {"bad UTF-8", [](Request& r) { r.paths = {"/a\xFF"}; }},
       {"long message", [](Request& r) { r.plugin_message = std::string(2048, 'x'); }},
       {"message with astral chars", [](Request& r) { r.plugin_message = std::string(2046, 'x') + "\xF0\x9F\x98\x80"; }},
       {"long lang", [](Request& r) { r.lang = std::string(1025, 'l'); }},
@@ -61,8 +60,12 @@ TEST_F(InstanceTest, RequestLimits) {
     c.change(r);
     auto v = validate_request(r);
     ASSERT_FALSE(v) << c.what;
-    EXPECT_EQ(v.text().pick(true), kInvalidRequest);
+    EXPECT_EQ(v.text().pick(true).rfind(std::string(kInvalidRequest) + " ", 0), 0u) << c.what;
   }
+  // A refused path is named, so that the sender can say which.
+  Request relative = ok;
+  relative.paths = {"/a", "b.txt"};
+  EXPECT_EQ(validate_request(relative).text().pick(true), std::string(kInvalidRequest) + " b.txt: la ruta no es absoluta.");
   Request edge = ok;
   edge.paths.assign(4096, "/a");
   edge.plugin_message = std::string(2045, 'x') + "\xF0\x9F\x98\x80";
@@ -72,7 +75,10 @@ TEST_F(InstanceTest, RequestLimits) {
 
 TEST_F(InstanceTest, RequestJsonIsStrict) {
   Request r;
-  r.paths = {"/a/b.txt"};
+  // Odd names travel as they are: bytes that are not UTF-8, a line feed, a
+  // leading "-", a long name.
+  r.paths = {"/a/b.txt", "/a/b\xff.txt", "/a/line\nfeed", "/a/-n5", "/a/" + std::string(255, 'x')};
+  EXPECT_TRUE(validate_request(r));
   r.line = 3;
   auto json = write_json_text(r);
   ASSERT_TRUE(json);
@@ -159,8 +165,9 @@ TEST_F(InstanceTest, ClientHandsItsPathsToTheOwner) {
   ASSERT_TRUE(m);
   owner.marker = *m;
   std::ofstream(root / "a.txt") << "a";
+  std::ofstream(root / "b\xff.txt") << "b";  // a name that is not UTF-8 reaches the owner as its bytes
   Args args;
-  args.paths = {(root / "a.txt").string()};
+  args.paths = {(root / "a.txt").string(), (root / "b\xff.txt").string()};
   args.lang = "python";
   args.plugin_message = "hola";  // dropped: no plug-in has announced itself
   Status sent;

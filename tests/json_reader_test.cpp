@@ -144,30 +144,43 @@ TEST(JsonReader, NestingBudgetAndDeepInput) {
   EXPECT_EQ(parse(std::string(1 << 20, '[')), "ERR recursion limit exceeded at line 1 column 128");
 }
 
-TEST(JsonReader, SkippedValuesMustStillBeWellFormed) {
+TEST(JsonReader, SkippedValuesAreCheckedAsReadValuesAre) {
+  // A value skipped is refused exactly where, and with the text, the tree
+  // reader refuses it: syntax, UTF-8, escapes and surrogates, number range
+  // and the nesting budget.
   struct S {
-    const char* input;
+    std::string input;
     const char* expected;  // empty: skipped
   };
-  for (auto [input, expected] : std::vector<S>{
+  for (const S& c : std::vector<S>{
            {R"([1,{"a":[true,false,null,"x\n",-1.5e3]},[]])", ""},
            {R"({"a" 1})", "expected `:` at line 1 column 6"},
-           {"[1,]", "expected value at line 1 column 4"},
-           {R"({"a":1,})", "key must be a string at line 1 column 8"},
+           {"[1,]", "trailing comma at line 1 column 4"},
+           {R"({"a":1,})", "trailing comma at line 1 column 8"},
            {"[1 2]", "expected `,` or `]` at line 1 column 4"},
            {"[nul]", "expected ident at line 1 column 5"},
            {"[01]", "invalid number at line 1 column 3"},
            {"[", "EOF while parsing a list at line 1 column 1"},
            {"[1", "EOF while parsing a list at line 1 column 2"},
-           {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 2"},
+           {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+           {"[\"a\xff\"]", "invalid unicode code point at line 1 column 5"},
+           {"{\"\xc3\":1}", "invalid unicode code point at line 1 column 4"},
+           {R"(["\udc00"])", "lone leading surrogate in hex escape at line 1 column 8"},
+           {R"(["\ud800x"])", "unexpected end of hex escape at line 1 column 9"},
+           {"[1e999]", "number out of range at line 1 column 6"},
+           {"[-1e400]", "number out of range at line 1 column 7"},
+           {std::string(128, '[') + std::string(128, ']'), "recursion limit exceeded at line 1 column 128"},
+           {std::string(1 << 20, '['), "recursion limit exceeded at line 1 column 128"},
        }) {
-    JsonTextReader r(input);
-    bool ok = r.skip_value();
-    EXPECT_EQ(ok ? std::string() : r.error().display(), expected) << input;
+    JsonTextReader r(c.input);
+    bool ok = r.skip_value() && r.end_document();
+    std::string skipped = ok ? std::string() : r.error().display();
+    EXPECT_EQ(skipped, c.expected) << c.input.substr(0, 40);
+    std::string read = parse(c.input);
+    EXPECT_EQ(skipped, read.rfind("OK ", 0) == 0 ? std::string() : read.substr(4)) << c.input.substr(0, 40);
   }
-  // Deep nesting is skipped iteratively, without the budget.
-  std::string deep = std::string(1 << 20, '[') + std::string(1 << 20, ']');
-  JsonTextReader r(deep);
+  std::string nested = std::string(127, '[') + std::string(127, ']');
+  JsonTextReader r(nested);
   EXPECT_TRUE(r.skip_value());
 }
 

@@ -35,6 +35,11 @@ struct Sample {
   bool operator==(const Sample&) const = default;
 };
 
+// A record whose one field keeps any value as a tree.
+struct Probe {
+  JsonValue value;
+};
+
 // A strict record with one required and one defaulted field.
 struct Strict {
   uint16_t port = 0;
@@ -51,6 +56,10 @@ struct pellucor::RecordTraits<Sample> {
       defaulted("by_name", &Sample::by_name), defaulted("paths", &Sample::paths), defaulted("count", &Sample::count),
       defaulted("leading", &Sample::leading), defaulted("left", &Sample::left),
       defaulted<SavedModeKind>("mode", &Sample::mode));
+};
+template <>
+struct pellucor::RecordTraits<Probe> {
+  static constexpr auto table = record<Probe>("Probe", defaulted("value", &Probe::value));
 };
 template <>
 struct pellucor::RecordTraits<Strict> {
@@ -114,12 +123,20 @@ TEST(RecordText, PlacementNestsEitherForm) {
   });
 }
 
-TEST(RecordText, NestingBudgetOfTheRecordsAndTheSkip) {
+TEST(RecordText, ValuesUnderUnlistedKeysMeetTheChecksOfListedOnes) {
+  // The same value under `value` (read as a tree) and under `other` (skipped):
+  // a file is valid or not whatever key its bad bytes sit under.
   auto nested = [](int n) { return std::string(static_cast<size_t>(n), '[') + std::string(static_cast<size_t>(n), ']'); };
-  // Values under unlisted keys are skipped without the budget, however deep.
-  std::string skipped = R"({"normal":{"x":1,"y":2,"width":3,"height":4,"deep":)" + nested(200000) + R"(},"maximized":false})";
-  EXPECT_EQ(probe_record<Placement>(skipped, false).substr(0, 3), "OK ");
-  EXPECT_EQ(probe_record<Sample>(R"({"name":"n","skip":)" + nested(127) + "}", false).substr(0, 3), "OK ");
+  for (const std::string& bad : std::vector<std::string>{
+           "\"a\xff\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "1e999", "-1e999", "[1,]", "{\"\xc3\":1}", "\"\x01\"",
+           nested(127), nested(200000), "01", "tru"}) {
+    std::string listed = probe_record<Probe>("{\"value\":" + bad + "}", false);
+    std::string unlisted = probe_record<Probe>("{\"other\":" + bad + "}", false);
+    EXPECT_EQ(listed.substr(0, 4), "ERR ") << bad.substr(0, 20);
+    EXPECT_EQ(unlisted, listed) << bad.substr(0, 20);
+  }
+  EXPECT_EQ(probe_record<Probe>("{\"other\":" + nested(126) + "}", false), R"(OK {"value":null})");
+  EXPECT_EQ(probe_record<Sample>(R"({"name":"n","skip":)" + nested(127) + "}", false).substr(0, 4), "ERR ");
 }
 
 TEST(RecordText, KindsOfSample) {
@@ -304,14 +321,60 @@ TEST(RecordWrite, WriteThenReadIsTheIdentity) {
   }
 }
 
-TEST(RecordWrite, InvalidUtf8CannotBeWritten) {
+TEST(RecordWrite, PathsThatAreNotUtf8GoBackToTheirBytes) {
+  struct Case {
+    std::string native;
+    std::string written;  // the JSON string as written
+  } cases[] = {
+      {"/home/ana/notas.txt", R"("/home/ana/notas.txt")"},
+      {"/tmp/\xc3\xa9 100%", "\"/tmp/\xc3\xa9 100%\""},  // valid UTF-8 stays as it is, % too
+      {"/tmp/b\xff.txt", R"("\u0000/tmp/b%FF.txt")"},
+      {"/tmp/\xc3", R"("\u0000/tmp/%C3")"},
+      {"/tmp/50%\xfe", R"("\u0000/tmp/50%25%FE")"},
+      {"/o/\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80", R"("\u0000/o/%C0%AF%ED%A0%80%F4%90%80%80")"},
+      {"/l/\xe2\x82\xac\xe2\x82", "\"\\u0000/l/\xe2\x82\xac%E2%82\""},
+      {std::string("\0/x", 3), R"("\u0000%00/x")"},  // a text that begins as the escaped form does
+      {std::string("/a\0b", 4), R"("/a\u0000b")"},
+  };
+  for (const Case& c : cases) {
+    Sample s;
+    s.paths = {std::filesystem::path(c.native)};
+    auto text = write_json_text(s);
+    ASSERT_TRUE(text.ok()) << c.native;
+    EXPECT_NE(text->find("\"paths\":[" + c.written + "]"), std::string::npos) << *text;
+    auto back = read_json_text<Sample>(*text);
+    ASSERT_TRUE(back.ok()) << back.error().display();
+    EXPECT_EQ(back.value().paths, s.paths) << c.native;
+    auto tree = to_json_value(s);
+    ASSERT_TRUE(tree.ok());
+    auto from_tree = read_json_value<Sample>(tree.value());
+    ASSERT_TRUE(from_tree.ok());
+    EXPECT_EQ(from_tree.value().paths, s.paths) << c.native;
+  }
+  // A text that only looks like the form is kept as it is.
+  EXPECT_EQ(path_from_json_text(std::string("\0/a%G1", 7)), std::string("\0/a%G1", 7));
+  EXPECT_EQ(path_from_json_text(std::string("\0/a%4", 6)), std::string("\0/a%4", 6));
+}
+
+TEST(RecordWrite, AnEntryThatCannotBeWrittenIsLeftOutOfItsListOrMap) {
   Sample s;
-  s.name = "a\xff";
-  EXPECT_FALSE(write_json_text(s).ok());
-  Sample p;
-  p.paths = {std::filesystem::path("/tmp/\xc3")};
-  auto w = write_json_text(p);
-  ASSERT_FALSE(w.ok());
-  EXPECT_EQ(w.text().es, "path contains invalid UTF-8 characters");
-  EXPECT_FALSE(to_json_value(p).ok());
+  s.name = "kept";
+  s.by_id = {{1, "uno"}, {2, "dos\xff"}, {3, "tres"}};
+  s.by_name = {{"a", 1}, {"b\xff", 2}};
+  s.note = "n";
+  for (bool tree : {false, true}) {
+    DroppedEntries dropped;
+    std::string text = tree ? write_json(to_json_value(s).value()) : write_json_text(s).value();
+    EXPECT_EQ(dropped.count(), 2u);
+    auto back = read_json_text<Sample>(text);
+    ASSERT_TRUE(back.ok()) << back.error().display();
+    EXPECT_EQ(back.value().by_id, (std::map<uint32_t, std::string>{{1, "uno"}, {3, "tres"}}));
+    EXPECT_EQ(back.value().by_name, (std::map<std::string, uint8_t>{{"a", 1}}));
+    EXPECT_EQ(back.value().name, "kept");
+  }
+  // Outside every list and map nothing can be left out: the write fails.
+  Sample bad;
+  bad.name = "a\xff";
+  EXPECT_FALSE(write_json_text(bad).ok());
+  EXPECT_FALSE(to_json_value(bad).ok());
 }

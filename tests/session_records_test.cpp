@@ -174,19 +174,23 @@ TEST(SessionRecords, ClampedIndexes) {
   EXPECT_EQ(s.panes[0].tabs[0].caret, 42u);
 }
 
-TEST(SessionRecords, UnreadableSessionIsKeptAside) {
+TEST(SessionRecords, UnreadableSessionIsKeptAsideNeverOverAnotherFile) {
   auto dir = std::filesystem::temp_directory_path() / ("pellucor-session-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto file = dir / "session.json";
-  for (int round = 1; round <= 2; ++round) {
+  const std::string base = "session.json.unreadable-20250102-030405";
+  std::filesystem::create_symlink(dir / "nowhere", dir / (base + "-2"));  // taken, even as a dangling link
+  const char* expected[] = {"", "-3", "-4"};
+  for (int round = 0; round < 3; ++round) {
     std::ofstream(file) << "{\"version\":1, broken " << round;
-    auto kept = session::keep_unreadable_session(file);
+    auto kept = session::keep_unreadable_session(file, "20250102-030405");
     ASSERT_TRUE(kept.ok());
-    EXPECT_EQ(kept.value().filename(), "session.unreadable-" + std::to_string(round) + ".json");
+    EXPECT_EQ(kept.value().filename(), base + expected[round]);
     EXPECT_FALSE(std::filesystem::exists(file));
   }
-  std::ifstream first(dir / "session.unreadable-1.json");
+  std::ifstream first(dir / base);
   std::string text((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "{\"version\":1, broken 1");
+  EXPECT_EQ(text, "{\"version\":1, broken 0");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / (base + "-2")));
   std::filesystem::remove_all(dir);
 }

@@ -83,10 +83,10 @@ TEST_F(SettingsStoreTest, SavesAreAtomicAndRepeatable) {
 
   // A record that cannot be written leaves the file byte for byte.
   Settings bad = s;
-  bad.backup_directory = "/tmp/\xff";
+  bad.font = "Mono\xff";
   Status failed = save_settings(profile.string(), bad);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.text().es, "path contains invalid UTF-8 characters");
+  EXPECT_EQ(failed.text().es, "string contains invalid UTF-8 characters");
   EXPECT_EQ(get(profile / "config.json"), first);
 }
 

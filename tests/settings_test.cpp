@@ -1,3 +1,4 @@
+#include "src/sync.h"
 #include "src/settings.h"
 
 #include <gtest/gtest.h>
@@ -264,7 +265,8 @@ TEST(SettingsText, ValueKindsAndConversions) {
   std::string forty = "{\"recent\":[";
   for (int i = 0; i < 40; ++i) forty += (i ? ",\"/f" : "\"/f") + std::to_string(i % 35) + "\"";
   forty += "]}";
-  std::string deep = "{\"other\":" + std::string(200, '[') + std::string(200, ']') + ",\"mru\":false}";
+  // Within the nesting budget: values under keys no record reads meet it too.
+  std::string deep = "{\"other\":" + std::string(120, '[') + std::string(120, ']') + ",\"mru\":false}";
   const Case cases[] = {
       {"{\"auto_indent\":true}", [](const Settings& s) { EXPECT_EQ(s.auto_indent.mode, 1); }},
       {"{\"auto_indent\":false}", [](const Settings& s) { EXPECT_EQ(s.auto_indent.mode, 0); }},
@@ -368,11 +370,11 @@ TEST(SettingsText, ValueKindsAndConversions) {
   }
 }
 
-TEST(SettingsText, APathThatIsNotUtf8CannotBeWritten) {
+TEST(SettingsText, APathThatIsNotUtf8IsWrittenAndReadBackWhole) {
   const std::string bad = "/tmp/\xff\xfe";
   std::vector<std::function<void(Settings&)>> setters = {
       [&](Settings& s) { s.backup_directory = bad; },
-      [&](Settings& s) { s.recent = {bad}; },
+      [&](Settings& s) { s.recent = {bad, "/tmp/ok"}; },
       [&](Settings& s) { s.folders.roots = {bad}; },
       [&](Settings& s) { s.projects[2].origin = SettingsPath(bad); },
   };
@@ -380,9 +382,15 @@ TEST(SettingsText, APathThatIsNotUtf8CannotBeWritten) {
     Settings s = default_settings();
     set(s);
     auto text = write_settings_text(s);
-    ASSERT_FALSE(text.ok());
-    EXPECT_EQ(text.text().es, "path contains invalid UTF-8 characters");
-    EXPECT_FALSE(write_settings(s).ok());
+    ASSERT_TRUE(text.ok());
+    auto back = read_settings_text(*text);
+    ASSERT_TRUE(back.ok()) << back.error().display();
+    EXPECT_EQ(back.value(), s);
+    auto tree = write_settings(s);
+    ASSERT_TRUE(tree.ok());
+    EXPECT_EQ(read_json_value<Settings>(tree.value()).value(), s);
+    // Local keys never travel, and one of them cannot stop the shared document.
+    EXPECT_TRUE(write_preferences_document(s).ok());
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/fake_host.h"
+#include "src/desktop/documents_services.h"
+
 namespace pellucor {
 namespace {
 
@@ -49,6 +52,53 @@ TEST(SessionSnapshot, DueOnlyWhenChangedEnabledAndTheIntervalPassed) {
   s.settings.snapshot = true;
   s.session_changed = false;
   EXPECT_FALSE(session_snapshot_due(s, t0 + std::chrono::seconds(60)));
+}
+
+// The tick's snapshot writes fail, then work: the user is told once that the
+// unsaved texts are not protected (status bar and box) and once that they are
+// again, whatever the number of ticks in between.
+TEST(SessionSnapshot, TheUserIsToldOnceWhenTextsAreNotProtectedAndOnceWhenTheyAreAgain) {
+  static bool fail = false;
+  static int writes = 0;
+  document_services().save_session = [](AppState& s, const std::string&) -> Status {
+    ++writes;
+    if (fail) return failure("No queda espacio en el dispositivo", "No space left on device");
+    s.session_changed = false;
+    return {};
+  };
+  host::reset_fake_host();
+  AppState s;
+  s.instance.folder = "/profile";
+  s.settings.spanish = false;
+  s.settings.interval = 1;
+  struct Step {
+    bool fail;
+    size_t boxes;       // boxes shown so far
+    const char* status;  // the start of status field 0
+  } steps[] = {
+      {false, 0, ""},
+      {true, 1, "Unsaved text is not protected: session.json could not be written."},
+      {true, 1, "Error de recuperación: No queda espacio en el dispositivo"},
+      {true, 1, "Error de recuperación: No queda espacio en el dispositivo"},
+      {false, 2, "session.json was written again: unsaved text is protected again."},
+      {false, 2, "session.json was written again"},
+  };
+  for (const Step& step : steps) {
+    fail = step.fail;
+    s.session_changed = true;
+    s.created_at = AppState::Clock::now() - std::chrono::seconds(2);
+    handle_background_results(s);
+    EXPECT_EQ(host::fake_host().boxes.size(), step.boxes);
+    EXPECT_EQ(host::fake_host().status[0].rfind(step.status, 0), 0u) << host::fake_host().status[0];
+  }
+  EXPECT_EQ(writes, 6);
+  const auto& boxes = host::fake_host().boxes;
+  EXPECT_EQ(boxes[0].text.rfind("The recovery snapshot session.json could not be written:\nNo space left on device\n\n"
+                                "Until it can be written, unsaved text is not protected",
+                                0),
+            0u);
+  EXPECT_EQ(boxes[1].text, "session.json was written again: unsaved text is protected again.");
+  document_services().save_session = nullptr;
 }
 
 }  // namespace

@@ -261,6 +261,13 @@ struct AppState {
   std::string digest_algorithm = "MD5";
   Clock::time_point created_at{};  // then the time of the last session snapshot
   bool session_changed = false;
+  uint64_t edits_seen = 0;  // the window layer's count of insertions and deletions at the last refresh
+  // The last snapshot of session.json failed: the unsaved texts are not
+  // protected (the user has been told once); and a notice (1 not protected,
+  // 2 protected again) whose box waits for a tick outside every box.
+  bool snapshot_failing = false;
+  uint8_t snapshot_notice = 0;
+  Text snapshot_failure;
   Clock::time_point started_at{};
   WatcherSlot watcher;  // the running file-watcher pass, if any
 

@@ -229,6 +229,12 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       }
       return refreshed(state);
     case kEventUiRefresh:
+      // The refresh that follows edits: any insertion or deletion (typed,
+      // pasted, made by a command) is for the next snapshot to keep.
+      if (const uint64_t edits = host::get_modification_count(); edits != state.edits_seen) {
+        state.edits_seen = edits;
+        state.session_changed = true;
+      }
       return refreshed(state);
     case kEventMarginClick:
       margin_click(state, a, b);

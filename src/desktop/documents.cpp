@@ -49,6 +49,9 @@ DocumentHandle& handle_of(const Document& document) {
 }
 
 constexpr uint32_t kSciGetDocPointer = 2357;
+constexpr uint32_t kSciSetDocPointer = 2358;
+constexpr uint32_t kSciAddRefDocument = 2376;
+constexpr uint32_t kSciReleaseDocument = 2377;
 
 // Whether the view shows the document now.
 bool view_shows(ViewId view, const Document& document) {
@@ -313,6 +316,19 @@ void show_active_document(AppState& state) {
   if (!tab) return;
   if (!view_shows(pane_view(state.active_pane), document_by_id(state, tab->document)))
     restore_view_state(state, state.active_pane);
+}
+
+SpareViewKept::SpareViewKept()
+    : document_(static_cast<uintptr_t>(send_raw_message(spare_view(), kSciGetDocPointer, 0, 0))) {
+  // A reference of its own, so that the document outlives being replaced.
+  if (document_) send_raw_message(spare_view(), kSciAddRefDocument, 0, static_cast<intptr_t>(document_));
+}
+
+SpareViewKept::~SpareViewKept() {
+  if (!document_) return;
+  if (static_cast<uintptr_t>(send_raw_message(spare_view(), kSciGetDocPointer, 0, 0)) != document_)
+    send_raw_message(spare_view(), kSciSetDocPointer, 0, static_cast<intptr_t>(document_));
+  send_raw_message(spare_view(), kSciReleaseDocument, 0, static_cast<intptr_t>(document_));
 }
 
 void capture_view_state(AppState& state, uint32_t p) {

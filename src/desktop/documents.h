@@ -62,6 +62,20 @@ bool can_replace_start_document(AppState& state);
 // with the last reference).
 void drop_document(AppState& state, uint64_t id);
 
+// While it lives, what the spare view shows is kept: work that attaches other
+// documents to it (the session snapshot) gives it back its document after,
+// for a handler that waits in a box with a document attached there.
+class SpareViewKept {
+ public:
+  SpareViewKept();
+  ~SpareViewKept();
+  SpareViewKept(const SpareViewKept&) = delete;
+  SpareViewKept& operator=(const SpareViewKept&) = delete;
+
+ private:
+  uintptr_t document_;
+};
+
 void capture_view_state(AppState& state, uint32_t pane);
 // Makes sure the active pane's view shows its active tab's document (callers
 // may have changed the active indexes without showing the tab).

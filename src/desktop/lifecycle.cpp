@@ -1,6 +1,7 @@
 #include "src/desktop/lifecycle.h"
 
 #include <filesystem>
+#include <iostream>
 
 #include "host/host.h"
 #include "src/desktop/host_calls.h"
@@ -35,6 +36,8 @@ constexpr HelpRow kHelpRows[] = {
      "Exportar a .result.json o imprimir y salir"},
     {"-loadingTime --help", "Loading time or this help", "Tiempo de carga o esta ayuda"},
 };
+
+void print_error(const std::string& text) { std::cerr << "Pellucor \u00b7 " << text << "\n"; }
 
 const Document* active_document(const AppState& s) {
   const Pane& pane = s.panes[s.active_pane];
@@ -97,6 +100,27 @@ void run_post_start_work(AppState& s) {
   }
 }
 
+void write_snapshot_on_signal(AppState& s) {
+  if (!s.settings.session || s.no_session || s.session_protected) return;
+  const std::string path = (std::filesystem::path(s.instance.folder) / "session.json").string();
+  if (Status saved = seams::save_session(s, path); !saved) print_error(saved.text().pick(s.settings.spanish));
+}
+
+void end_on_signal(AppState& s) {
+  const bool spanish = s.settings.spanish;
+  write_snapshot_on_signal(s);
+  if (seams::dialog_open(11)) {
+    if (auto error = seams::activate_user_language(s)) print_error(*error);
+  }
+  Settings record = seams::snapshot_settings(s, !s.quick_print_run);
+  if (Status saved = seams::save_settings(s, record); !saved) {
+    print_error(saved.text().pick(spanish));
+  } else if (!seams::shared_preferences_failed(s)) {
+    if (Status shared = seams::write_shared_preferences(s, record); !shared) print_error(shared.text().pick(spanish));
+  }
+  host::post_quit();
+}
+
 void quit_application(AppState& s) {
   const bool spanish = s.settings.spanish;
   // 1.
@@ -133,7 +157,9 @@ void quit_application(AppState& s) {
   }
   // 5. The session.
   const std::string session_path = (std::filesystem::path(s.instance.folder) / "session.json").string();
-  if (s.settings.session && s.settings.snapshot && !s.no_session) {
+  // A session.json that could not be set aside stays protected: then the
+  // unsaved documents are asked about, as without snapshots.
+  if (s.settings.session && s.settings.snapshot && !s.no_session && !s.session_protected) {
     if (Status saved = seams::save_session(s, session_path); !saved) {
       show_error_message(saved.error(), spanish);
       return;

@@ -24,6 +24,15 @@ std::string loading_time_text(uint64_t milliseconds, bool spanish);
 // Any step may stop it; the window then stays open.
 void quit_application(AppState& state);
 
+// The end on a termination signal: what a quit keeps, without a question and
+// without stopping. The snapshot with every unsaved text (whenever the session
+// is kept, even with periodic snapshots off: nobody can be asked), the
+// settings and the shared preferences document; failures go to standard
+// error. Then the loop ends.
+void end_on_signal(AppState& state);
+// Its first part alone: the snapshot of session.json, written now.
+void write_snapshot_on_signal(AppState& state);
+
 // Whether the scheduled check is due now for this state (mode 1 at start, 2 at quit).
 bool update_check_due(const AppState& state, uint8_t mode, uint32_t today);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "engine/src/editing.h"
@@ -17,6 +18,7 @@
 #include "src/desktop/tabs.h"
 #include "src/desktop/ui_state.h"
 #include "src/languages.h"
+#include "src/startup_services.h"
 #include "src/storage.h"
 
 namespace pellucor {
@@ -155,6 +157,7 @@ size_t place_tab(Pane& pane, Tab tab, bool replace_state) {
 }  // namespace
 
 session::Snapshot build_session_snapshot(AppState& state, bool full) {
+  SpareViewKept spare;
   capture_view_state(state, 0);
   capture_view_state(state, 1);
   session::Snapshot snapshot;
@@ -187,10 +190,14 @@ session::Snapshot build_session_snapshot(AppState& state, bool full) {
 
 namespace {
 
-Status write_snapshot(const session::Snapshot& snapshot, const std::string& path) {
+Status write_snapshot(AppState& state, const session::Snapshot& snapshot, const std::string& path) {
+  DroppedEntries dropped;
   auto text = session::write_session(snapshot);
   if (!text) return text.error();
-  return write_file_atomically(path, *text, ExpectedDisk::unchecked());
+  if (Status written = write_file_atomically(path, *text, ExpectedDisk::unchecked()); !written) return written;
+  if (dropped.count())
+    seams::set_status_text(state, dropped_entries_note(file_name_of_path(path), dropped.count()).pick(state.settings.spanish));
+  return {};
 }
 
 }  // namespace
@@ -209,7 +216,7 @@ bool protected_target(const AppState& state, const std::string& path) {
 
 Status save_session(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
-  if (auto written = write_snapshot(build_session_snapshot(state, true), path); !written) return written;
+  if (auto written = write_snapshot(state, build_session_snapshot(state, true), path); !written) return written;
   state.created_at = AppState::Clock::now();
   state.session_changed = false;
   return {};
@@ -217,7 +224,7 @@ Status save_session(AppState& state, const std::string& path) {
 
 Status save_session_file(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
-  return write_snapshot(build_session_snapshot(state, false), path);
+  return write_snapshot(state, build_session_snapshot(state, false), path);
 }
 
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
@@ -227,6 +234,7 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
   bool spanish = state.settings.spanish;
   bool ascii_as_utf8 = state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
   std::map<uint32_t, uint64_t> ids;
+  std::vector<std::string> unopened;
   for (const auto& [fid, saved] : snapshot.documents) {
     const session::Meta& meta = saved.meta;
     Document base;
@@ -259,7 +267,13 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
       if (file_exists(path)) {
         if (!confirm_large_file(state.settings.edit.suppress_2gb, spanish, path)) continue;
         auto loaded = load_document_file(path, meta.file->encoding, state.settings.detect_encoding, ascii_as_utf8);
-        if (!loaded) continue;
+        if (!loaded) {
+          // Kept, as a missing file would be: the entry stays in the session
+          // and the user learns why it shows nothing.
+          unopened.push_back(display_path(path) + "  (" + loaded.text().pick(spanish) + ")");
+          ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
+          continue;
+        }
         Document document = base;
         document.disk = loaded->disk;
         document.encoding = loaded->disk.encoding;
@@ -302,7 +316,52 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
   state.active_pane = snapshot.active == 1 && !state.panes[1].tabs.empty() ? 1 : 0;
   finish_restore(state);
   state.session_changed = true;
+  if (!unopened.empty()) {
+    const std::string n = std::to_string(unopened.size());
+    std::string text =
+        unopened.size() == 1
+            ? (spanish ? "No se pudo abrir 1 archivo de la sesión; queda en una pestaña vacía de solo lectura:"
+                       : "1 session file could not be opened; it is kept as an empty, read-only tab:")
+            : (spanish ? "No se pudieron abrir " + n + " archivos de la sesión; quedan en pestañas vacías de solo lectura:"
+                       : n + " session files could not be opened; they are kept as empty, read-only tabs:");
+    for (size_t i = 0; i < unopened.size() && i < 12; ++i) text += "\n" + unopened[i];
+    show_message(text);
+  }
   return !ids.empty() && active_tab(state);
+}
+
+namespace {
+
+std::string local_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace
+
+void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error) {
+  const bool spanish = state.settings.spanish;
+  Text text = error ? Text{"Sesión ilegible. Se conserva el archivo.\n" + *error, "Unreadable session. The file is kept.\n" + *error}
+                    : Text{"Versión de sesión no admitida.", "Unsupported session version."};
+  auto aside = session::keep_unreadable_session(path, local_stamp());
+  if (aside) {
+    const std::string where = display_path(aside->string());
+    text.es += "\n\nSe apartó como:\n" + where + "\nLas copias de recuperación siguen en un session.json nuevo.";
+    text.en += "\n\nIt was set aside as:\n" + where + "\nRecovery snapshots go on in a new session.json.";
+  } else {
+    // It stays where it is and must not be overwritten: no snapshot in this
+    // run, and the quit asks about every unsaved document.
+    state.session_protected = true;
+    text.es += "\n\nNo se pudo apartar (" + aside.text().es +
+               "). En esta sesión no se escriben copias de recuperación; al salir se preguntará por cada documento sin guardar.";
+    text.en += "\n\nIt could not be set aside (" + aside.text().en +
+               "). No recovery snapshots are written in this run; quitting asks about each unsaved document.";
+  }
+  message_box("Pellucor", text.pick(spanish), {"OK"}, 0);
 }
 
 bool load_session(AppState& state, const std::string& path) {
@@ -320,7 +379,9 @@ bool load_session(AppState& state, const std::string& path) {
       if (first != std::string_view::npos && bytes[first] == '<') return restore_session_xml(state, path);
     }
   }
-  auto text = read_whole_file(path);
+  // A session file the user names is read with the cap of every other
+  // configuration file; the profile's own file holds the unsaved texts.
+  auto text = own_file ? read_whole_file(path) : read_config_file(path);
   std::optional<session::Snapshot> snapshot;
   std::string error;
   if (!text) {
@@ -332,18 +393,17 @@ bool load_session(AppState& state, const std::string& path) {
     else
       error = read.error().display();
   }
-  if (!snapshot) {
-    show_message("Sesión ilegible. Se conserva el archivo.\n" + error);
-    if (own_file) state.session_protected = true;
+  if (snapshot && snapshot->version == 1) {
+    session::clamp_snapshot(*snapshot);
+    return restore_session_snapshot(state, *snapshot, own_file);
+  }
+  if (!own_file) {
+    if (!snapshot) show_message("Sesión ilegible. Se conserva el archivo.\n" + error);
+    else message_box("Pellucor", "Versión de sesión no admitida.", {"OK"}, 0);
     return false;
   }
-  if (snapshot->version != 1) {
-    message_box("Pellucor", "Versión de sesión no admitida.", {"OK"}, 0);
-    if (own_file) state.session_protected = true;
-    return false;
-  }
-  session::clamp_snapshot(*snapshot);
-  return restore_session_snapshot(state, *snapshot, own_file);
+  keep_own_session_aside(state, path, snapshot ? std::nullopt : std::optional<std::string>(error));
+  return false;
 }
 
 SessionXml build_session_xml(AppState& state) {

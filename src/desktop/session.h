@@ -21,6 +21,11 @@ Status save_session_file(AppState& state, const std::string& path);
 // Loads a session file (JSON snapshot or XML); true when something was
 // restored (XML: when every entry was opened).
 bool load_session(AppState& state, const std::string& path);
+// The profile's own session.json could not be used (an unreadable text, given
+// as `error`, or an unsupported version): it is moved aside under a new name
+// and the user is told where; when it cannot be moved it is protected for the
+// rest of the run.
+void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error);
 // Rebuilds documents and tabs from a snapshot read from `path`.
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file);
 

@@ -4,6 +4,7 @@
 
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/tick.h"
 #include "src/startup_services.h"
 #include "src/utf8.h"
 
@@ -48,15 +49,46 @@ std::unique_ptr<AppState> take_app_state() {
   return std::move(cell->state);
 }
 
+// The snapshot while a handler waits in the window layer, once at a time.
+void snapshot_while_waiting(StateCell& cell) {
+  if (cell.waiting_snapshot || !cell.state) return;
+  cell.waiting_snapshot = true;
+  write_snapshot_when_due(*cell.state);
+  cell.waiting_snapshot = false;
+}
+
 intptr_t event(uint32_t kind, intptr_t a, intptr_t b, const char* text) noexcept {
   std::string owned = text ? sanitize_utf8(std::string_view(text, std::strlen(text))) : std::string();
   StateCell* cell = state_cell_access();
-  if (!cell || cell->borrowed) return 0;
+  if (!cell) return 0;
+  if (cell->borrowed) {
+    if (kind == kEventTick) snapshot_while_waiting(*cell);
+    return 0;
+  }
   Borrow borrow(*cell);
   if (!cell->state) return 0;
   // An exception here is a broken invariant; noexcept ends the process before it
   // can unwind into the window layer.
   return handle_event(*cell->state, kind, a, b, owned);
+}
+
+bool on_termination() noexcept {
+  StateCell* cell = state_cell_access();
+  if (!cell || !cell->state) return false;
+  if (cell->borrowed) {
+    // Nothing is asked any more: the texts are written now, whatever the
+    // interval, and the rest when the handler has given the state back.
+    if (!cell->waiting_end && !cell->waiting_snapshot) {
+      cell->waiting_end = true;
+      cell->waiting_snapshot = true;
+      write_snapshot_on_signal(*cell->state);
+      cell->waiting_snapshot = false;
+    }
+    return false;
+  }
+  Borrow borrow(*cell);
+  end_on_signal(*cell->state);
+  return true;
 }
 
 void on_started() noexcept {

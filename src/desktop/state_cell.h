@@ -13,6 +13,8 @@ namespace pellucor {
 struct StateCell {
   std::unique_ptr<AppState> state;
   bool borrowed = false;
+  bool waiting_snapshot = false;  // the snapshot taken while a handler waits runs
+  bool waiting_end = false;       // the end on a signal wrote the texts while a handler waited
 };
 
 // The calling thread's cell, created on first use; null once the thread's
@@ -30,7 +32,21 @@ std::unique_ptr<AppState> take_app_state();
 // event is refused: before start-up has installed the state, while another call
 // of the logic runs on this thread, and after shutdown. A null text arrives as
 // the empty text; ill-formed UTF-8 arrives with U+FFFD in its place.
+//
+// One part of one kind runs while another call holds the state: a handler
+// waiting in a box, a dialog or a menu of the window layer (whose loop still
+// runs the timers) is at rest between two of its steps, and the tick's
+// session snapshot, which only reads the documents and the views, is written
+// then as well, so that the unsaved texts stay protected while a box is open.
 intptr_t event(uint32_t kind, intptr_t a, intptr_t b, const char* text) noexcept;
+
+// A termination signal came (src/termination.h): ends the program as a quit
+// would, without questions (lifecycle.h, end_on_signal), and returns true.
+// Returns false while that cannot be done yet: before start-up has installed
+// the state (start-up does it then), and while a handler waits in a box (the
+// snapshot is written at once; the window layer closes the boxes and asks
+// again).
+bool on_termination() noexcept;
 
 // Called once by the main window when the loop has started.
 void on_started() noexcept;

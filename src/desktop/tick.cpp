@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "src/desktop/host_calls.h"
 #include "src/instance.h"
@@ -53,17 +54,53 @@ void open_pending_requests(AppState& s) {
   }
 }
 
+Text unprotected_text(const Failure& error) {
+  return {"No se pudo escribir la copia de recuperación session.json:\n" + error.text.es +
+              "\n\nMientras no se pueda escribir, los textos sin guardar no están protegidos: si el programa termina "
+              "de forma inesperada se perderán. Guarde los documentos o libere espacio en el disco.",
+          "The recovery snapshot session.json could not be written:\n" + error.text.en +
+              "\n\nUntil it can be written, unsaved text is not protected: it is lost if the program ends "
+              "unexpectedly. Save the documents or free space on the disk."};
+}
+
+const Text kProtectedAgain{"Se volvió a escribir session.json: los textos sin guardar vuelven a estar protegidos.",
+                           "session.json was written again: unsaved text is protected again."};
+
+}  // namespace
+
+void note_snapshot_result(AppState& s, const Status& saved) {
+  const bool spanish = s.settings.spanish;
+  if (!saved) {
+    if (s.snapshot_failing) return;
+    s.snapshot_failing = true;
+    s.snapshot_notice = 1;
+    s.snapshot_failure = unprotected_text(saved.error());
+    seams::set_status_text(s, spanish ? "Los textos sin guardar no están protegidos: no se pudo escribir session.json."
+                                      : "Unsaved text is not protected: session.json could not be written.");
+  } else if (s.snapshot_failing) {
+    s.snapshot_failing = false;
+    s.snapshot_notice = 2;
+    seams::set_status_text(s, kProtectedAgain.pick(spanish));
+  }
+}
+
+void show_snapshot_notice(AppState& s) {
+  const uint8_t notice = std::exchange(s.snapshot_notice, 0);
+  if (notice == 1) message_box("Pellucor", s.snapshot_failure.pick(s.settings.spanish), {"OK"}, 0);
+  if (notice == 2) message_box("Pellucor", kProtectedAgain.pick(s.settings.spanish), {"OK"}, 0);
+}
+
 void write_snapshot_when_due(AppState& s) {
   auto now = AppState::Clock::now();
   if (!session_snapshot_due(s, now)) return;
   std::string path = (std::filesystem::path(s.instance.folder) / "session.json").string();
-  if (Status saved = seams::save_session(s, path); !saved) {
+  Status saved = seams::save_session(s, path);
+  if (!saved) {
     s.created_at = now;
     seams::set_status_text(s, "Error de recuperación: " + saved.text().pick(true));
   }
+  note_snapshot_result(s, saved);
 }
-
-}  // namespace
 
 void schedule_next_update_check(Schedule& schedule, uint32_t today) {
   int64_t days = schedule.days;
@@ -82,7 +119,8 @@ void schedule_next_update_check(Schedule& schedule, uint32_t today) {
 }
 
 bool session_snapshot_due(const AppState& s, AppState::Clock::time_point now) {
-  if (!s.session_changed || s.no_session || !s.settings.session || !s.settings.snapshot) return false;
+  if (!s.session_changed || s.no_session || s.session_protected || !s.settings.session || !s.settings.snapshot)
+    return false;
   return now - s.created_at >= std::chrono::seconds(s.settings.interval);
 }
 
@@ -102,8 +140,10 @@ void handle_background_results(AppState& s) {
   open_pending_requests(s);
   // 5.
   seams::refresh_function_list(s, true);
-  // 6.
+  // 6. The snapshot; a change of its protection is told in a box here, where
+  // no other box is open.
   write_snapshot_when_due(s);
+  show_snapshot_notice(s);
   // 7, 8.
   seams::handle_file_change_reports(s);
   seams::start_next_watch_pass(s);

@@ -18,6 +18,15 @@ void handle_background_results(AppState& state);
 // 99991231 (never) when today is not a real date or the sum leaves year 9999.
 void schedule_next_update_check(Schedule& schedule, uint32_t today);
 
+// The periodic snapshot of session.json when it is due; a failure is shown in
+// the status bar and retried one interval later.
+void write_snapshot_when_due(AppState& state);
+// Keeps track of whether the unsaved texts are protected by the last snapshot
+// written: the first failure, and the first success after failures, are told
+// in the status bar at once and in a box by show_snapshot_notice.
+void note_snapshot_result(AppState& state, const Status& saved);
+void show_snapshot_notice(AppState& state);
+
 // Whether the periodic session snapshot is due now.
 bool session_snapshot_due(const AppState& state, AppState::Clock::time_point now);
 

@@ -268,16 +268,92 @@ TEST_F(Documents, SessionGivesBackUnsavedTextsByteForByte) {
   EXPECT_EQ(active_document(*state).name, "new 3");
 }
 
-TEST_F(Documents, UnreadableSessionIsKeptAndNeverOverwritten) {
-  std::string session = (root / "profile" / "session.json").string();
-  write_bytes(session, "<not json>");
+TEST_F(Documents, SessionEntriesWhoseFileCannotBeOpenedAreKeptAndReported) {
+  write_bytes(root / "bad.txt", "caf\xe9");  // not UTF-8, the encoding the entry names
+  fs::create_directories(root / "folder");
+  const fs::path odd = root / "b\xff.txt";  // a name that is not UTF-8 opens as itself
+  write_bytes(odd, "odd");
+  session::Snapshot snapshot;
+  uint32_t id = 0;
+  for (const fs::path& p : {root / "bad.txt", root / "folder", odd}) {
+    session::Saved saved;
+    saved.meta.name = display_path(p.filename().string());
+    saved.meta.lang = "normal";
+    saved.meta.file = session::Record{p, Encoding::utf8(), {}};
+    snapshot.documents[++id] = saved;
+    session::Tab tab;
+    tab.id = id;
+    snapshot.panes[0].tabs.push_back(tab);
+  }
+  const std::string session = (root / "profile" / "session.json").string();
+  write_bytes(session, session::write_session(snapshot).value());
+  state = std::make_unique<AppState>();
+  state->instance.folder = (root / "profile").string();
+  state->settings.spanish = false;
   BoxAnswers answers({"OK"});
-  EXPECT_FALSE(load_session(*state, session));
+  EXPECT_TRUE(load_session(*state, session));
+  ASSERT_EQ(state->panes[0].tabs.size(), 3u);
   ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0].rfind("Sesión ilegible. Se conserva el archivo.\n", 0), 0u);
-  EXPECT_TRUE(state->session_protected);
-  ASSERT_TRUE(save_session(*state, session));
-  EXPECT_EQ(read_bytes(session), "<not json>");
+  EXPECT_EQ(answers.texts[0].rfind("2 session files could not be opened; they are kept as empty, read-only tabs:\n" +
+                                       (root / "bad.txt").string() + "  (",
+                                   0),
+            0u)
+      << answers.texts[0];
+  std::vector<std::string> texts;
+  for (const Tab& tab : state->panes[0].tabs) {
+    texts.push_back(get_text(view_for_document(*state, tab.document)));
+    EXPECT_EQ(document_by_id(*state, tab.document).read_only_request, texts.size() < 3);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "", "odd"}));
+  // The next snapshot still names all three files, byte for byte.
+  auto again = build_session_snapshot(*state, true);
+  std::vector<fs::path> paths;
+  for (const auto& [key, saved] : again.documents) paths.push_back(saved.meta.file->path);
+  EXPECT_EQ(paths, (std::vector<fs::path>{fs::canonical(root) / "bad.txt", fs::canonical(root) / "folder", fs::canonical(odd)}));
+
+  // A session file the user names is held to the cap of the other configuration files.
+  const fs::path chosen = root / "chosen.json";
+  write_bytes(chosen, session::write_session(snapshot).value() + std::string(kConfigFileMaxBytes, ' '));
+  const size_t tabs = state->panes[0].tabs.size();
+  EXPECT_FALSE(load_session(*state, chosen.string()));
+  ASSERT_EQ(answers.texts.size(), 2u);
+  EXPECT_EQ(answers.texts[1].rfind("Sesión ilegible. Se conserva el archivo.\n", 0), 0u);
+  EXPECT_EQ(state->panes[0].tabs.size(), tabs);
+}
+
+TEST_F(Documents, AnUnusableSessionIsSetAsideAndSnapshotsGoOn) {
+  struct Case {
+    std::string bytes;
+    std::string lead;
+  } cases[] = {
+      {"{\"version\":1,\"active\":0,\"panes\":[{},{", "Unreadable session. The file is kept.\nEOF while parsing"},
+      {R"({"version":2,"active":0,"panes":[{},{}],"documents":{}})", "Unsupported session version."},
+  };
+  const fs::path folder = root / "profile", session = folder / "session.json";
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+    write_bytes(session, c.bytes);
+    state = std::make_unique<AppState>();
+    state->instance.folder = folder.string();
+    state->settings.spanish = false;
+    BoxAnswers answers({"OK"});
+    EXPECT_FALSE(load_session(*state, session.string()));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(folder)) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string().rfind("session.json.unreadable-", 0), 0u);
+    EXPECT_EQ(read_bytes(aside[0]), c.bytes);
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0].rfind(c.lead, 0), 0u) << answers.texts[0];
+    EXPECT_NE(answers.texts[0].find("It was set aside as:\n" + aside[0].string()), std::string::npos) << answers.texts[0];
+    // The next snapshot goes to a new session.json, and quitting keeps the texts without asking.
+    EXPECT_FALSE(state->session_protected);
+    new_document(*state);
+    insert_text(active_view(), "kept");
+    ASSERT_TRUE(save_session(*state, session.string()));
+    EXPECT_NE(read_bytes(session).find("\"contents\":\"kept\""), std::string::npos);
+    EXPECT_EQ(read_bytes(aside[0]), c.bytes);
+  }
 }
 
 TEST_F(Documents, SessionXmlWrittenAndReadBackGivesTheSameTabs) {

@@ -9,6 +9,7 @@
 
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "src/file_io.h"
 #include "src/profile.h"
 #include "tests/gui/support/modal_helper.h"
 
@@ -42,21 +43,22 @@ TEST_F(Startup, TestSwitchEndsWithStatusTwo) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
-TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThree) {
-  // The profile is locked but no window publishes its marker: the hand-over times out.
+TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThreeAndNoBox) {
+  // The profile is locked but no window publishes its marker: the hand-over
+  // times out. The sender says so on standard error and waits on no box.
   std::string folder = (root / "busy").string();
   auto holder = open_locked_profile(folder);
   ASSERT_TRUE(holder.profile);
   testing_support::SeenBox seen;
   testing_support::answer_next_box(seen, testing_support::press_escape);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run({"--profile", folder}), 3);
+  const std::string file = (root / "b\xff.txt").string();
+  EXPECT_EQ(run({"--profile", folder, file}), 3);
   std::string err = ::testing::internal::GetCapturedStderr();
-  // The first line is ours; the offscreen platform may add notes of its own.
+  // The first line is ours, naming the file; the offscreen platform may add notes of its own.
   const std::string text = "La ventana del perfil no respondió. Vuelva a intentarlo o utilice -multiInst.";
-  EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Pellucor \u00b7 " + text + "\n");
-  EXPECT_EQ(seen.text, text);
-  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"OK"}));
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Pellucor \u00b7 " + text + " (" + display_path(file) + ")\n");
+  EXPECT_TRUE(seen.text.empty());
 }
 
 TEST_F(Startup, NormalRunOwnsTheProfileUntilTheWindowCloses) {

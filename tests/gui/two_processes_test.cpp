@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "src/session_records.h"
 #include "tests/gui/support/processes.h"
 
 extern char** environ;
@@ -53,13 +54,15 @@ TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   fs::path profile = root / "profile";
   std::ofstream(root / "a.txt") << "a";
+  const fs::path odd = root / "b\xff.txt";  // not UTF-8: handed over as its bytes
+  std::ofstream(odd) << "b";
 
   pid_t first = spawn({"--profile", profile.string()});
   ASSERT_GT(first, 0);
   for (int i = 0; i < 500 && !fs::exists(profile / ".pellucor-instance"); ++i) std::this_thread::sleep_for(20ms);
   ASSERT_TRUE(fs::exists(profile / ".pellucor-instance"));
 
-  pid_t second = spawn({"--profile", profile.string(), (root / "a.txt").string()});
+  pid_t second = spawn({"--profile", profile.string(), (root / "a.txt").string(), odd.string()});
   ASSERT_GT(second, 0);
   auto status = wait_exit(second, 10s);
   ASSERT_TRUE(status.has_value()) << "the second process did not end";
@@ -72,6 +75,14 @@ TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
   ASSERT_TRUE(ended.has_value()) << "the first window did not end on SIGTERM";
   EXPECT_EQ(*ended, 0);
   EXPECT_FALSE(fs::exists(profile / ".pellucor-instance"));
+  // It kept both files in its session: the second opened in the window as itself.
+  std::ifstream in(profile / "session.json", std::ios::binary);
+  auto read = pellucor::session::read_session(std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_TRUE(read) << read.error().display();
+  std::vector<fs::path> files;
+  for (const auto& [id, saved] : read.value().documents)
+    if (saved.meta.file) files.push_back(saved.meta.file->path);
+  EXPECT_EQ(files, (std::vector<fs::path>{fs::canonical(root / "a.txt"), fs::canonical(odd)}));
   unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(root);
 }

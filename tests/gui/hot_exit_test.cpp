@@ -1,0 +1,364 @@
+// The hot-exit snapshot under faults, through the real program. A child
+// process (this test executable running the program's own start-up) types
+// into the window and meets one fault: an odd file name, an unreadable
+// session file, a termination signal just after typing, a box left open, a
+// snapshot that cannot be written. When it did not end by itself it is killed
+// with SIGKILL; a second run then shows what it restored. The unsaved text is
+// back every time, and the user was told when it was not protected.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/src/editing.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/state_cell.h"
+#include "src/session_records.h"
+#include "src/startup.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/processes.h"
+
+extern char** environ;
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kCaseVariable = "PELLUCOR_HOT_EXIT_CASE";
+constexpr const char* kRootVariable = "PELLUCOR_HOT_EXIT_ROOT";
+constexpr size_t kLargeText = 100 * 1024;       // more than the child may write in the size-limit case
+constexpr rlim_t kFileSizeLimit = 64 * 1024;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void append_line(const fs::path& path, const std::string& line) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << line << '\n';
+}
+
+std::string hex(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::string unhex(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i + 1 < text.size(); i += 2) out += static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16));
+  return out;
+}
+
+// The folder of one run: the profile, the arguments (NUL-separated), the
+// boxes the child saw (one line each), what the second run restored, and the
+// filler of a full disk.
+struct RunFolder {
+  fs::path root;
+  fs::path profile() const { return root / "profile"; }
+  fs::path args() const { return root / "args"; }
+  fs::path boxes() const { return root / "boxes"; }
+  fs::path restored() const { return root / "restored"; }
+  fs::path filler() const { return profile() / "filler"; }
+};
+
+// ---------------------------------------------------------------------------
+// The child: the program, with a hand that types and meets the fault.
+
+void type_marker(QWidget* view, const std::string& letters) {
+  for (char c : letters) testing_support::press_key(view, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+}
+
+TEST(HotExit, Child) {
+  const char* fault_text = std::getenv(kCaseVariable);
+  if (!fault_text) GTEST_SKIP() << "runs inside HotExit.UnsavedTextComesBackAfterEveryFault";
+  const std::string fault = fault_text;
+  const RunFolder run{std::getenv(kRootVariable)};
+  std::vector<std::string> args = {"pellucor"};
+  const std::string packed = read_file(run.args());
+  for (size_t at = 0; at < packed.size();) {
+    size_t end = packed.find('\0', at);
+    args.push_back(packed.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string marker = "unsavedtext";
+  bool typed = false;
+
+  // Every box is written down; each is answered with its first button,
+  // except the one this fault leaves open.
+  QTimer boxes;
+  QMessageBox* seen = nullptr;
+  QObject::connect(&boxes, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == seen) return;
+    seen = box;
+    if (!box) return;
+    std::string text = box->text().toStdString();
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    append_line(run.boxes(), text);
+    if (fault == "sigterm-in-start-box") {
+      ::kill(::getpid(), SIGTERM);
+      return;
+    }
+    if (fault == "box" && typed) return;  // the open box of this fault
+    box->buttons().front()->click();
+    seen = nullptr;  // the next box may take this one's place before a poll sees none
+    if (text.find("could not be written") != std::string::npos) {
+      // The user was told; now writing works again.
+      if (fault == "file-size-limit") {
+        rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (fault == "full-disk") fs::remove(run.filler());
+    }
+  });
+  boxes.start(10);
+
+  // Once the window runs: type, then meet the fault; or, in the second run,
+  // write down what was restored and end at once.
+  QTimer hand;
+  QObject::connect(&hand, &QTimer::timeout, [&] {
+    StateCell* cell = state_cell_access();
+    if (typed || !host::host_state().started || !cell || !cell->state || cell->borrowed) return;
+    AppState& state = *cell->state;
+    typed = true;
+    if (fault == "restart") {
+      std::ofstream out(run.restored(), std::ios::binary);
+      for (auto& [id, document] : state.documents)
+        out << 'p' << hex(document.disk ? document.disk->path : "") << " t" << hex(get_text(view_for_document(state, id)))
+            << '\n';
+      out.close();
+      std::_Exit(0);
+    }
+    if (fault == "sigterm-in-start-box") return;
+    QWidget* view = host::view_widget(state.active_pane);
+    if (fault == "file-size-limit") {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{kFileSizeLimit, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (fault == "file-size-limit" || fault == "full-disk") {
+      std::string large(kLargeText, 'x');
+      host::send_view_message(state.active_pane, 2001 /* SCI_ADDTEXT */, large.size(),
+                              reinterpret_cast<intptr_t>(large.data()));
+    }
+    type_marker(view, marker);
+    if (fault == "sigterm") ::kill(::getpid(), SIGTERM);
+    if (fault == "sighup") ::kill(::getpid(), SIGHUP);
+    if (fault == "box") event(1, 44049 /* IDM_VIEW_SUMMARY: a modal box */, 0, nullptr);
+  });
+  hand.start(20);
+
+  // File names are given as they are, relative to the run's folder.
+  ASSERT_EQ(::chdir(run.root.c_str()), 0);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  const int status = run_program(static_cast<int>(argv.size()), argv.data());
+  std::_Exit(status);
+}
+
+// ---------------------------------------------------------------------------
+// The parent: the table of faults.
+
+pid_t spawn_child(const RunFolder& run, const std::string& fault) {
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return -1;
+  exe[n] = '\0';
+  std::string filter = "--gtest_filter=HotExit.Child";
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind(kCaseVariable, 0) != 0) envs.emplace_back(entry);
+  }
+  envs.push_back(std::string(kCaseVariable) + "=" + fault);
+  envs.push_back(std::string(kRootVariable) + "=" + run.root.string());
+  envs.push_back("XDG_RUNTIME_DIR=" + (run.root / "runtime").string());
+  envs.push_back("QT_QPA_PLATFORM=offscreen");
+  std::vector<char*> envp, argv = {exe, filter.data(), nullptr};
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const std::string errors = (run.root / ("stderr-" + fault)).string();
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, exe, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The session file holds the marker in the text of a document.
+bool snapshot_holds(const fs::path& session, const std::string& marker) {
+  auto read = session::read_session(read_file(session));
+  if (!read) return false;
+  for (const auto& [id, saved] : read.value().documents)
+    if (saved.contents && saved.contents->find(marker) != std::string::npos) return true;
+  return false;
+}
+
+// A small tmpfs over the profile, in a mount namespace of this process alone;
+// false where the machine does not allow it.
+bool mount_small_disk(const fs::path& folder) {
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=192k,mode=0700") == 0;
+}
+
+// Fills the disk but for room to start (the instance marker), not for a snapshot.
+void fill_disk(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string block(4096, 'f');
+  off_t size = 0;
+  for (ssize_t put; (put = ::write(fd, block.data(), block.size())) > 0;) size += put;
+  (void)!::ftruncate(fd, std::max<off_t>(0, size - 32 * 1024));
+  ::close(fd);
+}
+
+TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  struct Case {
+    const char* fault;
+    std::string file;        // opened on the command line and typed into; empty: a new document
+    bool unreadable_session;  // session.json at start is cut short
+    bool ends_by_itself;      // a termination signal: no SIGKILL
+    const char* told;         // a box the user must have seen
+  } cases[] = {
+      {"none", "b\xff.txt", false, false, ""},
+      {"none", "line\nfeed.txt", false, false, ""},
+      {"none", "-n5.txt", false, false, ""},
+      {"none", std::string(250, 'l') + ".txt", false, false, ""},
+      {"none", "", true, false, "Unreadable session. The file is kept."},
+      {"sigterm", "notes.txt", false, true, ""},
+      {"sighup", "", false, true, ""},
+      {"box", "notes.txt", false, false, ""},
+      {"sigterm-in-start-box", "", true, true, "Unreadable session. The file is kept."},
+      {"file-size-limit", "", false, false, "The recovery snapshot session.json could not be written"},
+      {"full-disk", "", false, false, "The recovery snapshot session.json could not be written"},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.fault) + " " + c.file.substr(0, 16);
+    SCOPED_TRACE(label);
+    char tmpl[] = "/tmp/pellucor-hot-exit-XXXXXX";
+    const RunFolder run{mkdtemp(tmpl)};
+    fs::create_directories(run.profile());
+    fs::create_directories(run.root / "runtime");
+    ::chmod((run.root / "runtime").c_str(), 0700);
+    if (std::string(c.fault) == "full-disk" && !mount_small_disk(run.profile())) {
+      std::cout << "[ NOTE     ] no tmpfs can be mounted here: the full-disk case is left out\n";
+      fs::remove_all(run.root);
+      continue;
+    }
+    // Snapshots every second, except where only the signal may write the text.
+    const bool signal = c.ends_by_itself;
+    std::ofstream(run.profile() / "config.json")
+        << "{\"spanish\":false,\"interval\":" << (signal ? 3600 : 1) << "}";
+    if (c.unreadable_session) std::ofstream(run.profile() / "session.json") << "{\"version\":1,\"active\":0,\"pa";
+    std::string args = "--profile" + std::string(1, '\0') + run.profile().string() + '\0';
+    fs::path file;
+    if (!c.file.empty()) {
+      file = run.root / c.file;
+      std::ofstream(file) << "saved\n";
+      args += std::string("--") + '\0' + c.file + '\0';
+    }
+    std::ofstream(run.args(), std::ios::binary) << args;
+    if (std::string(c.fault) == "full-disk") fill_disk(run.filler());
+
+    pid_t child = spawn_child(run, c.fault);
+    ASSERT_GT(child, 0);
+    const bool typed = std::string(c.fault) != "sigterm-in-start-box";
+    if (c.ends_by_itself) {
+      auto status = testing::wait_exit(child, 30s);
+      ASSERT_TRUE(status.has_value()) << "the program did not end on the signal";
+      EXPECT_EQ(*status, 0);
+      // The instance was given back and the settings written.
+      EXPECT_FALSE(fs::exists(run.profile() / ".pellucor-instance"));
+      EXPECT_TRUE(fs::exists(run.profile() / "config.json"));
+      if (typed) EXPECT_TRUE(snapshot_holds(run.profile() / "session.json", "unsavedtext"));
+    } else {
+      bool held = false;
+      for (int i = 0; i < 1500 && !held; ++i) {
+        std::this_thread::sleep_for(20ms);
+        held = snapshot_holds(run.profile() / "session.json", "unsavedtext") &&
+               (std::string(c.told).find("could not") == std::string::npos ||
+                read_file(run.boxes()).find("protected again") != std::string::npos);
+      }
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+      EXPECT_TRUE(held) << "no snapshot held the typed text\n" << read_file(run.boxes());
+    }
+    const std::string boxes = read_file(run.boxes());
+    if (*c.told) EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
+    if (std::string(c.fault) == "box") EXPECT_NE(boxes.find("Characters (without line endings)"), std::string::npos) << boxes;
+    if (c.unreadable_session) {
+      size_t kept = 0;
+      for (const auto& e : fs::directory_iterator(run.profile()))
+        if (e.path().filename().string().rfind("session.json.unreadable-", 0) == 0) {
+          ++kept;
+          EXPECT_EQ(read_file(e.path()), "{\"version\":1,\"active\":0,\"pa");
+          EXPECT_NE(boxes.find("It was set aside as: " + e.path().string()), std::string::npos) << boxes;
+        }
+      EXPECT_EQ(kept, 1u);
+    }
+
+    // The second run restores the typed text, on its own file when it had one.
+    pid_t again = spawn_child(run, "restart");
+    ASSERT_GT(again, 0);
+    auto ended = testing::wait_exit(again, 30s);
+    ASSERT_TRUE(ended.has_value()) << "the second run did not end";
+    if (typed) {
+      bool back = false;
+      std::istringstream lines(read_file(run.restored()));
+      std::string path, text;
+      while (lines >> path >> text) {
+        const std::string restored_text = unhex(text.substr(1)), restored_path = unhex(path.substr(1));
+        if (restored_text.find("unsavedtext") == std::string::npos) continue;
+        back = true;
+        if (!c.file.empty()) {
+          EXPECT_EQ(restored_path, fs::canonical(file).string());
+          EXPECT_EQ(restored_text, "unsavedtextsaved\n");
+        }
+      }
+      EXPECT_TRUE(back) << "the typed text did not come back";
+    }
+    if (std::string(c.fault) == "full-disk") ::umount(run.profile().c_str());
+    fs::remove_all(run.root);
+  }
+}
+
+}  // namespace
+}  // namespace pellucor
