@@ -40,9 +40,11 @@ std::optional<int> start_window(int argc, char** argv) {
   return std::nullopt;
 }
 
-bool is_regular_file(const std::string& path) {
+// A session file to restore: a regular file, or a link, which the session
+// reader follows only to a regular file of this user (and names otherwise).
+bool is_session_file(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 }  // namespace
@@ -147,7 +149,7 @@ int run_program(int argc, char** argv) {
   seams::push_ui_state(s);
   // 23. Session.
   std::string session_file = (std::filesystem::path(s.instance.folder) / "session.json").string();
-  if (s.settings.session && !args.no_session && is_regular_file(session_file)) seams::load_session(s, session_file);
+  if (s.settings.session && !args.no_session && is_session_file(session_file)) seams::load_session(s, session_file);
   // 24, 25. What the command line names; a new document when nothing is open.
   seams::open_from_arguments(s, args);
   if (s.documents.empty() || (s.settings.new_on_launch && !args.quick_print)) seams::new_document(s);

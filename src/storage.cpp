@@ -167,10 +167,8 @@ Status write_backup(const BackupSettings& settings, const std::string& path, std
   if (ec) return system_failure(ec.value(), folder);
   std::string name = file_name_of_path(path);
   if (name.empty()) return failure_es("Falta el nombre del archivo.");
-  // A backup is as private as its file: a 0600 file gets no 0644 copy.
-  std::optional<unsigned> mode;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 0777;
+  // Backups are for the owner alone, whatever the file's own mode.
+  const std::optional<unsigned> mode = kPrivateFileMode;
 
   if (!settings.timestamped)
     return write_file_atomically(join(folder, name + ".bak"), bytes, ExpectedDisk::unchecked(), mode);

@@ -187,9 +187,17 @@ session::Snapshot build_session_snapshot(AppState& state, bool full) {
 
 namespace {
 
-Status write_snapshot(const session::Snapshot& snapshot, const std::string& path) {
+bool is_own_session_file(const AppState& state, const std::string& path) {
+  return !state.instance.folder.empty() &&
+         same_file_path(path, (std::filesystem::path(state.instance.folder) / "session.json").string());
+}
+
+// The profile's own session.json is private and may be a link to a file of
+// this user; a session saved elsewhere is written as any other file.
+Status write_snapshot(const AppState& state, const session::Snapshot& snapshot, const std::string& path) {
   auto text = session::write_session(snapshot);
   if (!text) return text.error();
+  if (is_own_session_file(state, path)) return write_profile_file(path, *text);
   return write_file_atomically(path, *text, ExpectedDisk::unchecked());
 }
 
@@ -202,14 +210,13 @@ namespace {
 // so that nothing lands in the working folder.
 bool protected_target(const AppState& state, const std::string& path) {
   if (!std::filesystem::path(path).is_absolute()) return true;
-  return state.session_protected && !state.instance.folder.empty() &&
-         same_file_path(path, (std::filesystem::path(state.instance.folder) / "session.json").string());
+  return state.session_protected && is_own_session_file(state, path);
 }
 }  // namespace
 
 Status save_session(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
-  if (auto written = write_snapshot(build_session_snapshot(state, true), path); !written) return written;
+  if (auto written = write_snapshot(state, build_session_snapshot(state, true), path); !written) return written;
   state.created_at = AppState::Clock::now();
   state.session_changed = false;
   return {};
@@ -217,7 +224,7 @@ Status save_session(AppState& state, const std::string& path) {
 
 Status save_session_file(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
-  return write_snapshot(build_session_snapshot(state, false), path);
+  return write_snapshot(state, build_session_snapshot(state, false), path);
 }
 
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
@@ -320,7 +327,7 @@ bool load_session(AppState& state, const std::string& path) {
       if (first != std::string_view::npos && bytes[first] == '<') return restore_session_xml(state, path);
     }
   }
-  auto text = read_whole_file(path);
+  auto text = own_file ? read_profile_file(path, /*size_capped=*/false) : read_whole_file(path);
   std::optional<session::Snapshot> snapshot;
   std::string error;
   if (!text) {

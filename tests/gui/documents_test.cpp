@@ -280,6 +280,44 @@ TEST_F(Documents, UnreadableSessionIsKeptAndNeverOverwritten) {
   EXPECT_EQ(read_bytes(session), "<not json>");
 }
 
+TEST_F(Documents, ASessionFileBehindALinkIsUsedOnlyWhenItLeadsToAFileOfThisUser) {
+  const fs::path session = root / "profile" / "session.json";
+  auto fresh_state = [&] {
+    state = std::make_unique<AppState>();
+    state->instance.folder = (root / "profile").string();
+    state->settings.spanish = false;
+  };
+  // As a dotfile manager keeps it: written through the link, read back.
+  fs::create_directories(root / "dotfiles");
+  const fs::path real = root / "dotfiles" / "session.json";
+  write_bytes(real, "");
+  fs::create_symlink(real, session);
+  insert_text(active_view(), "unsaved");
+  ASSERT_TRUE(save_session(*state, session.string()));
+  EXPECT_TRUE(fs::is_symlink(session));
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  fresh_state();
+  ASSERT_TRUE(load_session(*state, session.string()));
+  EXPECT_EQ(get_text(view_for_document(*state, state->panes[0].tabs.at(0).document)), "unsaved");
+
+  // A link to a device or a FIFO: neither read nor written, and named.
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+  for (const fs::path& target : {fs::path("/dev/zero"), root / "fifo"}) {
+    fs::remove(session);
+    fs::create_symlink(target, session);
+    const std::string refused = session.string() + " is refused";
+    fresh_state();
+    new_document(*state);
+    Status saved = save_session(*state, session.string());
+    ASSERT_FALSE(saved.ok()) << target;
+    EXPECT_EQ(saved.text().en.rfind(refused, 0), 0u) << saved.text().en;
+    BoxAnswers answers({"OK"});
+    EXPECT_FALSE(load_session(*state, session.string())) << target;
+    ASSERT_EQ(answers.texts.size(), 1u) << target;
+    EXPECT_NE(answers.texts[0].find(refused), std::string::npos) << answers.texts[0];
+  }
+}
+
 TEST_F(Documents, SessionXmlWrittenAndReadBackGivesTheSameTabs) {
   write_bytes(root / "a.txt", "one\ntwo\nthree\n");
   write_bytes(root / "b.txt", "b");
