@@ -157,16 +157,48 @@ TEST_F(Documents, SaveRefusesAFileChangedOnDiskAndKeepsTheText) {
   EXPECT_EQ(read_bytes(file), "theirs");
   EXPECT_EQ(get_text(active_view()), "mine old");
   EXPECT_TRUE(has_unsaved_changes(*state, active_document_id(*state)));
-  // A file deleted on disk: the text stays in the tab, and Save As writes it elsewhere.
-  fs::remove(file);
-  EXPECT_FALSE(save_document(*state, false, false));
-  EXPECT_EQ(get_text(active_view()), "mine old");
+  // Save As to another file writes the text there.
   ASSERT_TRUE(save_document_to(*state, (root / "b.txt").string(), false, false));
   EXPECT_EQ(read_bytes(root / "b.txt"), "mine old");
   EXPECT_EQ(active_document(*state).name, "b.txt");
   // The old file went to the recent files, the new one is not there.
   ASSERT_FALSE(state->recent_files.empty());
   EXPECT_EQ(state->recent_files.front().path, file.string());
+}
+
+TEST_F(Documents, AFileDeletedWhileOpenIsWrittenAgainBySaveAndBySaveAsOntoItsPath) {
+  struct Case {
+    const char* name;
+    bool save_as;
+    bool backup;
+  } cases[] = {
+      {"save.txt", false, false}, {"backed-up.txt", false, true}, {"save-as.txt", true, false},
+  };
+  for (const Case& c : cases) {
+    state->settings.backup = c.backup;
+    fs::path file = root / c.name;
+    write_bytes(file, "old");
+    ASSERT_TRUE(open_paths(*state, file.string())) << c.name;
+    insert_text(active_view(), "mine ");
+    fs::remove(file);
+    active_document(*state).deleted = true;  // as the watcher marks it
+    BoxAnswers none({});
+    bool saved = c.save_as ? save_document_to(*state, (root / "." / c.name).string(), false, false)
+                           : save_document(*state, false, false);
+    ASSERT_TRUE(saved) << c.name;
+    EXPECT_TRUE(none.texts.empty()) << c.name << ": " << (none.texts.empty() ? "" : none.texts[0]);
+    EXPECT_EQ(read_bytes(file), "mine old") << c.name;
+    const Document& d = active_document(*state);
+    EXPECT_FALSE(has_unsaved_changes(*state, d.id)) << c.name;
+    EXPECT_FALSE(d.deleted) << c.name;
+    EXPECT_EQ(d.disk->path, file.string()) << c.name;
+    // Nothing was left to back up.
+    EXPECT_FALSE(fs::exists(root / (std::string(c.name) + ".bak"))) << c.name;
+    // The next edit saves over the new file as usual.
+    insert_text(active_view(), "again ");
+    ASSERT_TRUE(save_document(*state, false, false)) << c.name;
+    EXPECT_EQ(read_bytes(file), "again mine old") << c.name;
+  }
 }
 
 TEST_F(Documents, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
