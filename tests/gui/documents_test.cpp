@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -27,6 +29,7 @@
 
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
+#include "host/main_window.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/files.h"
 #include "src/desktop/run_command.h"
@@ -144,6 +147,42 @@ TEST_F(Documents, TwoGibibytesAskBeforeOpeningOneByteLessDoesNot) {
   BoxAnswers none({});
   EXPECT_TRUE(confirm_large_file(false, false, big.string()));
   EXPECT_TRUE(none.texts.empty());
+}
+
+TEST_F(Documents, AFileThatGrowsWhileItOpensIsCutAtALineAndTheStatusBarSaysWhatWasLeftOut) {
+  // A log written to all along: the read stops at what the file held when
+  // opened. Whether the writer also got in before the read ended depends on
+  // the machine, so a few files are tried until one shows it.
+  std::string start;
+  for (int i = 0; i < 1000000; ++i) start += "entry " + std::to_string(i) + "\n";
+  bool seen = false;
+  for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+    const fs::path log = root / ("grows" + std::to_string(attempt) + ".log");
+    write_bytes(log, start);
+    host::host_state().status[0].clear();
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      std::ofstream out(log, std::ios::binary | std::ios::app);
+      while (!stop) out << "appended entry\n" << std::flush;
+    });
+    while (fs::file_size(log) == start.size()) std::this_thread::yield();  // the writer runs
+    ASSERT_TRUE(open_paths(*state, log.string()));
+    stop = true;
+    writer.join();
+    const std::string text = get_text(active_view());
+    const std::string now = read_bytes(log);
+    EXPECT_EQ(text, now.substr(0, text.size()));
+    EXPECT_EQ(text.back(), '\n');
+    std::smatch left;
+    const std::string status = host::host_state().status[0].toStdString();
+    if (!std::regex_match(status, left, std::regex("“" + log.filename().string() +
+                                                   "”: the file grew while it was read; its last (\\d+) bytes were "
+                                                   "not loaded\\.")))
+      continue;
+    seen = true;
+    EXPECT_LE(text.size() + std::stoull(left[1]), now.size());
+  }
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(Documents, SaveRefusesAFileChangedOnDiskAndKeepsTheText) {
