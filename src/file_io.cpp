@@ -2,24 +2,42 @@
 #include "src/utf8.h"
 #include "src/workers.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace pellucor {
 namespace {
 
 const char* const kNeedConfigFile = "Se requiere un archivo de configuración.";
-const char* const kConfigTooLarge = "El archivo XML supera los 8 MiB.";
 const char* const kBadPath = "Ruta no válida";
+// A file of the kernel (/proc, /sys) reports no size: it is read to its end,
+// up to this much.
+constexpr std::uint64_t kUnsizedReadCap = 64u << 20;
+
+bool ends_with_json(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string tail = path.substr(path.size() - 5);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".json";
+}
+
+Failure config_too_large(const std::string& path) {
+  if (ends_with_json(path)) return failure("El archivo JSON supera los 8 MiB.", "The JSON file is larger than 8 MiB.");
+  return failure("El archivo XML supera los 8 MiB.", "The XML file is larger than 8 MiB.");
+}
 
 struct ErrnoText {
   int number;
@@ -171,6 +189,57 @@ Failure not_regular_failure(const std::string& path) {
   return failure("No es un archivo normal: " + display_path(path), "Not a regular file: " + display_path(path));
 }
 
+namespace {
+
+// Reads from an open descriptor until its end or `cap` bytes; `size_hint`
+// sizes the first buffer.
+Result<std::string> read_up_to(int fd, const std::string& path, std::uint64_t cap, std::uint64_t size_hint) {
+  std::string out;
+  out.resize(static_cast<std::size_t>(std::min(std::max<std::uint64_t>(size_hint, 1), cap)));
+  std::size_t have = 0;
+  while (have < cap) {
+    if (have == out.size()) out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.size() * 2, cap)));
+    ssize_t got = read_retrying(fd, out.data() + have, out.size() - have);
+    if (got < 0) return system_failure(errno, path);
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  out.resize(have);
+  return out;
+}
+
+// The configuration read of an opened file: regular, at most 8 MiB.
+Result<std::string> read_opened_config(int fd, const std::string& path) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return system_failure(errno, path);
+  if (!S_ISREG(st.st_mode)) return failure_es(kNeedConfigFile);
+  auto bytes = read_up_to(fd, path, kConfigFileMaxBytes + 1, static_cast<std::uint64_t>(st.st_size) + 1);
+  if (bytes && bytes->size() > kConfigFileMaxBytes) return config_too_large(path);
+  return bytes;
+}
+
+Failure profile_link_refused(const std::string& path) {
+  return failure("Se rechaza " + display_path(path) +
+                     ": es un enlace simbólico que no lleva a un archivo normal de este usuario.",
+                 display_path(path) + " is refused: it is a symbolic link that does not lead to a regular file of "
+                                      "this user.");
+}
+
+// Where a profile file that is a symbolic link leads: a regular file of this
+// user, else the refusal that names the link.
+Result<std::string> profile_link_target(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return profile_link_refused(path);
+  std::string target = resolved;
+  std::free(resolved);
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    return profile_link_refused(path);
+  return target;
+}
+
+}  // namespace
+
 Result<std::string> read_config_file(const std::string& path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: a link
   // is refused like a folder or a device.
@@ -179,26 +248,36 @@ Result<std::string> read_config_file(const std::string& path) {
     if (errno == ELOOP) return failure_es(kNeedConfigFile);
     return system_failure(errno, path);
   }
-  struct stat st;
-  if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
-  if (!S_ISREG(st.st_mode)) return failure_es(kNeedConfigFile);
+  return read_opened_config(f.fd, path);
+}
 
-  std::string out;
-  out.resize(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kConfigFileMaxBytes) + 1);
-  std::size_t have = 0;
-  for (;;) {
-    if (have == out.size()) {
-      if (have > kConfigFileMaxBytes) break;
-      out.resize(std::min(out.size() * 2, kConfigFileMaxBytes + 1));
-    }
-    ssize_t got = read_retrying(f.fd, out.data() + have, out.size() - have);
-    if (got < 0) return system_failure(errno, path);
-    if (got == 0) break;
-    have += static_cast<std::size_t>(got);
+Result<std::string> read_profile_file(const std::string& path, bool size_capped) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return system_failure(errno, path);
+  if (!S_ISLNK(st.st_mode)) {
+    if (size_capped) return read_config_file(path);
+    return read_whole_file(path);
   }
-  if (have > kConfigFileMaxBytes) return failure_es(kConfigTooLarge);
-  out.resize(have);
-  return out;
+  auto target = profile_link_target(path);
+  if (!target) return target.error();
+  Fd f(::open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!f) return errno == ELOOP ? profile_link_refused(path) : system_failure(errno, path);
+  if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
+  // Checked again on what was opened: the target may have been swapped since.
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return profile_link_refused(path);
+  if (size_capped) return read_opened_config(f.fd, path);
+  return read_up_to(f.fd, path, static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_size));
+}
+
+Status write_profile_file(const std::string& path, std::string_view bytes) {
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    auto resolved = profile_link_target(path);
+    if (!resolved) return resolved.error();
+    target = std::move(*resolved);  // the link stays; its file is replaced
+  }
+  return write_file_atomically(target, bytes, ExpectedDisk::unchecked(), kPrivateFileMode);
 }
 
 std::string folder_of_path(const std::string& path) {
@@ -227,26 +306,31 @@ Result<std::string> canonical_path(const std::string& path) {
   return out;
 }
 
-Result<std::string> read_whole_file(const std::string& path) {
+Result<FilePrefix> read_file_prefix(const std::string& path, std::optional<std::uint64_t> limit) {
   Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!f) return system_failure(errno, path);
   struct stat st;
   if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
   if (S_ISDIR(st.st_mode)) return system_failure(EISDIR, path);
   if (!S_ISREG(st.st_mode)) return not_regular_failure(path);
-  std::string out;
-  // One buffer of the file's size; a file that grows meanwhile is read on.
-  out.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t have = 0;
-  for (;;) {
-    if (have == out.size()) out.resize(out.size() + out.size() / 2 + 65536);
-    ssize_t got = read_retrying(f.fd, out.data() + have, out.size() - have);
-    if (got < 0) return system_failure(errno, path);
-    if (got == 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  out.resize(have);
+  // The size the file has now: a file that grows while it is read (a log) is
+  // not followed past it.
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t cap = size ? size : kUnsizedReadCap;
+  if (limit) cap = std::min(cap, *limit);
+  auto bytes = read_up_to(f.fd, path, cap, cap);
+  if (!bytes) return bytes.error();
+  FilePrefix out;
+  out.bytes = std::move(*bytes);
+  if (::fstat(f.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > out.bytes.size())
+    out.left_out = static_cast<std::uint64_t>(st.st_size) - out.bytes.size();
   return out;
+}
+
+Result<std::string> read_whole_file(const std::string& path) {
+  auto read = read_file_prefix(path, std::nullopt);
+  if (!read) return read.error();
+  return std::move(read->bytes);
 }
 
 Result<std::optional<Sha256>> hash_file_sha256(const std::string& path) {
@@ -269,25 +353,185 @@ Result<std::optional<Sha256>> hash_file_sha256(const std::string& path) {
   return std::optional<Sha256>(finish_sha256(sha));
 }
 
+namespace {
+
+constexpr std::string_view kTempMark = ".pellucor-";
+constexpr std::string_view kTempEnd = ".tmp";
+constexpr std::size_t kTempRandom = 6;
+constexpr std::size_t kNameMax = 255;
+
+// The start of the temporary names of a target: "." and as much of the
+// target's name as leaves room for ".pellucor-XXXXXX.tmp".
+std::string temp_prefix(const std::string& name) {
+  std::size_t room = kNameMax - 1 - kTempMark.size() - kTempRandom - kTempEnd.size();
+  return "." + name.substr(0, room) + std::string(kTempMark);
+}
+
+bool is_temp_name_of(std::string_view entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + kTempRandom + kTempEnd.size()) return false;
+  if (entry.substr(0, prefix.size()) != prefix || entry.substr(entry.size() - kTempEnd.size()) != kTempEnd) return false;
+  for (char c : entry.substr(prefix.size(), kTempRandom))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::string in_folder(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? "/" : folder + "/") + name;
+}
+
+// Removes the temporary files an earlier save of the same target left behind
+// when it was cut short: our names only, regular files of this user, and
+// only those no running save holds (each save keeps a lock on its own).
+void remove_stale_temps(const std::string& folder, const std::string& prefix, const std::string& own) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dfd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!is_temp_name_of(name, prefix) || name == own) continue;
+    Fd f(::openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (!f) continue;
+    struct stat opened, listed;
+    if (::fstat(f.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) continue;
+    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) continue;  // a save in progress
+    if (::fstatat(dfd, name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) != 0 || listed.st_dev != opened.st_dev ||
+        listed.st_ino != opened.st_ino)
+      continue;
+    ::unlinkat(dfd, name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
+// Copies the extended attributes (ACLs among them) of the file at `from` onto
+// the open file; false when one cannot be carried over.
+bool copy_extended_attributes(const std::string& from, int to) {
+  ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  if (size == 0) return true;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::llistxattr(from.c_str(), names.data(), names.size());
+  if (size < 0) return false;
+  for (std::size_t at = 0; at < static_cast<std::size_t>(size);) {
+    const char* name = names.data() + at;
+    at += std::strlen(name) + 1;
+    ssize_t length = ::lgetxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) return false;
+    std::vector<char> value(static_cast<std::size_t>(length));
+    length = ::lgetxattr(from.c_str(), name, value.data(), value.size());
+    if (length < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(length), 0) != 0) return false;
+  }
+  return true;
+}
+
+// Whether the new file can take the replaced file's place without changing
+// who it belongs to and what it carries: owner, group, extended attributes.
+bool takes_identity(const struct stat& target, const std::string& path, int temp) {
+  if ((target.st_uid != ::geteuid() || target.st_gid != ::getegid()) && ::fchown(temp, target.st_uid, target.st_gid) != 0)
+    return false;
+  return copy_extended_attributes(path, temp);
+}
+
+bool pwrite_all(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    ssize_t put = ::pwrite(fd, bytes.data(), std::min<std::size_t>(bytes.size(), 1u << 30), at);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    at += put;
+  }
+  return true;
+}
+
+// Copies the whole of one open file over the start of another, feeding each
+// block to `sha` when given; the number of bytes copied.
+Result<std::uint64_t> copy_file_bytes(int from, const std::string& from_path, int to, const std::string& to_path,
+                                      Sha256Stream* sha) {
+  char buf[65536];
+  off_t at = 0;
+  for (;;) {
+    ssize_t got = ::pread(from, buf, sizeof buf, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return system_failure(errno, from_path);
+    if (got == 0) return static_cast<std::uint64_t>(at);
+    std::string_view chunk(buf, static_cast<std::size_t>(got));
+    if (sha) sha->update(chunk);
+    if (!pwrite_all(to, chunk, at)) return system_failure(errno, to_path);
+    at += got;
+  }
+}
+
+bool matches_expectation(const ExpectedDisk& expected, const std::optional<Sha256>& on_disk) {
+  if (expected.kind == ExpectedDisk::Kind::Unchecked) return true;
+  return on_disk ? expected.kind == ExpectedDisk::Kind::Digest && *on_disk == expected.digest
+                 : expected.kind == ExpectedDisk::Kind::Absent;
+}
+
+// Rewrites the file itself, so that its hard links, owner, group and
+// extended attributes stay: its current bytes go first to the temporary file
+// (synced), then the new bytes over the file. When that fails the old bytes
+// are put back; when even that fails, the temporary file keeps them and the
+// error says where.
+Status write_in_place(const std::string& path, const struct stat& seen, std::string_view bytes,
+                      const ExpectedDisk& expected, std::optional<unsigned> mode_wanted, int temp_fd,
+                      const std::string& temp, bool& keep_temp) {
+  Fd target(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!target) return system_failure(errno, path);
+  struct stat st;
+  if (::fstat(target.fd, &st) != 0) return system_failure(errno, path);
+  if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) return failure_es(kChangedOnDisk);
+
+  // The copy, hashed on the way for the check.
+  if (::ftruncate(temp_fd, 0) != 0) return system_failure(errno, temp);
+  Sha256Stream sha;
+  auto copied = copy_file_bytes(target.fd, path, temp_fd, temp, &sha);
+  if (!copied) return copied.error();
+  if (::fsync(temp_fd) != 0) return system_failure(errno, temp);
+  if (!matches_expectation(expected, finish_sha256(sha))) return failure_es(kChangedOnDisk);
+
+  auto settle = [&](std::uint64_t size) {
+    return ::ftruncate(target.fd, static_cast<off_t>(size)) == 0 && ::fsync(target.fd) == 0;
+  };
+  if (!pwrite_all(target.fd, bytes, 0) || !settle(bytes.size())) {
+    Failure failed = system_failure(errno, path);
+    auto restored = copy_file_bytes(temp_fd, temp, target.fd, path, nullptr);
+    if (restored && settle(*restored)) return failed;
+    keep_temp = true;
+    return failure(failed.text.es + ". La versión anterior está en " + display_path(temp),
+                   failed.text.en + ". The previous version is in " + display_path(temp));
+  }
+  if (mode_wanted && (st.st_mode & 0777) != (*mode_wanted & 0777))
+    (void)::fchmod(target.fd, static_cast<mode_t>(*mode_wanted & 0777));  // only its owner may
+  return {};
+}
+
+}  // namespace
+
 Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
                              std::optional<unsigned> mode_wanted) {
   // The program does not end while a write is between its temporary and its rename.
   FileWriteScope writing;
   if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return failure_es(kBadPath);
-  if (file_name_of_path(path).empty()) return failure_es(kBadPath);
+  const std::string name = file_name_of_path(path);
+  if (name.empty()) return failure_es(kBadPath);
   std::string folder = folder_of_path(path);
   if (folder.empty()) folder = ".";
 
-  // 1. A new temporary file beside the target, never an existing one.
-  std::string temp;
+  // 1. A new temporary file beside the target, never an existing one; named
+  // after the target, and locked while this save runs.
+  const std::string prefix = temp_prefix(name);
+  std::string temp_name, temp;
   int fd = -1;
   for (int attempt = 0; attempt < 65536 && fd < 0; ++attempt) {
-    temp = (folder == "/" ? "/" : folder + "/") + ".tmp" + random_suffix();
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    temp_name = prefix + random_suffix() + std::string(kTempEnd);
+    temp = in_folder(folder, temp_name);
+    fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && errno != EEXIST) return system_failure(errno, temp);
   }
   if (fd < 0) return failure("Hay demasiados archivos temporales.", "too many temporary files exist");
   Fd file(fd);
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
   bool keep_temp = false;
   struct Cleanup {
     const std::string& temp;
@@ -297,32 +541,40 @@ Status write_file_atomically(const std::string& path, std::string_view bytes, co
     }
   } cleanup{temp, keep_temp};
 
-  // 2. The bytes.
-  if (!write_all(fd, bytes)) return system_failure(errno, temp);
-
-  // 3. The target itself, links not followed.
+  // 2. The target itself, links not followed.
   struct stat target;
   bool exists = ::lstat(path.c_str(), &target) == 0;
   if (exists && (!S_ISREG(target.st_mode) || is_read_only_mode(target.st_mode, path))) return failure_es(kNotWritableTarget);
 
-  // 4. On the disk before the rename, so a crash leaves old or new, never half.
-  if (::fsync(fd) != 0) return system_failure(errno, temp);
-
-  // 5. The target must still be what the caller last saw.
-  if (expected.kind != ExpectedDisk::Kind::Unchecked) {
-    auto digest = hash_file_sha256(path);
-    if (!digest) return digest.error();
-    bool as_expected = digest->has_value() ? expected.kind == ExpectedDisk::Kind::Digest && **digest == expected.digest
-                                           : expected.kind == ExpectedDisk::Kind::Absent;
-    if (!as_expected) return failure_es(kChangedOnDisk);
+  // 3. The bytes. A file with other hard links is rewritten in place (a
+  // rename would split it off from them), and so is one whose owner, group or
+  // extended attributes the new file cannot take over.
+  bool in_place = exists && target.st_nlink > 1;
+  if (!in_place) {
+    if (!write_all(fd, bytes)) return system_failure(errno, temp);
+    in_place = exists && !takes_identity(target, path, fd);
+  }
+  if (in_place) {
+    // The temporary file goes, unless it keeps the old bytes the error points to.
+    Status written = write_in_place(path, target, bytes, expected, mode_wanted, fd, temp, keep_temp);
+    if (written) remove_stale_temps(folder, prefix, temp_name);
+    return written;
   }
 
-  // 6. Permission bits: those asked for, or those of the file replaced, else
+  // 4. Permission bits: those asked for, or those of the file replaced, else
   // the usual ones.
   mode_t mode = mode_wanted ? (*mode_wanted & 0777) : exists ? (target.st_mode & 0777) : (0666 & ~current_umask());
   if (::fchmod(fd, mode) != 0) return system_failure(errno, temp);
-  if (exists && (target.st_uid != ::geteuid() || target.st_gid != ::getegid()))
-    (void)!::fchown(fd, target.st_uid, target.st_gid);  // best effort: only root may give a file away
+
+  // 5. On the disk before the rename, so a crash leaves old or new, never half.
+  if (::fsync(fd) != 0) return system_failure(errno, temp);
+
+  // 6. The target must still be what the caller last saw.
+  if (expected.kind != ExpectedDisk::Kind::Unchecked) {
+    auto digest = hash_file_sha256(path);
+    if (!digest) return digest.error();
+    if (!matches_expectation(expected, *digest)) return failure_es(kChangedOnDisk);
+  }
 
   // 7. Replace what was checked, or create without replacing a file that
   // appeared meanwhile.
@@ -330,6 +582,7 @@ Status write_file_atomically(const std::string& path, std::string_view bytes, co
   if (moved != 0) return system_failure(errno, path);
   keep_temp = true;
   sync_folder(folder);
+  remove_stale_temps(folder, prefix, temp_name);
   return {};
 }
 

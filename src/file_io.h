@@ -2,11 +2,18 @@
 //
 // - read_config_file: a whole configuration file (XML, JSON) of at most 8 MiB;
 //   folders, links, FIFOs and devices are refused at once, never blocking.
+// - read_profile_file, write_profile_file: the profile's own files, which may
+//   be symbolic links to a regular file of the same user (as dotfile managers
+//   make them); written private (0600).
 // - hash_file_sha256: SHA-256 of a file, streamed through a fixed buffer.
-// - write_file_atomically: writes a temporary ".tmpXXXXXX" beside the target
-//   and renames it over the target, after checking the target against what
-//   the caller last saw there (ExpectedDisk). The target keeps its permission
-//   bits; a failed write leaves the target as it was and no temporary file.
+// - write_file_atomically: writes a temporary ".<name>.pellucor-XXXXXX.tmp"
+//   beside the target and renames it over the target, after checking the
+//   target against what the caller last saw there (ExpectedDisk). The target
+//   keeps its permission bits, owner, group and extended attributes; a file
+//   with other hard links, or one whose owner, group or attributes a new file
+//   cannot take, is rewritten in place after a synced copy of its bytes. A
+//   failed write leaves the target as it was and no temporary file; a
+//   successful one removes what saves of the same target cut short left.
 // - file_stamp, move_file, display_path, sanitize_file_name, SHA-256 helpers.
 //
 // Failures carry the Spanish-only texts of the file layer, or the system's
@@ -52,6 +59,8 @@ struct FileStamp {
 };
 
 inline constexpr std::size_t kConfigFileMaxBytes = 8u * 1024 * 1024;
+// Files that hold the user's texts or settings: the owner alone reads them.
+inline constexpr unsigned kPrivateFileMode = 0600;
 
 // Texts of the file layer (Spanish only).
 inline constexpr const char* kChangedOnDisk =
@@ -60,8 +69,29 @@ inline constexpr const char* kNotWritableTarget = "El destino no es un archivo r
 
 Result<std::string> read_config_file(const std::string& path);
 
-// A whole regular file (links followed), read once into one buffer of its
-// size; folders, FIFOs and devices are refused without blocking.
+// A file of the profile (config.json, session.json): read as
+// read_config_file does (`size_capped`) or whole, and, when it is a symbolic
+// link, read through it only when it leads to a regular file of this user;
+// any other link is refused with a text that names it.
+Result<std::string> read_profile_file(const std::string& path, bool size_capped);
+
+// Writes a file of the profile atomically with the private mode; a symbolic
+// link to a regular file of this user keeps its place and the file it leads
+// to is replaced; any other link is refused with a text that names it.
+Status write_profile_file(const std::string& path, std::string_view bytes);
+
+// The start of a regular file (links followed): at most `limit` bytes, and
+// never more than the file held when it was opened, so that a file that
+// grows meanwhile (a log) is not followed. `left_out` counts what the file
+// held beyond that once the read ended. Folders, FIFOs and devices are
+// refused without blocking.
+struct FilePrefix {
+  std::string bytes;
+  std::uint64_t left_out = 0;
+};
+Result<FilePrefix> read_file_prefix(const std::string& path, std::optional<std::uint64_t> limit);
+
+// read_file_prefix without a limit, its bytes alone.
 Result<std::string> read_whole_file(const std::string& path);
 
 // The path as the file system resolves it (the file must exist).

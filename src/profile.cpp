@@ -167,30 +167,66 @@ Result<Settings> load_profile_settings(const std::string& folder) {
   return std::move(loaded->settings);
 }
 
+Status make_profile_folder(const std::string& folder) {
+  fs::path path = fs::path(folder).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();  // "a/b/" is "a/b"
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return failure(os_error_text(path.parent_path().string(), ec.value()));
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return failure(os_error_text(folder, errno));
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return failure(os_error_text(folder, errno));
+  if (!S_ISDIR(st.st_mode)) return failure(os_error_text(folder, ENOTDIR));
+  if (st.st_uid != ::geteuid() && ::geteuid() != 0)
+    return failure("La carpeta del perfil pertenece a otro usuario: " + display_path(folder),
+                   "The profile folder belongs to another user: " + display_path(folder));
+  // An older profile made readable by all is closed to the others.
+  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), st.st_mode & 07700) != 0)
+    return failure(os_error_text(folder, errno));
+  return {};
+}
+
+bool lock_file_is_current(int fd, const std::string& path) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
 OpenProfileResult open_locked_profile(const std::string& folder) {
   OpenProfileResult out;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    out.error.text = os_error_text(folder, ec.value());
+  if (Status made = make_profile_folder(folder); !made) {
+    out.error.text = made.text();
     return out;
   }
   std::string lock_path = (fs::path(folder) / "profile.lock").string();
-  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    out.error.text = os_error_text(lock_path, errno);
-    return out;
-  }
-  ProfileLock lock(fd);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int err = errno;
-    if (err == EWOULDBLOCK) {
-      out.error.kind = ProfileErrorKind::Busy;
-      out.error.text = spanish_only(kProfileBusyText);
-    } else {
-      out.error.text = os_error_text(lock_path, err);
+  ProfileLock lock;
+  // The lock belongs to the file at the path: one removed or replaced between
+  // the open and the lock is opened and locked again.
+  for (int attempt = 0; !lock.held(); ++attempt) {
+    if (attempt == 8) {
+      out.error.text = Text{"El bloqueo del perfil se sustituyó mientras se tomaba: " + display_path(lock_path),
+                            "The profile lock was replaced while it was taken: " + display_path(lock_path)};
+      return out;
     }
-    return out;
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      out.error.text = os_error_text(lock_path, errno);
+      return out;
+    }
+    ProfileLock taken(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      if (err == EWOULDBLOCK) {
+        out.error.kind = ProfileErrorKind::Busy;
+        out.error.text = spanish_only(kProfileBusyText);
+      } else {
+        out.error.text = os_error_text(lock_path, err);
+      }
+      return out;
+    }
+    if (lock_file_is_current(fd, lock_path)) lock = std::move(taken);
   }
   auto loaded = load_settings(folder);
   if (!loaded) {

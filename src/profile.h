@@ -57,8 +57,16 @@ Result<std::string> import_old_profile(const std::string& base);
 // process owns); the sync state is dropped.
 Result<Settings> load_profile_settings(const std::string& folder);
 
-// Creates the folder, opens `profile.lock` and takes the lock without waiting.
-// A lock held by another process gives the Busy kind.
+// Creates the folder (its parents as usual) private to this user: 0700, an
+// existing one closed to the others; a folder of another user is refused.
+Status make_profile_folder(const std::string& folder);
+
+// Whether the open lock file is still the file at its path (same device and
+// inode): a lock on a file removed or replaced meanwhile guards nothing.
+bool lock_file_is_current(int fd, const std::string& path);
+
+// Creates the folder (make_profile_folder), opens `profile.lock` and takes the
+// lock without waiting. A lock held by another process gives the Busy kind.
 struct OpenProfileResult {
   std::optional<LockedProfile> profile;
   ProfileError error;

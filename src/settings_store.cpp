@@ -19,6 +19,30 @@ bool contains_quoted(std::string_view text, std::string_view key) {
   return text.find(quoted) != std::string_view::npos;
 }
 
+// The start-up message for a config.json that cannot be used: the file, its
+// folder and why, and the way out.
+Failure unreadable_settings(const std::string& path, Text reason) {
+  for (std::string* t : {&reason.es, &reason.en})
+    if (!t->empty() && t->back() == '.') t->pop_back();
+  const std::string name = display_path(file_name_of_path(path));
+  const std::string folder = display_path(folder_of_path(path));
+  return failure("No se pueden leer los ajustes de «" + name + "» en la carpeta " + folder + ": " + reason.es +
+                     ".\nEl archivo no se ha modificado. Si lo aparta (con otro nombre o en otra carpeta), Pellucor "
+                     "se iniciará con los ajustes predeterminados.",
+                 "The settings in “" + name + "” in the folder " + folder + " cannot be read: " + reason.en +
+                     ".\nThe file has not been changed. Moving it aside (renaming it or moving it to another folder) "
+                     "starts Pellucor with the default settings.");
+}
+
+Text settings_text_fault(const JsonReadError& error) {
+  if (error.line == 0)
+    return Text{"no es un texto de ajustes válido (" + error.message + ")",
+                "it is not valid settings text (" + error.message + ")"};
+  const std::string line = std::to_string(error.line), column = std::to_string(error.column);
+  return Text{"no es un texto de ajustes válido en la línea " + line + ", columna " + column + " (" + error.message + ")",
+              "it is not valid settings text at line " + line + ", column " + column + " (" + error.message + ")"};
+}
+
 // The top-level object of the text as a tree, or none.
 std::optional<JsonObject> top_level_object(std::string_view text) {
   auto parsed = parse_json(text);
@@ -69,10 +93,11 @@ Result<LoadedSettings> load_settings(const std::string& profile_folder) {
   struct stat st;
   bool missing = ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
   if (!missing) {
-    auto text = read_config_file(path);
-    if (!text) return text.error();
+    // Never written here, whatever it holds: the user may repair it.
+    auto text = read_profile_file(path, /*size_capped=*/true);
+    if (!text) return unreadable_settings(path, text.text());
     JsonRead<Settings> read = read_settings_text(*text);
-    if (!read.ok()) return failure_es(read.error().display());
+    if (!read.ok()) return unreadable_settings(path, settings_text_fault(read.error()));
     out.settings = std::move(read.value());
     apply_settings_fixups(*text, out.settings);
   }
@@ -84,8 +109,7 @@ Result<LoadedSettings> load_settings(const std::string& profile_folder) {
 Status save_settings(const std::string& profile_folder, const Settings& settings) {
   auto text = write_settings_text(settings);
   if (!text) return text.error();
-  return write_file_atomically((std::filesystem::path(profile_folder) / kSettingsFile).string(), *text,
-                               ExpectedDisk::unchecked());
+  return write_profile_file((std::filesystem::path(profile_folder) / kSettingsFile).string(), *text);
 }
 
 }  // namespace pellucor

@@ -18,17 +18,21 @@ struct LoadedSettings {
   SyncState sync;
 };
 
-// No config.json: the defaults (nothing is written). A file that does not
-// read fails with the reader's text and its line and column, and is left as
-// it was. Then the key fix-ups, normalize_settings and the sync merge.
+// No config.json: the defaults (nothing is written). A file that cannot be
+// read or does not read as settings (at most 8 MiB; a symbolic link only to a
+// regular file of this user) fails with a message that names the file, its
+// folder and the reason, with the reader's text, line and column, and tells
+// that moving it aside starts with the defaults; the file is left as it was.
+// Then the key fix-ups, normalize_settings and the sync merge.
 Result<LoadedSettings> load_settings(const std::string& profile_folder);
 
 // Repairs of what older versions wrote, decided on the raw text of the file:
 // `search_provider`, `recent_full`, a file without `icons`, %-style dates.
 void apply_settings_fixups(std::string_view text, Settings& settings);
 
-// Writes the whole record to config.json (temporary file, then rename); a
-// failure leaves the previous file as it was.
+// Writes the whole record to config.json (temporary file, then rename), for
+// the owner only; a config.json that is a link to a file of this user keeps
+// the link. A failure leaves the previous file as it was.
 Status save_settings(const std::string& profile_folder, const Settings& settings);
 
 }  // namespace pellucor

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -21,7 +23,26 @@
 namespace pellucor {
 namespace {
 
-void print_error_line(const std::string& text) { std::cerr << "Pellucor \u00b7 " << text << "\n"; }
+// One line on standard error, whatever lines the text has.
+void print_error_line(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::cerr << "Pellucor \u00b7 " << text << "\n";
+}
+
+// The language of what start-up says before it has settings: -L, else the
+// locale's; Spanish (the settings' default) unless the locale names another
+// language.
+bool startup_spanish(const Args& args) {
+  if (args.language != 2) return args.language == 1;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string_view locale(value);
+    if (locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0) return true;
+    return locale.rfind("es", 0) == 0;
+  }
+  return true;
+}
 
 // The views and the main window: needed on the normal road and to show the
 // error of a failed profile. A failure here ends the process.
@@ -41,9 +62,11 @@ std::optional<int> start_window(int argc, char** argv) {
   return std::nullopt;
 }
 
-bool is_regular_file(const std::string& path) {
+// A session file to restore: a regular file, or a link, which the session
+// reader follows only to a regular file of this user (and names otherwise).
+bool is_session_file(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 }  // namespace
@@ -68,7 +91,7 @@ int run_program(int argc, char** argv) {
     return 2;
   }
   Args args = std::move(parsed.args);
-  const bool spanish_hint = args.language != 0;
+  const bool spanish_hint = startup_spanish(args);
 
   // 3. Quick print runs as an extra instance without plug-ins or session.
   if (args.quick_print) {
@@ -161,7 +184,7 @@ int run_program(int argc, char** argv) {
   seams::push_ui_state(s);
   // 23. Session.
   std::string session_file = (std::filesystem::path(s.instance.folder) / "session.json").string();
-  if (s.settings.session && !args.no_session && is_regular_file(session_file)) seams::load_session(s, session_file);
+  if (s.settings.session && !args.no_session && is_session_file(session_file)) seams::load_session(s, session_file);
   // 24, 25. What the command line names; a new document when nothing is open.
   seams::open_from_arguments(s, args);
   if (s.documents.empty() || (s.settings.new_on_launch && !args.quick_print)) seams::new_document(s);

@@ -36,9 +36,11 @@ bool reversible_code_page(const Encoding& e) {
 
 // The common steps of save_text_file and save_with_backup; `on_backup_failure`
 // answers whether to go on without the backup.
+// `recreate`: a file gone from disk is written anew (there is nothing left
+// there to protect).
 template <class OnBackupFailure>
 Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std::optional<BackupSettings>& backup,
-                              OnBackupFailure on_backup_failure) {
+                              bool recreate, OnBackupFailure on_backup_failure) {
   if (state.detached) return changed_on_disk();
   // UTF-8 is written as the text stands: no copy of a large document.
   std::string encoded_bytes;
@@ -53,10 +55,11 @@ Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std
 
   auto on_disk = hash_file_sha256(state.path);
   if (!on_disk) return on_disk.error();
-  if (!on_disk->has_value() || **on_disk != state.sha256) return changed_on_disk();
-  if (digest == state.sha256) return SaveOutcome::Unchanged;
+  const bool gone = !on_disk->has_value();
+  if (gone ? !recreate : **on_disk != state.sha256) return changed_on_disk();
+  if (!gone && digest == state.sha256) return SaveOutcome::Unchanged;
 
-  if (backup) {
+  if (backup && !gone) {
     auto current = read_whole_file(state.path);
     if (!current) return current.error();
     if (sha256_of_bytes(*current) != state.sha256) return changed_on_disk();
@@ -64,7 +67,8 @@ Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std
     if (!made && !on_backup_failure(made.error())) return SaveOutcome::Declined;
   }
 
-  Status written = write_file_atomically(state.path, bytes, ExpectedDisk::matching(state.sha256));
+  Status written =
+      write_file_atomically(state.path, bytes, gone ? ExpectedDisk::absent() : ExpectedDisk::matching(state.sha256));
   if (!written) return written.error();
   state.sha256 = digest;
   return SaveOutcome::Written;
@@ -78,6 +82,21 @@ std::string backup_stamp(std::time_t now) {
   return buf;
 }
 
+// The length of the bytes up to and with their last line feed (all of them
+// when they hold none), in the code units of the encoding.
+size_t last_line_end(std::string_view bytes, const Encoding& encoding) {
+  const bool le = encoding.kind == EncodingKind::Utf16Le, be = encoding.kind == EncodingKind::Utf16Be;
+  if (!le && !be) {
+    size_t at = bytes.rfind('\n');
+    return at == std::string_view::npos ? bytes.size() : at + 1;
+  }
+  for (size_t at = bytes.size() & ~size_t(1); at >= 2; at -= 2) {
+    char first = bytes[at - 2], second = bytes[at - 1];
+    if (le ? first == '\n' && second == '\0' : first == '\0' && second == '\n') return at;
+  }
+  return bytes.size();
+}
+
 bool exists_no_follow(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -86,27 +105,34 @@ bool exists_no_follow(const std::string& path) {
 }  // namespace
 
 Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
-                                      bool ascii_as_utf8) {
+                                      bool ascii_as_utf8, std::optional<uint64_t> limit) {
   auto canonical = canonical_path(path);
   if (!canonical) return canonical.error();
-  auto bytes = read_whole_file(*canonical);
-  if (!bytes) return bytes.error();
+  auto read = read_file_prefix(*canonical, limit);
+  if (!read) return read.error();
+  std::string& bytes = read->bytes;
 
   LoadedFile out;
   out.disk.path = std::move(*canonical);
-  out.disk.encoding = encoding ? *encoding : detect_encoding(*bytes, use_detector, ascii_as_utf8);
-  out.disk.sha256 = sha256_of_bytes(*bytes);
+  out.disk.encoding = encoding ? *encoding : detect_encoding(bytes, use_detector, ascii_as_utf8);
+  if (read->left_out > 0) {
+    // A read that stopped short of the file ends at its last complete line.
+    const size_t end = last_line_end(bytes, out.disk.encoding);
+    out.left_out = read->left_out + (bytes.size() - end);
+    bytes.resize(end);
+  }
+  out.disk.sha256 = sha256_of_bytes(bytes);
 
   const Encoding& e = out.disk.encoding;
   if (reversible_code_page(e)) {
-    auto text = decode_text(e, std::string_view(*bytes));
+    auto text = decode_text(e, std::string_view(bytes));
     if (!text) return text.error();
     auto again = encode_text(e, *text);
     if (!again) return again.error();
-    if (*again != *bytes) return failure_es("Esta página de códigos no permite una conversión reversible.");
+    if (*again != bytes) return failure_es("Esta página de códigos no permite una conversión reversible.");
     out.text = std::move(*text);
   } else {
-    auto text = decode_text(e, std::move(*bytes));  // UTF-8: the buffer becomes the text
+    auto text = decode_text(e, std::move(bytes));  // UTF-8: the buffer becomes the text
     if (!text) return text.error();
     out.text = std::move(*text);
   }
@@ -136,7 +162,7 @@ Result<DiskState> save_document_file(const std::string& path, std::string_view t
 Status save_text_file(DiskState& state, std::string_view text, bool plain_backup) {
   std::optional<BackupSettings> backup;
   if (plain_backup) backup = BackupSettings{};
-  auto r = save_over(state, text, backup, [](const Failure&) { return false; });
+  auto r = save_over(state, text, backup, /*recreate=*/false, [](const Failure&) { return false; });
   if (!r) return r.error();
   return {};
 }
@@ -144,7 +170,7 @@ Status save_text_file(DiskState& state, std::string_view text, bool plain_backup
 Result<SaveOutcome> save_with_backup(DiskState& state, std::string_view text,
                                      const std::optional<BackupSettings>& backup, bool spanish) {
   std::optional<Failure> declined_with;
-  auto r = save_over(state, text, backup, [&](const Failure& error) {
+  auto r = save_over(state, text, backup, /*recreate=*/true, [&](const Failure& error) {
     Text question = bilingual("No se pudo guardar la versión anterior. ¿Guardar sin copia?",
                               "Could not back up the previous file. Save without a backup?");
     std::string body = question.pick(spanish) + "\n\n" + error.text.pick(spanish);
@@ -167,10 +193,8 @@ Status write_backup(const BackupSettings& settings, const std::string& path, std
   if (ec) return system_failure(ec.value(), folder);
   std::string name = file_name_of_path(path);
   if (name.empty()) return failure_es("Falta el nombre del archivo.");
-  // A backup is as private as its file: a 0600 file gets no 0644 copy.
-  std::optional<unsigned> mode;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 0777;
+  // Backups are for the owner alone, whatever the file's own mode.
+  const std::optional<unsigned> mode = kPrivateFileMode;
 
   if (!settings.timestamped)
     return write_file_atomically(join(folder, name + ".bak"), bytes, ExpectedDisk::unchecked(), mode);
@@ -288,6 +312,7 @@ std::optional<WatchReport> check_watched_entry(const WatchedEntry& entry) {
     auto digest = hash_file_sha256(entry.path);
     if (!digest || !digest->has_value()) return std::nullopt;
     report.changed = **digest != entry.sha256;
+    report.now_sha256 = **digest;
   }
   return report;
 }

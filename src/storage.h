@@ -26,6 +26,9 @@ namespace pellucor {
 struct LoadedFile {
   DiskState disk;
   std::string text;  // UTF-8
+  // Bytes of the file that were not read: it grew while it was read, or held
+  // more than the limit. The text then ends at its last complete line.
+  uint64_t left_out = 0;
 };
 
 struct BackupSettings {
@@ -36,10 +39,12 @@ struct BackupSettings {
 inline constexpr const char* kBackupFolderName = "zidBackup";
 
 // Reads and decodes a file. `encoding` none asks for detection with the two
-// switches of detect_encoding. The whole file is read once into one buffer;
-// a UTF-8 file's buffer becomes the text without a copy.
+// switches of detect_encoding. The file is read once into one buffer, up to
+// `limit` bytes and no further than it reached when opened (a growing log is
+// not followed); a UTF-8 file's buffer becomes the text without a copy. The
+// digest is that of the bytes read.
 Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
-                                      bool ascii_as_utf8);
+                                      bool ascii_as_utf8, std::optional<uint64_t> limit = std::nullopt);
 
 // Encodes (unless UTF-8) and writes atomically against `expected`.
 Result<DiskState> save_document_file(const std::string& path, std::string_view text, const Encoding& encoding,
@@ -55,7 +60,7 @@ enum class SaveOutcome { Written, Unchanged, Declined };
 // The save of a document over its own file with the user's backup settings
 // (no backup when none are given). When the backup fails the user is asked
 // whether to save without one; Declined means the user said no and nothing
-// was written.
+// was written. A file deleted from disk meanwhile is written anew.
 Result<SaveOutcome> save_with_backup(DiskState& state, std::string_view text,
                                      const std::optional<BackupSettings>& backup, bool spanish);
 
@@ -99,6 +104,7 @@ struct WatchReport {
   bool exists = false;
   bool changed = false;  // the contents differ from sha256 (or the file is gone)
   bool read_only = false;
+  std::optional<Sha256> now_sha256;  // of the file now, when it was hashed
 };
 
 using WatchChannel = Channel<WatchReport>;

@@ -172,7 +172,7 @@ Status write_shared_preferences(const SyncState& sync, const Settings& settings)
     if (sync.last_document && *sync.last_document == *text) return {};
     if (sync.expected_document) expected = ExpectedDisk::matching(*sync.expected_document);
   }
-  return write_file_atomically(target, *text, expected);
+  return write_file_atomically(target, *text, expected, kPrivateFileMode);
 }
 
 Status set_sync_folder(const std::string& profile_folder, SyncState& sync, const std::optional<std::string>& folder,

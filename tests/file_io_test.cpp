@@ -3,14 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pellucor {
@@ -38,6 +46,11 @@ class FileIo : public ::testing::Test {
     struct stat st;
     ::stat(path(name).c_str(), &st);
     return st.st_mode & 07777;
+  }
+  struct stat lstat_of(const std::string& name) const {
+    struct stat st {};
+    ::lstat(path(name).c_str(), &st);
+    return st;
   }
   // The names in the folder, to see that no temporary file stayed behind.
   std::vector<std::string> names() const {
@@ -221,6 +234,207 @@ TEST(FilePaths, SanitizeFileName) {
       {"abc" + std::string(60, 'x') + " tail", "abc" + std::string(60, 'x')},
   };
   for (const auto& c : cases) EXPECT_EQ(sanitize_file_name(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace pellucor
+
+namespace pellucor {
+namespace {
+
+// Another user's ids for the cases that give a file away (root only).
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+TEST_F(FileIo, ASaveKeepsTheFilesHardLinksOwnerAndAttributes) {
+  // Hard links: the file is rewritten in place, so every name shows the new
+  // bytes and it stays one file.
+  put("a.txt", "old");
+  ASSERT_EQ(::link(path("a.txt").c_str(), path("other-name").c_str()), 0);
+  const ino_t inode = lstat_of("a.txt").st_ino;
+  ASSERT_TRUE(write_file_atomically(path("a.txt"), "new, and longer", ExpectedDisk::matching(sha256_of_bytes("old"))));
+  EXPECT_EQ(get("other-name"), "new, and longer");
+  EXPECT_EQ(lstat_of("a.txt").st_ino, inode);
+  EXPECT_EQ(lstat_of("a.txt").st_nlink, 2u);
+  ASSERT_TRUE(write_file_atomically(path("other-name"), "short", ExpectedDisk::unchecked()));
+  EXPECT_EQ(get("a.txt"), "short");  // cut to the new length
+  // The in-place write still checks what is on disk first.
+  EXPECT_EQ(write_file_atomically(path("a.txt"), "x", ExpectedDisk::matching(sha256_of_bytes("old"))).text().es,
+            kChangedOnDisk);
+  EXPECT_EQ(get("a.txt"), "short");
+
+  // Extended attributes go with the file.
+  put("tagged", "old");
+  if (::setxattr(path("tagged").c_str(), "user.pellucor", "kept", 4, 0) == 0) {
+    ASSERT_TRUE(write_file_atomically(path("tagged"), "new", ExpectedDisk::unchecked()));
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(path("tagged").c_str(), "user.pellucor", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value), "kept");
+    EXPECT_EQ(get("tagged"), "new");
+  }
+
+  if (::geteuid() == 0) {
+    // A file of another user keeps its owner and group.
+    put("theirs", "old", 0664);
+    ASSERT_EQ(::chown(path("theirs").c_str(), kOtherUser, kOtherGroup), 0);
+    ASSERT_TRUE(write_file_atomically(path("theirs"), "new", ExpectedDisk::unchecked()));
+    EXPECT_EQ(lstat_of("theirs").st_uid, kOtherUser);
+    EXPECT_EQ(lstat_of("theirs").st_gid, kOtherGroup);
+    EXPECT_EQ(mode_of("theirs"), 0664u);
+
+    // Saved by a user who may write the file but cannot give a new one away
+    // (a group-writable file of someone else): in place, owner kept.
+    ::chmod(dir.c_str(), 0777);
+    put("shared", "old", 0666);
+    ASSERT_EQ(::chown(path("shared").c_str(), 4242, 4242), 0);
+    const ino_t shared_inode = lstat_of("shared").st_ino;
+    pid_t child = ::fork();
+    if (child == 0) {
+      bool ok = ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0 &&
+                write_file_atomically(path("shared"), "new", ExpectedDisk::unchecked()).ok();
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(get("shared"), "new");
+    EXPECT_EQ(lstat_of("shared").st_uid, 4242u);
+    EXPECT_EQ(lstat_of("shared").st_ino, shared_inode);
+  }
+  for (const std::string& name : names()) EXPECT_EQ(name.find(".pellucor-"), std::string::npos) << name;
+}
+
+TEST_F(FileIo, TheTemporaryFileOfASaveCutShortIsRemovedByTheNextSaveOfThatFile) {
+  put("a.txt", "old");
+  // A save killed while it writes (here by the file-size limit's signal).
+  pid_t child = ::fork();
+  if (child == 0) {
+    struct rlimit limit = {65536, 65536};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_DFL);
+    (void)write_file_atomically(path("a.txt"), std::string(1 << 20, 'x'), ExpectedDisk::unchecked());
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(get("a.txt"), "old");
+  Names left = names();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(std::regex_match(left[0], std::regex(R"(\.a\.txt\.pellucor-[A-Za-z0-9]{6}\.tmp)"))) << left[0];
+
+  // Beside it, what is not a stale temporary file of a.txt stays.
+  const Names others = {".a.txt.pellucor-Ab12C.tmp", ".b.txt.pellucor-Ab12Cd.tmp", ".tmpAb12Cd",
+                        "a.txt.pellucor-Ab12Cd.tmp", ".a.txt.pellucor-Ab12Cd.bak"};
+  for (const std::string& name : others) put(name, "keep");
+  ::mkdir(path(".a.txt.pellucor-Folder.tmp").c_str(), 0700);
+  put("elsewhere", "keep");
+  ::symlink(path("elsewhere").c_str(), path(".a.txt.pellucor-Linked.tmp").c_str());
+  put(".a.txt.pellucor-Locked.tmp", "keep");  // a save that still runs holds its lock
+  int held = ::open(path(".a.txt.pellucor-Locked.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  if (::geteuid() == 0) {
+    put(".a.txt.pellucor-Theirs.tmp", "keep");
+    ::chown(path(".a.txt.pellucor-Theirs.tmp").c_str(), kOtherUser, kOtherGroup);
+  }
+  Names before = names();
+
+  ASSERT_TRUE(write_file_atomically(path("a.txt"), "new", ExpectedDisk::unchecked()));
+  ::close(held);
+  Names after = names();
+  Names expected;
+  for (const std::string& name : before)
+    if (name != left[0]) expected.push_back(name);
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(get("elsewhere"), "keep");
+  EXPECT_EQ(get("a.txt"), "new");
+}
+
+TEST_F(FileIo, ALongNameLeavesRoomForTheTemporaryName) {
+  const std::string name(250, 'n');
+  put(name, "old");
+  ASSERT_TRUE(write_file_atomically(path(name), "new", ExpectedDisk::unchecked()));
+  EXPECT_EQ(get(name), "new");
+  EXPECT_EQ(names(), Names{name});
+}
+
+TEST_F(FileIo, AGrowingFileIsReadUpToWhatItHeldWhenOpened) {
+  std::string start;
+  for (int i = 0; i < 20000; ++i) start += "line " + std::to_string(i) + "\n";
+  put("log", start);
+  auto limited = read_file_prefix(path("log"), 1000);
+  ASSERT_TRUE(limited);
+  EXPECT_EQ(limited->bytes, start.substr(0, 1000));
+  EXPECT_EQ(limited->left_out, start.size() - 1000);
+
+  // A writer appends all along the read.
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    int fd = ::open(path("log").c_str(), O_WRONLY | O_APPEND);
+    const std::string more(4096, 'y');
+    while (!stop) (void)!::write(fd, more.data(), more.size());
+    ::close(fd);
+  });
+  auto read = read_file_prefix(path("log"), std::nullopt);
+  stop = true;
+  writer.join();
+  ASSERT_TRUE(read);
+  const std::string now = get("log");
+  EXPECT_GE(read->bytes.size(), start.size());
+  EXPECT_EQ(read->bytes, now.substr(0, read->bytes.size()));
+  EXPECT_LE(read->bytes.size() + read->left_out, now.size());
+
+  // Files of the kernel report no size and are read to their end.
+  auto kernel = read_file_prefix("/proc/self/status", std::nullopt);
+  ASSERT_TRUE(kernel);
+  EXPECT_NE(kernel->bytes.find("Umask:"), std::string::npos);
+}
+
+TEST_F(FileIo, ProfileFilesBehindSymbolicLinks) {
+  put("real.json", "{}", 0644);
+  ::mkfifo(path("fifo").c_str(), 0600);
+  ::mkdir(path("folder").c_str(), 0700);
+  ::symlink(path("real.json").c_str(), path("chain").c_str());
+  put("theirs.json", "{}");
+  if (::geteuid() == 0) ::chown(path("theirs.json").c_str(), kOtherUser, kOtherGroup);
+  struct Case {
+    const char* link_to;  // what the profile file leads to
+    bool usable;
+  } cases[] = {
+      {"real.json", true}, {"chain", true},     {"/dev/zero", false}, {"fifo", false},
+      {"folder", false},   {"missing", false},  {"theirs.json", ::geteuid() != 0},
+  };
+  for (const Case& c : cases) {
+    ::unlink(path("config.json").c_str());
+    put("real.json", "{}", 0644);
+    std::string to = c.link_to[0] == '/' ? c.link_to : path(c.link_to);
+    ASSERT_EQ(::symlink(to.c_str(), path("config.json").c_str()), 0);
+    auto started = std::chrono::steady_clock::now();
+    for (bool capped : {true, false}) {
+      auto read = read_profile_file(path("config.json"), capped);
+      EXPECT_EQ(read.ok(), c.usable) << c.link_to;
+      if (read) EXPECT_EQ(*read, "{}") << c.link_to;
+      else EXPECT_NE(read.text().en.find(path("config.json") + " is refused"), std::string::npos) << read.text().en;
+    }
+    Status written = write_profile_file(path("config.json"), "{\"tab\":2}");
+    EXPECT_EQ(written.ok(), c.usable) << c.link_to;
+    if (!written) EXPECT_NE(written.text().es.find("Se rechaza " + path("config.json")), std::string::npos);
+    if (written) {
+      EXPECT_EQ(*read_profile_file(path("config.json"), true), "{\"tab\":2}");
+      EXPECT_EQ(mode_of("config.json"), kPrivateFileMode);  // of the file it leads to
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.link_to;
+    // The link stays a link.
+    EXPECT_TRUE(S_ISLNK(lstat_of("config.json").st_mode)) << c.link_to;
+  }
+
+  // A plain file: read and written as itself, private.
+  ::unlink(path("config.json").c_str());
+  put("config.json", "{}", 0644);
+  EXPECT_EQ(*read_profile_file(path("config.json"), true), "{}");
+  ASSERT_TRUE(write_profile_file(path("config.json"), "{}"));
+  EXPECT_EQ(mode_of("config.json"), kPrivateFileMode);
+  EXPECT_FALSE(S_ISLNK(lstat_of("config.json").st_mode));
 }
 
 }  // namespace

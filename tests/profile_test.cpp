@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,6 +65,74 @@ TEST_F(ProfileTest, AFolderThatCannotBeMadeIsAnError) {
   EXPECT_FALSE(r.error.text.empty());
 }
 
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST_F(ProfileTest, TheProfileFolderIsForItsOwnerAlone) {
+  const mode_t mask = ::umask(022);
+  struct Case {
+    const char* name;
+    int before;  // the folder's mode before the start; -1: no folder yet
+    mode_t after;
+  } cases[] = {
+      {"new", -1, 0700}, {"old", 0755, 0700}, {"open to all", 0777, 0700}, {"setgid", 02775, 02700}, {"private", 0700, 0700},
+  };
+  for (const Case& c : cases) {
+    fs::path folder = root / "base" / c.name;
+    if (c.before >= 0) {
+      fs::create_directories(folder);
+      ::chmod(folder.c_str(), static_cast<mode_t>(c.before));
+    }
+    auto opened = open_locked_profile(folder.string());
+    ASSERT_TRUE(opened.profile) << c.name << ": " << opened.error.text.en;
+    EXPECT_EQ(mode_of(folder), c.after) << c.name;
+    EXPECT_EQ(mode_of(folder / "profile.lock"), 0600u) << c.name;
+  }
+  EXPECT_EQ(mode_of(root / "base"), 0755u) << "the folders above keep the usual mode";
+  ::umask(mask);
+
+  if (::geteuid() == 0) {
+    // Another user's folder is refused, not written into.
+    fs::path foreign = root / "foreign";
+    fs::create_directories(foreign);
+    ::chmod(root.c_str(), 0755);
+    ::chmod(foreign.c_str(), 0777);
+    pid_t child = fork();
+    if (child == 0) {
+      bool refused = false;
+      if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+        auto opened = open_locked_profile(foreign.string());
+        refused = !opened.profile &&
+                  opened.error.text.en == "The profile folder belongs to another user: " + foreign.string();
+      }
+      _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(foreign / "profile.lock"));
+  }
+}
+
+TEST_F(ProfileTest, ALockFileReplacedOrRemovedIsNotTheLockAnyMore) {
+  const std::string path = (root / "profile.lock").string();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(lock_file_is_current(fd, path));
+  { std::ofstream(root / "other") << ""; }
+  fs::rename(root / "other", path);  // replaced
+  EXPECT_FALSE(lock_file_is_current(fd, path));
+  ::close(fd);
+  fd = ::open(path.c_str(), O_RDWR);
+  EXPECT_TRUE(lock_file_is_current(fd, path));
+  fs::remove(path);  // removed
+  EXPECT_FALSE(lock_file_is_current(fd, path));
+  ::close(fd);
+}
+
 TEST_F(ProfileTest, ASecondProcessFindsTheProfileBusy) {
   std::string folder = (root / "p").string();
   auto owner = open_locked_profile(folder);
@@ -102,7 +171,7 @@ TEST_F(ProfileTest, LoadingTheProfileTakesItsSettingsAndKeepsABadFile) {
   auto bad = open_locked_profile(folder);
   EXPECT_FALSE(bad.profile);
   EXPECT_EQ(bad.error.kind, ProfileErrorKind::Other);
-  EXPECT_EQ(bad.error.text.es, "key must be a string at line 1 column 2");
+  EXPECT_NE(bad.error.text.es.find("(key must be a string)"), std::string::npos) << bad.error.text.es;
   fs::remove(root / "p" / "config.json");
   EXPECT_TRUE(open_locked_profile(folder).profile) << "a failed load leaves no lock behind";
 }

@@ -90,37 +90,76 @@ TEST_F(SettingsStoreTest, SavesAreAtomicAndRepeatable) {
   EXPECT_EQ(get(profile / "config.json"), first);
 }
 
-TEST_F(SettingsStoreTest, AFileThatDoesNotReadIsReportedAndKept) {
-  const std::string text = "{\n  \"tab\": 4,\n}";
-  put(profile / "config.json", text);
-  auto loaded = load_settings(profile.string());
-  ASSERT_FALSE(loaded.ok());
-  EXPECT_EQ(loaded.text().es, "trailing comma at line 3 column 1");
-  EXPECT_EQ(get(profile / "config.json"), text);
+TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsNamedWithItsReasonAndKept) {
+  const fs::path config = profile / "config.json";
+  const std::string folder = profile.string();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string reason_es, reason_en;  // between the folder and the advice
+  };
+  std::string broken = "{\n  \"font\": \"Mono";
+  const Case cases[] = {
+      {"trailing comma", [&] { put(config, "{\n  \"tab\": 4,\n}"); },
+       "no es un texto de ajustes válido en la línea 3, columna 1 (trailing comma)",
+       "it is not valid settings text at line 3, column 1 (trailing comma)"},
+      {"cut short", [&] { put(config, broken); },
+       "no es un texto de ajustes válido en la línea 2, columna 15 (EOF while parsing a string)",
+       "it is not valid settings text at line 2, column 15 (EOF while parsing a string)"},
+      {"wrong kind", [&] { put(config, "{\"tab\":\"wide\"}"); },
+       "no es un texto de ajustes válido en la línea 1, columna 13 (invalid type: string \"wide\", expected usize)",
+       "it is not valid settings text at line 1, column 13 (invalid type: string \"wide\", expected usize)"},
+      {"too large",
+       [&] {
+         put(config, "{}");
+         fs::resize_file(config, 200u << 20);  // sparse
+       },
+       "El archivo JSON supera los 8 MiB", "The JSON file is larger than 8 MiB"},
+      {"folder", [&] { fs::create_directory(config); }, "Se requiere un archivo de configuración",
+       "Se requiere un archivo de configuración"},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); }, "Se requiere un archivo de configuración",
+       "Se requiere un archivo de configuración"},
+      {"link to a device", [&] { fs::create_symlink("/dev/zero", config); },
+       "Se rechaza " + config.string() + ": es un enlace simbólico que no lleva a un archivo normal de este usuario",
+       config.string() + " is refused: it is a symbolic link that does not lead to a regular file of this user"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(config);
+    c.make();
+    const std::string before = fs::is_regular_file(fs::symlink_status(config)) ? get(config) : "";
+    auto started = std::chrono::steady_clock::now();
+    auto loaded = load_settings(folder);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.what;
+    ASSERT_FALSE(loaded.ok()) << c.what;
+    EXPECT_EQ(loaded.text().es, "No se pueden leer los ajustes de «config.json» en la carpeta " + folder + ": " +
+                                    c.reason_es +
+                                    ".\nEl archivo no se ha modificado. Si lo aparta (con otro nombre o en otra "
+                                    "carpeta), Pellucor se iniciará con los ajustes predeterminados.")
+        << c.what;
+    EXPECT_EQ(loaded.text().en, "The settings in “config.json” in the folder " + folder + " cannot be read: " +
+                                    c.reason_en +
+                                    ".\nThe file has not been changed. Moving it aside (renaming it or moving it to "
+                                    "another folder) starts Pellucor with the default settings.")
+        << c.what;
+    if (fs::is_regular_file(fs::symlink_status(config))) EXPECT_EQ(get(config), before) << c.what;
+  }
 }
 
-TEST_F(SettingsStoreTest, OnlyRegularFilesAreRead) {
-  const fs::path config = profile / "config.json";
-  std::vector<std::function<void()>> makers = {
-      [&] { fs::create_directory(config); },
-      [&] {
-        put(root / "real.json", "{}");
-        fs::create_symlink(root / "real.json", config);
-      },
-      [&] { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); },
-      [&] { fs::create_symlink("/dev/zero", config); },
-  };
-  for (auto& make : makers) {
-    fs::remove_all(config);
-    make();
-    auto started = std::chrono::steady_clock::now();
-    auto loaded = load_settings(profile.string());
-    EXPECT_FALSE(loaded.ok());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-  }
-  fs::remove_all(config);
-  put(config, std::string(kConfigFileMaxBytes + 1, ' '));
-  EXPECT_FALSE(load_settings(profile.string()).ok());
+TEST_F(SettingsStoreTest, AConfigFileLinkedToAFileOfThisUserIsReadAndSavedThroughTheLink) {
+  // As a dotfile manager keeps it: the link in the profile, the file elsewhere.
+  fs::create_directories(root / "dotfiles");
+  const fs::path real = root / "dotfiles" / "config.json";
+  put(real, "{\"font\":\"Mono\"}");
+  fs::create_symlink(real, profile / "config.json");
+  Settings s = load_ok();
+  EXPECT_EQ(s.font, "Mono");
+  s.tab = 2;
+  ASSERT_TRUE(save_settings(profile.string(), s).ok());
+  EXPECT_TRUE(fs::is_symlink(profile / "config.json"));
+  EXPECT_EQ(get(real), *write_settings_text(s));
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  for (const auto& e : fs::directory_iterator(root / "dotfiles"))
+    EXPECT_EQ(e.path().filename(), "config.json") << "no temporary file is left";
 }
 
 TEST_F(SettingsStoreTest, KeyFixUpsRepairOlderFiles) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +98,55 @@ TEST_F(Storage, LoadFailures) {
     auto r = load_document_file(path(c.name), c.encoding, true, false);
     EXPECT_EQ(r ? std::string("(loaded)") : r.text().es, c.error) << c.name;
   }
+}
+
+TEST_F(Storage, AReadThatStopsShortEndsAtTheLastCompleteLine) {
+  // The size the 2 GiB question was asked about, with the file larger now.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Encoding encoding;
+    uint64_t limit;
+    std::string text;
+    uint64_t left_out;
+  } cases[] = {
+      {"utf8", "one\ntwo\nthr\xC3\xA9\n", Encoding::utf8(), 12, "one\ntwo\n", 6},
+      {"no line end", "abcdefgh", Encoding::utf8(), 5, "abcde", 3},
+      {"le", std::string("a\0\n\0b\0\n\0c\0", 10), Encoding::utf16_le(), 9, "a\nb\n", 2},
+      {"be", std::string("\0a\0\n\0b\0\n", 8), Encoding::utf16_be(), 7, "a\n", 4},
+      {"all of it", "one\ntwo", Encoding::utf8(), 100, "one\ntwo", 0},
+  };
+  for (const Case& c : cases) {
+    put(c.name, c.bytes);
+    auto r = load_document_file(path(c.name), c.encoding, true, false, c.limit);
+    ASSERT_TRUE(r) << c.name << ": " << r.text().es;
+    EXPECT_EQ(r->text, c.text) << c.name;
+    EXPECT_EQ(r->left_out, c.left_out) << c.name;
+    // The digest is of what was read: a save over the file sees that it differs.
+    if (c.left_out) EXPECT_NE(r->disk.sha256, sha256_of_bytes(c.bytes)) << c.name;
+  }
+}
+
+TEST_F(Storage, AFileThatGrowsWhileItIsReadIsNotFollowed) {
+  std::string start;
+  for (int i = 0; i < 200000; ++i) start += "entry " + std::to_string(i) + "\n";
+  put("log", start);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    int fd = ::open(path("log").c_str(), O_WRONLY | O_APPEND);
+    const std::string more = "appended entry\n";
+    while (!stop) (void)!::write(fd, more.data(), more.size());
+    ::close(fd);
+  });
+  auto r = load_document_file(path("log"), Encoding::utf8(), true, false);
+  stop = true;
+  writer.join();
+  ASSERT_TRUE(r);
+  const std::string now = get("log");
+  EXPECT_GE(r->text.size(), start.size());
+  EXPECT_EQ(r->text, now.substr(0, r->text.size()));
+  EXPECT_EQ(r->text.back(), '\n');
+  EXPECT_LE(r->text.size() + r->left_out, now.size());
 }
 
 TEST_F(Storage, SaveDocumentFile) {

@@ -57,6 +57,9 @@ struct Document {
   int eol = 0;                  // 0 CRLF, 1 CR, 2 LF as last captured
   bool deleted = false;           // the file was found deleted on disk
   bool restored_changes = false;  // text restored from the session that the file does not hold yet
+  // The digest of a version on disk the user was shown and chose to keep
+  // their own text over: Save As onto the file may replace that version.
+  std::optional<Sha256> kept_over;
 };
 
 // One tab: the document it shows and that document's view state in its pane.

@@ -469,15 +469,30 @@ void recent_files_changed(AppState& state) {
   for (const RecentFile& r : state.recent_files) state.settings.recent.emplace_back(r.path);
 }
 
-bool confirm_large_file(bool suppress, bool spanish, const std::string& path) {
+LargeFileAnswer ask_large_file(bool suppress, bool spanish, const std::string& path) {
   auto stamp = file_stamp(path);
-  if (!stamp || stamp->size < 2147483648ull || suppress) return true;
+  LargeFileAnswer answer;
+  if (stamp) answer.limit = stamp->size;
+  if (!stamp || stamp->size < 2147483648ull || suppress) return answer;
   Text warning{"El archivo ocupa 2 GiB o más. Abrirlo puede tardar varios minutos y consumir mucha memoria.",
                "The file is at least 2 GiB. Opening it may take several minutes and use a lot of memory."};
   std::string text = display_path(file_name_of_path(path)) + "\n\n" + warning.pick(spanish);
   std::vector<std::string> choices = spanish ? std::vector<std::string>{"Cancelar", "Abrir"}
                                              : std::vector<std::string>{"Cancel", "Open"};
-  return message_box("Pellucor", text, choices, 0) == 1;
+  answer.open = message_box("Pellucor", text, choices, 0) == 1;
+  return answer;
+}
+
+bool confirm_large_file(bool suppress, bool spanish, const std::string& path) {
+  return ask_large_file(suppress, spanish, path).open;
+}
+
+void report_left_out(const std::string& name, uint64_t left_out, bool spanish) {
+  if (left_out == 0) return;
+  const std::string n = std::to_string(left_out);
+  Text text{"«" + name + "»: el archivo creció mientras se leía; no se cargaron sus últimos " + n + " bytes.",
+            "“" + name + "”: the file grew while it was read; its last " + n + " bytes were not loaded."};
+  host::set_status_field(0, to_c_string(text.pick(spanish)).c_str());
 }
 
 namespace {
@@ -515,9 +530,11 @@ bool ascii_as_utf8(const AppState& state) {
 
 // Steps of opening shared by open_paths and Open All Recent Files: a document
 // id (new or found), or none.
-std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool& opened_new, bool& handled) {
+std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool& opened_new, bool& handled,
+                                 uint64_t& left_out) {
   opened_new = false;
   handled = false;
+  left_out = 0;
   if (is_directory(path)) {
     handled = true;  // folders belong to the Folder as Workspace panel
     return std::nullopt;
@@ -541,12 +558,15 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
     if (!result) show_error_message(result.error(), state.settings.spanish);
     return std::nullopt;
   }
-  if (!confirm_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, key)) return std::nullopt;
-  auto loaded = load_document_file(key, std::nullopt, state.settings.detect_encoding, ascii_as_utf8(state));
+  LargeFileAnswer large = ask_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, key);
+  if (!large.open) return std::nullopt;
+  auto loaded =
+      load_document_file(key, std::nullopt, state.settings.detect_encoding, ascii_as_utf8(state), large.limit);
   if (!loaded) {
     message_box("Pellucor", display_path(path) + "\n" + loaded.text().pick(state.settings.spanish), {"OK"}, 0);
     return std::nullopt;
   }
+  left_out = loaded->left_out;
   Document meta;
   meta.name = display_path(file_name_of_path(key));
   meta.language = language_for_path(language_context(state), meta.name);
@@ -565,10 +585,12 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
 
 bool open_paths(AppState& state, const std::string& path) {
   bool opened_new = false, handled = false;
-  auto id = open_one(state, path, opened_new, handled);
+  uint64_t left_out = 0;
+  auto id = open_one(state, path, opened_new, handled, left_out);
   if (!id) return false;
   if (opened_new) {
     add_document_tab(state, *id, true);
+    report_left_out(document_by_id(state, *id).name, left_out, state.settings.spanish);
     return true;
   }
   auto found = state.documents.find(*id);
@@ -580,7 +602,8 @@ void open_all_recent_files(AppState& state) {
   std::optional<uint64_t> last;
   for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
     bool opened_new = false, handled = false;
-    auto id = open_one(state, it->path, opened_new, handled);
+    uint64_t left_out = 0;
+    auto id = open_one(state, it->path, opened_new, handled, left_out);
     if (!id) continue;
     if (opened_new) {
       if (can_replace_start_document(state)) {
@@ -624,13 +647,15 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
       return;
   }
   std::string path = document.disk->path;
-  if (!confirm_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, path)) return;
-  auto loaded = load_document_file(path, encoding, state.settings.detect_encoding, ascii_as_utf8(state));
+  LargeFileAnswer large = ask_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, path);
+  if (!large.open) return;
+  auto loaded = load_document_file(path, encoding, state.settings.detect_encoding, ascii_as_utf8(state), large.limit);
   if (!loaded) {
     show_error_message(loaded.error(), state.settings.spanish);
     return;
   }
   refresh_monitored_file(state, id, *loaded, file_stamp(path), document.monitoring);
+  report_left_out(document_by_id(state, id).name, loaded->left_out, state.settings.spanish);
 }
 
 bool activate_document(AppState& state, uint64_t id) { return show_document(state, id); }

@@ -96,7 +96,18 @@ void refresh_after_change(AppState& state);
 bool open_paths(AppState& state, const std::string& path);
 void open_from_arguments(AppState& state, const Args& args);
 void open_all_recent_files(AppState& state);
+// The 2 GiB question before a file is read. `open` false: the user said no.
+// `limit`: the size the file had when measured (and asked about), which the
+// read does not go past.
+struct LargeFileAnswer {
+  bool open = true;
+  std::optional<uint64_t> limit;
+};
+LargeFileAnswer ask_large_file(bool suppress, bool spanish, const std::string& path);
 bool confirm_large_file(bool suppress, bool spanish, const std::string& path);
+// Says in the status bar what of a file was not read (it grew while it was
+// read); nothing when all of it was.
+void report_left_out(const std::string& name, uint64_t left_out, bool spanish);
 void new_document(AppState& state);
 // Reads the active document's file again: in `encoding`, or detecting it.
 void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask);

@@ -30,6 +30,18 @@ namespace {
 
 bool saving_disabled(const AppState& state) { return state.full_read_only == 2; }
 
+// The path a save writes: the canonical path of an existing file, else the
+// chosen name in the canonical form of its folder (so that a file deleted
+// meanwhile is still recognised as the document's own), else as chosen.
+std::string resolved_save_target(const std::string& chosen) {
+  if (auto canonical = canonical_path(chosen)) return *canonical;
+  const std::string name = file_name_of_path(chosen), folder = folder_of_path(chosen);
+  if (name.empty() || folder.empty()) return chosen;
+  auto canonical_folder = canonical_path(folder);
+  if (!canonical_folder) return chosen;
+  return *canonical_folder == "/" ? "/" + name : *canonical_folder + "/" + name;
+}
+
 bool is_folder(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -64,6 +76,8 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
   document.modified = false;
   document.format_dirty = false;
   document.restored_changes = false;
+  document.deleted = false;
+  document.kept_over.reset();
   ViewId view = pane_view(state.active_pane);
   set_read_only(view, document.read_only_request || document.full_read_only || document.file_read_only ||
                           document.monitoring);
@@ -98,8 +112,9 @@ bool target_changed_on_disk(const std::string& target, const DiskState& disk) {
     struct stat st {};
     return ::lstat(target.c_str(), &st) == 0;
   }
+  // A file deleted meanwhile holds nothing to protect: a save makes it anew.
   auto hash = hash_file_sha256(target);
-  return !hash || !*hash || **hash != disk.sha256;
+  return !hash || (*hash && **hash != disk.sha256);
 }
 
 void remember_saved_path(AppState& state, const std::string& path) {
@@ -129,8 +144,7 @@ bool save_document_to(AppState& state, const std::string& chosen, bool copy, boo
   Document& document = document_by_id(state, id);
   if (document.disk && document.disk->detached) return false;
   std::string text = get_text(pane_view(state.active_pane));
-  auto canonical = canonical_path(chosen);
-  std::string target = canonical ? *canonical : chosen;
+  std::string target = resolved_save_target(chosen);
   for (auto& [other_id, other] : state.documents) {
     if (!other.disk || !same_file_path(other.disk->path, target)) continue;
     if (other_id != id || copy) {
@@ -150,7 +164,11 @@ bool save_document_to(AppState& state, const std::string& chosen, bool copy, boo
                                                : std::vector<std::string>{"Cancel", "Replace"};
     if (message_box("Pellucor", question.pick(spanish) + "\n" + display_path(target), choices, 0) != 1) return false;
   }
-  if (document.disk && target_changed_on_disk(target, *document.disk)) {
+  // A version the user has not seen is not overwritten; one they were shown
+  // and chose to keep their text over is, once the overwrite question (the
+  // dialog's, or the one above) was answered.
+  bool kept_over = document.kept_over && *hash && **hash == *document.kept_over;
+  if (document.disk && target_changed_on_disk(target, *document.disk) && !kept_over) {
     show_message("El original cambió. Guarde en un archivo nuevo.");
     return false;
   }

@@ -31,6 +31,9 @@ bool confirm_save_changes_for(AppState& state, uint64_t document);
 
 void open_with_dialog(AppState& state);
 std::optional<std::string> dialog_start_folder(const AppState& state, const Document* document);
+// Whether a save to `target` would overwrite a version of the document's own
+// file it has not read: a detached state with a file there, a file that
+// cannot be read, or one whose bytes differ. A file gone from disk is not.
 bool target_changed_on_disk(const std::string& target, const DiskState& state);
 void remember_saved_path(AppState& state, const std::string& path);
 

@@ -32,17 +32,19 @@ Position clamp_to_text(ViewId view, uint64_t position) {
 
 void reload_from_report(AppState& state, const WatchReport& report, bool go_to_end) {
   const Settings& settings = state.settings;
-  if (!confirm_large_file(settings.edit.suppress_2gb, settings.spanish, report.path)) return;
+  LargeFileAnswer large = ask_large_file(settings.edit.suppress_2gb, settings.spanish, report.path);
+  if (!large.open) return;
   auto found = state.documents.find(report.document);
   if (found == state.documents.end() || !found->second.disk) return;
   bool ascii_as_utf8 = settings.open_ansi_as_utf8 && settings.new_encoding.kind == EncodingKind::Utf8;
   auto loaded = load_document_file(found->second.disk->path, found->second.encoding, settings.detect_encoding,
-                                   ascii_as_utf8);
+                                   ascii_as_utf8, large.limit);
   if (!loaded) {
     show_error_message(loaded.error(), settings.spanish);
     return;
   }
   refresh_monitored_file(state, report.document, *loaded, report.stamp, go_to_end);
+  report_left_out(found->second.name, loaded->left_out, settings.spanish);
 }
 
 }  // namespace
@@ -122,11 +124,13 @@ void handle_watch_report(AppState& state, const WatchReport& report) {
     std::vector<std::string> choices = spanish ? std::vector<std::string>{"Conservar cambios", "Descartar y recargar"}
                                                : std::vector<std::string>{"Keep edits", "Discard and reload"};
     reload = message_box(document.name, text, choices, 0) == 1;
+    if (!reload) document.kept_over = report.now_sha256;
   } else {
     const char* text = spanish ? "El archivo cambió en disco. ¿Volver a cargarlo?" : "The file has changed on disk. Reload it?";
     std::vector<std::string> choices = spanish ? std::vector<std::string>{"Recargar", "Conservar"}
                                                : std::vector<std::string>{"Reload", "Keep"};
     reload = message_box(document.name, text, choices, 1) == 0;
+    if (!reload) document.kept_over = report.now_sha256;
   }
   if (reload) reload_from_report(state, report, go_to_end);
 }
@@ -163,6 +167,7 @@ void refresh_monitored_file(AppState& state, uint64_t id, const LoadedFile& load
   document.format_dirty = false;
   document.restored_changes = false;
   document.deleted = false;
+  document.kept_over.reset();
   document.disk = loaded.disk;
   document.path = loaded.disk.path;
   document.stamp = stamp;

@@ -190,11 +190,20 @@ session::Snapshot build_session_snapshot(AppState& state, bool full) {
 
 namespace {
 
+bool is_own_session_file(const AppState& state, const std::string& path) {
+  return !state.instance.folder.empty() &&
+         same_file_path(path, (std::filesystem::path(state.instance.folder) / "session.json").string());
+}
+
+// The profile's own session.json is private and may be a link to a file of
+// this user; a session saved elsewhere is written as any other file.
 Status write_snapshot(AppState& state, const session::Snapshot& snapshot, const std::string& path) {
   DroppedEntries dropped;
   auto text = session::write_session(snapshot);
   if (!text) return text.error();
-  if (Status written = write_file_atomically(path, *text, ExpectedDisk::unchecked()); !written) return written;
+  Status written = is_own_session_file(state, path) ? write_profile_file(path, *text)
+                                                    : write_file_atomically(path, *text, ExpectedDisk::unchecked());
+  if (!written) return written;
   if (dropped.count())
     seams::set_status_text(state, dropped_entries_note(file_name_of_path(path), dropped.count()).pick(state.settings.spanish));
   return {};
@@ -209,8 +218,7 @@ namespace {
 // so that nothing lands in the working folder.
 bool protected_target(const AppState& state, const std::string& path) {
   if (!std::filesystem::path(path).is_absolute()) return true;
-  return state.session_protected && !state.instance.folder.empty() &&
-         same_file_path(path, (std::filesystem::path(state.instance.folder) / "session.json").string());
+  return state.session_protected && is_own_session_file(state, path);
 }
 }  // namespace
 
@@ -380,8 +388,9 @@ bool load_session(AppState& state, const std::string& path) {
     }
   }
   // A session file the user names is read with the cap of every other
-  // configuration file; the profile's own file holds the unsaved texts.
-  auto text = own_file ? read_whole_file(path) : read_config_file(path);
+  // configuration file; the profile's own file holds the unsaved texts and
+  // may be a link to a file of this user.
+  auto text = own_file ? read_profile_file(path, /*size_capped=*/false) : read_config_file(path);
   std::optional<session::Snapshot> snapshot;
   std::string error;
   if (!text) {

@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -27,6 +29,7 @@
 
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
+#include "host/main_window.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/files.h"
 #include "src/desktop/run_command.h"
@@ -146,6 +149,42 @@ TEST_F(Documents, TwoGibibytesAskBeforeOpeningOneByteLessDoesNot) {
   EXPECT_TRUE(none.texts.empty());
 }
 
+TEST_F(Documents, AFileThatGrowsWhileItOpensIsCutAtALineAndTheStatusBarSaysWhatWasLeftOut) {
+  // A log written to all along: the read stops at what the file held when
+  // opened. Whether the writer also got in before the read ended depends on
+  // the machine, so a few files are tried until one shows it.
+  std::string start;
+  for (int i = 0; i < 1000000; ++i) start += "entry " + std::to_string(i) + "\n";
+  bool seen = false;
+  for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+    const fs::path log = root / ("grows" + std::to_string(attempt) + ".log");
+    write_bytes(log, start);
+    host::host_state().status[0].clear();
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      std::ofstream out(log, std::ios::binary | std::ios::app);
+      while (!stop) out << "appended entry\n" << std::flush;
+    });
+    while (fs::file_size(log) == start.size()) std::this_thread::yield();  // the writer runs
+    ASSERT_TRUE(open_paths(*state, log.string()));
+    stop = true;
+    writer.join();
+    const std::string text = get_text(active_view());
+    const std::string now = read_bytes(log);
+    EXPECT_EQ(text, now.substr(0, text.size()));
+    EXPECT_EQ(text.back(), '\n');
+    std::smatch left;
+    const std::string status = host::host_state().status[0].toStdString();
+    if (!std::regex_match(status, left, std::regex("“" + log.filename().string() +
+                                                   "”: the file grew while it was read; its last (\\d+) bytes were "
+                                                   "not loaded\\.")))
+      continue;
+    seen = true;
+    EXPECT_LE(text.size() + std::stoull(left[1]), now.size());
+  }
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(Documents, SaveRefusesAFileChangedOnDiskAndKeepsTheText) {
   fs::path file = root / "a.txt";
   write_bytes(file, "old");
@@ -157,16 +196,48 @@ TEST_F(Documents, SaveRefusesAFileChangedOnDiskAndKeepsTheText) {
   EXPECT_EQ(read_bytes(file), "theirs");
   EXPECT_EQ(get_text(active_view()), "mine old");
   EXPECT_TRUE(has_unsaved_changes(*state, active_document_id(*state)));
-  // A file deleted on disk: the text stays in the tab, and Save As writes it elsewhere.
-  fs::remove(file);
-  EXPECT_FALSE(save_document(*state, false, false));
-  EXPECT_EQ(get_text(active_view()), "mine old");
+  // Save As to another file writes the text there.
   ASSERT_TRUE(save_document_to(*state, (root / "b.txt").string(), false, false));
   EXPECT_EQ(read_bytes(root / "b.txt"), "mine old");
   EXPECT_EQ(active_document(*state).name, "b.txt");
   // The old file went to the recent files, the new one is not there.
   ASSERT_FALSE(state->recent_files.empty());
   EXPECT_EQ(state->recent_files.front().path, file.string());
+}
+
+TEST_F(Documents, AFileDeletedWhileOpenIsWrittenAgainBySaveAndBySaveAsOntoItsPath) {
+  struct Case {
+    const char* name;
+    bool save_as;
+    bool backup;
+  } cases[] = {
+      {"save.txt", false, false}, {"backed-up.txt", false, true}, {"save-as.txt", true, false},
+  };
+  for (const Case& c : cases) {
+    state->settings.backup = c.backup;
+    fs::path file = root / c.name;
+    write_bytes(file, "old");
+    ASSERT_TRUE(open_paths(*state, file.string())) << c.name;
+    insert_text(active_view(), "mine ");
+    fs::remove(file);
+    active_document(*state).deleted = true;  // as the watcher marks it
+    BoxAnswers none({});
+    bool saved = c.save_as ? save_document_to(*state, (root / "." / c.name).string(), false, false)
+                           : save_document(*state, false, false);
+    ASSERT_TRUE(saved) << c.name;
+    EXPECT_TRUE(none.texts.empty()) << c.name << ": " << (none.texts.empty() ? "" : none.texts[0]);
+    EXPECT_EQ(read_bytes(file), "mine old") << c.name;
+    const Document& d = active_document(*state);
+    EXPECT_FALSE(has_unsaved_changes(*state, d.id)) << c.name;
+    EXPECT_FALSE(d.deleted) << c.name;
+    EXPECT_EQ(d.disk->path, file.string()) << c.name;
+    // Nothing was left to back up.
+    EXPECT_FALSE(fs::exists(root / (std::string(c.name) + ".bak"))) << c.name;
+    // The next edit saves over the new file as usual.
+    insert_text(active_view(), "again ");
+    ASSERT_TRUE(save_document(*state, false, false)) << c.name;
+    EXPECT_EQ(read_bytes(file), "again mine old") << c.name;
+  }
 }
 
 TEST_F(Documents, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
@@ -353,6 +424,44 @@ TEST_F(Documents, AnUnusableSessionIsSetAsideAndSnapshotsGoOn) {
     ASSERT_TRUE(save_session(*state, session.string()));
     EXPECT_NE(read_bytes(session).find("\"contents\":\"kept\""), std::string::npos);
     EXPECT_EQ(read_bytes(aside[0]), c.bytes);
+  }
+}
+
+TEST_F(Documents, ASessionFileBehindALinkIsUsedOnlyWhenItLeadsToAFileOfThisUser) {
+  const fs::path session = root / "profile" / "session.json";
+  auto fresh_state = [&] {
+    state = std::make_unique<AppState>();
+    state->instance.folder = (root / "profile").string();
+    state->settings.spanish = false;
+  };
+  // As a dotfile manager keeps it: written through the link, read back.
+  fs::create_directories(root / "dotfiles");
+  const fs::path real = root / "dotfiles" / "session.json";
+  write_bytes(real, "");
+  fs::create_symlink(real, session);
+  insert_text(active_view(), "unsaved");
+  ASSERT_TRUE(save_session(*state, session.string()));
+  EXPECT_TRUE(fs::is_symlink(session));
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  fresh_state();
+  ASSERT_TRUE(load_session(*state, session.string()));
+  EXPECT_EQ(get_text(view_for_document(*state, state->panes[0].tabs.at(0).document)), "unsaved");
+
+  // A link to a device or a FIFO: neither read nor written, and named.
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+  for (const fs::path& target : {fs::path("/dev/zero"), root / "fifo"}) {
+    fs::remove(session);
+    fs::create_symlink(target, session);
+    const std::string refused = session.string() + " is refused";
+    fresh_state();
+    new_document(*state);
+    Status saved = save_session(*state, session.string());
+    ASSERT_FALSE(saved.ok()) << target;
+    EXPECT_EQ(saved.text().en.rfind(refused, 0), 0u) << saved.text().en;
+    BoxAnswers answers({"OK"});
+    EXPECT_FALSE(load_session(*state, session.string())) << target;
+    ASSERT_EQ(answers.texts.size(), 1u) << target;
+    EXPECT_NE(answers.texts[0].find(refused), std::string::npos) << answers.texts[0];
   }
 }
 

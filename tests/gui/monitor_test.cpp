@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/files.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/engine_views.h"
@@ -22,6 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BoxAnswers;
 using testing::write_bytes;
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class Monitor : public ::testing::Test {
  protected:
@@ -98,6 +105,52 @@ TEST_F(Monitor, LocalEditsAlwaysAskAndOnlyTheDiscardButtonReloads) {
     // Asked once: the stamp of the change is remembered either way.
     pass();
     EXPECT_EQ(answers.texts.size(), 1u) << c.press;
+  }
+}
+
+TEST_F(Monitor, AfterKeepingTheTextOverAChangeSaveAsOntoTheFileReplacesThatVersion) {
+  struct Case {
+    const char* name;
+    bool edited;        // local edits: "Keep edits", else "Keep"
+    bool changed_again;  // the file changed once more after the answer
+    bool written;
+  } cases[] = {
+      {"edited.txt", true, false, true},
+      {"unedited.txt", false, false, true},
+      {"again.txt", true, true, false},
+  };
+  for (const Case& c : cases) {
+    uint64_t id = open(c.name, "old\n");
+    if (c.edited) insert_text(view(), "mine ");
+    write_bytes(root / c.name, "theirs\n");
+    {
+      BoxAnswers keep({c.edited ? "Keep edits" : "Keep"});
+      pass();
+      ASSERT_EQ(keep.texts.size(), 1u) << c.name;
+    }
+    if (c.changed_again) write_bytes(root / c.name, "theirs, later\n");
+    const std::string on_disk = c.changed_again ? "theirs, later\n" : "theirs\n";
+    // Save over the file still refuses: it points to Save As.
+    {
+      BoxAnswers refused({"OK"});
+      EXPECT_FALSE(save_document(*state, false, false)) << c.name;
+      ASSERT_EQ(refused.texts.size(), 1u) << c.name;
+      EXPECT_EQ(refused.texts[0], "El archivo cambió o desapareció en el disco. Recargue o use Guardar como…");
+    }
+    // Save As onto the same file, after the dialog's overwrite question.
+    BoxAnswers answers({"OK"});
+    EXPECT_EQ(save_document_to(*state, (root / c.name).string(), false, false), c.written) << c.name;
+    std::string text = c.edited ? "mine old\n" : "old\n";
+    EXPECT_EQ(read_bytes(root / c.name), c.written ? text : on_disk) << c.name;
+    if (c.written) {
+      EXPECT_TRUE(answers.texts.empty()) << c.name;
+      EXPECT_FALSE(has_unsaved_changes(*state, id)) << c.name;
+      EXPECT_EQ(document_by_id(*state, id).disk->sha256, sha256_of_bytes(text)) << c.name;
+    } else {
+      // A version the user was never shown stays protected.
+      ASSERT_EQ(answers.texts.size(), 1u) << c.name;
+      EXPECT_EQ(answers.texts[0], "El original cambió. Guarde en un archivo nuevo.");
+    }
   }
 }
 

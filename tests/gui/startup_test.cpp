@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "host/main_window.h"
 #include "host/view_bridge.h"
@@ -86,6 +90,126 @@ TEST_F(Startup, NormalRunOwnsTheProfileUntilTheWindowCloses) {
   EXPECT_TRUE(saw_window);
   // Closing the state released the lock.
   EXPECT_TRUE(open_locked_profile(folder).profile);
+}
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Closes the main window once it shows and has had its first one-second
+// tick (or after ten seconds); true when it showed.
+std::shared_ptr<bool> close_window_once_shown() {
+  auto shown = std::make_shared<bool>(false);
+  auto* poll = new QTimer();
+  auto polls = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, shown, polls] {
+    host::HostState& hs = host::host_state();
+    if (!hs.main) return;
+    *shown = hs.main->isVisible() && hs.slow_ticks >= 1;
+    if (!*shown && ++*polls < 100) return;
+    poll->stop();
+    poll->deleteLater();
+    hs.main->close();
+  });
+  poll->start(100);
+  return shown;
+}
+
+TEST_F(Startup, TheProfileIsPrivateAfterAFirstStartAndAfterAStartOnAnOlderOpenOne) {
+  const mode_t mask = ::umask(022);
+  for (bool older : {false, true}) {
+    fs::path folder = root / (older ? "older" : "first");
+    if (older) {
+      fs::create_directories(folder);
+      ::chmod(folder.c_str(), 0755);
+      std::ofstream(folder / "config.json") << "{}";
+      std::ofstream(folder / "session.json") << R"({"version":1,"active":0,"panes":[{},{}],"documents":{}})";
+      ::chmod((folder / "config.json").c_str(), 0644);
+      ::chmod((folder / "session.json").c_str(), 0644);
+    }
+    auto shown = close_window_once_shown();
+    EXPECT_EQ(run({"--profile", folder.string()}), 0) << older;
+    EXPECT_TRUE(*shown) << older;
+    EXPECT_EQ(mode_of(folder), 0700u) << older;
+    EXPECT_EQ(mode_of(folder / "config.json"), 0600u) << older;
+    EXPECT_EQ(mode_of(folder / "session.json"), 0600u) << older;
+    EXPECT_EQ(mode_of(folder / "profile.lock"), 0600u) << older;
+  }
+  ::umask(mask);
+}
+
+TEST_F(Startup, ASettingsFileThatCannotBeReadIsNamedInTheUsersLanguageAndLeftAsItWas) {
+  struct Case {
+    const char* what;
+    std::string content;        // of config.json; empty: a sparse 200 MB file
+    std::vector<std::string> args;
+    const char* lang;           // LANG while it runs
+    const char* reason;         // as the message gives it
+    bool spanish;
+  };
+  const Case cases[] = {
+      {"broken, -L", "{\n  \"font\": \"Mono", {"-Len"}, "es_ES.UTF-8",
+       "it is not valid settings text at line 2, column 15 (EOF while parsing a string)", false},
+      {"broken, locale", "{\"tab\": 4,}", {}, "es_ES.UTF-8",
+       "no es un texto de ajustes válido en la línea 1, columna 11 (trailing comma)", true},
+      {"too large, locale", "", {}, "en_GB.UTF-8", "The JSON file is larger than 8 MiB", false},
+  };
+  const char* kept_lang = std::getenv("LANG");
+  const std::string lang_before = kept_lang ? kept_lang : "";
+  for (const Case& c : cases) {
+    fs::path folder = root / "bad";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path config = folder / "config.json";
+    if (c.content.empty()) {
+      std::ofstream(config) << "{}";
+      fs::resize_file(config, 200u << 20);
+    } else {
+      std::ofstream(config) << c.content;
+    }
+    const std::string before = read_bytes(config);
+    setenv("LANG", c.lang, 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    testing_support::SeenBox seen;
+    testing_support::answer_next_box(seen, testing_support::press_escape);
+    ::testing::internal::CaptureStderr();
+    std::vector<std::string> args = {"--profile", folder.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(run(args), 3) << c.what;
+    std::string err = ::testing::internal::GetCapturedStderr();
+
+    const std::string message =
+        c.spanish ? "No se pueden leer los ajustes de «config.json» en la carpeta " + folder.string() + ": " +
+                        c.reason +
+                        ".\nEl archivo no se ha modificado. Si lo aparta (con otro nombre o en otra carpeta), "
+                        "Pellucor se iniciará con los ajustes predeterminados."
+                  : "The settings in “config.json” in the folder " + folder.string() + " cannot be read: " + c.reason +
+                        ".\nThe file has not been changed. Moving it aside (renaming it or moving it to another "
+                        "folder) starts Pellucor with the default settings.";
+    EXPECT_EQ(seen.text, message) << c.what;
+    EXPECT_EQ(seen.buttons, (std::vector<std::string>{"OK"})) << c.what;
+    std::string one_line = message;
+    std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Pellucor \u00b7 " + one_line + "\n") << c.what;
+    EXPECT_EQ(read_bytes(config), before) << c.what;
+    // Nothing else was written into the profile either.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"config.json", "profile.lock"})) << c.what;
+  }
+  if (kept_lang) setenv("LANG", lang_before.c_str(), 1);
+  else unsetenv("LANG");
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Saving in the real window, as a person meets it: a file deleted behind its
+// tab is noticed on the tick, and Ctrl+S writes it again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/state_cell.h"
+#include "tests/gui/support/main_window_views.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::press_key;
+using testing_support::view_text;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs the window's loop and, every 100 ms, the first step that is not done
+// yet; a step returns true when it is done. Ends after the last step, or
+// after `limit` polls, closing the window.
+void run_steps(std::vector<std::function<bool()>> steps, int limit = 100) {
+  host::HostState& hs = host::host_state();
+  auto* poll = new QTimer(hs.main);
+  auto next = std::make_shared<size_t>(0);
+  auto polls = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [=, &hs] {
+    while (*next < steps.size() && steps[*next]()) ++*next;
+    if (*next < steps.size() && ++*polls < limit) return;
+    poll->stop();
+    poll->deleteLater();
+    hs.main->close();
+  });
+  poll->start(100);
+  host::run_message_loop(0);
+  EXPECT_EQ(*next, steps.size()) << "steps done";
+}
+
+class FilesWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pellucor-files-window-XXXXXX";
+    root = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    take_app_state().reset();
+    fs::remove_all(root);
+  }
+  fs::path root;
+};
+
+TEST_F(FilesWindow, AFileDeletedBehindItsTabIsWrittenAgainByCtrlS) {
+  const fs::path file = root / "notes.txt";
+  std::ofstream(file) << "kept\n";
+  auto state = std::make_unique<AppState>();
+  state->settings.spanish = false;
+  ASSERT_TRUE(open_paths(*state, file.string()));
+  state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+  install_app_state(std::move(state));
+  QWidget* view0 = host::view_widget(0);
+  host::HostState& hs = host::host_state();
+
+  run_steps({
+      [&] {
+        view0->setFocus();
+        press_key(view0, Qt::Key_A, Qt::NoModifier, "a");
+        fs::remove(file);
+        return true;
+      },
+      // The one-second tick finds the file gone and says so.
+      [&] { return hs.status[0].toStdString() == "notes.txt · Deleted on disk. Use Save As…"; },
+      [&] {
+        press_key(view0, Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+        return true;
+      },
+  });
+  EXPECT_EQ(read_bytes(file), "akept\n");
+  EXPECT_EQ(view_text(0), "akept\n");
+  EXPECT_EQ(hs.main->windowTitle().toStdString(), file.string() + " - Pellucor");  // no unsaved mark
+}
+
+}  // namespace
+}  // namespace pellucor
