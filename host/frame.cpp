@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPixmap>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -34,6 +37,32 @@ QRect qrect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height());
 bool dark() { return host_state().ui_flags & kUiDark; }
 QColor chrome(Chrome c) { return rgb(host_state().colours[c]); }
 QColor face() { return dark() ? chrome(kBackground) : QColor(0xF0, 0xF0, 0xF0); }
+
+constexpr uint32_t kRestore = 27;
+
+// The restore button of full screen and post-it: "⧉", drawn as two
+// overlapping squares where the font has no such glyph.
+QAbstractButton* make_restore_button(QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName("restore");
+  button->setAccessibleName(QStringLiteral("\u29C9"));
+  button->setFocusPolicy(Qt::NoFocus);
+  if (QFontMetrics(button->font()).inFontUcs4(0x29C9)) {
+    button->setText(QStringLiteral("\u29C9"));
+  } else {
+    QPixmap glyph(14, 14);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setPen(QPen(button->palette().color(QPalette::ButtonText), 1));
+    p.drawRect(4, 1, 8, 8);
+    p.fillRect(1, 4, 9, 9, button->palette().color(QPalette::Button));
+    p.drawRect(1, 4, 8, 8);
+    button->setIcon(QIcon(glyph));
+  }
+  button->hide();
+  QObject::connect(button, &QAbstractButton::clicked, [] { pellucor::event(kRestore, 0, 0, nullptr); });
+  return button;
+}
 
 }  // namespace
 
@@ -87,6 +116,7 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
     }
   }
   for (int side = 0; side < 2; ++side) lists_[side] = new ZoneList(side, this);
+  restore_ = make_restore_button(this);
 }
 
 void FrameWidget::fill_zone_list(int side) {
@@ -187,6 +217,13 @@ void FrameWidget::relayout(bool keep_active) {
       view->hide();
     }
   }
+  if (layout_.restore_button.empty()) {
+    restore_->hide();
+  } else {
+    restore_->setGeometry(qrect(layout_.restore_button));
+    restore_->show();
+    restore_->raise();
+  }
   for (auto [v, r] : {std::pair{2u, layout_.view2}, std::pair{4u, layout_.view4}}) {
     if (QWidget* view = view_widget(v)) {
       if (r.empty()) {
@@ -200,7 +237,12 @@ void FrameWidget::relayout(bool keep_active) {
   update();
 }
 
-void FrameWidget::resizeEvent(QResizeEvent*) { relayout(); }
+void FrameWidget::resizeEvent(QResizeEvent*) {
+  relayout();
+  // The text of distraction-free mode is centred by the logic for the view's
+  // width: the next refresh centres it again.
+  if (host_state().ui_flags & kUiDistractionFree) host_state().ui_dirty = true;
+}
 
 Rect FrameWidget::pin_button(const Rect& tab) const {
   const int end = (host_state().ui_flags & kUiNoCloseButton) ? 5 : 25;

@@ -9,6 +9,7 @@
 
 #include "src/frame_layout.h"
 
+class QAbstractButton;
 class QListWidget;
 
 namespace pellucor::host {
@@ -62,6 +63,7 @@ class FrameWidget : public QWidget {
   bool zone_click(QPoint pt, Qt::MouseButton button);
   QFont tab_font() const;
 
+  QAbstractButton* restore_ = nullptr;  // the restore button of full screen and post-it
   FrameLayout layout_;
   std::array<QListWidget*, 2> lists_{};
   int dragging_ = -1;  // splitter being dragged

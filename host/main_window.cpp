@@ -252,19 +252,83 @@ void focus_view(int32_t view) {
   }
 }
 
+namespace {
+
+constexpr uint32_t kFrameModes = kUiFullScreen | kUiPostIt;
+
+// Window flags take effect only with the window hidden: Qt hides it, and it
+// is shown again when it was visible.
+void set_window_flags(MainWindow* w, Qt::WindowFlags flags) {
+  if (w->windowFlags() == flags) return;
+  const bool visible = w->isVisible();
+  w->setWindowFlags(flags);
+  if (visible) w->show();
+}
+
+// Full screen covers the window's monitor, and the window manager keeps it
+// above the others. Post-it alone keeps the area the window had, without
+// decorations, above other windows. Going to and from full screen is one
+// change of the window's state, so that the toolkit and the window manager
+// keep its normal geometry and its maximised state.
+void enter_frame_mode(MainWindow* w, uint32_t flags, const HostState::SavedWindow& saved) {
+  const bool visible = w->isVisible();
+  if (flags & kUiFullScreen) {
+    set_window_flags(w, saved.flags);
+    if (visible) w->showFullScreen();
+    else w->setWindowState(Qt::WindowFullScreen);
+    return;
+  }
+  if (w->isMaximized() || w->isFullScreen()) w->showNormal();
+  set_window_flags(w, saved.flags | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  w->setGeometry(saved.frame);
+}
+
+// Back to the decorations, the geometry and the maximised state saved on the
+// way in; always on top as the flags say.
+void leave_frame_mode(MainWindow* w, uint32_t flags, const HostState::SavedWindow& saved) {
+  const bool visible = w->isVisible();
+  set_window_flags(w, (saved.flags & ~Qt::WindowStaysOnTopHint) |
+                          ((flags & kUiAlwaysOnTop) ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
+  const Qt::WindowStates state = saved.maximized ? Qt::WindowMaximized : Qt::WindowNoState;
+  if (w->isFullScreen()) {
+    if (visible) saved.maximized ? w->showMaximized() : w->showNormal();
+    else w->setWindowState(state);
+    if (!saved.maximized) w->setGeometry(saved.normal);
+    return;
+  }
+  w->setGeometry(saved.normal);
+  if (saved.maximized) {
+    if (visible) w->showMaximized();
+    else w->setWindowState(state);
+  }
+}
+
+}  // namespace
+
 void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint32_t bar_flags) {
   HostState& hs = host_state();
+  const uint32_t old = hs.ui_flags;
   hs.ui_flags = ui_flags;
   hs.border = std::clamp(border, 0, 30);
   hs.view_edge = view_edge;
   hs.bar_flags = bar_flags;
   if (!hs.main) return;
-  // Always on top: changing the flag hides the window, which is shown again.
-  const bool top = (ui_flags & 0x80) != 0;
-  if (top != hs.main->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-    const bool visible = hs.main->isVisible();
-    hs.main->setWindowFlag(Qt::WindowStaysOnTopHint, top);
-    if (visible) hs.main->show();
+  MainWindow* w = hs.main;
+  if (!(old & kFrameModes) && (ui_flags & kFrameModes)) {
+    const bool maximized = w->isMaximized();
+    hs.saved_window = HostState::SavedWindow{w->windowFlags(), maximized ? w->normalGeometry() : w->geometry(),
+                                             w->frameGeometry(), maximized || (!w->isVisible() && hs.maximized)};
+  }
+  if (((old ^ ui_flags) & kFrameModes) && hs.saved_window) {
+    if (ui_flags & kFrameModes) {
+      enter_frame_mode(w, ui_flags, *hs.saved_window);
+    } else {
+      leave_frame_mode(w, ui_flags, *hs.saved_window);
+      hs.saved_window.reset();
+    }
+  } else if (!(ui_flags & kFrameModes)) {
+    // Always on top: changing the flag hides the window, which is shown again.
+    set_window_flags(w, w->windowFlags().setFlag(Qt::WindowStaysOnTopHint, (ui_flags & kUiAlwaysOnTop) != 0));
   }
   apply_menu_bar_visibility();
   hs.main->relayout();

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,15 @@ struct HostState {
   std::array<uint32_t, 12> colours{0x202020, 0x404040, 0x404040, 0x202020, 0xB00000, 0xE0E0E0,
                                    0xC0C0C0, 0x808080, 0xFFFF00, 0x646464, 0x9B9B9B, 0x484848};
   bool follow = false;
+  // Full screen and post-it: the window as it was before either began, which
+  // it takes back when both end.
+  struct SavedWindow {
+    Qt::WindowFlags flags;
+    QRect normal;  // the normal (not maximised) geometry
+    QRect frame;   // the whole window, decorations included, as it was shown
+    bool maximized = false;
+  };
+  std::optional<SavedWindow> saved_window;
   // Zone sizes in 96-DPI units and the share of the first pane.
   int32_t left_width = 200, right_width = 200, bottom_height = 201;
   double pane_ratio = 0.5;

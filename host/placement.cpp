@@ -27,8 +27,12 @@ int32_t count_monitors(int32_t* areas, int32_t max) {
 bool get_window_placement(int32_t area[4], bool* maximized) {
   HostState& hs = host_state();
   if (!hs.main) return false;
-  const bool zoomed = hs.main->isVisible() ? hs.main->isMaximized() : hs.maximized;
-  const QRect r = hs.main->isMaximized() || hs.main->isFullScreen() ? hs.main->normalGeometry() : hs.main->geometry();
+  // In full screen and post-it the window's own place is the one it left.
+  const auto& saved = hs.saved_window;
+  const bool zoomed = saved ? saved->maximized : hs.main->isVisible() ? hs.main->isMaximized() : hs.maximized;
+  const QRect r = saved ? saved->normal
+                  : hs.main->isMaximized() || hs.main->isFullScreen() ? hs.main->normalGeometry()
+                                                                      : hs.main->geometry();
   if (r.width() < 1 || r.height() < 1) return false;
   area[0] = r.x();
   area[1] = r.y();

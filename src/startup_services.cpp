@@ -158,6 +158,8 @@ void resubmit_folder_read(AppState&) {}
 void set_status_text(AppState&, const std::string& text) {
   host::set_status_field(0, to_c_string(text).c_str());
 }
-void center_text(AppState&, uint32_t) {}
+void center_text(AppState& state, uint32_t divisor) {
+  if (auto center = document_services().center_text) center(state, divisor);
+}
 
 }  // namespace pellucor::seams

@@ -243,8 +243,9 @@ void scroll_view(ViewId view, int64_t columns, int64_t lines) {
 void set_text_margins(ViewId view, uint32_t divisor) {
   const uint64_t d = std::clamp<uint32_t>(divisor, 3, 9);
   const intptr_t m = static_cast<intptr_t>(host::view_client_width(view.index()) / d);
-  sci(view, SCI_SETMARGINLEFT, 0, m);
-  sci(view, SCI_SETMARGINRIGHT, 0, m);
+  // Setting a margin redraws the whole view: only a change is sent.
+  if (sci(view, SCI_GETMARGINLEFT) != m) sci(view, SCI_SETMARGINLEFT, 0, m);
+  if (sci(view, SCI_GETMARGINRIGHT) != m) sci(view, SCI_SETMARGINRIGHT, 0, m);
 }
 
 void configure_peek_view(ViewId view) {

@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents_services.h"
+#include "src/desktop/frame_modes.h"
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
@@ -235,6 +236,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
         state.edits_seen = edits;
         state.session_changed = true;
       }
+      center_text_in_distraction_free(state);
       return refreshed(state);
     case kEventMarginClick:
       margin_click(state, a, b);
@@ -293,7 +295,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
         open(state, static_cast<uint32_t>(a), b);
       return refreshed(state);
     case kEventRestore:
-      services::set_frame_mode(state, "RESTORE");
+      set_frame_mode(state, "RESTORE");
       return refreshed(state);
     case kEventFunctionList:
       services::function_list_event(state, a, b, text);

@@ -868,6 +868,8 @@ void install_document_services(const ViewRegistry& registry) {
   DocumentServices& s = document_services();
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;
+  s.apply_document_language = &apply_document_language;
+  s.center_text = &center_text;
   s.select_between_delimiters = &select_delimited_text;
   s.refresh_status_bar = &refresh_status_bar;
   s.open_paths = &open_paths;

@@ -58,6 +58,10 @@ struct DocumentServices {
   void (*set_document_language)(AppState&, const std::string& key) = nullptr;
   void (*set_document_read_only)(AppState&, bool on) = nullptr;
   void (*restyle_all_documents)(AppState&) = nullptr;
+  // The active document's language on a pane's view again (margins included).
+  void (*apply_document_language)(AppState&, uint32_t pane) = nullptr;
+  // Equal left and right text margins of the active view: its width / divisor.
+  void (*center_text)(AppState&, uint32_t divisor) = nullptr;
   // The title, status-bar parts and tab entries after a change.
   void (*refresh_status_bar)(AppState&) = nullptr;
   // Ctrl+double-click: the text between the delimiters around a position.

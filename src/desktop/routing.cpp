@@ -28,7 +28,7 @@ void save_settings_now(AppState& state) {
 }
 
 void rotate_panes(AppState& state, bool left) {
-  if (services::in_distraction_free(state) || state.panes[1].tabs.empty()) return;
+  if (state.distraction_free || state.panes[1].tabs.empty()) return;
   Settings& s = state.settings;
   bool horizontal = s.horizontal;
   s.horizontal = !horizontal;

@@ -112,8 +112,6 @@ void insert_newline(AppState& state) {
   host::run_editor_command(state.active_pane, "SCI_NEWLINE");
 }
 void show_goto_dialog(AppState& state) { pellucor::show_goto_dialog(state); }
-void set_frame_mode(AppState&, const std::string&) {}
-bool in_distraction_free(const AppState&) { return false; }
 
 // ---- editor views ----
 void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const std::string& text) {

@@ -56,8 +56,6 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t control);
 void run_panel_action(AppState& state, intptr_t action, intptr_t item);
 void insert_newline(AppState& state);
 void show_goto_dialog(AppState& state);
-void set_frame_mode(AppState& state, const std::string& mode);
-bool in_distraction_free(const AppState& state);
 
 // ---- editor views ----
 void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const std::string& text);

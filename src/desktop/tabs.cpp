@@ -23,6 +23,8 @@ void activate_pane(AppState& state, uint32_t pane, size_t tab) {
   state.active_pane = pane;
   state.panes[pane].active = tab;
   if (!same) restore_view_state(state, pane);
+  // Distraction-free mode shows the active pane only.
+  if (state.distraction_free) push_ui_state(state);
   note_recently_used(state, state.panes[pane].tabs[tab].document);
   state.session_changed = true;
   push_tab_bar(state, pane);

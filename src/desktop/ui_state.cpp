@@ -112,11 +112,14 @@ void push_ui_state(AppState& s) {
   // 2.
   host::apply_window_chrome(ui_flags_of(s), static_cast<int32_t>(std::min<uint64_t>(s.settings.view.border_width, 30)),
                             s.settings.view.border, bar_flags_of(s.settings));
-  // 3. Distraction-free: the text runs in the middle of the window.
-  if (s.distraction_free) {
-    uint64_t d = std::clamp<uint64_t>(s.settings.edit.center_divisor, 3, 9);
-    seams::center_text(s, static_cast<uint32_t>(d));
-  }
+  // 3.
+  center_text_in_distraction_free(s);
+}
+
+void center_text_in_distraction_free(AppState& s) {
+  if (!s.distraction_free) return;
+  const uint64_t d = std::clamp<uint64_t>(s.settings.edit.center_divisor, 3, 9);
+  seams::center_text(s, static_cast<uint32_t>(d));
 }
 
 }  // namespace pellucor

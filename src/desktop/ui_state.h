@@ -24,6 +24,11 @@ uint32_t bar_flags_of(const Settings& settings);
 // mode, bar, theme or tab-bar option).
 void push_ui_state(AppState& state);
 
+// Distraction-free mode: the active view's text in the middle of the window,
+// for the view's width now (the window's size follows a mode change later,
+// and the refresh after a resize centres it again).
+void center_text_in_distraction_free(AppState& state);
+
 }  // namespace pellucor
 
 #include "src/styles.h"

@@ -14,6 +14,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/frame_modes.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/summary.h"
 #include "src/desktop/tabs.h"
@@ -200,7 +201,7 @@ bool run_other_view_command(AppState& state, std::string_view name) {
   } else if (name == "ZOOM_SYNC") {
     state.settings.zoom_sync = !state.settings.zoom_sync;
   } else if (name == "POSTIT" || name == "DISTRACTIONFREE" || name == "FULLSCREENTOGGLE") {
-    services::set_frame_mode(state, std::string(name));
+    set_frame_mode(state, name);
   } else if (name == "HIDELINES") {
     hide_lines(state);
   } else if (name == "SYNSCROLLV" || name == "SYNSCROLLH") {
@@ -355,6 +356,8 @@ bool dispatch(AppState& state, std::string_view name) {
 
 }  // namespace
 
+void center_text(AppState& state, uint32_t divisor) { set_text_margins(pane_view(state.active_pane), divisor); }
+
 uint32_t panel_command_id(std::string_view name) {
   struct Entry {
     std::string_view name;
@@ -402,8 +405,9 @@ void register_view_commands() {
   for (std::string_view rest :
        {"TAB_START", "TAB_END", "TAB_NEXT", "TAB_PREV", "GOTO_START", "GOTO_END", "TAB_MOVEFORWARD",
         "TAB_MOVEBACKWARD", "SWITCHTO_OTHER_VIEW", "ZOOMIN", "ZOOMOUT", "ZOOMRESTORE", "ZOOM_SYNC", "HIDELINES",
-        "SYNSCROLLV", "SYNSCROLLH", "MONITORING", "ALWAYSONTOP", "GOTO_ANOTHER_VIEW", "CLONE_TO_ANOTHER_VIEW", "SUMMARY",
-        "WRAP", "TAB_SPACE", "EOL", "NPC", "NPC_CCUNIEOL", "ALL_CHARACTERS", "WRAP_SYMBOL", "INDENT_GUIDE"})
+        "SYNSCROLLV", "SYNSCROLLH", "MONITORING", "ALWAYSONTOP", "POSTIT", "DISTRACTIONFREE", "FULLSCREENTOGGLE",
+        "GOTO_ANOTHER_VIEW", "CLONE_TO_ANOTHER_VIEW", "SUMMARY", "WRAP", "TAB_SPACE", "EOL", "NPC", "NPC_CCUNIEOL",
+        "ALL_CHARACTERS", "WRAP_SYMBOL", "INDENT_GUIDE"})
     names.push_back("IDM_VIEW_" + std::string(rest));
   CommandHandler run = [](AppState& state, std::string_view name) { run_view_command(state, name.substr(9)); };
   register_commands(run, names);

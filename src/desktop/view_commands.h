@@ -19,6 +19,10 @@ struct AppState;
 // when the name is none of these commands.
 bool run_view_command(AppState& state, std::string_view name);
 
+// Distraction-free mode: the active view's text in the middle, with equal
+// left and right margins of its width divided by `divisor` (3 to 9).
+void center_text(AppState& state, uint32_t divisor);
+
 // Registers the View-menu commands that are built with the command table.
 void register_view_commands();
 
