@@ -38,7 +38,7 @@ bool dark() { return host_state().ui_flags & kUiDark; }
 QColor chrome(Chrome c) { return rgb(host_state().colours[c]); }
 QColor face() { return dark() ? chrome(kBackground) : QColor(0xF0, 0xF0, 0xF0); }
 
-constexpr uint32_t kRestore = 27;
+constexpr uint32_t kStatusClick = 15, kRestore = 27;
 
 // The restore button of full screen and post-it: "⧉", drawn as two
 // overlapping squares where the font has no such glyph.
@@ -242,6 +242,17 @@ void FrameWidget::resizeEvent(QResizeEvent*) {
   // The text of distraction-free mode is centred by the logic for the view's
   // width: the next refresh centres it again.
   if (host_state().ui_flags & kUiDistractionFree) host_state().ui_dirty = true;
+}
+
+int FrameWidget::status_part_at(QPoint p) const {
+  if (!(host_state().ui_flags & kUiStatusBar)) return -1;
+  for (int i = 0; i < 6; ++i)
+    if (qrect(layout_.status_parts[i]).contains(p)) return i;
+  return -1;
+}
+
+void FrameWidget::update_status_part(int part) {
+  if (part >= 0 && part < 6 && (host_state().ui_flags & kUiStatusBar)) update(qrect(layout_.status_parts[part]));
 }
 
 Rect FrameWidget::pin_button(const Rect& tab) const {
@@ -512,6 +523,10 @@ void FrameWidget::mousePressEvent(QMouseEvent* e) {
     pellucor::event(39, 0, 0, nullptr);
     return;
   }
+  if (int part = status_part_at(pt); part >= 0) {
+    if (e->button() == Qt::RightButton) pellucor::event(kStatusClick, part, 1, nullptr);
+    return;
+  }
   auto [pane, tab] = tab_at(pt);
   if (pane < 0) return;
   if (tab < 0) {
@@ -544,6 +559,10 @@ void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   if (hit_splitter(layout_, pt.x(), pt.y()) == 2) {
     host_state().pane_ratio = 0.5;
     relayout();
+    return;
+  }
+  if (int part = status_part_at(pt); part >= 0) {
+    if (e->button() == Qt::LeftButton) pellucor::event(kStatusClick, part, 0, nullptr);
     return;
   }
   auto [pane, tab] = tab_at(pt);

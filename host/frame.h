@@ -33,6 +33,11 @@ class FrameWidget : public QWidget {
   int arrow_at(int pane, QPoint p) const;
   // Scrolls an overflowing tab bar by one tab towards its end (1) or start (-1).
   void scroll_tab_bar(int pane, int step);
+  // The status-bar part (0 to 5) under a client point while the status bar
+  // is shown, or -1.
+  int status_part_at(QPoint p) const;
+  // Repaints status-bar part `part` (its text changed).
+  void update_status_part(int part);
 
   // The list of the left (0) or right (1) zone.
   QListWidget* zone_list(int side) const { return lists_[side]; }

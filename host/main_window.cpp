@@ -235,8 +235,11 @@ void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* ti
 void set_status_field(uint32_t field, const char* text) {
   if (field >= 6) return;
   HostState& hs = host_state();
-  hs.status[field] = QString::fromUtf8(text ? text : "");
-  if (hs.main) hs.main->update();
+  const QString shown = QString::fromUtf8(text ? text : "");
+  if (hs.status[field] == shown) return;
+  hs.status[field] = shown;
+  // The frame paints the status bar: its part is repainted, nothing else.
+  if (hs.main) hs.main->frame()->update_status_part(static_cast<int>(field));
 }
 
 void focus_view(int32_t view) {
@@ -349,7 +352,7 @@ void set_chrome_colours(const uint32_t colours[12], bool follow) {
   HostState& hs = host_state();
   for (int i = 0; i < 12; ++i) hs.colours[i] = colours[i];
   hs.follow = follow;
-  if (hs.main) hs.main->update();
+  if (hs.main) hs.main->frame()->update();
 }
 
 }  // namespace pellucor::host

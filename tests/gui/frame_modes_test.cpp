@@ -1,6 +1,8 @@
 // The frame of the real main window as a person meets it: full screen,
 // post-it and distraction-free entered from the menu commands and left again
-// (the window back where it was, maximised or not).
+// (the window back where it was, maximised or not), the status bar, tab entry
+// and title following the typing without a resize, and the quick actions of
+// the status bar's fields.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -68,6 +70,14 @@ class FrameWindow : public ::testing::Test {
     if (!QApplication::activeWindow()) QApplication::setActiveWindow(&window());
     QApplication::processEvents();
   }
+
+  // What the window shows on the screen: the offscreen platform's backing
+  // store, which only a repaint changes (a grab of the widget would paint it
+  // afresh and hide a missed repaint).
+  static QImage on_screen() {
+    return window().screen()->grabWindow(window().winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  static QRect in_window(const Rect& r) { return QRect(frame().mapTo(&window(), qrect(r).topLeft()), qrect(r).size()); }
 
   static void save_shot(const char* name) {
     if (const char* dir = std::getenv("PELLUCOR_SHOTS")) window().grab().save(QString("%1/%2.png").arg(dir, name));
@@ -179,6 +189,84 @@ TEST_F(FrameWindow, WhileInAFrameModeThePlacementIsTheOneTheWindowLeft) {
   EXPECT_FALSE(state->distraction_free);
   run("IDM_VIEW_POSTIT");
   EXPECT_EQ(window().geometry(), QRect(120, 90, 640, 420));
+}
+
+TEST_F(FrameWindow, TypingRepaintsTheStatusBarTabAndTitleWithoutAResize) {
+  const QSize size = window().size();
+  auto type = [&](const char* key) {
+    press_key(view0, Qt::Key_A + (key[0] - 'a'), Qt::NoModifier, key);
+    ASSERT_TRUE(host::host_state().ui_dirty);
+    EXPECT_EQ(event(6, 0, 0, nullptr), 1);  // what timer 1 raises for the dirty interface
+    QApplication::processEvents();
+  };
+  const FrameLayout& l = frame().layout();
+  ASSERT_FALSE(l.tab_bars[0].tabs.empty());
+  const QRect tab = in_window(l.tab_bars[0].tabs[0]);
+  const QImage unchanged = on_screen();
+  // The first keystroke marks the document unsaved: its tab entry and the title show it.
+  type("a");
+  const QImage first = on_screen();
+  EXPECT_NE(unchanged.copy(tab), first.copy(tab));
+  EXPECT_EQ(std::string(host::main_title()), "*new 1 - Pellucor");
+  // Every later keystroke changes only the status bar, which shows it at once.
+  for (const char* key : {"b", "c"}) {
+    const QImage before = on_screen();
+    type(key);
+    const QImage after = on_screen();
+    for (int part : {1, 2}) {
+      const QRect r = in_window(l.status_parts[part]);
+      EXPECT_NE(before.copy(r), after.copy(r)) << "status-bar part " << part << " after " << key;
+    }
+  }
+  EXPECT_TRUE(host::host_state().status[2].contains("Col. : 4"));
+  EXPECT_EQ(window().size(), size);
+}
+
+void click_status_part(int part, bool right) {
+  const QPoint at = qrect(frame().layout().status_parts[part]).center();
+  auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), frame().mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&frame(), &e);
+  };
+  const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+  send(QEvent::MouseButtonPress, button, button);
+  send(QEvent::MouseButtonRelease, button, Qt::NoButton);
+  if (right) return;
+  send(QEvent::MouseButtonDblClick, button, button);
+  send(QEvent::MouseButtonRelease, button, Qt::NoButton);
+}
+
+bool other_window_shown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != &window() && w->isVisible() && w->isWindow() && !w->inherits("QMenu")) return true;
+  return false;
+}
+
+TEST_F(FrameWindow, StatusBarFieldsStartTheirQuickActions) {
+  // Double click on the caret field opens Go To.
+  click_status_part(2, false);
+  EXPECT_TRUE(host::is_dialog_open(kGotoDialogKind));
+  host::close_dialog(kGotoDialogKind);
+  // A right click on the last field switches to overtype, which the field then shows.
+  click_status_part(5, true);
+  EXPECT_EQ(host::send_view_message(0, 2187 /* SCI_GETOVERTYPE */, 0, 0), 1);
+  EXPECT_EQ(host::host_state().status[5].toStdString(), "OVR");
+  click_status_part(5, false);
+  EXPECT_EQ(host::host_state().status[5].toStdString(), "INS");
+  // The length field shows the document summary.
+  testing_support::SeenBox seen;
+  testing_support::answer_next_box(seen, testing_support::press_escape);
+  click_status_part(1, false);
+  EXPECT_NE(seen.text.find("Characters"), std::string::npos) << seen.text;
+  // The Style Configurator and Preferences are not in this build: their
+  // fields show nothing.
+  for (int part : {0, 3, 4})
+    for (bool right : {false, true}) {
+      click_status_part(part, right);
+      EXPECT_FALSE(other_window_shown()) << "part " << part;
+    }
+  // A right click on the status bar is no click on what lies above it.
+  EXPECT_EQ(state->panes[0].tabs.size(), 1u);
 }
 
 }  // namespace
