@@ -870,6 +870,8 @@ void install_document_services(const ViewRegistry& registry) {
   s.restyle_all_documents = &restyle_all_documents;
   s.apply_document_language = &apply_document_language;
   s.center_text = &center_text;
+  s.reveal_hidden_block = &reveal_hidden_block;
+  s.toggle_bookmark = &toggle_bookmark;
   s.select_between_delimiters = &select_delimited_text;
   s.refresh_status_bar = &refresh_status_bar;
   s.open_paths = &open_paths;

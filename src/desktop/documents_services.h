@@ -62,6 +62,10 @@ struct DocumentServices {
   void (*apply_document_language)(AppState&, uint32_t pane) = nullptr;
   // Equal left and right text margins of the active view: its width / divisor.
   void (*center_text)(AppState&, uint32_t divisor) = nullptr;
+  // A click in the bookmark margin: the hidden block marked on the line shown
+  // again (false when the line marks none), or the line's bookmark toggled.
+  bool (*reveal_hidden_block)(AppState&, uint32_t pane, size_t line) = nullptr;
+  void (*toggle_bookmark)(AppState&, uint32_t pane, size_t line) = nullptr;
   // The title, status-bar parts and tab entries after a change.
   void (*refresh_status_bar)(AppState&) = nullptr;
   // Ctrl+double-click: the text between the delimiters around a position.

@@ -117,8 +117,13 @@ void show_goto_dialog(AppState& state) { pellucor::show_goto_dialog(state); }
 void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const std::string& text) {
   pellucor::record_macro_step(state, pane, message, text);
 }
-bool reveal_hidden_block(AppState&, uint32_t, size_t) { return false; }
-void toggle_bookmark(AppState&, uint32_t, size_t) {}
+bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line) {
+  auto reveal = document_services().reveal_hidden_block;
+  return reveal && reveal(state, pane, line);
+}
+void toggle_bookmark(AppState& state, uint32_t pane, size_t line) {
+  if (auto toggle = document_services().toggle_bookmark) toggle(state, pane, line);
+}
 std::string paste_text() {
   const char* text = host::clipboard_text();
   return text ? std::string(text) : std::string();

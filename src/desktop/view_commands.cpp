@@ -356,6 +356,21 @@ bool dispatch(AppState& state, std::string_view name) {
 
 }  // namespace
 
+bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line) {
+  if (pane > 1) return false;
+  const Pane& here = state.panes[pane];
+  const Pane& other = state.panes[1 - pane];
+  std::optional<ViewId> second;
+  if (here.active < here.tabs.size() && other.active < other.tabs.size() &&
+      other.tabs[other.active].document == here.tabs[here.active].document)
+    second = pane_view(1 - pane);
+  return reveal_hidden_range(pane_view(pane), line, second);
+}
+
+void toggle_bookmark(AppState&, uint32_t pane, size_t line) {
+  if (pane <= 1) toggle_marker(pane_view(pane), line);
+}
+
 void center_text(AppState& state, uint32_t divisor) { set_text_margins(pane_view(state.active_pane), divisor); }
 
 uint32_t panel_command_id(std::string_view name) {

@@ -7,6 +7,7 @@
 // install_document_services registers them once the views exist.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +19,12 @@ struct AppState;
 // ("TAB_NEXT", "ZOOMIN", "FOLD_3", "TAB_COLOUR_2", "WRAP_SYMBOL", ...). False
 // when the name is none of these commands.
 bool run_view_command(AppState& state, std::string_view name);
+
+// A click in a pane's bookmark margin on `line`: the hidden block marked there
+// is shown again, in the other pane too when it shows the same document
+// (false when the line marks none); or the line's bookmark is toggled.
+bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line);
+void toggle_bookmark(AppState& state, uint32_t pane, size_t line);
 
 // Distraction-free mode: the active view's text in the middle, with equal
 // left and right margins of its width divided by `divisor` (3 to 9).

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include <filesystem>
@@ -131,6 +132,62 @@ TEST_F(WindowEvents, DroppedFilesAreTakenByTheWindow) {
   other.ignore();
   QApplication::sendEvent(host::host_state().main.data(), &other);
   std::filesystem::remove(path);
+}
+
+// ---- the panes' views ----
+
+intptr_t sci(uint32_t view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  return host::send_view_message(view, message, wparam, lparam);
+}
+
+QWidget* viewport(uint32_t view) { return qobject_cast<QAbstractScrollArea*>(host::view_widget(view))->viewport(); }
+
+void mouse_click(uint32_t view, Qt::MouseButton button, QPoint at) {
+  QWidget* area = viewport(view);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), area->mapToGlobal(QPointF(at)), button, button,
+                    Qt::NoModifier);
+  QApplication::sendEvent(area, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), area->mapToGlobal(QPointF(at)), button,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(area, &release);
+}
+
+QPoint point_of(uint32_t view, intptr_t position) {
+  return QPoint(static_cast<int>(sci(view, 2164 /* SCI_POINTXFROMPOSITION */, 0, position)),
+                static_cast<int>(sci(view, 2165 /* SCI_POINTYFROMPOSITION */, 0, position) +
+                                 sci(view, 2279 /* SCI_TEXTHEIGHT */, 0) / 2));
+}
+
+void run_command_by_name(const char* name) {
+  const Command* command = command_entry_by_name(name);
+  ASSERT_NE(command, nullptr) << name;
+  EXPECT_EQ(event(1, command->num, 0, nullptr), 1) << name;
+}
+
+TEST_F(WindowEvents, BookmarkMarginClickTogglesTheBookmarkOrShowsHiddenLinesAgain) {
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>("0\n1\n2\n3\n4\n5\n6\n"));
+  QApplication::processEvents();
+  const intptr_t width = sci(0, 2243 /* SCI_GETMARGINWIDTHN */, 1);
+  ASSERT_GT(width, 0);
+  auto in_margin = [&](intptr_t line) {
+    QPoint at = point_of(0, sci(0, 2167 /* SCI_POSITIONFROMLINE */, static_cast<uintptr_t>(line)));
+    at.setX(static_cast<int>(sci(0, 2243, 0) + width / 2));
+    return at;
+  };
+  auto bookmarked = [](uintptr_t line) { return (sci(0, 2046 /* SCI_MARKERGET */, line) & 1) != 0; };
+  mouse_click(0, Qt::LeftButton, in_margin(2));
+  EXPECT_TRUE(bookmarked(2));
+  mouse_click(0, Qt::LeftButton, in_margin(2));
+  EXPECT_FALSE(bookmarked(2));
+  // Lines 2 and 3 hidden: the marker on line 1 shows them again; no bookmark is set there.
+  sci(0, 2160 /* SCI_SETSELECTION */, static_cast<uintptr_t>(sci(0, 2167, 2)), sci(0, 2167, 3) + 1);
+  run_command_by_name("IDM_VIEW_HIDELINES");
+  ASSERT_EQ(sci(0, 2228 /* SCI_GETLINEVISIBLE */, 2), 0);
+  mouse_click(0, Qt::LeftButton, in_margin(1));
+  EXPECT_NE(sci(0, 2228, 2), 0);
+  EXPECT_NE(sci(0, 2228, 3), 0);
+  EXPECT_FALSE(bookmarked(1));
+  EXPECT_TRUE(state_cell_access()->state->session_changed);
 }
 
 }  // namespace
