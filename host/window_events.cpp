@@ -2,6 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +17,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +42,7 @@ constexpr uint32_t kDoubleClick = 26, kRestore = 27, kCtrlDoubleClick = 29, kRes
 // Interface flags (see src/frame_layout.h).
 constexpr uint32_t kUiMenuBar = 0x40, kUiFullScreen = 0x8000, kUiPostIt = 0x10000;
 constexpr uint32_t kUiTabCompletes = 0x1000000, kUiEnterCompletes = 0x2000000;
+constexpr uint32_t kUiKeepSelection = 0x200000, kUiBlockControls = 0x400000, kUiWheelStaysInFocus = 0x800000;
 
 // Virtual keys.
 constexpr uint8_t kVkTab = 9, kVkEnter = 13, kVkAlt = 18, kVkEscape = 27, kVkPageUp = 33, kVkPageDown = 34;
@@ -199,6 +204,90 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
   return raise(kKey, code, k) != 0;
 }
 
+// ---- the panes' views: right button, control characters, wheel ----
+
+intptr_t view_message(int view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  return send_view_message(static_cast<uint32_t>(view), message, wparam, lparam);
+}
+
+bool pane_view(int view) { return view == 0 || view == 1; }
+
+// Whether the character at a point lies inside one of the selections.
+bool in_selection(int view, QPoint at) {
+  const auto x = static_cast<uintptr_t>(at.x());
+  const intptr_t character = view_message(view, 2561 /* SCI_CHARPOSITIONFROMPOINT */, x, at.y());
+  const intptr_t count = view_message(view, 2570 /* SCI_GETSELECTIONS */);
+  for (intptr_t i = 0; i < count; ++i) {
+    const intptr_t start = view_message(view, 2585 /* SCI_GETSELECTIONNSTART */, static_cast<uintptr_t>(i));
+    const intptr_t end = view_message(view, 2587 /* SCI_GETSELECTIONNEND */, static_cast<uintptr_t>(i));
+    if (start < end && character >= start && character < end) return true;
+  }
+  return false;
+}
+
+// A right button press in a pane's view. With the keep-selection option a
+// press on the text is taken here, so the selection stays as it is (true);
+// otherwise a press outside the selection first puts the caret there, and
+// the editor goes on with its own handling (margin clicks).
+bool right_button_down(int view, QPoint at) {
+  const intptr_t text_start = view_message(view, 2398 /* SCI_GETXOFFSET */) +
+                              view_message(view, 2164 /* SCI_POINTXFROMPOSITION */, 0, 0);
+  if ((host_state().ui_flags & kUiKeepSelection) && at.x() >= text_start) return true;
+  if (!in_selection(view, at)) {
+    view_message(view, 2325 /* SCI_CANCEL */);
+    const auto x = static_cast<uintptr_t>(at.x());
+    const intptr_t position = view_message(view, 2022 /* SCI_POSITIONFROMPOINT */, x, at.y());
+    view_message(view, 2556 /* SCI_SETEMPTYSELECTION */, static_cast<uintptr_t>(position));
+  }
+  return false;
+}
+
+// A typed control character (below 0x20, or 0x7F) that the view left unused
+// (its key is no editor command). The editor of this toolkit never inserts
+// one; unless the option blocks them, it is inserted as typed text.
+bool insert_control_character(QWidget* view, const QKeyEvent* e) {
+  if (host_state().ui_flags & kUiBlockControls) return false;
+  const QString text = e->text();
+  if (text.size() != 1 || (text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F)) return false;
+  QInputMethodEvent typed;
+  typed.setCommitString(text);
+  QApplication::sendEvent(view, &typed);
+  return true;
+}
+
+// Shift + wheel scrolls a view sideways: three line steps of 20 pixels per
+// notch of the wheel, to the right when the wheel turns towards the user.
+void scroll_sideways(int view, int delta) {
+  static std::array<int, 2> pending{};
+  int& turned = pending[static_cast<size_t>(view)];
+  if ((turned < 0) != (delta < 0)) turned = 0;
+  turned += delta;
+  auto* area = qobject_cast<QAbstractScrollArea*>(view_widget(static_cast<uint32_t>(view)));
+  if (!area) return;
+  QScrollBar* bar = area->horizontalScrollBar();
+  for (; turned <= -120 || turned >= 120; turned += turned < 0 ? 120 : -120)
+    for (int step = 0; step < 3; ++step) bar->setValue(bar->value() + (turned < 0 ? 20 : -20));
+}
+
+// The wheel over a pane's view. It scrolls the view under the pointer; with
+// the option that keeps the wheel in the focused pane, a turn over the other
+// pane's view goes to the focused one instead. True when handled here.
+bool wheel(int view, QWheelEvent* e) {
+  const int focused = view_index_of(QApplication::focusWidget());
+  if ((host_state().ui_flags & kUiWheelStaysInFocus) && pane_view(focused) && focused != view) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(view_widget(static_cast<uint32_t>(focused)));
+    if (!area) return false;
+    QWheelEvent moved(e->position(), e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
+                      e->modifiers(), e->phase(), e->inverted(), e->source());
+    QApplication::sendEvent(area->viewport(), &moved);
+    return true;
+  }
+  if (!(e->modifiers() & Qt::ShiftModifier)) return false;
+  const QPoint turn = e->angleDelta();
+  scroll_sideways(view, turn.y() != 0 ? turn.y() : turn.x());
+  return true;
+}
+
 // ---- dropped files ----
 
 std::vector<QString> local_files(const QMimeData* data) {
@@ -225,6 +314,10 @@ class WindowEvents : public QObject {
     switch (e->type()) {
       case QEvent::KeyPress: {
         QWidget* focus = QApplication::focusWidget();
+        // Not taken by a pane's view, the key reaches the view's parent.
+        if (focus && object == focus->parentWidget() && pane_view(view_index_of(focus)) &&
+            insert_control_character(focus, static_cast<QKeyEvent*>(e)))
+          return true;
         // The key reaches the filter once per widget it propagates to: route it once.
         if (object != (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(host_state().main.data())))
           return false;
@@ -250,6 +343,7 @@ class WindowEvents : public QObject {
       case QEvent::ContextMenu: {
         int view = view_area_of(object);
         if (view == 0 || view == 1) {
+          focus_view(view);
           raise(kViewMenu, view, 0);
           return true;
         }
@@ -258,6 +352,17 @@ class WindowEvents : public QObject {
           return true;
         }
         return false;
+      }
+      case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(e);
+        const int view = view_area_of(object);
+        return pane_view(view) && object != view_widget(static_cast<uint32_t>(view)) &&
+               press->button() == Qt::RightButton && right_button_down(view, press->position().toPoint());
+      }
+      case QEvent::Wheel: {
+        const int view = view_area_of(object);
+        return pane_view(view) && object != view_widget(static_cast<uint32_t>(view)) &&
+               wheel(view, static_cast<QWheelEvent*>(e));
       }
       case QEvent::MouseButtonRelease:
         if (view_area_of(object) == static_cast<int>(kMapView) &&

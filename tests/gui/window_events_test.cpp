@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "src/commands.h"
 #include "src/desktop/lookups.h"
 #include "src/desktop/state_cell.h"
+#include "src/desktop/ui_state.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/modal_helper.h"
@@ -188,6 +191,97 @@ TEST_F(WindowEvents, BookmarkMarginClickTogglesTheBookmarkOrShowsHiddenLinesAgai
   EXPECT_NE(sci(0, 2228, 3), 0);
   EXPECT_FALSE(bookmarked(1));
   EXPECT_TRUE(state_cell_access()->state->session_changed);
+}
+
+TEST_F(WindowEvents, RightClickPutsTheCaretThereUnlessTheOptionKeepsTheSelection) {
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>("alpha beta gamma"));
+  QApplication::processEvents();
+  struct Case {
+    bool keep;
+    intptr_t at;
+    intptr_t start, end;
+  } cases[] = {
+      {false, 12, 12, 12},  // outside the selection: the caret moves there
+      {false, 2, 0, 5},     // inside it: the selection stays for the menu
+      {true, 12, 0, 5},
+  };
+  AppState& state = *state_cell_access()->state;
+  for (const Case& c : cases) {
+    state.settings.view.keep_selection = c.keep;
+    push_ui_state(state);
+    sci(0, 2160 /* SCI_SETSELECTION */, 0, 5);
+    mouse_click(0, Qt::RightButton, point_of(0, c.at));
+    EXPECT_EQ(sci(0, 2143 /* SCI_GETSELECTIONSTART */), c.start) << c.keep << " at " << c.at;
+    EXPECT_EQ(sci(0, 2145 /* SCI_GETSELECTIONEND */), c.end) << c.keep << " at " << c.at;
+  }
+}
+
+TEST_F(WindowEvents, ControlCharactersAreTypedOnlyWhenTheOptionAllowsThem) {
+  AppState& state = *state_cell_access()->state;
+  push_ui_state(state);
+  // A Ctrl + letter that is neither a command nor a key of the editor.
+  char letter = 0;
+  for (char c : std::string("EQRJKMOPW"))
+    if (!state.settings_lookup.keys.contains(static_cast<uint16_t>(kShortcutCtrl | c))) {
+      letter = c;
+      break;
+    }
+  ASSERT_NE(letter, 0);
+  const QString typed(QChar(letter - 'A' + 1));
+  press(view0, Qt::Key_A + (letter - 'A'), Qt::ControlModifier, typed);
+  EXPECT_EQ(view_text(0), "ab");  // blocked by default
+  state.settings.view.block_c0 = false;
+  push_ui_state(state);
+  press(view0, Qt::Key_A + (letter - 'A'), Qt::ControlModifier, typed);
+  EXPECT_EQ(view_text(0), std::string(1, static_cast<char>(letter - 'A' + 1)) + "ab");
+  state.settings.view.block_c0 = true;
+  push_ui_state(state);
+  press(view0, Qt::Key_End, Qt::NoModifier);  // a key without Ctrl: the window no longer takes it as held
+}
+
+void turn_wheel(uint32_t view, int delta, Qt::KeyboardModifiers modifiers) {
+  QWidget* area = viewport(view);
+  const QPointF at(20, 20);
+  QWheelEvent e(at, area->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                false);
+  QApplication::sendEvent(area, &e);
+}
+
+TEST_F(WindowEvents, WheelScrollsThePaneUnderThePointerOrTheFocusedOneAndShiftScrollsSideways) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += std::to_string(i) + std::string(400, 'x') + "\n";
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  run_command_by_name("IDM_VIEW_CLONE_TO_ANOTHER_VIEW");
+  run_command_by_name("IDM_VIEW_SWITCHTO_OTHER_VIEW");
+  AppState& state = *state_cell_access()->state;
+  ASSERT_EQ(state.active_pane, 0u);
+  view0->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(host::view_widget(1)->isVisible());
+  struct Case {
+    bool plain;  // the option that keeps the wheel in the focused pane
+    uint32_t scrolled;
+  };
+  for (const Case& c : {Case{false, 1}, Case{true, 0}}) {
+    state.settings.view.plain_scroll = c.plain;
+    push_ui_state(state);
+    for (uint32_t v : {0u, 1u}) sci(v, 2613 /* SCI_SETFIRSTVISIBLELINE */, 0);
+    turn_wheel(1, -120, Qt::NoModifier);
+    EXPECT_GT(sci(c.scrolled, 2152 /* SCI_GETFIRSTVISIBLELINE */), 0) << c.plain;
+    EXPECT_EQ(sci(1 - c.scrolled, 2152), 0) << c.plain;
+  }
+  state.settings.view.plain_scroll = false;
+  push_ui_state(state);
+  // Shift + wheel: three steps of 20 pixels to the right per notch, back to
+  // the left (in a scroll width set here: the view widens its own only some
+  // time after it painted the long lines).
+  sci(0, 2613, 0);
+  sci(0, 2274 /* SCI_SETSCROLLWIDTH */, 3000);
+  turn_wheel(0, -120, Qt::ShiftModifier);
+  EXPECT_EQ(sci(0, 2398 /* SCI_GETXOFFSET */), 60);
+  EXPECT_EQ(sci(0, 2152), 0);
+  turn_wheel(0, 120, Qt::ShiftModifier);
+  EXPECT_EQ(sci(0, 2398), 0);
 }
 
 }  // namespace
