@@ -314,6 +314,10 @@ class WindowEvents : public QObject {
     switch (e->type()) {
       case QEvent::KeyPress: {
         QWidget* focus = QApplication::focusWidget();
+        // A main window shown again after a change of its flags is not always
+        // made the active window again (the window system took the focus
+        // back to the same window): its keys still reach its focus child.
+        if (!focus && host_state().main) focus = host_state().main->focusWidget();
         // Not taken by a pane's view, the key reaches the view's parent.
         if (focus && object == focus->parentWidget() && pane_view(view_index_of(focus)) &&
             insert_control_character(focus, static_cast<QKeyEvent*>(e)))

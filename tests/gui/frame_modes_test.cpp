@@ -62,13 +62,6 @@ class FrameWindow : public ::testing::Test {
     ASSERT_NE(entry, nullptr) << command;
     EXPECT_EQ(event(1, entry->num, 0, nullptr), 1) << command;
     QApplication::processEvents();
-    activate();
-  }
-  // The offscreen platform leaves a window shown again after a change of its
-  // flags without an active window, which a window manager would activate.
-  static void activate() {
-    if (!QApplication::activeWindow()) QApplication::setActiveWindow(&window());
-    QApplication::processEvents();
   }
 
   // What the window shows on the screen: the offscreen platform's backing
@@ -140,11 +133,11 @@ TEST_F(FrameWindow, FrameModesHideTheBarsAndGiveTheWindowBackAsItWas) {
     save_shot(mode == "IDM_VIEW_POSTIT" ? "postit" : mode == "IDM_VIEW_FULLSCREENTOGGLE" ? "fullscreen" : "distractionfree");
 
     if (std::string(c.leave) == "Escape") {
+      // To the view holding the focus in the window, which is not always the
+      // active window again after its flags changed.
       press_key(view0, Qt::Key_Escape, Qt::NoModifier);
-      activate();
     } else if (std::string(c.leave) == "button") {
       restore->click();
-      activate();
     } else {
       run(c.command);
     }

@@ -31,8 +31,8 @@ inline QWidget* show_window_with_new_document(std::unique_ptr<AppState> state = 
   hs.main->show();
   hs.main->activateWindow();
   QApplication::processEvents();
-  // The offscreen platform does not activate a window shown again (or shown
-  // after a change of its flags) that was its focus window before.
+  // The offscreen platform does not make a window shown again the active
+  // window when it was its focus window before.
   if (!QApplication::activeWindow()) QApplication::setActiveWindow(hs.main);
   QWidget* view0 = host::view_widget(0);
   view0->setFocus();
