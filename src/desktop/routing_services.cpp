@@ -121,10 +121,6 @@ void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const s
 }
 bool reveal_hidden_block(AppState&, uint32_t, size_t) { return false; }
 void toggle_bookmark(AppState&, uint32_t, size_t) {}
-std::string paste_text() {
-  const char* text = host::clipboard_text();
-  return text ? std::string(text) : std::string();
-}
 
 // ---- search ----
 void find_next_from_dialog(AppState& state, bool previous) { pellucor::find_next_from_dialog(state, previous); }
