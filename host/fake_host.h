@@ -121,6 +121,15 @@ namespace pellucor::host {
 // The clipboard in tests: absent, or the text it holds.
 std::optional<std::string>& fake_clipboard();
 
+// The clipboard's other formats in tests (set_clipboard_text empties them):
+// the exact bytes of a binary copy, the HTML and RTF parts, and the column
+// mark the editor views would put on a rectangular copy.
+struct FakeClipboardFormats {
+  std::optional<std::string> binary, html, rtf;
+  bool column = false;
+};
+FakeClipboardFormats& fake_clipboard_formats();
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {

@@ -4,6 +4,7 @@
 // without a display. Only the UI thread calls them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/file_types.h"
@@ -171,6 +172,26 @@ const char* clipboard_text();
 
 // Replaces the clipboard's contents by the text; false when that fails.
 bool set_clipboard_text(const char* text);
+
+// Replaces the clipboard's contents by `length` bytes, which go as plain text
+// up to their first NUL byte (ill-formed UTF-8 repaired). Binary: the bytes
+// also exactly (NUL bytes and bytes that are not UTF-8 included) under
+// "application/x-pellucor-binary", and nothing else. Otherwise: when not
+// empty, the HTML under "text/html" and the RTF under "text/rtf" and
+// "application/rtf". False, and the clipboard untouched, when the bytes are
+// more than 2^31 - 1 or there is no clipboard.
+bool set_clipboard_rich(const char* bytes, size_t length, const char* html, const char* rtf, bool binary);
+
+// The bytes of one clipboard format (in a buffer of this function, valid
+// until its next call), their length in `length`: 0 the plain text, or the
+// exact bytes of a binary copy when the clipboard holds one; 1 the HTML; 2
+// the RTF. Text other than a binary copy ends at its first NUL. Null, with
+// `length` 0, when the clipboard does not hold the format.
+const char* get_clipboard_rich(uint32_t format, size_t* length);
+
+// Whether the clipboard holds a column-mode (rectangular) copy, as the
+// editor views mark one ("text/x-rectangular-marker").
+bool clipboard_has_column_select();
 
 }  // namespace pellucor::host
 

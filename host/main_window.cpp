@@ -18,6 +18,7 @@
 
 #include "engine/src/lib.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/edit_commands.h"
 #include "src/desktop/lines.h"
 #include "host/frame.h"
 #include "host/host.h"
@@ -88,6 +89,7 @@ const char* start_editor_views() {
   registry.emplace(std::move(*views));
   install_document_services(*registry);
   install_line_commands();
+  install_edit_commands();
   return nullptr;
 }
 

@@ -56,13 +56,14 @@ bool set_view_lexer(uint32_t view, const char* name) {
 }
 
 bool set_view_rtl_layout(uint32_t view, int32_t mode) {
+  // Only recorded: the widget stays left to right. Scintilla's Qt backend
+  // cannot lay text out right to left, and a mirrored scroll area moves its
+  // viewport, which the backend then paints as if it began at the widget's
+  // edge, hiding the first characters of every line.
+  static const char* const kProperty = "pellucorRightToLeft";
   ScintillaEditBase* w = views[view];
-  const bool rtl = w->layoutDirection() == Qt::RightToLeft;
-  if (mode >= 0 && rtl != (mode == 1)) {
-    w->setLayoutDirection(mode == 1 ? Qt::RightToLeft : Qt::LeftToRight);
-    w->viewport()->update();
-  }
-  return w->layoutDirection() == Qt::RightToLeft;
+  if (mode >= 0) w->setProperty(kProperty, mode == 1);
+  return w->property(kProperty).toBool();
 }
 
 uint64_t view_client_width(uint32_t view) {

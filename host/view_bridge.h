@@ -26,9 +26,9 @@ intptr_t send_view_message(uint32_t view, uint32_t message, uintptr_t wparam, in
 // Returns false and leaves the view unchanged when no lexer has that name.
 bool set_view_lexer(uint32_t view, const char* name);
 
-// mode -1 only asks; 0 sets left to right, 1 right to left (the view is changed
-// and repainted only when its layout differs). Returns whether the view now lays
-// out right to left.
+// mode -1 only asks; 0 records left to right, 1 right to left. Returns the
+// direction recorded for the view (right to left: true). The view itself keeps
+// laying its text out left to right: the editor widget cannot mirror it.
 bool set_view_rtl_layout(uint32_t view, int32_t mode);
 
 // Width of the view's text area in pixels.

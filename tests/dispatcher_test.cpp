@@ -82,12 +82,16 @@ TEST_F(Dispatcher, KeyBoundToAnEditorCommandRunsItOnceInTheActivePane) {
 TEST_F(Dispatcher, RightToLeftDocumentsSwapTheHorizontalCaretCommands) {
   EXPECT_EQ(handle_event(state, 2, kCtrl | 37 /* Left */, 0, ""), 1);
   state.panes[0].tabs[0].rtl = true;
+  // A view that cannot lay the text out right to left keeps the keys as they are.
+  EXPECT_EQ(handle_event(state, 2, kCtrl | 37, 0, ""), 1);
+  host::fake_views().answers[{0, 2708 /* SCI_GETBIDIRECTIONAL */}] = 2 /* SC_BIDIRECTIONAL_R2L */;
   EXPECT_EQ(handle_event(state, 2, kCtrl | 37, 0, ""), 1);
   EXPECT_EQ(handle_event(state, 2, 36 /* Home */, 0, ""), 1);
-  ASSERT_EQ(commands().size(), 3u);
+  ASSERT_EQ(commands().size(), 4u);
   EXPECT_EQ(commands()[0].second, "SCI_WORDLEFT");
-  EXPECT_EQ(commands()[1].second, "SCI_WORDRIGHT");
-  EXPECT_EQ(commands()[2].second, "SCI_VCHOME");
+  EXPECT_EQ(commands()[1].second, "SCI_WORDLEFT");
+  EXPECT_EQ(commands()[2].second, "SCI_WORDRIGHT");
+  EXPECT_EQ(commands()[3].second, "SCI_VCHOME");
   struct Case {
     const char* from;
     const char* to;

@@ -35,7 +35,12 @@ std::optional<std::string> detect_text_charset(std::string_view bytes) {
 }
 
 bool get_rtl_layout(ViewId view) { return host::set_view_rtl_layout(view.index(), -1); }
-bool set_rtl_layout(ViewId view, bool right_to_left) { return host::set_view_rtl_layout(view.index(), right_to_left ? 1 : 0); }
+bool set_rtl_layout(ViewId view, bool right_to_left) {
+  // The text itself runs right to left only where the editor component can
+  // lay it out so; Scintilla's Qt backend cannot and keeps the setting off.
+  sci(view, SCI_SETBIDIRECTIONAL, right_to_left ? SC_BIDIRECTIONAL_R2L : SC_BIDIRECTIONAL_DISABLED);
+  return host::set_view_rtl_layout(view.index(), right_to_left ? 1 : 0);
+}
 
 std::vector<LineRange> collect_hidden_ranges(ViewId view) {
   std::vector<LineRange> ranges;

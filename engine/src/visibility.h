@@ -18,6 +18,9 @@ namespace pellucor {
 std::optional<std::string> detect_text_charset(std::string_view bytes);
 inline constexpr size_t charset_sample_limit = 0x20004;
 
+// The view's layout direction (its scroll bar goes to the left side); the
+// text is laid out right to left only where the editor component can, which
+// SCI_GETBIDIRECTIONAL then reports.
 bool get_rtl_layout(ViewId view);
 bool set_rtl_layout(ViewId view, bool right_to_left);  // the layout afterwards
 

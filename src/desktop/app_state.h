@@ -46,7 +46,8 @@ struct Document {
   std::optional<DiskState> disk;    // none for a new document
   Encoding encoding;                // what a save writes
   bool read_only_request = false;   // the user's read-only mark
-  bool format_dirty = false;        // the encoding changed without a change of text
+  bool format_dirty = false;        // unsaved all the same: the encoding changed, or the change history
+                                    // was cleared over unsaved changes
   // The editor document (released when the last reference goes); opaque here
   // so that the record never needs the editor views to be linked.
   std::shared_ptr<void> editor;
@@ -273,6 +274,12 @@ struct AppState {
   Text snapshot_failure;
   Clock::time_point started_at{};
   WatcherSlot watcher;  // the running file-watcher pass, if any
+
+  // Editing: the texts copied, newest first (at most 30, no two equal); the
+  // match-case and whole-word choices of the last Multi-select All or Next.
+  std::vector<std::string> clipboard_history;
+  bool multi_select_case = false;
+  bool multi_select_word = false;
 
   // Search: the Find dialog's state, and the Go To dialog's offset mode (off:
   // line numbers).

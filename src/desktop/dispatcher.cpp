@@ -32,6 +32,8 @@ constexpr uint32_t kSciSetIndicatorCurrent = 2500;
 constexpr uint32_t kSciIndicatorClearRange = 2505;
 constexpr uint32_t kSciGetMainSelection = 2575;
 constexpr uint32_t kSciGetSelectionNCaret = 2577;
+constexpr uint32_t kSciGetBidirectional = 2708;
+constexpr intptr_t kBidirectionalR2L = 2;
 constexpr uint32_t kDocumentMapView = 2;
 
 constexpr uint32_t kFolderWorkspacePanel = 44085;
@@ -406,9 +408,12 @@ intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
   if (!command_available(state, name)) return 0;
   // 5. Column selection keys.
   if (dialog == 0) leave_column_selection(state, code);
-  // 6. Right-to-left documents swap the horizontal caret commands.
+  // 6. Right-to-left documents swap the horizontal caret commands, where the
+  // view really lays the text out right to left (the editor reports it).
   const Tab* tab = active_tab(state);
-  std::string command = tab && tab->rtl ? right_to_left_command(name) : name;
+  const bool mirrored = tab && tab->rtl &&
+                        host::editor_message(state.active_pane, kSciGetBidirectional, 0, 0) == kBidirectionalR2L;
+  std::string command = mirrored ? right_to_left_command(name) : name;
   // 7.
   run_command(state, command);
   return refreshed(state);

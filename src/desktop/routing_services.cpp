@@ -124,10 +124,6 @@ bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line) {
 void toggle_bookmark(AppState& state, uint32_t pane, size_t line) {
   if (auto toggle = document_services().toggle_bookmark) toggle(state, pane, line);
 }
-std::string paste_text() {
-  const char* text = host::clipboard_text();
-  return text ? std::string(text) : std::string();
-}
 
 // ---- search ----
 void find_next_from_dialog(AppState& state, bool previous) { pellucor::find_next_from_dialog(state, previous); }

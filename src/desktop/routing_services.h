@@ -61,7 +61,6 @@ void show_goto_dialog(AppState& state);
 void record_macro_step(AppState& state, uint32_t pane, uint32_t message, const std::string& text);
 bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line);  // true when a block was shown
 void toggle_bookmark(AppState& state, uint32_t pane, size_t line);
-std::string paste_text();
 
 // ---- search ----
 void find_next_from_dialog(AppState& state, bool backward);

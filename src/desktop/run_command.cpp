@@ -16,6 +16,7 @@
 #include "src/encodings.h"
 #include "src/editor_commands.h"
 #include "src/desktop/char_range_dialog.h"
+#include "src/desktop/clipboard.h"
 #include "src/desktop/file_dialogs.h"
 #include "src/desktop/find.h"
 #include "src/desktop/find_bar.h"
@@ -220,7 +221,7 @@ void new_and_paste(AppState& state) {
                host::editor_message(state.active_pane, 2006 /* SCI_GETLENGTH */, 0, 0) == 0 &&
                host::editor_message(state.active_pane, 2140 /* SCI_GETREADONLY */, 0, 0) == 0;
   if (!reuse) seams::new_document(state);
-  std::string text = services::paste_text();
+  std::string text = paste_text();
   if (!text.empty())
     host::editor_message(state.active_pane, 2170 /* SCI_REPLACESEL */, 0, reinterpret_cast<intptr_t>(text.c_str()));
 }

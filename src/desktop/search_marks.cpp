@@ -71,6 +71,7 @@ bool run_mark_command(AppState& state, std::string_view name) {
   const bool marks = name == "NEXT_BOOKMARK" || name == "PREV_BOOKMARK" || name == "CHANGED_NEXT" ||
                      name == "CHANGED_PREV" || name == "TOGGLE_BOOKMARK" || name == "CLEAR_BOOKMARKS" ||
                      name == "GOTOMATCHINGBRACE" || name == "SELECTMATCHINGBRACES" || name == "CLEARALLMARKS" ||
+                     name == "CLEAR_CHANGE_HISTORY" ||
                      name.starts_with("MARKALLEXT") || name.starts_with("MARKONEEXT") ||
                      name.starts_with("UNMARKALLEXT") || name.starts_with("GONEXTMARKER") ||
                      name.starts_with("GOPREVMARKER");
@@ -89,6 +90,13 @@ bool run_mark_command(AppState& state, std::string_view name) {
     state.session_changed = true;
   } else if (name == "GOTOMATCHINGBRACE" || name == "SELECTMATCHINGBRACES") {
     brace_command(view, name == "SELECTMATCHINGBRACES");
+  } else if (name == "CLEAR_CHANGE_HISTORY") {
+    // Clearing the history also drops the view's record of unsaved changes:
+    // the document keeps counting as unsaved.
+    const bool changed = get_modify(view);
+    clear_change_history(view);
+    if (changed && !get_modify(view)) active_document(state).format_dirty = true;
+    state.session_changed = true;
   } else if (name == "CLEARALLMARKS") {
     for (uint32_t style = 1; style <= 5; ++style) clear_indicator(view, style);
   } else if (name.starts_with("MARKALLEXT") || name.starts_with("MARKONEEXT")) {
@@ -105,7 +113,8 @@ bool run_mark_command(AppState& state, std::string_view name) {
 void register_mark_commands() {
   std::vector<std::string> names;
   for (std::string_view rest : {"NEXT_BOOKMARK", "PREV_BOOKMARK", "CHANGED_NEXT", "CHANGED_PREV", "TOGGLE_BOOKMARK",
-                                "CLEAR_BOOKMARKS", "GOTOMATCHINGBRACE", "SELECTMATCHINGBRACES", "CLEARALLMARKS"})
+                                "CLEAR_BOOKMARKS", "GOTOMATCHINGBRACE", "SELECTMATCHINGBRACES", "CLEARALLMARKS",
+                                "CLEAR_CHANGE_HISTORY"})
     names.push_back("IDM_SEARCH_" + std::string(rest));
   for (std::string_view family : {"IDM_SEARCH_MARKALLEXT", "IDM_SEARCH_MARKONEEXT", "IDM_SEARCH_UNMARKALLEXT",
                                   "IDM_SEARCH_GONEXTMARKER", "IDM_SEARCH_GOPREVMARKER"})

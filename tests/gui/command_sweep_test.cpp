@@ -326,6 +326,26 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
     send(0, 2024 /* SCI_GOTOLINE */, 0);
     send(0, 2613 /* SCI_SETFIRSTVISIBLELINE */, 100);
   };
+  auto on_clipboard = [](const char* type, const char* contents) {
+    return [type, contents](AppState&) {
+      auto* data = new QMimeData();
+      data->setText("plain");
+      data->setData(type, contents);
+      QGuiApplication::clipboard()->setMimeData(data);
+    };
+  };
+  auto on_link = [](AppState&) {
+    send(0, 2003 /* SCI_INSERTTEXT */, 0, reinterpret_cast<intptr_t>("https://example.org/ "));
+    send(0, 2160 /* SCI_SETSEL */, 3, 3);
+  };
+  // A line wider than the view, selected.
+  auto long_line = [](AppState&) {
+    std::string words;
+    for (int i = 0; i < 200; ++i) words += "word ";
+    send(0, 2160 /* SCI_SETSEL */, 0, 0);
+    send(0, 2003 /* SCI_INSERTTEXT */, 0, reinterpret_cast<intptr_t>((words + "\n").c_str()));
+    send(0, 2160 /* SCI_SETSEL */, 0, static_cast<intptr_t>(words.size()));
+  };
   auto away_from_the_view = [](AppState&) { QApplication::focusWidget() ? QApplication::focusWidget()->clearFocus() : void(); };
   // A Find All in the active document, so that the results hold hits.
   auto found = [](AppState& s) {
@@ -355,7 +375,13 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
       {"IDM_MACRO_STOPRECORDINGMACRO", run_first({"IDM_MACRO_STARTRECORDINGMACRO"})},
       {"IDM_MACRO_PLAYBACKRECORDEDMACRO", recorded},
       {"IDM_MACRO_SAVECURRENTMACRO", recorded},
-      {"IDM_EDIT_MULTISELECTALL", select(3, 3)},
+      {"IDM_EDIT_MULTISELECTUNDO", two_selections},
+      {"IDM_EDIT_MULTISELECTSSKIP", select(5, 10)},
+      {"IDM_EDIT_PASTE_AS_HTML", on_clipboard("text/html", "<b>x</b>")},
+      {"IDM_EDIT_PASTE_AS_RTF", on_clipboard("text/rtf", "{\\rtf1 x}")},
+      {"IDM_EDIT_COPY_LINK", on_link},
+      {"IDM_EDIT_SPLIT_LINES", long_line},
+      {"IDM_EDIT_CLEARREADONLYFORALLDOCS", run_first({"IDM_EDIT_SETREADONLYFORALLDOCS"})},
       {"IDM_EDIT_BLOCK_COMMENT", run_first({"IDM_LANG_CPP"})},
       {"IDM_EDIT_BLOCK_COMMENT_SET", run_first({"IDM_LANG_CPP"})},
       {"IDM_EDIT_STREAM_COMMENT", run_first({"IDM_LANG_CPP"})},
@@ -396,6 +422,7 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
   }
   for (const Command& command : commands_catalogue().commands) {
     const std::string& id = command.id;
+    if (id.starts_with("IDM_EDIT_MULTISELECTALL") || id.starts_with("IDM_EDIT_MULTISELECTNEXT")) table[id] = select(3, 3);
     if (id.starts_with("IDM_VIEW_FOLD")) table[id] = on_html;
     if (id.starts_with("IDM_VIEW_UNFOLD")) table[id] = folded;
   }

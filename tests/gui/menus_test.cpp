@@ -22,6 +22,7 @@
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/main_window_env.h"
+#include "tests/gui/support/menu_items.h"
 
 namespace pellucor {
 namespace {
@@ -46,16 +47,7 @@ class MenuBar : public ::testing::Test {
 
   static QMenuBar* bar() { return qobject_cast<QMenuBar*>(host::host_state().main->menuWidget()); }
 
-  static QAction* find(QWidget* menu, uint32_t id) {
-    for (QAction* action : menu->actions()) {
-      if (action->menu()) {
-        if (QAction* inner = find(action->menu(), id)) return inner;
-      } else if (!action->isSeparator() && action->data().toUInt() == id) {
-        return action;
-      }
-    }
-    return nullptr;
-  }
+  static QAction* find(QWidget* menu, uint32_t id) { return testing_support::find_menu_item(menu, id); }
 
   // Raises the event that opens a popup, chooses its first item and returns
   // the texts of its items.
