@@ -36,7 +36,8 @@
 namespace pellucor::host {
 namespace {
 
-constexpr uint32_t kDialogAction = 10, kDialogClosed = 18;
+constexpr uint32_t kDialogAction = 10, kDialogClosed = 18, kDialogList = 38;
+constexpr int32_t kShortcutMapper = 4, kShortcutEditor = 22;
 constexpr int32_t kSearchBar = 15;
 constexpr int32_t kBarToggle = 1642, kBarEdit = 1682;
 
@@ -537,7 +538,9 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
     y = std::max(std::min(y, work.bottom() + 1 - size.height()), work.top());
     dialog->move(x, y);
   }
-  if (kind == 4 || kind == 17 || kind == 19 || kind == 31) dialog->setWindowModality(Qt::ApplicationModal);
+  // The shortcut editor is modal over the modal shortcut mapper.
+  if (kind == 4 || kind == 17 || kind == 19 || kind == 22 || kind == 31)
+    dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
   if (kind == kSearchBar) {
     relayout_frame();
@@ -560,6 +563,14 @@ void close_dialog(int32_t kind) {
   auto found = registry().find(kind);
   if (found != registry().end() && found->second.window) found->second.window->hide();
   if (kind == kSearchBar) relayout_frame();
+  // Closing the shortcut editor goes back to the shortcut mapper's list.
+  if (kind == kShortcutEditor && is_dialog_open(kShortcutMapper)) {
+    if (ControlRecord* list = find_control(kShortcutMapper, 7001)) {
+      list->widget->window()->activateWindow();
+      list->widget->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
   focus_view(host_state().active_view);
 }
 
@@ -623,7 +634,9 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
   if (!d.window) return false;
   d.window->setWindowTitle(from_utf8(title));
   constexpr int32_t kListId = 7001;
-  auto* table = d.window->findChild<QTableWidget*>(QStringLiteral("list7001"), Qt::FindDirectChildrenOnly);
+  // The list of this build of the dialog (a rebuild drops the old one).
+  ControlRecord* listed = find_control(kind, kListId);
+  auto* table = listed ? qobject_cast<QTableWidget*>(listed->widget.data()) : nullptr;
   if (!table) {
     table = new QTableWidget(d.window);
     table->setObjectName(QStringLiteral("list7001"));
@@ -634,8 +647,25 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
                                                    : QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
+    // Compact lines, as a report list shows them.
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setShowGrid(kind == 4);
     table->setWordWrap(false);
+    // A change of the selection, a double click on a row and the context
+    // menu over a row (which selects it first) raise the list's events.
+    QObject::connect(table, &QTableWidget::itemSelectionChanged, table, [kind] {
+      if (!building) raise_event(kDialogList, kind, -1);
+    });
+    QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [kind](int row, int) {
+      if (!building && row >= 0) raise_event(kDialogList, kind, -2);
+    });
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(table, &QWidget::customContextMenuRequested, table, [kind, table](const QPoint& at) {
+      const int row = table->rowAt(at.y());
+      if (building || row < 0) return;
+      if (!table->selectionModel()->isRowSelected(row, QModelIndex())) table->selectRow(row);
+      raise_event(kDialogList, kind, -5);
+    });
     table->show();
     d.controls[kListId] = ControlRecord{table, -1, -1};
   }
@@ -675,7 +705,8 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
 bool dialog_list_row_selected(int32_t kind, int32_t row) {
   auto found = registry().find(kind);
   if (found == registry().end() || !found->second.window || row < 0) return false;
-  auto* table = found->second.window->findChild<QTableWidget*>(QStringLiteral("list7001"), Qt::FindDirectChildrenOnly);
+  ControlRecord* listed = find_control(kind, 7001);
+  auto* table = listed ? qobject_cast<QTableWidget*>(listed->widget.data()) : nullptr;
   if (!table || row >= table->rowCount()) return false;
   return table->selectionModel()->isRowSelected(row, QModelIndex());
 }

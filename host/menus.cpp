@@ -182,7 +182,9 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
       break;
     case 6:
       if (b.popup) b.popup->deleteLater();
-      b.popup = new QMenu(host_state().main);
+      // Over a modal dialog the popup belongs to it, so that it takes input.
+      b.popup = new QMenu(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                            : static_cast<QWidget*>(host_state().main.data()));
       b.stack = {b.popup.data()};
       break;
     case 7:

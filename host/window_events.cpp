@@ -38,6 +38,7 @@ namespace {
 constexpr uint32_t kKey = 2, kViewFocus = 5, kMarginClick = 7, kCharAdded = 8, kDialogAction = 10;
 constexpr uint32_t kMapClick = 16, kMacroRecord = 19, kViewMenu = 22, kMenuBarKey = 24, kCallTipClick = 25;
 constexpr uint32_t kDoubleClick = 26, kRestore = 27, kCtrlDoubleClick = 29, kResults = 30, kDrop = 35;
+constexpr uint32_t kDialogList = 38;
 
 // Interface flags (see src/frame_layout.h).
 constexpr uint32_t kUiMenuBar = 0x40, kUiFullScreen = 0x8000, kUiPostIt = 0x10000;
@@ -187,6 +188,15 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
   }
   if (k == 0 && !(hs.ui_flags & (kUiMenuBar | kUiFullScreen | kUiPostIt)) && (vk == kVkF10 || vk == kVkAlt)) {
     raise(kMenuBarKey, 0, 0);
+    return true;
+  }
+  if (k == 4 && vk == kVkTab && ctrl && !alt) {
+    raise(kDialogList, 4, shift ? -8 : -7);
+    return true;
+  }
+  if (k == 4 && focus && focus->objectName() == QStringLiteral("list7001") && !any_modifier &&
+      (vk == kVkEnter || vk == kVkDelete)) {
+    raise(kDialogList, 4, vk == kVkEnter ? -2 : -6);
     return true;
   }
   if (k == 15 && vk == kVkEnter && !ctrl && !alt) {
