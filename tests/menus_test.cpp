@@ -483,9 +483,13 @@ TEST_F(Menus, UserLanguagesMacrosAndRunCommands) {
   std::vector<std::string> run = menu("&Run");
   EXPECT_EQ(std::vector<std::string>(run.begin(), run.begin() + 5),
             (std::vector<std::string>{"&Run...", "|", "Get PHP help", "Build", "|"}));
-  // Run commands are greyed until a runner is registered.
+  // Run commands run through the core's runner; without one they are greyed.
+  EXPECT_EQ(item(26000)->state, kItemEnabled);
+  const UserCommandRunner runner = user_command_runner();
+  register_user_command_runner(nullptr);
+  rebuild();
   EXPECT_EQ(item(26000)->state, 0u);
-  register_user_command_runner([](AppState&, size_t) {});
+  register_user_command_runner(runner);
   rebuild();
   EXPECT_EQ(item(26000)->state, kItemEnabled);
 

@@ -29,6 +29,8 @@ namespace pellucor {
 // src/desktop/replace_in_files.h).
 struct FindInFilesSlot;
 struct ReplaceInFilesSlot;
+// The open Shortcut mapper (src/desktop/dialogs/shortcut_mapper.h).
+struct ShortcutMapperState;
 
 struct Dock {
   std::vector<uint32_t> panels;
@@ -247,6 +249,8 @@ struct AppState {
   // Commands: the shortcut tables and the macro recorder.
   SettingsLookup settings_lookup;
   MacroRecording macro;
+  // The Shortcut mapper's rows and selection while it is open.
+  std::shared_ptr<ShortcutMapperState> shortcut_mapper;
 
   // Menus: the item state last sent per command number (emptied by every
   // rebuild), and the active pane and its active tab index at the last rebuild.

@@ -52,6 +52,32 @@ std::string control_text(int32_t kind, int32_t id) {
   return from_host_text(host::get_control_text(kind, id)).value_or(std::string());
 }
 
+bool show_list_rows(int32_t kind, std::string_view title, ControlRect rect, const std::vector<ListColumn>& columns,
+                    const std::vector<std::vector<std::string>>& lines, const std::vector<bool>& selected) {
+  std::vector<std::string> owned;
+  owned.reserve(columns.size() * (lines.size() + 1));
+  std::vector<int32_t> widths;
+  for (const ListColumn& column : columns) {
+    owned.push_back(to_c_string(column.name));
+    widths.push_back(column.width);
+  }
+  for (const auto& line : lines)
+    for (size_t c = 0; c < columns.size(); ++c) owned.push_back(to_c_string(c < line.size() ? line[c] : ""));
+  std::vector<const char*> names, cells;
+  for (size_t i = 0; i < owned.size(); ++i) (i < columns.size() ? names : cells).push_back(owned[i].c_str());
+  std::vector<uint8_t> flags;
+  for (size_t i = 0; i < lines.size(); ++i) flags.push_back(i < selected.size() && selected[i] ? 1 : 0);
+  return host::create_list_panel(kind, to_c_string(title).c_str(), rect.x, rect.y, rect.width, rect.height,
+                                 names.data(), widths.data(), static_cast<uint32_t>(columns.size()), cells.data(),
+                                 flags.data(), static_cast<uint32_t>(lines.size()));
+}
+
+int32_t first_selected_list_row(int32_t kind, size_t lines) {
+  for (size_t i = 0; i < lines; ++i)
+    if (host::dialog_list_row_selected(kind, static_cast<int32_t>(i))) return static_cast<int32_t>(i);
+  return -1;
+}
+
 uint64_t parse_control_number(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return 0;

@@ -23,6 +23,7 @@ enum ControlKind : int32_t {
   kCheckBox = 3,
   kDropDown = 4,
   kGroupBox = 5,
+  kListBox = 6,
   kDefaultButton = 7,
   kRadioButton = 8,
   kPlainLabel = 9,
@@ -31,6 +32,7 @@ enum ControlKind : int32_t {
   kTrackBar = 14,
   kRightLabel = 15,
   kMultiLineButton = 16,
+  kReadOnlyMultiLine = 18,
   kReadOnlyEdit = 19,
   kMenuButton = 20,
 };
@@ -57,6 +59,18 @@ std::string control_text(int32_t kind, int32_t id);
 uint64_t control_number(int32_t kind, int32_t id);
 // True exactly when the value is "1".
 bool control_checked(int32_t kind, int32_t id);
+
+// The list view of a dialog (control 7001): its columns, one line of cells
+// per row, and the lines marked selected. False when the dialog does not exist.
+inline constexpr int32_t kListControl = 7001;
+struct ListColumn {
+  std::string name;
+  int32_t width = 0;
+};
+bool show_list_rows(int32_t kind, std::string_view title, ControlRect rect, const std::vector<ListColumn>& columns,
+                    const std::vector<std::vector<std::string>>& lines, const std::vector<bool>& selected);
+// The first selected line of the list view among its first `lines`; -1 for none.
+int32_t first_selected_list_row(int32_t kind, size_t lines);
 
 // The unsigned decimal reading of control_number, on a text.
 uint64_t parse_control_number(std::string_view text);

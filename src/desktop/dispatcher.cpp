@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/frame_modes.h"
 #include "src/desktop/lifecycle.h"
@@ -76,7 +77,7 @@ void dialog_closed(AppState& state, intptr_t dialog) {
       services::close_style_configurator(state);
       break;
     case 4:
-      services::close_shortcut_mapper(state);
+      close_shortcut_mapper(state);
       break;
     case 9:
       save_settings_now(state);  // a failure is shown
@@ -94,7 +95,7 @@ void dialog_closed(AppState& state, intptr_t dialog) {
       services::drop_windows_dialog(state);
       break;
     case 22:
-      services::close_shortcut_editor(state);
+      close_shortcut_editor(state);
       break;
     case 25:
       close_dialog_if_open(26);
@@ -323,7 +324,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       services::switch_tab(state, static_cast<uint32_t>(a), static_cast<int32_t>(b));
       return refreshed(state);
     case kEventDialogList:
-      if (a == 4) services::show_shortcut_mapper_menu(state, b);
+      if (a == 4) shortcut_mapper_list_event(state, b);
       else if (a == 5) services::on_plugins_admin_event(state, b);
       else if (a == 19) services::tab_list_context_command(state, b);
       else return 0;
@@ -332,7 +333,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       services::show_splitter_menu(state);
       return refreshed(state);
     case kEventLayoutChanged:
-      services::refresh_shortcut_mapper(state);
+      refresh_shortcut_mapper(state);
       return refreshed(state);
     case kEventToolbarMenu:
       services::load_context_menu(

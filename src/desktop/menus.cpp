@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/run_command.h"
@@ -472,8 +473,7 @@ class MenuWalk {
   // in a submenu of its own. False when there is none.
   bool append_folder_entries(uint8_t page) {
     Settings& st = state_.settings;
-    ShortcutSettings shortcuts{st.overrides, st.shortcut_names, st.shortcut_positions, st.macros, st.user_commands,
-                               st.profile,   st.disabled_plugins, st.spanish};
+    const ShortcutSettings shortcuts = shortcut_settings(st);
     bool any = false;
     std::string folder;
     for (const MacroRunEntry& entry : macro_and_run_entries(shortcuts, page)) {

@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/routing_services.h"
@@ -81,7 +82,7 @@ bool is_folder(const std::string& path) {
 void route_command_id(AppState& state, uint32_t id) {
   // 1. Shortcut mapper buttons, only while it is open.
   if ((id == 7702 || id == 7703 || id == 7706 || id == 7719 || id == 7720) && seams::dialog_open(kShortcutMapperDialog))
-    return services::shortcut_mapper_action(state, id - 5100);
+    return shortcut_mapper_action(state, id - 5100);
   // 2. The splitter menu.
   if (id == 2000 || id == 2001) return rotate_panes(state, id == 2000);
   // 3. The Windows dialog's context menu.
@@ -106,10 +107,7 @@ void route_command_id(AppState& state, uint32_t id) {
   // 9. Saved macros and Run commands.
   if (in(id, 25000, 25999) && id - 25000 < state.settings.macros.size())
     return services::run_saved_macro_by_id(state, id);
-  if (in(id, 26000, 26999) && id - 26000 < state.settings.user_commands.size()) {
-    if (UserCommandRunner run = user_command_runner()) run(state, id - 26000);
-    return;
-  }
+  if (in(id, 26000, 26999) && user_command_runner()) return user_command_runner()(state, id - 26000);
   // 10. Plug-in commands.
   if (in(id, 23000, 23299)) {
     bool handled = false;

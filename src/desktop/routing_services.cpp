@@ -10,6 +10,8 @@
 #include "src/desktop/panels/results_panel.h"
 #include "src/desktop/replace_in_files.h"
 #include "src/desktop/char_range_dialog.h"
+#include "src/desktop/dialogs/run_dialog.h"
+#include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
@@ -104,6 +106,9 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kGotoDialogKind) return run_goto_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kSaveMacroDialogKind) return run_save_macro_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kRunMacroDialogKind) return run_run_macro_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kRunDialogKind) return run_run_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
+  if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
 }
 void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
@@ -152,12 +157,6 @@ void toggle_style_configurator(AppState&) {}
 void show_style_configurator(AppState&) {}
 
 // ---- commands, menus, shortcuts, macros ----
-void refresh_shortcut_mapper(AppState&) {}
-void show_shortcut_mapper(AppState&, int) {}
-void show_shortcut_mapper_menu(AppState&, intptr_t) {}
-void shortcut_mapper_action(AppState&, uint32_t) {}
-void close_shortcut_mapper(AppState&) {}
-void close_shortcut_editor(AppState&) {}
 void show_splitter_menu(AppState& state) { pellucor::show_splitter_menu(state); }
 void load_context_menu(AppState& state, PopupMenu menu, intptr_t) {
   if (menu == PopupMenu::TabBar || menu == PopupMenu::Editor) show_context_menu(state, menu == PopupMenu::TabBar);

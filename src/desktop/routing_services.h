@@ -82,12 +82,6 @@ void toggle_style_configurator(AppState& state);
 void show_style_configurator(AppState& state);  // a fresh state when none is open
 
 // ---- commands, menus, shortcuts, macros ----
-void refresh_shortcut_mapper(AppState& state);
-void show_shortcut_mapper(AppState& state, int tab);
-void show_shortcut_mapper_menu(AppState& state, intptr_t action);
-void shortcut_mapper_action(AppState& state, uint32_t action);
-void close_shortcut_mapper(AppState& state);
-void close_shortcut_editor(AppState& state);
 void show_splitter_menu(AppState& state);
 enum class PopupMenu { TabBar, Editor, ToolbarOverflow, ToolbarDropDown };
 void load_context_menu(AppState& state, PopupMenu menu, intptr_t first = 0);

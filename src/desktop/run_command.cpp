@@ -17,6 +17,8 @@
 #include "src/editor_commands.h"
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/clipboard.h"
+#include "src/desktop/dialogs/shortcut_mapper.h"
+#include "src/desktop/external.h"
 #include "src/desktop/file_dialogs.h"
 #include "src/desktop/find.h"
 #include "src/desktop/find_bar.h"
@@ -451,6 +453,9 @@ void register_core_commands() {
     find.push_back("IDM_SEARCH_" + std::string(rest));
   for (std::string& name : table_command_names("IDM_SEARCH_STYLE")) find.push_back(std::move(name));
   register_commands([](AppState& state, std::string_view name) { run_find_command(state, name.substr(11)); }, find);
+  // The Shortcut mapper, the Run dialog and the saved Run commands.
+  register_shortcut_mapper_commands();
+  register_run_commands();
   // The docked panels and the search results panel.
   register_panel_commands();
   register_results_panel_commands();
