@@ -24,6 +24,7 @@
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
+#include "tests/gui/support/dialog_widgets.h"
 
 namespace pellucor {
 namespace {
@@ -37,24 +38,8 @@ class Window : public ::testing::Environment {
 };
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
 
-QDialog* dialog_of(int32_t kind) {
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->objectName() == "PellucorDialog" && w->property("pellucorDialogKind").toInt() == kind)
-      return qobject_cast<QDialog*>(w);
-  return nullptr;
-}
-
-// The control of the current build (earlier builds' controls are hidden
-// until they are deleted).
-template <class W = QWidget>
-W* control_of(int32_t kind, int32_t id) {
-  QDialog* d = dialog_of(kind);
-  if (!d || id == 0) return nullptr;
-  for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!w->isHidden() && w->property("pellucorControlId").toInt() == id)
-      if (auto* typed = qobject_cast<W*>(w)) return typed;
-  return nullptr;
-}
+using testing_support::control_of;
+using testing_support::dialog_of;
 
 std::string text_of(int32_t kind, int32_t id) {
   const char* text = host::get_control_text(kind, id);

@@ -35,6 +35,7 @@
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 
 namespace pellucor {
@@ -44,22 +45,8 @@ namespace fs = std::filesystem;
 
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
 
-QDialog* dialog_of(int32_t kind) {
-  for (QWidget* w : QApplication::allWidgets())
-    if (w->objectName() == "PellucorDialog" && w->property("pellucorDialogKind").toInt() == kind)
-      return qobject_cast<QDialog*>(w);
-  return nullptr;
-}
-
-template <class W = QWidget>
-W* control_of(int32_t kind, int32_t id) {
-  QDialog* d = dialog_of(kind);
-  if (!d) return nullptr;
-  for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!w->isHidden() && w->property("pellucorControlId").toInt() == id)
-      if (auto* typed = qobject_cast<W*>(w)) return typed;
-  return nullptr;
-}
+using testing_support::control_of;
+using testing_support::dialog_of;
 
 void type_into(int32_t kind, int32_t id, const QString& text) {
   auto* combo = control_of<QComboBox>(kind, id);

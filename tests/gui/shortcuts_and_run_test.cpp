@@ -1,0 +1,270 @@
+// The Shortcut mapper, the Shortcut editor and the Run dialog in the window:
+// a filtered list, a key given to Cut that then cuts, clashes marked, and Run
+// commands started without a shell with a hostile file name as one argument.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "src/commands.h"
+#include "src/desktop/dispatcher.h"
+#include "src/desktop/documents.h"
+#include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::view_text;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+constexpr ShortcutCode kCtrlAltK = kShortcutCtrl | kShortcutAlt | 'K';
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+using testing_support::control_of;
+using testing_support::dialog_of;
+
+QTableWidget* mapper_list() { return control_of<QTableWidget>(4, 7001); }
+
+void click(QAbstractButton* button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void click_row(QTableWidget* table, int row) {
+  const QRect cell = table->visualItemRect(table->item(row, 1));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+bool wait_for(const std::function<bool()>& done, int milliseconds = 5000) {
+  for (int waited = 0; waited < milliseconds; waited += 20) {
+    if (done()) return true;
+    QTest::qWait(20);
+  }
+  return done();
+}
+
+class ShortcutsAndRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/pellucor-run-XXXXXX";
+    root = ::mkdtemp(folder);
+    fs::create_directories(root / "profile");
+    auto fresh = std::make_unique<AppState>();
+    fresh->instance.folder = (root / "profile").string();
+    fresh->settings.spanish = false;
+    view0 = testing_support::show_window_with_new_document(std::move(fresh));
+  }
+  void TearDown() override {
+    for (int kind : {22, 4, 7})
+      if (host::is_dialog_open(kind)) host::close_dialog(kind);
+    take_app_state().reset();
+    host::host_state().main->hide();
+    fs::remove_all(root);
+  }
+
+  AppState& state() { return *state_cell_access()->state; }
+
+  // The main window active again with the focus in view 0.
+  void focus_view0() {
+    host::HostState& hs = host::host_state();
+    hs.main->activateWindow();
+    if (QApplication::activeWindow() != hs.main) QApplication::setActiveWindow(hs.main);
+    view0->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), view0);
+  }
+
+  intptr_t run_by_number(const char* name) {
+    const Command* command = command_entry_by_name(name);
+    EXPECT_NE(command, nullptr) << name;
+    return command ? event(kEventCommand, command->num, 0, nullptr) : 0;
+  }
+
+  fs::path root;
+  QWidget* view0 = nullptr;
+};
+
+TEST_F(ShortcutsAndRun, CutFilteredThenGivenCtrlAltKWhichThenCuts) {
+  run_by_number("IDM_SETTING_SHORTCUT_MAPPER");
+  QDialog* mapper = dialog_of(4);
+  ASSERT_TRUE(mapper && mapper->isVisible());
+  QTableWidget* table = mapper_list();
+  ASSERT_NE(table, nullptr);
+  EXPECT_GT(table->rowCount(), 300);
+
+  QTest::keyClicks(control_of<QLineEdit>(4, 2608), "cut");
+  ASSERT_GT(table->rowCount(), 0);
+  int ctrl_x = -1, cut_rows = 0;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    const QString label = table->item(r, 1)->text(), keys = table->item(r, 2)->text();
+    EXPECT_TRUE(label.contains("cut", Qt::CaseInsensitive) || keys.contains("cut", Qt::CaseInsensitive))
+        << label.toStdString();
+    EXPECT_EQ(table->item(r, 0)->text(), QString::number(r + 1));
+    if (label == "Cut") {
+      ++cut_rows;
+      if (keys == "Ctrl+X") ctrl_x = r;
+    }
+  }
+  EXPECT_EQ(cut_rows, 2);  // Shift+Del and Ctrl+X
+  ASSERT_GE(ctrl_x, 0);
+
+  click_row(table, ctrl_x);
+  click(control_of<QAbstractButton>(4, 2602));
+  QDialog* editor = dialog_of(22);
+  ASSERT_TRUE(editor && editor->isVisible());
+  EXPECT_TRUE(control_of<QCheckBox>(22, 5001)->isChecked());
+  click(control_of<QCheckBox>(22, 5002));
+  QComboBox* key = control_of<QComboBox>(22, 5004);
+  key->setFocus();
+  QTest::keyClick(key, Qt::Key_K);
+  EXPECT_EQ(key->currentText(), "K");
+  EXPECT_EQ(control_of<QLabel>(22, 5012)->text(), "");
+  click(control_of<QAbstractButton>(22, 1));
+  EXPECT_FALSE(editor->isVisible());
+
+  // Stored at once: the override, config.json, the list and the key map.
+  const std::vector<ShortcutCode> keys{kShortcutShift | 46, kCtrlAltK};
+  EXPECT_EQ(state().settings.overrides.at("IDM_EDIT_CUT"), keys);
+  EXPECT_NE(read_file(root / "profile" / "config.json").find("IDM_EDIT_CUT"), std::string::npos);
+  EXPECT_EQ(table->item(ctrl_x, 2)->text(), "Ctrl+Alt+K");
+  EXPECT_EQ(state().settings_lookup.keys.at(kCtrlAltK), "IDM_EDIT_CUT");
+
+  click(control_of<QAbstractButton>(4, 1));
+  EXPECT_FALSE(mapper->isVisible());
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>("hello world"));
+  host::send_view_message(0, 2160 /* SCI_SETSEL */, 0, 5);
+  focus_view0();
+  QTest::keyClick(view0, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(view_text(0), " world");
+}
+
+TEST_F(ShortcutsAndRun, ClashesAreMarkedInTheListAndInTheEditor) {
+  state().settings.overrides["IDM_FILE_CLOSE"] = {kShortcutCtrl | 'N'};  // the key of New
+  state().settings_lookup = build_settings_lookup(Profile::Windows, state().settings.overrides);
+  // Opened a second time, the window shows a list of its own again.
+  run_by_number("IDM_SETTING_SHORTCUT_MAPPER");
+  click(control_of<QAbstractButton>(4, 1));
+  run_by_number("IDM_SETTING_SHORTCUT_MAPPER");
+  QTableWidget* table = mapper_list();
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_EQ(table->item(0, 1)->text(), "New");
+  EXPECT_EQ(table->item(0, 0)->text(), "!1");
+  EXPECT_EQ(table->item(1, 0)->text(), "2");
+  auto* conflicts = control_of<QPlainTextEdit>(4, 2605);
+  ASSERT_NE(conflicts, nullptr);
+  EXPECT_TRUE(conflicts->toPlainText().startsWith("Main menu  |  ")) << conflicts->toPlainText().toStdString();
+  EXPECT_TRUE(conflicts->toPlainText().contains("Close  ( Ctrl+N )"));
+
+  // In the editor, choosing a key another row holds says so before OK.
+  click_row(table, 1);
+  EXPECT_EQ(conflicts->toPlainText(), "No shortcut conflicts for this item.");
+  // The offscreen platform does not always make a dialog shown again the
+  // active window.
+  if (QApplication::activeWindow() != dialog_of(4)) QApplication::setActiveWindow(dialog_of(4));
+  table->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), table);
+  QTest::keyClick(table, Qt::Key_Return);
+  ASSERT_TRUE(dialog_of(22)->isVisible());
+  QComboBox* key = control_of<QComboBox>(22, 5004);
+  key->setFocus();
+  ASSERT_EQ(key->currentText(), "O");  // Open's Ctrl+O
+  QTest::keyClick(key, Qt::Key_Up);
+  EXPECT_EQ(key->currentText(), "N");
+  EXPECT_TRUE(control_of<QCheckBox>(22, 5001)->isChecked());
+  EXPECT_EQ(control_of<QLabel>(22, 5012)->text(), "CONFLICT FOUND");
+  EXPECT_TRUE(conflicts->toPlainText().contains("New  ( Ctrl+N )"));
+  click(control_of<QAbstractButton>(22, 2));
+  EXPECT_FALSE(dialog_of(22)->isVisible());
+  EXPECT_TRUE(dialog_of(4)->isVisible());
+}
+
+// The file name would run a command if the line went through a shell; here
+// it reaches the program as one argument and nothing else runs.
+TEST_F(ShortcutsAndRun, RunPassesAHostileFileNameAsOneArgument) {
+  const fs::path recorder = root / "record.sh";
+  std::ofstream(recorder) << "#!/bin/sh\n"
+                             "out=\"$(dirname \"$0\")/args.txt\"\n"
+                             ": > \"$out.tmp\"\n"
+                             "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
+                             "mv \"$out.tmp\" \"$out\"\n";
+  fs::permissions(recorder, fs::perms::owner_all);
+  const fs::path file = root / "a $(touch x) b.txt";
+  std::ofstream(file) << "text\n";
+  const fs::path before = fs::current_path();
+  fs::current_path(root);  // where a shell would have made "x"
+  ASSERT_TRUE(open_paths(state(), file.string()));
+
+  focus_view0();
+  QTest::keyClick(view0, Qt::Key_F5);
+  QDialog* run = dialog_of(7);
+  ASSERT_TRUE(run && run->isVisible());
+  auto* command = control_of<QComboBox>(7, 1);
+  ASSERT_NE(command, nullptr);
+  command->lineEdit()->clear();
+  const std::string typed = recorder.string() + " $(FULL_CURRENT_PATH)";
+  QTest::keyClicks(command->lineEdit(), QString::fromStdString(typed));
+  {
+    testing::BoxAnswers answers({"Ejecutar"});
+    click(control_of<QAbstractButton>(7, 10));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("\"" + file.string() + "\""), std::string::npos) << answers.texts[0];
+  }
+  EXPECT_FALSE(run->isVisible());
+  EXPECT_TRUE(wait_for([&] { return fs::exists(root / "args.txt"); }));
+  EXPECT_EQ(read_file(root / "args.txt"), file.string() + "\n");
+  EXPECT_FALSE(fs::exists(root / "x"));
+  EXPECT_EQ(state().settings.run_history, std::vector<std::string>{typed});
+  fs::current_path(before);
+}
+
+TEST_F(ShortcutsAndRun, ATwentyFirstCommandDropsTheOldestHistoryEntry) {
+  std::vector<std::string>& history = state().settings.run_history;
+  for (int i = 20; i >= 1; --i) history.push_back("true " + std::to_string(i));
+  run_by_number("IDM_EXECUTE");
+  auto* command = control_of<QComboBox>(7, 1);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->currentText(), "true 20");
+  EXPECT_EQ(command->count(), 20);
+  command->lineEdit()->clear();
+  QTest::keyClicks(command->lineEdit(), "true 21");
+  {
+    testing::BoxAnswers answers({"Cancelar"});  // reviewed and declined: recorded all the same
+    click(control_of<QAbstractButton>(7, 10));
+    EXPECT_EQ(answers.texts.size(), 1u);
+  }
+  ASSERT_EQ(history.size(), 20u);
+  EXPECT_EQ(history.front(), "true 21");
+  EXPECT_EQ(history.back(), "true 2");
+  const std::string saved = read_file(root / "profile" / "config.json");
+  EXPECT_NE(saved.find("true 21"), std::string::npos);
+  EXPECT_EQ(saved.find("\"true 1\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pellucor
