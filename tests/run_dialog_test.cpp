@@ -30,6 +30,7 @@ class RunDialog : public ::testing::Test {
     host::fake_views() = {};
     host::fake_dialogs() = {};
     host::fake_opened_urls().clear();
+    host::fake_file_dialogs() = {};
     state.settings.spanish = false;
     open_document("/home/ana/a b/c.txt", "c.txt");
     view_holds("first line\nsecond", 0, 0, 0);
@@ -155,6 +156,13 @@ TEST_F(RunDialog, RunRecordsTheHistoryEvenWhenTheReviewIsDeclined) {
   EXPECT_EQ(boxes().back(), "Variable sin cierre.");
   EXPECT_TRUE(open());
   EXPECT_EQ(state.settings.run_history, (std::vector<std::string>{"older", "echo hi"}));
+
+  // The program chosen with "…" replaces the command, in double quotes.
+  host::fake_file_dialogs().answers = {std::string("/opt/my tools/run")};
+  click(4);
+  ASSERT_EQ(host::fake_file_dialogs().calls.size(), 1u);
+  EXPECT_EQ(host::fake_file_dialogs().calls[0].title, "Seleccionar programa");
+  EXPECT_EQ(control_text(kDialog, kCommand), "\"/opt/my tools/run\"");
 
   set_control(kDialog, kCommand, "  echo hi ");
   click(kRun);  // the review box is escaped
