@@ -38,7 +38,7 @@ const char* main_title();
 // A modal box titled `title` with `text` and one button per line of `choices`
 // (joined by "\n"), each labelled with the caller's own text. Returns the index
 // of the button pressed; Escape, closing the box, and a box that cannot be
-// shown return `escape_choice`.
+// shown return `escape_choice`, whose button is also the default one (Enter).
 uint32_t show_message_box(const char* title, const char* text, const char* choices, uint32_t escape_choice);
 
 // The default system beep.

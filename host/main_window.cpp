@@ -194,8 +194,10 @@ uint32_t show_message_box(const char* title, const char* text, const char* choic
   box.setIcon(labels.size() == 2 || labels.size() == 3 ? QMessageBox::Question : QMessageBox::Information);
   std::vector<QPushButton*> buttons;
   for (const QString& label : labels) buttons.push_back(box.addButton(label, QMessageBox::ActionRole));
+  // The safe choice answers Escape, the close box and Enter alike, wherever
+  // the caller put it among the buttons.
   box.setEscapeButton(buttons[escape_choice]);
-  box.setDefaultButton(buttons[0]);
+  box.setDefaultButton(buttons[escape_choice]);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (size_t i = 0; i < buttons.size(); ++i)
