@@ -621,14 +621,20 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
 }
 
 Encoding encoding_for_charset(std::string_view name, std::string_view bytes) {
-  auto cp = code_page_by_name(name);
+  auto cp = code_page_for_detected_charset(name);
   if (!cp || *cp == 874) return Encoding::ansi();  // a TIS-620 answer is not trusted
   Encoding legacy = Encoding::legacy(*cp);
   const CodePage* entry = code_page_entry(*cp);
+  if (!entry) return Encoding::ansi();
   // A single-byte code page only needs every byte to have a character.
-  bool decodable = entry && !entry->double_byte() ? single_byte_text_length(byte_tables(*entry), bytes).has_value()
-                                                  : decode_text(legacy, bytes).ok();
-  return decodable ? legacy : Encoding::ansi();
+  if (!entry->double_byte())
+    return single_byte_text_length(byte_tables(*entry), bytes).has_value() ? legacy : Encoding::ansi();
+  // A double-byte one must also give the same bytes back: the loader refuses
+  // a file whose text would be written otherwise than it was read.
+  auto text = decode_text(legacy, bytes);
+  if (!text) return Encoding::ansi();
+  auto again = encode_text(legacy, *text);
+  return again && *again == bytes ? legacy : Encoding::ansi();
 }
 
 Result<std::string> decode_text(const Encoding& encoding, std::string&& bytes) {
