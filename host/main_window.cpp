@@ -228,12 +228,14 @@ namespace pellucor::host {
 void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* tip, int32_t flags) {
   if (pane > 1) return;
   HostState& hs = host_state();
+  // The logic sends a bar's tabs one by one and then -2: only that lays out.
   if (tab >= 0) {
     hs.tabs[pane].push_back({QString::fromUtf8(name ? name : ""), QString::fromUtf8(tip ? tip : ""), flags});
   } else if (tab != -2) {
     hs.tabs[pane].clear();
+  } else if (hs.main) {
+    hs.main->relayout();
   }
-  if (hs.main) hs.main->relayout();
 }
 
 void set_status_field(uint32_t field, const char* text) {
@@ -244,6 +246,17 @@ void set_status_field(uint32_t field, const char* text) {
   hs.status[field] = shown;
   // The frame paints the status bar: its part is repainted, nothing else.
   if (hs.main) hs.main->frame()->update_status_part(static_cast<int>(field));
+}
+
+void repaint_status_bar() {
+  HostState& hs = host_state();
+  if (!hs.main || !hs.main->isVisible()) return;
+  FrameWidget* frame = hs.main->frame();
+  const auto& parts = frame->layout().status_parts;
+  const QRect band(parts[0].left, parts[0].top, parts[5].right - parts[0].left, parts[0].bottom - parts[0].top);
+  if (band.isEmpty()) return;
+  ++hs.status_repaints;
+  frame->repaint(band);
 }
 
 void focus_view(int32_t view) {
