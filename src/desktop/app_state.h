@@ -193,6 +193,11 @@ struct AppState {
   bool recent_files_read = false;         // the list was taken from the settings
   uint8_t keep_absent_answer = 2;         // missing session files: 2 not asked, 1 keep, 0 skip
   bool session_protected = false;         // session.json is not written in this run
+  // A batch of openings (Open dialog, drops, arguments, open requests) runs:
+  // the tab bars and the status are sent once at its end.
+  uint32_t opening_batch = 0;
+  std::array<bool, 2> tab_bar_pending{};
+  bool refresh_pending = false;
 
   // Docks (left and right), and what the rows of the right zone's list stand
   // for (the characters of the ASCII panel).

@@ -95,6 +95,29 @@ void refresh_after_change(AppState& state);
 
 bool open_paths(AppState& state, const std::string& path);
 void open_from_arguments(AppState& state, const Args& args);
+// Opens each path in order as one batch.
+void open_path_list(AppState& state, const std::vector<std::string>& paths);
+
+// Many openings as one: while a batch lives, each pane's tab bar is sent and
+// the status refreshed once, when the outermost batch ends, so that opening N
+// files costs one layout of the frame, not N. A batch that takes a while
+// shows in the status bar which file it is opening. Batches nest.
+class OpeningBatch {
+ public:
+  OpeningBatch(AppState& state, size_t total);
+  ~OpeningBatch();
+  OpeningBatch(const OpeningBatch&) = delete;
+  OpeningBatch& operator=(const OpeningBatch&) = delete;
+  // Before each path.
+  void next();
+
+ private:
+  AppState& state_;
+  size_t total_;
+  size_t at_ = 0;
+  AppState::Clock::time_point last_shown_;
+  bool shown_ = false;
+};
 void open_all_recent_files(AppState& state);
 // The 2 GiB question before a file is read. `open` false: the user said no.
 // `limit`: the size the file had when measured (and asked about), which the
