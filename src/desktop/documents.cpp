@@ -511,21 +511,6 @@ void open_path_list(AppState& state, const std::vector<std::string>& paths) {
   }
 }
 
-RecentFiles& recent_files(AppState& state) {
-  if (!state.recent_files_read) {
-    std::vector<std::string> paths;
-    for (const auto& p : state.settings.recent) paths.push_back(p.string());
-    state.recent_files = read_recent_files(paths);
-    state.recent_files_read = true;
-  }
-  return state.recent_files;
-}
-
-void recent_files_changed(AppState& state) {
-  state.settings.recent.clear();
-  for (const RecentFile& r : state.recent_files) state.settings.recent.emplace_back(r.path);
-}
-
 LargeFileAnswer ask_large_file(bool suppress, bool spanish, const std::string& path) {
   auto stamp = file_stamp(path);
   LargeFileAnswer answer;

@@ -16,6 +16,7 @@
 #include "engine/src/lib.h"
 #include "src/command_line.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/recent_list.h"
 #include "src/encodings.h"
 #include "src/search.h"
 
@@ -140,11 +141,6 @@ bool activate_document(AppState& state, uint64_t id);
 // encoding that the next save writes.
 void reinterpret_encoding(AppState& state, const Encoding& target, bool convert);
 void move_tab(AppState& state, size_t from, size_t to, bool force);
-
-// The recent-files list, taken from the settings on first use and written
-// back to them after every change.
-RecentFiles& recent_files(AppState& state);
-void recent_files_changed(AppState& state);
 
 // The name the text after the first line end gives: 0 CR LF (also with none),
 // 1 CR, 2 LF.
