@@ -251,6 +251,11 @@ void set_status_field(uint32_t field, const char* text) {
 void repaint_status_bar() {
   HostState& hs = host_state();
   if (!hs.main || !hs.main->isVisible()) return;
+  // Before the loop runs, a window just shown is only mapped and exposed once
+  // the window system's events are taken (never the user's input: nothing
+  // may reach the documents while they open).
+  if (!hs.started)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
   FrameWidget* frame = hs.main->frame();
   const auto& parts = frame->layout().status_parts;
   const QRect band(parts[0].left, parts[0].top, parts[5].right - parts[0].left, parts[0].bottom - parts[0].top);

@@ -207,6 +207,9 @@ struct AppState {
   uint32_t opening_batch = 0;
   std::array<bool, 2> tab_bar_pending{};
   bool refresh_pending = false;
+  // The start's own batch may show the window before the loop does, so that a
+  // long one shows its count (off for a quick print, which never shows it).
+  bool show_window_for_progress = false;
 
   // Docks (left and right), and what the rows of the right zone's list stand
   // for (the characters of the ASCII panel).

@@ -426,11 +426,9 @@ void restyle_all_documents(AppState& state) {
   }
 }
 
-void push_tab_bar(AppState& state, uint32_t p) {
-  if (state.opening_batch > 0) {
-    state.tab_bar_pending[p] = true;
-    return;
-  }
+namespace {
+
+void send_tab_bar(AppState& state, uint32_t p) {
   Pane& pane = state.panes[p];
   host::tab_bar_update(p, -1, "", "", 0);
   for (size_t i = 0; i < pane.tabs.size(); ++i) {
@@ -451,6 +449,25 @@ void push_tab_bar(AppState& state, uint32_t p) {
                          flags);
   }
   host::tab_bar_update(p, -2, "", "", 0);
+}
+
+// The tab bars that a batch held back.
+void send_pending_tab_bars(AppState& state) {
+  for (uint32_t p = 0; p < 2; ++p) {
+    if (!state.tab_bar_pending[p]) continue;
+    state.tab_bar_pending[p] = false;
+    send_tab_bar(state, p);
+  }
+}
+
+}  // namespace
+
+void push_tab_bar(AppState& state, uint32_t p) {
+  if (state.opening_batch > 0) {
+    state.tab_bar_pending[p] = true;
+    return;
+  }
+  send_tab_bar(state, p);
 }
 
 void refresh_after_change(AppState& state) {
@@ -483,6 +500,12 @@ void OpeningBatch::next() {
   if (at_ % kProgressEvery != 0 && now - last_shown_ < kProgressInterval) return;
   last_shown_ = now;
   shown_ = true;
+  if (state_.show_window_for_progress) {
+    // The window comes up with the tabs opened so far, then counts.
+    state_.show_window_for_progress = false;
+    send_pending_tab_bars(state_);
+    host::bring_main_window_to_front();
+  }
   const std::string k = std::to_string(at_), n = std::to_string(total_);
   Text text{"Abriendo " + k + " de " + n + " archivos\u2026", "Opening " + k + " of " + n + " files\u2026"};
   host::set_status_field(0, to_c_string(text.pick(state_.settings.spanish)).c_str());
@@ -491,11 +514,7 @@ void OpeningBatch::next() {
 
 OpeningBatch::~OpeningBatch() {
   if (--state_.opening_batch > 0) return;
-  for (uint32_t p = 0; p < 2; ++p) {
-    if (!state_.tab_bar_pending[p]) continue;
-    state_.tab_bar_pending[p] = false;
-    push_tab_bar(state_, p);
-  }
+  send_pending_tab_bars(state_);
   // The progress text stays in the status bar until the status is refreshed.
   if (state_.refresh_pending || shown_) {
     state_.refresh_pending = false;

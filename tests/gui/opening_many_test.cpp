@@ -92,10 +92,27 @@ TEST_F(OpeningMany, ALongBatchShowsItsCountInTheStatusBarWhileItRuns) {
   // ... and the status shows the active document again at the end.
   EXPECT_EQ(hs.status[0].toStdString().find("Abriendo"), std::string::npos);
   EXPECT_EQ(state->panes[0].tabs.size(), 250u);
-  // A short batch shows nothing.
+  // A single file shows no count.
   const uint64_t after = hs.status_repaints;
-  open_path_list(*state, make_files("short-", 3));
+  open_path_list(*state, make_files("single-", 1));
   EXPECT_EQ(hs.status_repaints, after);
+}
+
+TEST_F(OpeningMany, TheStartsOwnLongBatchShowsTheWindowToCountInIt) {
+  host::HostState& hs = host::host_state();
+  hs.main->hide();
+  QApplication::processEvents();
+  const uint64_t repaints = hs.status_repaints;
+  // A single file of the start leaves the showing to the loop.
+  state->show_window_for_progress = true;
+  open_path_list(*state, make_files("one-", 1));
+  EXPECT_FALSE(hs.main->isVisible());
+  // A long one shows the window with the tabs opened so far, then counts.
+  open_path_list(*state, make_files("start-", 250));
+  EXPECT_TRUE(hs.main->isVisible());
+  EXPECT_GE(hs.status_repaints - repaints, 1u);
+  EXPECT_FALSE(state->show_window_for_progress);
+  EXPECT_EQ(hs.tabs[0].size(), 251u);
 }
 
 }  // namespace
