@@ -82,6 +82,10 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
 // for TIS-620 and on failure.
 Encoding encoding_for_charset(std::string_view name, std::string_view bytes);
 
+// Whether the detector names a double-byte code page in which the bytes
+// decode but would not be written back the same (detection then answers Ansi).
+bool detected_code_page_loses_bytes(std::string_view bytes);
+
 // UTF-8 text, or "Secuencia no válida en <encoding>. El original está intacto."
 Result<std::string> decode_text(const Encoding& encoding, std::string_view bytes);
 // As above; for UTF-8 the buffer becomes the text without a copy.

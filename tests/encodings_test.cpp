@@ -476,6 +476,10 @@ TEST(Encodings, DetectionDoesNotOfferADoubleByteCodePageTheLoaderWouldRefuse) {
   EXPECT_EQ(encoding_for_charset("SHIFT_JIS", bytes), Encoding::ansi());
   EXPECT_EQ(encoding_for_charset("SHIFT_JIS", japanese), Encoding::legacy(932));
   EXPECT_NE(detect_encoding(bytes, true, false), Encoding::legacy(932));
+  // Whoever rewrites files can still tell such a text from an ANSI one.
+  EXPECT_TRUE(detected_code_page_loses_bytes(bytes));
+  EXPECT_FALSE(detected_code_page_loses_bytes(japanese));
+  EXPECT_FALSE(detected_code_page_loses_bytes(*encode_text(Encoding::legacy(1251), fixture_text("ru"))));
 }
 
 }  // namespace
