@@ -266,6 +266,13 @@ void FrameWidget::update_status_part(int part) {
   if (part >= 0 && part < 6 && (host_state().ui_flags & kUiStatusBar)) update(qrect(layout_.status_parts[part]));
 }
 
+bool FrameWidget::repaint_status_part(int part) {
+  if (part < 0 || part >= 6 || !(host_state().ui_flags & kUiStatusBar) || layout_.status_parts[part].empty())
+    return false;
+  repaint(qrect(layout_.status_parts[part]));
+  return true;
+}
+
 Rect FrameWidget::pin_button(const Rect& tab) const {
   const int end = (host_state().ui_flags & kUiNoCloseButton) ? 5 : 25;
   const int top = tab.top + tab.height() / 2 - 6;

@@ -77,7 +77,7 @@ void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* ti
 // Text of status-bar field 0 to 5.
 void set_status_field(uint32_t field, const char* text);
 
-// Paints the status bar at once, while the UI thread is busy with long work
+// Paints status-bar field 0 at once, while the UI thread is busy with long work
 // (the progress of opening many files); nothing while the window is hidden.
 void repaint_status_bar();
 

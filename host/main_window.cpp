@@ -256,12 +256,7 @@ void repaint_status_bar() {
   // may reach the documents while they open).
   if (!hs.started)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-  FrameWidget* frame = hs.main->frame();
-  const auto& parts = frame->layout().status_parts;
-  const QRect band(parts[0].left, parts[0].top, parts[5].right - parts[0].left, parts[0].bottom - parts[0].top);
-  if (band.isEmpty()) return;
-  ++hs.status_repaints;
-  frame->repaint(band);
+  if (hs.main->frame()->repaint_status_part(0)) ++hs.status_repaints;
 }
 
 void focus_view(int32_t view) {
