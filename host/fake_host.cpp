@@ -76,6 +76,8 @@ void set_status_field(uint32_t field, const char* text) {
   if (field < 6) fake_host().status[field] = text ? text : "";
 }
 
+void repaint_status_bar() { fake_host().status_repaints.push_back(fake_host().status[0]); }
+
 void focus_view(int32_t view) { fake_host().focused_view = view; }
 
 void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint32_t bar_flags) {

@@ -42,6 +42,7 @@ struct FakeHost {
   std::array<std::vector<TabRow>, 2> tabs;
   std::array<int, 2> tab_layouts{};  // tab_bar_update(-2) calls
   std::array<std::string, 6> status;
+  std::vector<std::string> status_repaints;  // field 0 at each repaint_status_bar
   int32_t focused_view = -1;
   uint32_t ui_flags = 0, bar_flags = 0;
   int32_t border = 0;

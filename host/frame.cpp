@@ -165,7 +165,7 @@ QFont FrameWidget::tab_font() const {
 }
 
 void FrameWidget::relayout(bool keep_active) {
-  const HostState& hs = host_state();
+  HostState& hs = host_state();
   FrameInput in;
   in.width = width();
   in.height = height();
@@ -173,13 +173,24 @@ void FrameWidget::relayout(bool keep_active) {
   in.ui = hs.ui_flags;
   in.bars = hs.bar_flags;
   in.border = hs.border;
-  QFontMetrics metrics(tab_font());
+  ++hs.layout_passes;
+  const QFont font = tab_font();
+  const QFontMetrics metrics(font);
+  auto& widths = hs.tab_text_widths[(hs.bar_flags & kBarLargeFont) ? 1 : 0];
+  if (widths.size() > 20000) widths.clear();  // names of tabs long closed
   for (int m = 0; m < 2; ++m) {
     TabBarInput& bar = in.tab_bars[m];
     bar.scroll = layout_.tab_bars[m].scroll;
     bar.keep_active_visible = keep_active;
+    bar.text_widths.reserve(hs.tabs[m].size());
     for (size_t i = 0; i < hs.tabs[m].size(); ++i) {
-      bar.text_widths.push_back(metrics.horizontalAdvance(hs.tabs[m][i].name));
+      const QString& name = hs.tabs[m][i].name;
+      auto known = widths.constFind(name);
+      if (known == widths.constEnd()) {
+        ++hs.text_measures;
+        known = widths.insert(name, metrics.horizontalAdvance(name));
+      }
+      bar.text_widths.push_back(*known);
       if (hs.tabs[m][i].flags & 1) bar.active = static_cast<int>(i);
     }
   }
@@ -253,6 +264,13 @@ int FrameWidget::status_part_at(QPoint p) const {
 
 void FrameWidget::update_status_part(int part) {
   if (part >= 0 && part < 6 && (host_state().ui_flags & kUiStatusBar)) update(qrect(layout_.status_parts[part]));
+}
+
+bool FrameWidget::repaint_status_part(int part) {
+  if (part < 0 || part >= 6 || !(host_state().ui_flags & kUiStatusBar) || layout_.status_parts[part].empty())
+    return false;
+  repaint(qrect(layout_.status_parts[part]));
+  return true;
 }
 
 Rect FrameWidget::pin_button(const Rect& tab) const {

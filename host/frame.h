@@ -38,6 +38,8 @@ class FrameWidget : public QWidget {
   int status_part_at(QPoint p) const;
   // Repaints status-bar part `part` (its text changed).
   void update_status_part(int part);
+  // Paints that part at once, while the UI thread is busy; false when nothing shows it.
+  bool repaint_status_part(int part);
 
   // The list of the left (0) or right (1) zone.
   QListWidget* zone_list(int side) const { return lists_[side]; }

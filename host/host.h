@@ -38,7 +38,7 @@ const char* main_title();
 // A modal box titled `title` with `text` and one button per line of `choices`
 // (joined by "\n"), each labelled with the caller's own text. Returns the index
 // of the button pressed; Escape, closing the box, and a box that cannot be
-// shown return `escape_choice`.
+// shown return `escape_choice`, whose button is also the default one (Enter).
 uint32_t show_message_box(const char* title, const char* text, const char* choices, uint32_t escape_choice);
 
 // The default system beep.
@@ -71,10 +71,15 @@ namespace pellucor::host {
 // Tab bar of `pane`: tab >= 0 appends a tab (name, tool tip, flags: 0x1 active,
 // 0x2 modified, 0x4 read-only, 0x8 pinned, bits 4 and up the colour 1 to 5);
 // -1 removes every tab; -2 lays the bar out again keeping the active tab visible.
+// Only -2 lays out: a bar of N tabs is sent as -1, N appends and one -2.
 void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* tip, int32_t flags);
 
 // Text of status-bar field 0 to 5.
 void set_status_field(uint32_t field, const char* text);
+
+// Paints status-bar field 0 at once, while the UI thread is busy with long work
+// (the progress of opening many files); nothing while the window is hidden.
+void repaint_status_bar();
 
 // Makes view 0 or 1 the active view and gives it the keyboard focus.
 void focus_view(int32_t view);

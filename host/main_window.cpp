@@ -194,8 +194,10 @@ uint32_t show_message_box(const char* title, const char* text, const char* choic
   box.setIcon(labels.size() == 2 || labels.size() == 3 ? QMessageBox::Question : QMessageBox::Information);
   std::vector<QPushButton*> buttons;
   for (const QString& label : labels) buttons.push_back(box.addButton(label, QMessageBox::ActionRole));
+  // The safe choice answers Escape, the close box and Enter alike, wherever
+  // the caller put it among the buttons.
   box.setEscapeButton(buttons[escape_choice]);
-  box.setDefaultButton(buttons[0]);
+  box.setDefaultButton(buttons[escape_choice]);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (size_t i = 0; i < buttons.size(); ++i)
@@ -226,12 +228,14 @@ namespace pellucor::host {
 void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* tip, int32_t flags) {
   if (pane > 1) return;
   HostState& hs = host_state();
+  // The logic sends a bar's tabs one by one and then -2: only that lays out.
   if (tab >= 0) {
     hs.tabs[pane].push_back({QString::fromUtf8(name ? name : ""), QString::fromUtf8(tip ? tip : ""), flags});
   } else if (tab != -2) {
     hs.tabs[pane].clear();
+  } else if (hs.main) {
+    hs.main->relayout();
   }
-  if (hs.main) hs.main->relayout();
 }
 
 void set_status_field(uint32_t field, const char* text) {
@@ -242,6 +246,17 @@ void set_status_field(uint32_t field, const char* text) {
   hs.status[field] = shown;
   // The frame paints the status bar: its part is repainted, nothing else.
   if (hs.main) hs.main->frame()->update_status_part(static_cast<int>(field));
+}
+
+void repaint_status_bar() {
+  HostState& hs = host_state();
+  if (!hs.main || !hs.main->isVisible()) return;
+  // Before the loop runs, a window just shown is only mapped and exposed once
+  // the window system's events are taken (never the user's input: nothing
+  // may reach the documents while they open).
+  if (!hs.started)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  if (hs.main->frame()->repaint_status_part(0)) ++hs.status_repaints;
 }
 
 void focus_view(int32_t view) {

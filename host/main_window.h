@@ -1,7 +1,9 @@
 // The main window and the message loop on Qt.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QString>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -49,6 +51,12 @@ struct HostState {
     int32_t flags = 0;
   };
   std::array<std::vector<TabItem>, 2> tabs;
+  // Text widths of tab names by font (0 the interface font, 1 the large one):
+  // a bar laid out again measures only names it has not seen.
+  std::array<QHash<QString, int32_t>, 2> tab_text_widths;
+  uint64_t layout_passes = 0;   // frame layouts run
+  uint64_t text_measures = 0;   // tab names measured
+  uint64_t status_repaints = 0; // status bar painted at once during long work
   std::array<QString, 6> status;
   int32_t active_view = 0;
   uint32_t ui_flags = 0x8 | 0x10 | 0x20 | 0x40;  // toolbar, status bar, tab bars, menu bar

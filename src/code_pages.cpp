@@ -90,6 +90,20 @@ std::optional<std::uint16_t> code_page_by_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::uint16_t> code_page_for_detected_charset(std::string_view name) {
+  // The detector's own names for code pages whose label and aliases differ.
+  struct DetectorName {
+    const char* name;
+    std::uint16_t code_page;
+  };
+  static constexpr DetectorName kDetectorNames[] = {
+      {"KOI8-R", 20866}, {"KOI8-U", 21866}, {"MAC-CYRILLIC", 10007}, {"UHC", 949}, {"CP949", 949},
+  };
+  for (const DetectorName& d : kDetectorNames)
+    if (equal_ignoring_ascii_case(d.name, name)) return d.code_page;
+  return code_page_by_name(name);
+}
+
 bool is_double_byte_code_page(std::uint16_t number) {
   return number == 932 || number == 936 || number == 949 || number == 950 || number == 51949;
 }

@@ -620,15 +620,41 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
   return name ? encoding_for_charset(*name, bytes) : Encoding::ansi();
 }
 
+namespace {
+
+enum class ReadBack { Fails, Same, Differs };
+
+// How the bytes fare in a double-byte code page: they do not decode, or the
+// text encodes to the same bytes again, or to others.
+ReadBack double_byte_read_back(std::uint16_t code_page, std::string_view bytes) {
+  const Encoding legacy = Encoding::legacy(code_page);
+  auto text = decode_text(legacy, bytes);
+  if (!text) return ReadBack::Fails;
+  auto again = encode_text(legacy, *text);
+  return again && *again == bytes ? ReadBack::Same : ReadBack::Differs;
+}
+
+}  // namespace
+
+bool detected_code_page_loses_bytes(std::string_view bytes) {
+  auto name = detect_charset(bytes);
+  if (!name) return false;
+  auto cp = code_page_for_detected_charset(*name);
+  return cp && is_double_byte_code_page(*cp) && double_byte_read_back(*cp, bytes) == ReadBack::Differs;
+}
+
 Encoding encoding_for_charset(std::string_view name, std::string_view bytes) {
-  auto cp = code_page_by_name(name);
+  auto cp = code_page_for_detected_charset(name);
   if (!cp || *cp == 874) return Encoding::ansi();  // a TIS-620 answer is not trusted
   Encoding legacy = Encoding::legacy(*cp);
   const CodePage* entry = code_page_entry(*cp);
+  if (!entry) return Encoding::ansi();
   // A single-byte code page only needs every byte to have a character.
-  bool decodable = entry && !entry->double_byte() ? single_byte_text_length(byte_tables(*entry), bytes).has_value()
-                                                  : decode_text(legacy, bytes).ok();
-  return decodable ? legacy : Encoding::ansi();
+  if (!entry->double_byte())
+    return single_byte_text_length(byte_tables(*entry), bytes).has_value() ? legacy : Encoding::ansi();
+  // A double-byte one must also give the same bytes back: the loader refuses
+  // a file whose text would be written otherwise than it was read.
+  return double_byte_read_back(*cp, bytes) == ReadBack::Same ? legacy : Encoding::ansi();
 }
 
 Result<std::string> decode_text(const Encoding& encoding, std::string&& bytes) {

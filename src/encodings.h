@@ -54,6 +54,10 @@ const std::vector<CodePage>& code_pages();
 const CodePage* code_page_entry(std::uint16_t number);
 // By label, id or alias, ignoring ASCII case; entries in ascending numeric order.
 std::optional<std::uint16_t> code_page_by_name(std::string_view name);
+// The code page of a name the character-set detector answers ("KOI8-R",
+// "MAC-CYRILLIC", "UHC", or any name of the table); none for the detector's
+// answers that are no code page of the table (UTF-16, EUC-JP, VISCII ...).
+std::optional<std::uint16_t> code_page_for_detected_charset(std::string_view name);
 bool is_double_byte_code_page(std::uint16_t number);
 
 // "UTF-8", "UTF-8-BOM", "UTF-16 LE BOM", "UTF-16 BE BOM", "ANSI", a code
@@ -73,8 +77,14 @@ std::optional<std::string> detect_charset(std::string_view bytes);
 
 Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8);
 // The last steps of detection: the code page the detector named, when the
-// bytes decode in it; Ansi for no such code page, for TIS-620 and on failure.
+// bytes decode in it (a double-byte one only when encoding the text again
+// gives the same bytes, as the loader requires); Ansi for no such code page,
+// for TIS-620 and on failure.
 Encoding encoding_for_charset(std::string_view name, std::string_view bytes);
+
+// Whether the detector names a double-byte code page in which the bytes
+// decode but would not be written back the same (detection then answers Ansi).
+bool detected_code_page_loses_bytes(std::string_view bytes);
 
 // UTF-8 text, or "Secuencia no válida en <encoding>. El original está intacto."
 Result<std::string> decode_text(const Encoding& encoding, std::string_view bytes);

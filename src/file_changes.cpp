@@ -93,7 +93,11 @@ Result<RoundTrip> decode_reversibly(const std::string& path, std::string_view by
   auto text = decode_text(out.encoding, bytes);
   if (!text) return about(path, text.error());
   auto again = encode_text(out.encoding, *text);
-  if (!again || *again != bytes)
+  // Detection answers ANSI for a text the detector takes for a double-byte
+  // code page that would not give its bytes back: rewritten as ANSI, a
+  // replacement could still cut one of its characters.
+  const bool lost_code_page = detect && out.encoding.kind == EncodingKind::Ansi && detected_code_page_loses_bytes(bytes);
+  if (!again || *again != bytes || lost_code_page)
     return failure(display_path(path) + " \u00B7 no se puede reescribir sin p\u00E9rdida: su codificaci\u00F3n no conserva "
                                         "todos sus bytes.",
                    display_path(path) + " \u00B7 cannot be rewritten without loss: its encoding does not keep all "

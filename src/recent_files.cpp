@@ -1,6 +1,7 @@
 #include "src/recent_files.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace pellucor {
 
@@ -8,17 +9,29 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-std::vector<std::string_view> path_components(std::string_view path) {
-  std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t j = i;
-    while (j < path.size() && !is_separator(path[j])) ++j;
-    std::string_view part = path.substr(i, j - i);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    i = j + 1;
+// The next component from `at` on, empty ones and "." skipped; `at` moves past it.
+std::optional<std::string_view> next_component(std::string_view path, size_t& at) {
+  while (at < path.size()) {
+    size_t end = at;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    std::string_view part = path.substr(at, end - at);
+    at = end + 1;
+    if (!part.empty() && part != ".") return part;
   }
-  return parts;
+  return std::nullopt;
+}
+
+// The last component, empty ones and "." skipped; empty for none.
+std::string_view last_component(std::string_view path) {
+  size_t end = path.size();
+  while (end > 0) {
+    size_t start = end;
+    while (start > 0 && !is_separator(path[start - 1])) --start;
+    std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") return part;
+    end = start > 0 ? start - 1 : 0;
+  }
+  return {};
 }
 
 bool is_drive(std::string_view part) {
@@ -38,16 +51,20 @@ bool same_file_path(std::string_view a, std::string_view b) {
   bool rooted_a = !a.empty() && is_separator(a[0]);
   bool rooted_b = !b.empty() && is_separator(b[0]);
   if (rooted_a != rooted_b) return false;
-  auto pa = path_components(a), pb = path_components(b);
-  if (pa.size() != pb.size()) return false;
-  for (size_t i = 0; i < pa.size(); ++i) {
-    if (i == 0 && is_drive(pa[0]) && is_drive(pb[0])) {
-      if (lower(pa[0][0]) != lower(pb[0][0])) return false;
-      continue;
+  // Opening many files compares each against every open document: the file
+  // names first, then component by component, without copies.
+  std::string_view name_a = last_component(a), name_b = last_component(b);
+  if (name_a != name_b && !(is_drive(name_a) && is_drive(name_b))) return false;
+  size_t at_a = 0, at_b = 0;
+  for (bool first = true;; first = false) {
+    auto pa = next_component(a, at_a), pb = next_component(b, at_b);
+    if (!pa || !pb) return !pa && !pb;
+    if (first && is_drive(*pa) && is_drive(*pb)) {
+      if (lower((*pa)[0]) != lower((*pb)[0])) return false;
+    } else if (*pa != *pb) {
+      return false;
     }
-    if (pa[i] != pb[i]) return false;
   }
-  return true;
 }
 
 void push_recent_file(RecentFiles& list, std::string_view path, size_t limit) {

@@ -896,7 +896,11 @@ struct RecordCodec {
     }
     if (!v.is_object()) return json_detail::kind_error(v, expected(), err);
     std::bitset<N == 0 ? 1 : N> seen;
-    for (auto& [key, item] : v.as_object()) {
+    for (auto& entry : v.as_object()) {
+      // Named references, not a structured binding: the lambda below uses
+      // `item`, which clang before 16 cannot capture from a binding.
+      const auto& key = entry.first;
+      auto& item = entry.second;
       size_t i = match(key);
       if (i == N) {
         if (table.strict) {
@@ -1072,7 +1076,8 @@ struct EnumCodec {
       err = invalid_value("map", "map with a single key");
       return false;
     }
-    auto& [name, item] = *o.begin();
+    const auto& name = o.begin()->first;
+    auto& item = o.begin()->second;
     size_t i = match(name);
     if (i == N) {
       err = unknown(name);

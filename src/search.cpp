@@ -278,8 +278,14 @@ Status highlight_all_matches(const SearchMatcher& matcher, std::string_view text
 }
 
 Status count_find_bar_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter,
-                              Match selection, uint64_t& current_index, bool highlight, MatchView& view) {
+                              Match selection, uint64_t& current_index, bool highlight, MatchView& view,
+                              uint64_t budget, bool& cut) {
+  cut = false;
   return for_each_match(matcher, text, 0, text.size(), [&](const Match& m, std::string_view) {
+    if (counter >= budget) {
+      cut = true;  // one match more than the budget: the count stops here
+      return false;
+    }
     ++counter;
     if (m == selection) current_index = counter;
     if (highlight) view.fill_indicator(kSlotFindBar, m.start, m.end);

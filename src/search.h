@@ -106,8 +106,13 @@ constexpr int kSlotFindBar = 8;
 // characters set) a match is filled only when the editor sees it as a word.
 Status highlight_all_matches(const SearchMatcher& matcher, std::string_view text, size_t offset, bool editor_words,
                              MatchView& view);
+// The incremental find bar's count: counts (and with `highlight` marks) the
+// matches from the start of the text, the 1-based index of the one equal to
+// the selection, and stops after `budget` matches (`cut` then tells that more
+// follow), so that a large file full of matches does not hold the window.
 Status count_find_bar_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter,
-                              Match selection, uint64_t& current_index, bool highlight, MatchView& view);
+                              Match selection, uint64_t& current_index, bool highlight, MatchView& view,
+                              uint64_t budget, bool& cut);
 Status mark_all_matches(const SearchMatcher& matcher, std::string_view text, MatchView& view, int slot);
 Status highlight_find_matches(const SearchMatcher& matcher, std::string_view text, MatchView& view);
 Status count_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,

@@ -7,8 +7,6 @@
 
 namespace pellucor {
 
-namespace fs = std::filesystem;
-
 const std::array<std::string_view, 66> kSharedSettingsKeys{
     "view",          "edit",           "bars",        "spanish",        "dialog_font",    "dialog_size",
     "overrides",     "excluded",       "dark",        "font",           "size",           "tab",
@@ -74,12 +72,8 @@ void normalize_settings(Settings& s) {
   s.recent_limit = std::min<uint64_t>(s.recent_limit, 30);
   s.recent_length = clamp_value<int32_t>(s.recent_length, -1, 259);
   if (s.recent.size() > s.recent_limit) s.recent.resize(s.recent_limit);
-  if (s.verify_recent) {
-    std::erase_if(s.recent, [](const SettingsPath& p) {
-      std::error_code ec;
-      return !fs::is_regular_file(p, ec);
-    });
-  }
+  // `verify_recent` is left to the window's worker (start_recent_files_check):
+  // a path on a mount that does not answer must not hold the start.
   s.dialog_size = clamp_value<uint64_t>(s.dialog_size, 8, 24);
   s.profile = Profile::Windows;
   if (s.instances > 2) s.instances = 0;

@@ -541,7 +541,8 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
 
   std::vector<std::string_view> texts(n);
   for (std::size_t i = 0; i < n; ++i) texts[i] = lines.text(first + i);
-  auto line_end = [&](std::size_t i) { return lines.line_end(first + i); };
+  const std::size_t first_line = first;  // clang before 16 cannot capture a structured binding
+  auto line_end = [&](std::size_t i) { return lines.line_end(first_line + i); };
 
   if (name == "REMOVE_ANY_DUP_LINES") {
     const std::vector<std::size_t> kept = first_occurrence_indices(texts);

@@ -186,7 +186,10 @@ int run_program(int argc, char** argv) {
   std::string session_file = (std::filesystem::path(s.instance.folder) / "session.json").string();
   if (s.settings.session && !args.no_session && is_session_file(session_file)) seams::load_session(s, session_file);
   // 24, 25. What the command line names; a new document when nothing is open.
+  // A long list shows the window early, counting the files it opens.
+  s.show_window_for_progress = !args.quick_print;
   seams::open_from_arguments(s, args);
+  s.show_window_for_progress = false;
   if (s.documents.empty() || (s.settings.new_on_launch && !args.quick_print)) seams::new_document(s);
   // 26. Panels.
   if (!args.quick_print) {

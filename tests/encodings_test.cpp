@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unicode/ustring.h>
 
+#include <fstream>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -380,6 +383,103 @@ TEST(Encodings, Utf16DecodingAgreesWithIcu) {
       }
     }
   }
+}
+
+TEST(Encodings, EveryNameTheDetectorAnswersMapsToOurCodePageOrNone) {
+  // The names the character-set detector (uchardet) gives, and the code page
+  // each one means here; none where the table has no such code page.
+  struct Case {
+    const char* name;
+    std::optional<std::uint16_t> want;
+  } cases[] = {
+      {"KOI8-R", 20866},          {"KOI8-U", 21866},         {"MAC-CYRILLIC", 10007},   {"UHC", 949},
+      {"WINDOWS-1250", 1250},     {"WINDOWS-1251", 1251},    {"WINDOWS-1252", 1252},    {"WINDOWS-1253", 1253},
+      {"WINDOWS-1254", 1254},     {"WINDOWS-1255", 1255},    {"WINDOWS-1256", 1256},    {"WINDOWS-1257", 1257},
+      {"WINDOWS-1258", 1258},     {"ISO-8859-1", 28591},     {"ISO-8859-2", 28592},     {"ISO-8859-3", 28593},
+      {"ISO-8859-4", 28594},      {"ISO-8859-5", 28595},     {"ISO-8859-6", 28596},     {"ISO-8859-7", 28597},
+      {"ISO-8859-8", 28598},      {"ISO-8859-9", 28599},     {"ISO-8859-13", 28603},    {"ISO-8859-15", 28605},
+      {"IBM852", 852},            {"IBM855", 855},           {"IBM866", 866},           {"BIG5", 950},
+      {"GB18030", 936},           {"SHIFT_JIS", 932},        {"EUC-KR", 51949},         {"TIS-620", 874},
+      {"ISO-8859-10", std::nullopt}, {"ISO-8859-11", std::nullopt}, {"ISO-8859-16", std::nullopt},
+      {"MAC-CENTRALEUROPE", std::nullopt}, {"VISCII", std::nullopt}, {"EUC-JP", std::nullopt},
+      {"EUC-TW", std::nullopt},   {"HZ-GB-2312", std::nullopt}, {"ISO-2022-JP", std::nullopt},
+      {"ISO-2022-CN", std::nullopt}, {"ISO-2022-KR", std::nullopt}, {"ASCII", std::nullopt},
+      {"UTF-8", std::nullopt},    {"UTF-16", std::nullopt},  {"UTF-32", std::nullopt},  {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(code_page_for_detected_charset(c.name), c.want) << c.name;
+  // The detector's TIS-620 is still not trusted.
+  EXPECT_EQ(encoding_for_charset("TIS-620", "\xA1\xA2"), Encoding::ansi());
+}
+
+std::string fixture_text(const std::string& name) {
+  std::ifstream in(std::string(PELLUCOR_SOURCE_DIR) + "/tests/fixtures/detection/" + name + ".txt", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(Encodings, SampleTextsAreDetectedAndDecodedInTheirCodePage) {
+  AnsiCodePage cp(1252);
+  // A text of the code page's language for each code page of the table.
+  struct Case {
+    std::uint16_t code_page;
+    const char* sample;
+  } cases[] = {
+      {1250, "cs"},   {1250, "hu"},   {1251, "ru"},   {1252, "fr"},     {1253, "el"},      {1254, "tr"},
+      {1255, "he"},   {1256, "ar"},   {1257, "lt"},   {1258, "vi"},     {28591, "de"},     {28592, "cs"},
+      {28593, "eo"},  {28594, "lv"},  {28595, "ru"},  {28596, "ar"},    {28597, "el"},     {28598, "he"},
+      {28599, "tr"},  {28603, "lt"},  {28604, "cy"},  {28605, "fr"},    {437, "de"},       {720, "ar"},
+      {737, "el"},    {775, "lt"},    {850, "fr"},    {852, "cs"},      {855, "ru"},       {857, "tr"},
+      {858, "es"},    {860, "es"},    {861, "is"},    {862, "he"},      {863, "fr"},       {865, "de"},
+      {866, "ru"},    {869, "el"},    {950, "zh_hant"}, {936, "zh_hans"}, {932, "ja"},     {949, "ko"},
+      {51949, "ko"},  {874, "th"},    {10007, "ru"},  {21866, "uk"},    {20866, "ru"},
+  };
+  std::set<std::uint16_t> recognised;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code_page) + " " + c.sample);
+    std::string text = fixture_text(c.sample);
+    ASSERT_FALSE(text.empty());
+    text = text + text + text;
+    auto bytes = encode_text(Encoding::legacy(c.code_page), text);
+    ASSERT_TRUE(bytes.ok());
+    Encoding found = detect_encoding(*bytes, true, false);
+    // Whatever the detector makes of the bytes, the file opens.
+    EXPECT_TRUE(decode_text(found, *bytes).ok()) << encoding_name(found);
+    auto name = detect_charset(*bytes);
+    if (!name || code_page_for_detected_charset(*name) != c.code_page) continue;
+    // Where the detector recognises the code page, detection takes it and the text comes back.
+    recognised.insert(c.code_page);
+    if (c.code_page == 874) {
+      EXPECT_EQ(found, Encoding::ansi());
+      continue;
+    }
+    EXPECT_EQ(found, Encoding::legacy(c.code_page)) << *name;
+    auto decoded = decode_text(found, *bytes);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(*decoded, text);
+  }
+  // Among them the Cyrillic code pages that the detector names in its own way.
+  for (std::uint16_t cp : {20866, 10007, 949, 1251, 866, 855, 28595, 1250, 28592, 932, 936, 950})
+    EXPECT_TRUE(recognised.count(cp)) << cp;
+}
+
+TEST(Encodings, DetectionDoesNotOfferADoubleByteCodePageTheLoaderWouldRefuse) {
+  // ED 40 is one of the NEC-selected IBM extensions of Shift_JIS: it decodes,
+  // but the character is written back as FA 5C.
+  std::string japanese = *encode_text(Encoding::legacy(932), fixture_text("ja"));
+  std::string bytes = japanese + "\xED\x40" + japanese;
+  auto text = decode_text(Encoding::legacy(932), bytes);
+  ASSERT_TRUE(text.ok());
+  auto again = encode_text(Encoding::legacy(932), *text);
+  ASSERT_TRUE(again.ok());
+  ASSERT_NE(*again, bytes);
+  EXPECT_EQ(encoding_for_charset("SHIFT_JIS", bytes), Encoding::ansi());
+  EXPECT_EQ(encoding_for_charset("SHIFT_JIS", japanese), Encoding::legacy(932));
+  EXPECT_NE(detect_encoding(bytes, true, false), Encoding::legacy(932));
+  // Whoever rewrites files can still tell such a text from an ANSI one.
+  EXPECT_TRUE(detected_code_page_loses_bytes(bytes));
+  EXPECT_FALSE(detected_code_page_loses_bytes(japanese));
+  EXPECT_FALSE(detected_code_page_loses_bytes(*encode_text(Encoding::legacy(1251), fixture_text("ru"))));
 }
 
 }  // namespace

@@ -581,6 +581,34 @@ TEST_F(Find, TheIncrementalBarSearchesAsTheTextIsTyped) {
   EXPECT_EQ(state.find.bar_text, "a");
 }
 
+TEST_F(Find, TheIncrementalBarStopsCountingAndMarkingAtItsBudget) {
+  constexpr int32_t bar = 15;
+  auto status = [&] { return *host::fake_dialogs().value(bar, 1689); };
+  // More matches than the bar counts: "a" 10,005 times.
+  std::string text;
+  for (int i = 0; i < 10005; ++i) text += "a ";
+  load(text, 0, 1);
+  state.settings.find.inc_count = true;
+  state.settings.find.inc_all = true;
+  run_command(state, "IDM_SEARCH_FINDINCREMENT");
+  EXPECT_EQ(status(), "1 / 10000+ (count cut short)");
+  TextView view;
+  EXPECT_EQ(view.indicator_ranges(kSlotFindBar).size(), 10000u);
+  // The selection on a match past the budget: only the count, cut short.
+  load(text, 20004, 20005);
+  handle_event(state, 10, bar, 1682, "");
+  EXPECT_EQ(status(), "10000+ matches (count cut short)");
+  // Marking alone says that it stopped.
+  host::fake_dialogs().press(bar, 1691);
+  handle_event(state, 10, bar, 1691, "");
+  EXPECT_EQ(status(), "Only the first 10000 are marked");
+  // Within the budget nothing is cut.
+  load("a a a", 0, 1);
+  host::fake_dialogs().press(bar, 1691);
+  handle_event(state, 10, bar, 1691, "");
+  EXPECT_EQ(status(), "1 / 3");
+}
+
 TEST_F(Find, CharactersInRangeAreFoundInTurnAndBadRangesRefused) {
   constexpr int32_t range = 14;
   auto range_click = [&](int32_t id) {

@@ -47,7 +47,8 @@ TEST(RecentFiles, SameFileRule) {
   const Case cases[] = {
       {"/a/b.txt", "/a//b.txt", true},   {"/a/./b.txt", "/a/b.txt", true}, {"C:\\x\\y", "c:/x/y", true},
       {"/a/B.txt", "/a/b.txt", false},   {"C:\\X", "C:\\x", false},        {"a/b", "/a/b", false},
-      {"/a/b/", "/a/b", true},
+      {"/a/b/", "/a/b", true},           {"/a/b.txt/.", "/a/b.txt", true}, {"C:", "c:\\", true},
+      {"/a/b.txt", "/c/b.txt", false},   {"/a/b.txt", "/a/c.txt", false},  {"/a/b", "/a/b/c", false},
   };
   for (const Case& c : cases) EXPECT_EQ(same_file_path(c.a, c.b), c.same) << c.a << " " << c.b;
   RecentFiles list;

@@ -311,11 +311,23 @@ TEST(ViewOperations, HighlightsAndFindBarCount) {
   EXPECT_EQ(view.fills, (std::vector<RecordingView::Fill>{{kSlotSmartHighlight, 6, 8}}));  // offset applied
   view.fills.clear();
   uint64_t counter = 0, index = 0;
-  ASSERT_TRUE(count_find_bar_matches(m, text, counter, Match{6, 8}, index, true, view));
+  bool cut = true;
+  ASSERT_TRUE(count_find_bar_matches(m, text, counter, Match{6, 8}, index, true, view, 100, cut));
   EXPECT_EQ(counter, 2u);
   EXPECT_EQ(index, 2u);
+  EXPECT_FALSE(cut);
   EXPECT_EQ(view.fills.size(), 2u);
   EXPECT_EQ(view.fills[0].slot, kSlotFindBar);
+  // A budget of exactly the matches is not cut; one less stops before the last.
+  for (uint64_t budget : {2u, 1u}) {
+    view.fills.clear();
+    counter = index = 0;
+    ASSERT_TRUE(count_find_bar_matches(m, text, counter, Match{6, 8}, index, true, view, budget, cut));
+    EXPECT_EQ(counter, budget);
+    EXPECT_EQ(cut, budget == 1);
+    EXPECT_EQ(index, budget == 2 ? 2u : 0u);
+    EXPECT_EQ(view.fills.size(), budget);
+  }
 }
 
 TEST(CollectHits, DocumentAndFile) {

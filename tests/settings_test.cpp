@@ -432,8 +432,12 @@ TEST(SettingsRanges, NormalizeHoldsEveryKeyToItsRange) {
        }},
       {"{\"recent_limit\":2,\"recent\":[\"/1\",\"/2\",\"/3\"]}",
        [](const Settings& s) { EXPECT_EQ(s.recent, (std::vector<SettingsPath>{"/1", "/2"})); }},
+      // Normalising never looks at the disk: the window's worker checks the
+      // recent files (tests/recent_list_test.cpp).
       {"{\"verify_recent\":true,\"recent\":[\"/proc/self/status\",\"/no/such/file\",\"/proc\"]}",
-       [](const Settings& s) { EXPECT_EQ(s.recent, (std::vector<SettingsPath>{"/proc/self/status"})); }},
+       [](const Settings& s) {
+         EXPECT_EQ(s.recent, (std::vector<SettingsPath>{"/proc/self/status", "/no/such/file", "/proc"}));
+       }},
       {"{\"search_engine\":{\"provider\":\"Custom\",\"custom\":\"\"}}",
        [](const Settings& s) { EXPECT_EQ(s.search_engine.provider, Provider::Google); }},
   };

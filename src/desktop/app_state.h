@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "src/settings.h"
 #include "src/storage.h"
 #include "src/udl_profile.h"
+#include "src/workers.h"
 
 namespace pellucor {
 
@@ -193,8 +195,23 @@ struct AppState {
   std::vector<uint64_t> recently_used;    // document ids, most recently active first
   RecentFiles recent_files;               // closed files, most recent first
   bool recent_files_read = false;         // the list was taken from the settings
+  uint64_t recent_generation = 0;         // raised by every change of the list
+  // The check of the recent files (`verify_recent`) on its worker, and the
+  // version of the list it checks.
+  WorkerHandle<std::vector<std::string>> recent_check;
+  std::function<bool(const std::string&)> recent_check_exists;
+  uint64_t recent_check_generation = 0;
+  bool recent_check_started = false;
   uint8_t keep_absent_answer = 2;         // missing session files: 2 not asked, 1 keep, 0 skip
   bool session_protected = false;         // session.json is not written in this run
+  // A batch of openings (Open dialog, drops, arguments, open requests) runs:
+  // the tab bars and the status are sent once at its end.
+  uint32_t opening_batch = 0;
+  std::array<bool, 2> tab_bar_pending{};
+  bool refresh_pending = false;
+  // The start's own batch may show the window before the loop does, so that a
+  // long one shows its count (off for a quick print, which never shows it).
+  bool show_window_for_progress = false;
 
   // Docks (left and right), and what the rows of the right zone's list stand
   // for (the characters of the ASCII panel).

@@ -426,7 +426,9 @@ void restyle_all_documents(AppState& state) {
   }
 }
 
-void push_tab_bar(AppState& state, uint32_t p) {
+namespace {
+
+void send_tab_bar(AppState& state, uint32_t p) {
   Pane& pane = state.panes[p];
   host::tab_bar_update(p, -1, "", "", 0);
   for (size_t i = 0; i < pane.tabs.size(); ++i) {
@@ -449,24 +451,83 @@ void push_tab_bar(AppState& state, uint32_t p) {
   host::tab_bar_update(p, -2, "", "", 0);
 }
 
+// The tab bars that a batch held back.
+void send_pending_tab_bars(AppState& state) {
+  for (uint32_t p = 0; p < 2; ++p) {
+    if (!state.tab_bar_pending[p]) continue;
+    state.tab_bar_pending[p] = false;
+    send_tab_bar(state, p);
+  }
+}
+
+}  // namespace
+
+void push_tab_bar(AppState& state, uint32_t p) {
+  if (state.opening_batch > 0) {
+    state.tab_bar_pending[p] = true;
+    return;
+  }
+  send_tab_bar(state, p);
+}
+
 void refresh_after_change(AppState& state) {
+  if (state.opening_batch > 0) {
+    state.refresh_pending = true;
+    return;
+  }
   host::focus_view(static_cast<int32_t>(state.active_pane));
   refresh_status_bar(state);
 }
 
-RecentFiles& recent_files(AppState& state) {
-  if (!state.recent_files_read) {
-    std::vector<std::string> paths;
-    for (const auto& p : state.settings.recent) paths.push_back(p.string());
-    state.recent_files = read_recent_files(paths);
-    state.recent_files_read = true;
-  }
-  return state.recent_files;
+namespace {
+
+// How often a long batch shows how far it got: every so many paths, and
+// whenever this long has passed since it last did.
+constexpr size_t kProgressEvery = 100;
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+
+}  // namespace
+
+OpeningBatch::OpeningBatch(AppState& state, size_t total)
+    : state_(state), total_(total), last_shown_(AppState::Clock::now()) {
+  ++state_.opening_batch;
 }
 
-void recent_files_changed(AppState& state) {
-  state.settings.recent.clear();
-  for (const RecentFile& r : state.recent_files) state.settings.recent.emplace_back(r.path);
+void OpeningBatch::next() {
+  ++at_;
+  if (total_ < 2 || at_ == 1) return;
+  const auto now = AppState::Clock::now();
+  if (at_ % kProgressEvery != 0 && now - last_shown_ < kProgressInterval) return;
+  last_shown_ = now;
+  shown_ = true;
+  if (state_.show_window_for_progress) {
+    // The window comes up with the tabs opened so far, then counts.
+    state_.show_window_for_progress = false;
+    send_pending_tab_bars(state_);
+    host::bring_main_window_to_front();
+  }
+  const std::string k = std::to_string(at_), n = std::to_string(total_);
+  Text text{"Abriendo " + k + " de " + n + " archivos\u2026", "Opening " + k + " of " + n + " files\u2026"};
+  host::set_status_field(0, to_c_string(text.pick(state_.settings.spanish)).c_str());
+  host::repaint_status_bar();
+}
+
+OpeningBatch::~OpeningBatch() {
+  if (--state_.opening_batch > 0) return;
+  send_pending_tab_bars(state_);
+  // The progress text stays in the status bar until the status is refreshed.
+  if (state_.refresh_pending || shown_) {
+    state_.refresh_pending = false;
+    refresh_after_change(state_);
+  }
+}
+
+void open_path_list(AppState& state, const std::vector<std::string>& paths) {
+  OpeningBatch batch(state, paths.size());
+  for (const std::string& path : paths) {
+    batch.next();
+    open_paths(state, path);
+  }
 }
 
 LargeFileAnswer ask_large_file(bool suppress, bool spanish, const std::string& path) {
@@ -599,8 +660,10 @@ bool open_paths(AppState& state, const std::string& path) {
 
 void open_all_recent_files(AppState& state) {
   RecentFiles copy = recent_files(state);
+  OpeningBatch batch(state, copy.size());
   std::optional<uint64_t> last;
   for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
+    batch.next();
     bool opened_new = false, handled = false;
     uint64_t left_out = 0;
     auto id = open_one(state, it->path, opened_new, handled, left_out);
@@ -773,7 +836,9 @@ void open_from_arguments(AppState& state, const Args& args) {
     load_session(state, paths->front());
     return;
   }
+  OpeningBatch batch(state, paths->size());
   for (const std::string& path : *paths) {
+    batch.next();
     if (is_directory(path)) continue;
     if (!open_paths(state, path)) continue;
     Tab* tab = active_tab(state);
@@ -879,6 +944,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.document_read_only = &document_id_read_only;
   s.apply_replacements = &apply_document_replacements;
   s.open_from_arguments = &open_from_arguments;
+  s.open_path_list = &open_path_list;
   s.open_with_dialog = &open_with_dialog;
   s.open_all_recent_files = &open_all_recent_files;
   s.free_recent_entries = &empty_recent_files;

@@ -16,6 +16,7 @@
 #include "engine/src/lib.h"
 #include "src/command_line.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/recent_list.h"
 #include "src/encodings.h"
 #include "src/search.h"
 
@@ -95,6 +96,29 @@ void refresh_after_change(AppState& state);
 
 bool open_paths(AppState& state, const std::string& path);
 void open_from_arguments(AppState& state, const Args& args);
+// Opens each path in order as one batch.
+void open_path_list(AppState& state, const std::vector<std::string>& paths);
+
+// Many openings as one: while a batch lives, each pane's tab bar is sent and
+// the status refreshed once, when the outermost batch ends, so that opening N
+// files costs one layout of the frame, not N. A batch that takes a while
+// shows in the status bar which file it is opening. Batches nest.
+class OpeningBatch {
+ public:
+  OpeningBatch(AppState& state, size_t total);
+  ~OpeningBatch();
+  OpeningBatch(const OpeningBatch&) = delete;
+  OpeningBatch& operator=(const OpeningBatch&) = delete;
+  // Before each path.
+  void next();
+
+ private:
+  AppState& state_;
+  size_t total_;
+  size_t at_ = 0;
+  AppState::Clock::time_point last_shown_;
+  bool shown_ = false;
+};
 void open_all_recent_files(AppState& state);
 // The 2 GiB question before a file is read. `open` false: the user said no.
 // `limit`: the size the file had when measured (and asked about), which the
@@ -117,11 +141,6 @@ bool activate_document(AppState& state, uint64_t id);
 // encoding that the next save writes.
 void reinterpret_encoding(AppState& state, const Encoding& target, bool convert);
 void move_tab(AppState& state, size_t from, size_t to, bool force);
-
-// The recent-files list, taken from the settings on first use and written
-// back to them after every change.
-RecentFiles& recent_files(AppState& state);
-void recent_files_changed(AppState& state);
 
 // The name the text after the first line end gives: 0 CR LF (also with none),
 // 1 CR, 2 LF.

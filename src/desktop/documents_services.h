@@ -28,6 +28,7 @@ struct DocumentServices {
   void (*new_document)(AppState&) = nullptr;
   bool (*open_paths)(AppState&, const std::string& path) = nullptr;
   void (*open_from_arguments)(AppState&, const Args&) = nullptr;
+  void (*open_path_list)(AppState&, const std::vector<std::string>& paths) = nullptr;
   void (*open_with_dialog)(AppState&) = nullptr;
   void (*open_all_recent_files)(AppState&) = nullptr;
   // The recent-files list: emptied (IDM_CLEAN_RECENT_FILE_LIST), and the path

@@ -235,8 +235,10 @@ bool confirm_save_changes_for(AppState& state, uint64_t id) {
 }
 
 void open_with_dialog(AppState& state) {
-  for (const std::string& path : save_document_as(state, false, false).paths)
-    if (!path.empty()) open_paths(state, path);
+  std::vector<std::string> paths;
+  for (std::string& path : save_document_as(state, false, false).paths)
+    if (!path.empty()) paths.push_back(std::move(path));
+  open_path_list(state, paths);
 }
 
 void save_all(AppState& state) {

@@ -14,6 +14,10 @@ namespace pellucor {
 namespace {
 
 constexpr int32_t kBar = kFindBarKind;
+// The most matches the bar counts and marks as the user types: past it the
+// bar says that the count was cut short.
+constexpr uint64_t kFindBarBudget = 10000;
+
 constexpr int32_t kClose = 2, kPlace = 1642, kText = 1682, kPrevious = 1683, kNext = 1684, kMatchCase = 1685,
                   kStatus = 1689, kHighlightAll = 1690, kCount = 1691;
 
@@ -93,10 +97,17 @@ void find_bar(AppState& state, uint8_t direction, bool move) {
   std::string status;
   if (p.inc_count || p.inc_all) {
     uint64_t count = 0, index = 0;
+    bool cut = false;
     const auto [s2, e2] = view->selection();
-    if (!count_find_bar_matches(matcher.value(), view->text(), count, Match{s2, e2}, index, p.inc_all, *view)) return;
-    if (p.inc_count && index > 0) status = std::to_string(index) + " / " + std::to_string(count);
-    else if (p.inc_count) status = std::to_string(count) + (es ? " coinciden" : " matches");
+    if (!count_find_bar_matches(matcher.value(), view->text(), count, Match{s2, e2}, index, p.inc_all, *view,
+                                kFindBarBudget, cut))
+      return;
+    const std::string total = std::to_string(count) + (cut ? "+" : "");
+    if (p.inc_count && index > 0) status = std::to_string(index) + " / " + total;
+    else if (p.inc_count) status = total + (es ? " coinciden" : " matches");
+    if (cut && !status.empty()) status += es ? " (recuento cortado)" : " (count cut short)";
+    else if (cut)
+      status = es ? "Solo se marcan las primeras " + std::to_string(count) : "Only the first " + std::to_string(count) + " are marked";
   }
   set_control(kBar, kStatus, status);
 }

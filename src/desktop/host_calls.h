@@ -16,9 +16,9 @@ namespace pellucor {
 // the text is never cut short.
 std::string to_c_string(std::string_view text);
 
-// A box with one button per choice, each showing the caller's text. Escape,
-// closing the box, or a box that cannot be shown give `escape_choice`: callers
-// name the choice that loses nothing (never discard, delete or run).
+// A box with one button per choice, each showing the caller's text. Enter,
+// Escape, closing the box, or a box that cannot be shown give `escape_choice`:
+// callers name the choice that loses nothing (never discard, delete or run).
 uint32_t message_box(std::string_view title, std::string_view text, const std::vector<std::string>& choices,
                      uint32_t escape_choice);
 

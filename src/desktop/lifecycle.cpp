@@ -5,6 +5,7 @@
 
 #include "host/host.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/recent_list.h"
 #include "src/paths.h"
 #include "src/startup_services.h"
 
@@ -84,6 +85,8 @@ void run_post_start_work(AppState& s) {
   // 2.
   seams::focus_view(s);
   seams::refresh_status_bar(s);
+  // The recent files that no longer exist, looked for off the window thread.
+  start_recent_files_check(s);
   // 3. The loading time, shown once.
   if (s.loading_start) {
     auto elapsed = AppState::Clock::now() - *s.loading_start;

@@ -152,9 +152,11 @@ void open_dropped_paths(AppState& state, const std::vector<std::string>& paths) 
       return;
     }
   }
+  // Every file of the drop, folders expanded, opens as one batch.
+  std::vector<std::string> opened;
   for (const std::string& path : paths) {
     if (!is_folder(path)) {
-      services::open_paths(state, path);
+      opened.push_back(path);
       continue;
     }
     std::vector<std::string> files = scan_folder_files({path}, FileFilters{}, true, true, kMaxDroppedFolderFiles + 1);
@@ -169,8 +171,9 @@ void open_dropped_paths(AppState& state, const std::vector<std::string>& paths) 
                                             : std::vector<std::string>{"Cancel", "Open"};
       if (message_box("Pellucor", question, choices, 0) != 1) continue;
     }
-    for (const std::string& file : files) services::open_paths(state, file);
+    opened.insert(opened.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   }
+  services::open_path_list(state, opened);
 }
 
 }  // namespace pellucor

@@ -64,6 +64,9 @@ void step_document_switcher(AppState&, int32_t) {}
 void open_paths(AppState& state, const std::string& path) {
   if (auto open = document_services().open_paths) open(state, path);
 }
+void open_path_list(AppState& state, const std::vector<std::string>& paths) {
+  if (auto open = document_services().open_path_list) open(state, paths);
+}
 void open_with_dialog(AppState& state) {
   if (auto open = document_services().open_with_dialog) open(state);
 }

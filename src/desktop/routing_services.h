@@ -42,6 +42,8 @@ void step_document_switcher(AppState& state, int32_t step);
 
 // ---- documents and files ----
 void open_paths(AppState& state, const std::string& path);
+// Opens the paths in order as one batch (one layout of the tab bars).
+void open_path_list(AppState& state, const std::vector<std::string>& paths);
 void open_with_dialog(AppState& state);
 void open_files(AppState& state);  // every recent file
 void free_recent_entries(AppState& state);

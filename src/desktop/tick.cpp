@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "src/desktop/host_calls.h"
+#include "src/desktop/recent_list.h"
 #include "src/instance.h"
 #include "src/startup_services.h"
 
@@ -147,6 +148,8 @@ void handle_background_results(AppState& s) {
   // 7, 8.
   seams::handle_file_change_reports(s);
   seams::start_next_watch_pass(s);
+  // The check of the recent files, when it has finished.
+  collect_recent_files_check(s);
   // 9.
   seams::resubmit_folder_read(s);
 }
