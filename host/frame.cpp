@@ -9,12 +9,14 @@
 #include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 #include "host/dialogs.h"
 #include "host/main_window.h"
+#include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/window_events.h"
 #include "src/desktop/state_cell.h"
@@ -156,6 +158,13 @@ Rect FrameWidget::strip_band(int zone) const {
   const size_t count = zone == 1 ? static_cast<size_t>(hs.zones[1].items.size()) : hs.strips[zone == 0 ? 0 : 1].ids.size();
   if (count < 2) return {};
   return Rect{z.left, z.bottom - 23, z.right, z.bottom};
+}
+
+ToolbarColours FrameWidget::toolbar_colours() const {
+  const bool d = dark();
+  return ToolbarColours{d ? chrome(kBackground) : QColor(Qt::white), d ? chrome(kHot) : bgr(0xFFE8D4),
+                        d ? chrome(kHotEdge) : palette().color(QPalette::Highlight), d ? chrome(kEdge) : bgr(0xCECECE),
+                        d ? chrome(kText) : bgr(0x1E1E1E)};
 }
 
 QFont FrameWidget::tab_font() const {
@@ -305,9 +314,7 @@ void FrameWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), face());
   const HostState& hs = host_state();
-  if (hs.ui_flags & kUiToolbar) {
-    p.fillRect(QRect(0, 0, width(), layout_.top_band), dark() ? chrome(kBackground) : QColor(Qt::white));
-  }
+  if (hs.ui_flags & kUiToolbar) paint_toolbar(p, width(), layout_.top_band, toolbar_colours());
   if (hs.ui_flags & kUiTabBars) {
     for (int m = 0; m < 2; ++m) paint_tab_bar(p, m);
   }
@@ -514,6 +521,7 @@ void FrameWidget::paint_splitters(QPainter& p) {
 
 void FrameWidget::mousePressEvent(QMouseEvent* e) {
   QPoint pt = e->position().toPoint();
+  if (e->button() == Qt::LeftButton && toolbar_press(pt, width(), layout_.top_band)) return;
   if (zone_click(pt, e->button())) return;
   int k = hit_splitter(layout_, pt.x(), pt.y());
   if (k >= 0 && e->button() == Qt::LeftButton) {
@@ -623,6 +631,7 @@ void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
     relayout();
     return;
   }
+  if (QRect dirty; toolbar_hover(pt, width(), layout_.top_band, &dirty)) update(dirty);
   int k = hit_splitter(layout_, pt.x(), pt.y());
   const bool ns = k == 1 || (k == 2 && (hs.ui_flags & kUiStacked));
   setCursor(k < 0 ? Qt::ArrowCursor : ns ? Qt::SizeVerCursor : Qt::SizeHorCursor);
@@ -647,7 +656,24 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (pane == drag.pane && tab >= 0 && tab != drag.tab) raise_tab_event(17, drag.tab, tab);
 }
 
+bool FrameWidget::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    QRect area;
+    const QString tip = toolbar_tip(help->pos(), width(), layout_.top_band, &area);
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this, area);
+    }
+    return true;
+  }
+  return QWidget::event(e);
+}
+
 void FrameWidget::leaveEvent(QEvent*) {
+  if (QRect dirty; toolbar_hover(QPoint(-1, -1), width(), layout_.top_band, &dirty)) update(dirty);
   if (hover_.first >= 0) {
     hover_ = {-1, -1};
     raise_tab_event(33, -1, -1);

@@ -15,6 +15,7 @@
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/selection_marks.h"
+#include "src/desktop/toolbar.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/languages.h"
@@ -47,13 +48,6 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 // A text that comes from the user shows its "&" literally.
 std::string literal_label(std::string_view text) { return replace_text(text, '&', "&&"); }
-
-std::string with_product_name(std::string text) {
-  static constexpr std::string_view kFormer = "Zavuzev++", kProduct = "Pellucor";
-  for (size_t at = text.find(kFormer); at != std::string::npos; at = text.find(kFormer, at + kProduct.size()))
-    text.replace(at, kFormer.size(), kProduct);
-  return text;
-}
 
 void send(uint32_t kind, uint32_t id = 0, std::string_view label = {}, uint16_t code = 0,
           std::string_view shortcut = {}, uint32_t state = 0) {
@@ -283,14 +277,14 @@ ItemState item_state(const ItemContext& c, std::string_view name) {
 
 // The shortcut texts beside a command's item: every shortcut for Undo and
 // Redo, the first one for the others.
-std::string shortcut_text(const AppState& state, std::string_view name) {
+std::string shortcut_text(const AppState& state, std::string_view name, const KeyChoices& layout) {
   if (!state.settings.bars.shortcut_hints) return {};
-  return menu_shortcut_text(state.settings_lookup, name);
+  return menu_shortcut_text(state.settings_lookup, name, &layout);
 }
 
 class MenuWalk {
  public:
-  MenuWalk(AppState& state) : state_(state), context_(item_context(state)) {}
+  MenuWalk(AppState& state) : state_(state), context_(item_context(state)), layout_(keyboard_layout_characters()) {}
 
   void build() {
     const AppState& s = state_;
@@ -360,7 +354,8 @@ class MenuWalk {
         append_menu_item(first);
       }
     }
-    // The toolbar and the tab images are not built here.
+    load_interface_images(s);
+    load_toolbar(s, layout_);
     if (!s.settings.bars.hide_quick) {
       send(kMenuQuickButtons);
       append_window_list(true);
@@ -369,6 +364,7 @@ class MenuWalk {
     send(kMenuInstall);
     state_.menu_pane = s.active_pane;
     state_.menu_tab = s.panes[s.active_pane].active;
+    load_tray_menu(s);
   }
 
   // Appends the item of one command; false when nothing was appended.
@@ -397,7 +393,7 @@ class MenuWalk {
       if (name == "IDM_ABOUT" || name == "IDM_UPDATE_ZID") label = with_product_name(label);
     }
     std::vector<ShortcutCode> keys = command_keys(state_.settings_lookup, name);
-    send(kMenuItem, command->num, label, keys.empty() ? 0 : keys.front(), shortcut_text(state_, name),
+    send(kMenuItem, command->num, label, keys.empty() ? 0 : keys.front(), shortcut_text(state_, name, layout_),
          item_state(context_, name));
     return true;
   }
@@ -491,7 +487,7 @@ class MenuWalk {
       }
       const bool macro = entry.target.kind == RowTarget::Kind::Macro;
       std::string text;
-      if (st.bars.shortcut_hints && entry.key != 0) text = shortcut_menu_texts({entry.key}, 1).front();
+      if (st.bars.shortcut_hints && entry.key != 0) text = shortcut_menu_texts({entry.key}, 1, &layout_).front();
       const uint32_t first = macro ? kFirstMacroId : kFirstUserCommandId;
       const bool runnable = macro ? !state_.macro.recording : user_command_runner() != nullptr;
       const ItemState item = runnable ? kItemEnabled : 0;
@@ -505,6 +501,7 @@ class MenuWalk {
 
   AppState& state_;
   ItemContext context_;
+  KeyChoices layout_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "src/desktop/routing_services.h"
 
+#include "src/desktop/toolbar.h"
+
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
@@ -20,6 +22,7 @@
 #include "src/desktop/macro_player.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/search_marks.h"
+#include "src/desktop/toolbar.h"
 #include "src/desktop/view_commands.h"
 #include "src/context_menu.h"
 #include "src/file_io.h"
@@ -161,8 +164,10 @@ void show_style_configurator(AppState&) {}
 
 // ---- commands, menus, shortcuts, macros ----
 void show_splitter_menu(AppState& state) { pellucor::show_splitter_menu(state); }
-void load_context_menu(AppState& state, PopupMenu menu, intptr_t) {
+void load_context_menu(AppState& state, PopupMenu menu, intptr_t first) {
   if (menu == PopupMenu::TabBar || menu == PopupMenu::Editor) show_context_menu(state, menu == PopupMenu::TabBar);
+  else if (menu == PopupMenu::ToolbarOverflow && first >= 0) show_popup_menu(state, 1, static_cast<size_t>(first));
+  else if (menu == PopupMenu::ToolbarDropDown) show_popup_menu(state, 0, 0);
 }
 bool command_enabled(AppState& state, const std::string& name) {
   return (menu_item_state(state, name) & kItemEnabled) != 0;
