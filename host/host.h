@@ -461,3 +461,17 @@ void create_ui_fonts(const char* face, int32_t points);
 uint32_t map_virtual_key(uint32_t key);
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- file associations ----
+
+// The MIME type the desktop's shared database gives a file name extension
+// (".c" gives "text/x-csrc"), in the host text buffer; null when it knows none.
+const char* mime_type_of_extension(const char* extension);
+
+// Whether the desktop opens the file with another program than this one by
+// default (xdg-mime names another desktop entry).
+bool has_other_default_viewer(const char* path);
+
+}  // namespace pellucor::host

@@ -30,3 +30,24 @@ uint32_t map_virtual_key(uint32_t key) {
 }
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+FakeAssociations& fake_associations() {
+  static FakeAssociations a;
+  return a;
+}
+
+const char* mime_type_of_extension(const char* extension) {
+  auto found = fake_associations().mime_types.find(extension ? extension : "");
+  if (found == fake_associations().mime_types.end()) return nullptr;
+  fake_host().text_buffer = found->second;
+  return fake_host().text_buffer.c_str();
+}
+
+bool has_other_default_viewer(const char* path) {
+  fake_associations().default_viewer_asked.emplace_back(path ? path : "");
+  return fake_associations().other_default_viewer;
+}
+
+}  // namespace pellucor::host

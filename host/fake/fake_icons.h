@@ -22,3 +22,14 @@ struct FakeIcons {
 FakeIcons& fake_icons();
 
 }  // namespace pellucor::host
+
+namespace pellucor::host {
+
+struct FakeAssociations {
+  std::map<std::string, std::string> mime_types;  // extension -> type
+  bool other_default_viewer = false;
+  std::vector<std::string> default_viewer_asked;
+};
+FakeAssociations& fake_associations();
+
+}  // namespace pellucor::host

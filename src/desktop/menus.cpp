@@ -167,7 +167,8 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
     return s.settings.history || s.settings.view.indicator;
   if (name == "IDM_EDIT_BEGINENDSELECT") return !(c.mark && c.mark->column);
   if (name == "IDM_EDIT_BEGINENDSELECT_COLUMNMODE") return !(c.mark && !c.mark->column);
-  // No association query exists here: the default viewer is offered for every file.
+  if (name == "IDM_FILE_OPEN_DEFAULT_VIEWER")
+    return c.has_file && s.default_viewer && s.default_viewer->second && s.default_viewer->first == c.document->path;
   if (is_any_of(name, {"IDM_FILE_CONTAININGFOLDERASWORKSPACE", "IDM_FILE_OPEN_FOLDER", "IDM_FILE_RENAME",
                        "IDM_FILE_DELETE", "IDM_FILE_RELOAD", "IDM_VIEW_MONITORING", "IDM_EDIT_TOGGLESYSTEMREADONLY"}) ||
       is_external_view_command(name))
@@ -588,6 +589,13 @@ void refresh_menu_item_states(AppState& state) {
     mark(state.menu_tab, kItemEnabled);
     mark(pane.active, kItemEnabled | kItemChecked);
     state.menu_tab = pane.active;
+  }
+  // Whether another program opens the active file, asked once per file.
+  if (const Tab* tab = active_tab_of(state)) {
+    auto found = state.documents.find(tab->document);
+    const std::string path = found == state.documents.end() ? std::string() : found->second.path;
+    if (!path.empty() && (!state.default_viewer || state.default_viewer->first != path))
+      state.default_viewer = std::make_pair(path, host::has_other_default_viewer(path.c_str()));
   }
   const ItemContext context = item_context(state);
   for (const Command& command : commands_catalogue().commands) {

@@ -14,6 +14,7 @@
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/dialogs/run_dialog.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
+#include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
@@ -115,6 +116,8 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kRunDialogKind) return run_run_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
   if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
+  if (dialog == kPreferencesDialog && id >= kAssociationGroups && id <= kAssociationDefaultApps)
+    return association_page_event(state, static_cast<int32_t>(id));
 }
 void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
