@@ -84,6 +84,10 @@ void change_registration(AppState& state, const std::string& extension, bool reg
   }
   state.registered_extensions = *registered;
   if (!host::is_dialog_open(kPreferencesDialog)) return;
+  // The focus goes to the groups first: a button it leaves when it is
+  // disabled would hand it to the registered list, which would then take
+  // its first row as the current one without the row being chosen.
+  host::show_dialog(kPreferencesDialog, kAssociationGroups, false);
   set(kAssociationRegistered, joined(state.registered_extensions));
   host::enable_control(kPreferencesDialog, kAssociationUnregister, false);
   set(kAssociationTyped, "");
