@@ -447,9 +447,16 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
       p.fillRect(QRect(r.left(), r.top(), r.width(), 3), hs.active_view == m ? bgr(0x3CAAFA) : bgr(0xB0CAFF));
     int colour = (item.flags >> 4) & 0xFFFFFFF;
     if (colour > 0) p.fillRect(QRect(r.left(), r.bottom() - 2, r.width(), 3), bgr(kTabColours[(colour - 1) % 5]));
-    // State mark: read-only and modified tabs carry a small sign before the name.
+    // The state image (saved, modified, read-only), faded on inactive tabs;
+    // a small sign where the images are not loaded.
+    const qreal ratio = devicePixelRatioF();
+    const int state_slot = (item.flags & 4) ? 2 : (item.flags & 2) ? 1 : 0;
     QRect mark(r.left() + 4, r.center().y() - 4, 8, 8);
-    if (item.flags & 4) {
+    if (const QPixmap image = stock_pixmap(state_slot, 16, ratio); !image.isNull()) {
+      p.setOpacity(active ? 1.0 : 0.5);
+      p.drawPixmap(QRect(r.left() + 4, r.top() + (r.height() - 16) / 2, 16, 16), image);
+      p.setOpacity(1.0);
+    } else if (item.flags & 4) {
       p.fillRect(mark, d ? chrome(kDisabledText) : bgr(0x808080));
     } else if (item.flags & 2) {
       p.setBrush(bgr(0x3C3CE0));
@@ -464,12 +471,15 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
     const bool buttons = active || hovered || (hs.ui_flags & kUiAllTabButtons);
     if (buttons && !(hs.ui_flags & kUiNoCloseButton)) {
       QRect close(r.right() - 5 - 12, r.center().y() - 6, 12, 12);
-      p.drawText(close, Qt::AlignCenter, QStringLiteral("\u00D7"));
+      if (const QPixmap image = stock_pixmap(5, 12, ratio); !image.isNull()) p.drawPixmap(close, image);
+      else p.drawText(close, Qt::AlignCenter, QStringLiteral("\u00D7"));
     }
     const bool pinned = item.flags & 0x8;
-    if (shows_pin_button(m, static_cast<int>(i), buttons))
-      p.drawText(qrect(pin_button(bar.tabs[i])), Qt::AlignCenter,
-                 pinned ? QStringLiteral("\u25C6") : QStringLiteral("\u25C7"));
+    if (shows_pin_button(m, static_cast<int>(i), buttons)) {
+      const QRect pin = qrect(pin_button(bar.tabs[i]));
+      if (const QPixmap image = stock_pixmap(pinned ? 4 : 3, 12, ratio); !image.isNull()) p.drawPixmap(pin, image);
+      else p.drawText(pin, Qt::AlignCenter, pinned ? QStringLiteral("\u25C6") : QStringLiteral("\u25C7"));
+    }
   }
   if (bar.overflow) {
     QRect arrows(bar.bar.right - 36, bar.bar.top, 36, bar.bar.height());

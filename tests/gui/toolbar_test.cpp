@@ -204,12 +204,19 @@ TEST_F(Toolbar, AButtonWhoseCommandCannotRunIsGreyAndItsClickDoesNothing) {
     const uint32_t id = command_entry_by_name(row.command)->num;
     EXPECT_EQ(host::command_state(id) & 1, menu_item_state(*state, row.command) & 1) << row.command;
   }
+  // With text typed there is nothing to redo: Redo stays grey and its click does nothing.
   host::send_view_message(0, 2170 /* SCI_REPLACESEL */, 0, reinterpret_cast<intptr_t>("typed"));
-  host::send_view_message(0, 2014 /* SCI_EMPTYUNDOBUFFER */, 0, 0);
   seams::refresh_status_bar(*state);
-  QTest::mouseClick(&frame(), Qt::LeftButton, Qt::NoModifier, r.center());
+  const uint32_t redo = command_entry_by_name("IDM_EDIT_REDO")->num;
+  ASSERT_EQ(host::command_state(undo) & 1, 1u);
+  ASSERT_EQ(host::command_state(redo) & 1, 0u);
+  QTest::mouseClick(&frame(), Qt::LeftButton, Qt::NoModifier, button_of("IDM_EDIT_REDO").center());
   QApplication::processEvents();
   EXPECT_EQ(testing_support::view_text(0), "typed");
+  // Undo, enabled now, undoes.
+  QTest::mouseClick(&frame(), Qt::LeftButton, Qt::NoModifier, r.center());
+  QApplication::processEvents();
+  EXPECT_EQ(testing_support::view_text(0), "");
 }
 
 TEST_F(Toolbar, ANarrowWindowShowsTheChevronAndItsMenuOfTheHiddenButtons) {
