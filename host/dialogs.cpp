@@ -2,6 +2,7 @@
 // kind, each holding its controls in a map by control id.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "host/dialog_rules.h"
@@ -57,9 +59,15 @@ struct MenuButton {
 
 class PellucorDialog;
 
-// The dialogs' font: the interface font at 8 points, the size the layouts
-// were measured with.
+// The dialogs' font: set by create_ui_fonts; until then the interface font
+// at 8 points, the size the layouts were measured with.
+std::optional<QFont>& chosen_dialog_font() {
+  static std::optional<QFont> font;
+  return font;
+}
+
 QFont dialog_font() {
+  if (chosen_dialog_font()) return *chosen_dialog_font();
   QFont font = QApplication::font();
   font.setPointSizeF(8);
   return font;
@@ -78,6 +86,7 @@ std::map<int32_t, DialogRecord>& registry() {
   static std::map<int32_t, DialogRecord> dialogs;
   return dialogs;
 }
+
 
 // While a dialog or a control is built or refilled, its signals raise nothing.
 bool building = false;
@@ -709,6 +718,24 @@ bool dialog_list_row_selected(int32_t kind, int32_t row) {
   auto* table = listed ? qobject_cast<QTableWidget*>(listed->widget.data()) : nullptr;
   if (!table || row >= table->rowCount()) return false;
   return table->selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+std::vector<QWidget*> shown_dialog_windows() {
+  std::vector<QWidget*> out;
+  for (auto& [kind, record] : registry())
+    if (kind != 15 && record.window && record.window->isVisible()) out.push_back(record.window.data());
+  return out;
+}
+
+void create_ui_fonts(const char* face, int32_t points) {
+  const QString name = QString::fromUtf8(face ? face : "");
+  QFont font = QApplication::font();
+  // The Windows aliases of the dialog font stand for the desktop's own font.
+  const bool alias = name.compare("MS Shell Dlg", Qt::CaseInsensitive) == 0 ||
+                     name.compare("MS Shell Dlg 2", Qt::CaseInsensitive) == 0;
+  if (!name.isEmpty() && !alias && QFontDatabase::hasFamily(name)) font.setFamily(name);
+  font.setPointSize(std::clamp(points, 1, 96));
+  chosen_dialog_font() = font;
 }
 
 }  // namespace pellucor::host

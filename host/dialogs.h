@@ -2,6 +2,8 @@
 // widget, its place and whether it shows.
 #pragma once
 
+#include <vector>
+
 class QWidget;
 
 namespace pellucor::host {
@@ -11,5 +13,9 @@ QWidget* search_bar_widget();
 // Whether the bar is shown, and whether it sits at the top of the editor area.
 bool search_bar_shown();
 bool search_bar_at_top();
+
+// The dialog windows of the registry that are shown, the incremental search
+// bar left out (it lives inside the frame).
+std::vector<QWidget*> shown_dialog_windows();
 
 }  // namespace pellucor::host

@@ -9,12 +9,14 @@
 #include <QToolButton>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 #include "host/dialogs.h"
 #include "host/main_window.h"
+#include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/window_events.h"
 #include "src/desktop/state_cell.h"
@@ -156,6 +158,13 @@ Rect FrameWidget::strip_band(int zone) const {
   const size_t count = zone == 1 ? static_cast<size_t>(hs.zones[1].items.size()) : hs.strips[zone == 0 ? 0 : 1].ids.size();
   if (count < 2) return {};
   return Rect{z.left, z.bottom - 23, z.right, z.bottom};
+}
+
+ToolbarColours FrameWidget::toolbar_colours() const {
+  const bool d = dark();
+  return ToolbarColours{d ? chrome(kBackground) : QColor(Qt::white), d ? chrome(kHot) : bgr(0xFFE8D4),
+                        d ? chrome(kHotEdge) : palette().color(QPalette::Highlight), d ? chrome(kEdge) : bgr(0xCECECE),
+                        d ? chrome(kText) : bgr(0x1E1E1E)};
 }
 
 QFont FrameWidget::tab_font() const {
@@ -305,9 +314,7 @@ void FrameWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), face());
   const HostState& hs = host_state();
-  if (hs.ui_flags & kUiToolbar) {
-    p.fillRect(QRect(0, 0, width(), layout_.top_band), dark() ? chrome(kBackground) : QColor(Qt::white));
-  }
+  if (hs.ui_flags & kUiToolbar) paint_toolbar(p, width(), layout_.top_band, toolbar_colours());
   if (hs.ui_flags & kUiTabBars) {
     for (int m = 0; m < 2; ++m) paint_tab_bar(p, m);
   }
@@ -440,9 +447,16 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
       p.fillRect(QRect(r.left(), r.top(), r.width(), 3), hs.active_view == m ? bgr(0x3CAAFA) : bgr(0xB0CAFF));
     int colour = (item.flags >> 4) & 0xFFFFFFF;
     if (colour > 0) p.fillRect(QRect(r.left(), r.bottom() - 2, r.width(), 3), bgr(kTabColours[(colour - 1) % 5]));
-    // State mark: read-only and modified tabs carry a small sign before the name.
+    // The state image (saved, modified, read-only), faded on inactive tabs;
+    // a small sign where the images are not loaded.
+    const qreal ratio = devicePixelRatioF();
+    const int state_slot = (item.flags & 4) ? 2 : (item.flags & 2) ? 1 : 0;
     QRect mark(r.left() + 4, r.center().y() - 4, 8, 8);
-    if (item.flags & 4) {
+    if (const QPixmap image = stock_pixmap(state_slot, 16, ratio); !image.isNull()) {
+      p.setOpacity(active ? 1.0 : 0.5);
+      p.drawPixmap(QRect(r.left() + 4, r.top() + (r.height() - 16) / 2, 16, 16), image);
+      p.setOpacity(1.0);
+    } else if (item.flags & 4) {
       p.fillRect(mark, d ? chrome(kDisabledText) : bgr(0x808080));
     } else if (item.flags & 2) {
       p.setBrush(bgr(0x3C3CE0));
@@ -457,12 +471,15 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
     const bool buttons = active || hovered || (hs.ui_flags & kUiAllTabButtons);
     if (buttons && !(hs.ui_flags & kUiNoCloseButton)) {
       QRect close(r.right() - 5 - 12, r.center().y() - 6, 12, 12);
-      p.drawText(close, Qt::AlignCenter, QStringLiteral("\u00D7"));
+      if (const QPixmap image = stock_pixmap(5, 12, ratio); !image.isNull()) p.drawPixmap(close, image);
+      else p.drawText(close, Qt::AlignCenter, QStringLiteral("\u00D7"));
     }
     const bool pinned = item.flags & 0x8;
-    if (shows_pin_button(m, static_cast<int>(i), buttons))
-      p.drawText(qrect(pin_button(bar.tabs[i])), Qt::AlignCenter,
-                 pinned ? QStringLiteral("\u25C6") : QStringLiteral("\u25C7"));
+    if (shows_pin_button(m, static_cast<int>(i), buttons)) {
+      const QRect pin = qrect(pin_button(bar.tabs[i]));
+      if (const QPixmap image = stock_pixmap(pinned ? 4 : 3, 12, ratio); !image.isNull()) p.drawPixmap(pin, image);
+      else p.drawText(pin, Qt::AlignCenter, pinned ? QStringLiteral("\u25C6") : QStringLiteral("\u25C7"));
+    }
   }
   if (bar.overflow) {
     QRect arrows(bar.bar.right - 36, bar.bar.top, 36, bar.bar.height());
@@ -514,6 +531,7 @@ void FrameWidget::paint_splitters(QPainter& p) {
 
 void FrameWidget::mousePressEvent(QMouseEvent* e) {
   QPoint pt = e->position().toPoint();
+  if (e->button() == Qt::LeftButton && toolbar_press(pt, width(), layout_.top_band)) return;
   if (zone_click(pt, e->button())) return;
   int k = hit_splitter(layout_, pt.x(), pt.y());
   if (k >= 0 && e->button() == Qt::LeftButton) {
@@ -623,6 +641,7 @@ void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
     relayout();
     return;
   }
+  if (QRect dirty; toolbar_hover(pt, width(), layout_.top_band, &dirty)) update(dirty);
   int k = hit_splitter(layout_, pt.x(), pt.y());
   const bool ns = k == 1 || (k == 2 && (hs.ui_flags & kUiStacked));
   setCursor(k < 0 ? Qt::ArrowCursor : ns ? Qt::SizeVerCursor : Qt::SizeHorCursor);
@@ -647,7 +666,24 @@ void FrameWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (pane == drag.pane && tab >= 0 && tab != drag.tab) raise_tab_event(17, drag.tab, tab);
 }
 
+bool FrameWidget::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    QRect area;
+    const QString tip = toolbar_tip(help->pos(), width(), layout_.top_band, &area);
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this, area);
+    }
+    return true;
+  }
+  return QWidget::event(e);
+}
+
 void FrameWidget::leaveEvent(QEvent*) {
+  if (QRect dirty; toolbar_hover(QPoint(-1, -1), width(), layout_.top_band, &dirty)) update(dirty);
   if (hover_.first >= 0) {
     hover_ = {-1, -1};
     raise_tab_event(33, -1, -1);

@@ -14,6 +14,8 @@ class QListWidget;
 
 namespace pellucor::host {
 
+struct ToolbarColours;
+
 class FrameWidget : public QWidget {
   Q_OBJECT
  public:
@@ -60,6 +62,7 @@ class FrameWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent*) override;
   void wheelEvent(QWheelEvent*) override;
   void leaveEvent(QEvent*) override;
+  bool event(QEvent*) override;
 
  private:
   void paint_tab_bar(class QPainter& p, int pane);
@@ -69,6 +72,7 @@ class FrameWidget : public QWidget {
   void paint_strip(class QPainter& p, int zone);
   bool zone_click(QPoint pt, Qt::MouseButton button);
   QFont tab_font() const;
+  ToolbarColours toolbar_colours() const;
 
   QAbstractButton* restore_ = nullptr;  // the restore button of full screen and post-it
   FrameLayout layout_;

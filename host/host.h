@@ -255,7 +255,7 @@ namespace pellucor::host {
 
 // One operation of the menu builder, which keeps a stack of the menus under
 // construction: 0 begins a new menu bar (the shown one stays until 5; state 1
-// chooses the Spanish texts), 1 opens a submenu labelled `label` in the
+// chooses the Spanish texts) and empties the toolbar and the stock icons, 1 opens a submenu labelled `label` in the
 // innermost menu, 2 closes the innermost submenu (never the bar itself), 3
 // appends the item `id` with `label`, `shortcut_text` after a tab and `state`
 // (bit 0 enabled, bit 1 checked), 4 appends a separator, 5 installs the new bar
@@ -265,9 +265,10 @@ namespace pellucor::host {
 // appends an item to that drop-down, 12 adds the quick button "✕" (41003), 13
 // checks each submenu of the Language menu (the bar's sixth menu) that holds
 // `id` and unchecks the others. Choosing an item raises event kind 1 with its
-// id. `shortcut_code` is passed along for information; no item binds a key
-// itself (the key filter dispatches every key). There is no tray menu: 8 and 9
-// do nothing.
+// id. 8 begins the tray menu anew and 9 appends its item `id` with `label` (id
+// 0 a separator); a choice in it brings the window back from the tray and
+// raises the item. `shortcut_code` is passed along for information; no item
+// binds a key itself (the key filter dispatches every key).
 void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t shortcut_code,
                     const char* shortcut_text, uint32_t state);
 
@@ -423,5 +424,54 @@ bool dialog_list_row_selected(int32_t kind, int32_t row);
 
 // Selects row `index` of a list box (control kind 6); -1 selects none.
 void set_list_box_selection(int32_t kind, int32_t id, int32_t index);
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- icons and the toolbar ----
+
+// Files one icon under `id`: 1 and above a toolbar button of that command
+// number with its tool tip, appended to the toolbar's buttons; 0 a toolbar
+// separator; -1 to -23 the stock icon slots 0 to 22 (-1 to -3 the tab images
+// saved, modified and read-only, -4 to -6 the tab buttons pin, pinned and
+// close, -7 to -23 the tree and panel icons). `svg` (`length` bytes) is the
+// drawing; when `theme_name` is not empty and the desktop's icon theme has an
+// icon of that freedesktop name, that icon is shown instead. Nothing to show
+// leaves the entry without an image. Toolbar icons are 16 pixels, 32 with the
+// large-icon bar flag; the tab buttons 12, the other slots 16. The menu
+// builder's operation 0 empties the toolbar and the slots.
+void build_image_list(int32_t id, const char* svg, uint64_t length, const char* theme_name, const char* tip);
+
+// ---- fonts and system probes ----
+
+// The desktop's accent colour (0xRRGGBB) made to stand out on a light or a
+// dark interface.
+uint32_t get_accent_colour(bool dark);
+
+// The installed font families, each followed by "\n" (in the host text buffer).
+const char* enum_font_families();
+
+// The font of the dialogs: `face` at `points` (a face the system does not
+// have, and the Windows dialog aliases, give the desktop's interface font).
+void create_ui_fonts(const char* face, int32_t points);
+
+// The character the current keyboard layout gives the unshifted key of a
+// virtual-key code, 0 when none.
+uint32_t map_virtual_key(uint32_t key);
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+// ---- file associations ----
+
+// The MIME type the desktop's shared database gives a file name extension
+// (".c" gives "text/x-csrc"), in the host text buffer; null when it knows none.
+const char* mime_type_of_extension(const char* extension);
+
+// Whether the desktop opens the file with another program than this one by
+// default (xdg-mime names another desktop entry).
+bool has_other_default_viewer(const char* path);
 
 }  // namespace pellucor::host

@@ -23,6 +23,7 @@
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/menus.h"
+#include "host/tray.h"
 #include "host/view_bridge.h"
 #include "host/window_events.h"
 #include "src/desktop/state_cell.h"
@@ -96,6 +97,7 @@ const char* start_editor_views() {
 MainWindow::MainWindow() {
   setObjectName("PellucorMain");
   setWindowTitle("Pellucor");
+  setWindowIcon(application_icon());
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
   frame_ = new FrameWidget(this);
@@ -107,7 +109,17 @@ void MainWindow::relayout() { frame_->relayout(); }
 void MainWindow::closeEvent(QCloseEvent* e) {
   // The logic decides: its quit handler saves and then ends the loop.
   e->ignore();
+  if ((host_state().ui_flags & kUiCloseToTray) && hide_to_tray(true)) return;
   pellucor::event(9, 0, 0, nullptr);
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || !isMinimized() || !(host_state().ui_flags & kUiMinimizeToTray)) return;
+  // Hidden once the window manager is done with the minimising.
+  QTimer::singleShot(0, this, [this] {
+    if (isMinimized()) hide_to_tray(false);
+  });
 }
 
 bool create_main_window() {
@@ -128,7 +140,8 @@ bool create_main_window() {
 void run_message_loop(int32_t show_mode) {
   HostState& hs = host_state();
   if (!hs.main) return;
-  if (show_mode == 0 || show_mode == 1) {  // there is no tray yet: start as shown
+  // Started in the tray only where the desktop has one; shown otherwise.
+  if (show_mode == 0 || (show_mode == 1 && !hide_to_tray(false))) {
     if (hs.maximized) hs.main->showMaximized();
     else hs.main->show();
     if (QWidget* v = view_widget(0)) v->setFocus();
@@ -164,6 +177,7 @@ void run_message_loop(int32_t show_mode) {
       Qt::QueuedConnection);
   watch_termination_signals();
   QApplication::exec();
+  remove_tray_icon();
   hs.main->hide();
 }
 

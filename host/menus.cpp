@@ -17,6 +17,8 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/menus.h"
+#include "host/toolbar.h"
+#include "host/tray.h"
 #include "src/desktop/state_cell.h"
 
 namespace pellucor::host {
@@ -143,6 +145,7 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
   QWidget* last = b.stack.empty() ? nullptr : b.stack.back().data();
   switch (kind) {
     case 0:
+      reset_toolbar_images();
       if (b.building) b.building->deleteLater();
       b.spanish = state != 0;
       b.states.clear();
@@ -179,6 +182,7 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
       break;
     case 5:
       install_bar();
+      if (host_state().main) host_state().main->relayout();
       break;
     case 6:
       if (b.popup) b.popup->deleteLater();
@@ -214,9 +218,21 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
     case 13:
       mark_language_menus(id);
       break;
-    default:  // 8 and 9: no tray here
+    case 8:
+      begin_tray_menu();
+      break;
+    case 9:
+      append_tray_item(id, QString::fromUtf8(label ? label : ""));
+      break;
+    default:
       break;
   }
+}
+
+uint32_t command_state(uint32_t id) {
+  const MenuBuilder& b = builder();
+  auto stored = b.states.find(id);
+  return stored == b.states.end() ? 0 : stored->second;
 }
 
 void set_menu_item_state(uint32_t id, uint32_t state) {
@@ -224,6 +240,7 @@ void set_menu_item_state(uint32_t id, uint32_t state) {
   auto stored = b.states.find(id);
   if (stored != b.states.end() && stored->second == state) return;
   b.states[id] = state;
+  toolbar_state_changed(id);
   auto found = b.items.find(id);
   if (found == b.items.end()) return;
   for (const QPointer<QAction>& action : found->second)

@@ -5,6 +5,7 @@
 
 #include "host/host.h"
 #include "host/main_window.h"
+#include "host/tray.h"
 
 namespace pellucor::host {
 
@@ -59,6 +60,7 @@ void set_window_position(int32_t x, int32_t y) {
 void bring_main_window_to_front() {
   HostState& hs = host_state();
   if (!hs.main) return;
+  if (in_tray()) return restore_from_tray();
   if (hs.main->isMinimized()) hs.main->setWindowState(hs.main->windowState() & ~Qt::WindowMinimized);
   if (!hs.main->isVisible()) {
     if (hs.maximized) hs.main->showMaximized();

@@ -7,12 +7,15 @@
 #include <QDBusVariant>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMimeDatabase>
 #include <QPalette>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 
 #include "host/host.h"
+#include "host/main_window.h"
+#include "src/file_associations.h"
 
 namespace pellucor::host {
 
@@ -94,6 +97,22 @@ void open_url(const char* url) {
 bool open_with_default_application(const char* path) {
   if (!path || !*path || !QCoreApplication::instance()) return false;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path)));
+}
+
+}  // namespace pellucor::host
+
+namespace pellucor::host {
+
+const char* mime_type_of_extension(const char* extension) {
+  const QString name = QStringLiteral("file") + QString::fromUtf8(extension ? extension : "");
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  if (!type.isValid() || type.isDefault()) return nullptr;
+  return return_host_text(type.name());
+}
+
+bool has_other_default_viewer(const char* path) {
+  const std::string entry = default_application_for_file(path ? path : "");
+  return !entry.empty() && entry != kDesktopEntryName;
 }
 
 }  // namespace pellucor::host

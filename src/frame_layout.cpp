@@ -295,6 +295,29 @@ std::optional<int32_t> page_strip_pick(const PageStrip& strip, int32_t width, in
   return std::nullopt;
 }
 
+ToolbarLayout layout_toolbar(const std::vector<uint32_t>& ids, int32_t client_width, int32_t band_height, bool large,
+                             uint32_t dpi) {
+  constexpr uint32_t kShowAllCharacters = 44019;
+  ToolbarLayout out;
+  const int32_t icon = large ? 32 : 16, height = large ? 38 : 22;
+  int32_t x = 0;
+  for (uint32_t id : ids) {
+    const int32_t width = id == 0 ? 8 : icon + (id == kShowAllCharacters ? 18 : 7);
+    out.entries.push_back(Rect{scale(x, dpi), 0, scale(x + width, dpi), scale(height, dpi)});
+    x += width;
+  }
+  out.fitting = out.entries.size();
+  if (out.entries.empty() || out.entries.back().right <= client_width) return out;
+  const int32_t limit = client_width - scale(18, dpi);
+  for (size_t i = 0; i < out.entries.size(); ++i)
+    if (out.entries[i].right > limit) {
+      out.fitting = i;
+      break;
+    }
+  out.chevron = Rect{client_width - scale(18, dpi), 0, client_width, band_height};
+  return out;
+}
+
 PageStrip layout_result_tabs(int32_t width, int32_t count, int32_t selected) {
   PageStrip strip;
   if (count <= 0) return strip;

@@ -152,6 +152,20 @@ PageStrip layout_page_strip(int32_t width, int32_t count, int32_t selected, int3
 std::optional<int32_t> page_strip_pick(const PageStrip& strip, int32_t width, int32_t count, int32_t selected,
                                        int32_t x);
 
+// The toolbar band: its entries (a command number, 0 for a separator) placed
+// left to right from x = 0 in 96-DPI units, a separator 8 wide, a button 23
+// (39 with large icons) and the show-all-characters button 44019 34 (50),
+// for its drop-down arrow; every entry 22 high (38). When the last entry ends
+// beyond the client width, the entries from the first one that ends beyond
+// width - s(18) on do not fit, and the chevron takes the band's last s(18).
+struct ToolbarLayout {
+  std::vector<Rect> entries;
+  size_t fitting = 0;  // the entries before the first that does not fit
+  Rect chevron;        // empty when every entry fits
+};
+ToolbarLayout layout_toolbar(const std::vector<uint32_t>& ids, int32_t client_width, int32_t band_height, bool large,
+                             uint32_t dpi);
+
 // The result tabs under the bottom zone (shown from two titles on).
 PageStrip layout_result_tabs(int32_t width, int32_t count, int32_t selected);
 

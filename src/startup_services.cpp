@@ -35,7 +35,7 @@ void load_user_languages(AppState& state) {
   if (!state.instance.folder.empty()) state.user_languages = pellucor::load_user_languages(state.instance.folder);
 }
 void probe_text_technology(AppState&) {}
-void create_ui_fonts(const std::string&, int) {}
+void create_ui_fonts(const std::string& face, int points) { host::create_ui_fonts(face.c_str(), points); }
 void restore_window_placement(AppState& state, bool clear_maximized) {
   Placement placement = state.settings.placement;
   if (clear_maximized) placement.maximized = false;

@@ -165,3 +165,27 @@ TEST(FrameLayout, SplitterHits) {
 
 }  // namespace
 }  // namespace pellucor
+
+namespace pellucor {
+namespace {
+
+TEST(ToolbarLayout, ButtonsSeparatorsAndTheChevron) {
+  // New, a separator, Show All Characters with its arrow, Undo.
+  const std::vector<uint32_t> ids = {41001, 0, 44019, 42003};
+  ToolbarLayout small = layout_toolbar(ids, 400, 25, false, 96);
+  EXPECT_EQ(small.entries, (std::vector<Rect>{{0, 0, 23, 22}, {23, 0, 31, 22}, {31, 0, 65, 22}, {65, 0, 88, 22}}));
+  EXPECT_EQ(small.fitting, 4u);
+  EXPECT_TRUE(small.chevron.empty());
+  ToolbarLayout large = layout_toolbar(ids, 400, 41, true, 144);
+  EXPECT_EQ(large.entries[0], (Rect{0, 0, 59, 57}));  // 39 x 38 at 1.5 times
+  EXPECT_EQ(large.entries[2], (Rect{71, 0, 146, 57}));  // 47 .. 97
+  // Exactly as wide as the buttons: no chevron.
+  EXPECT_TRUE(layout_toolbar(ids, 88, 25, false, 96).chevron.empty());
+  // One pixel narrower: the buttons ending beyond width - 18 give way to it.
+  ToolbarLayout narrow = layout_toolbar(ids, 87, 25, false, 96);
+  EXPECT_EQ(narrow.chevron, (Rect{69, 0, 87, 25}));
+  EXPECT_EQ(narrow.fitting, 3u);  // Undo ends beyond 69
+}
+
+}  // namespace
+}  // namespace pellucor

@@ -110,7 +110,11 @@ TEST_F(Menus, TheBarHasTheTopLevelMenusInTheChosenLanguage) {
   EXPECT_EQ(calls.front().kind, kMenuBegin);
   EXPECT_EQ(calls.front().id, num("IDM_ABOUT"));
   EXPECT_EQ(calls.front().state, 0u);
-  EXPECT_EQ(calls.back().kind, kMenuInstall);
+  // The bar is installed, then the tray menu (its begin and eight entries) follows.
+  ASSERT_GE(calls.size(), 10u);
+  EXPECT_EQ(calls[calls.size() - 10].kind, kMenuInstall);
+  EXPECT_EQ(calls[calls.size() - 9].kind, kMenuTray);
+  EXPECT_EQ(calls.back().kind, kMenuTrayItem);
   EXPECT_EQ(top_level(), (std::vector<std::string>{"&File", "&Edit", "&Search", "&View", "E&ncoding", "&Language",
                                                     "Se&ttings", "T&ools", "&Macro", "&Run", "&Plugins", "&Window",
                                                     "&?"}));
@@ -419,8 +423,9 @@ TEST_F(Menus, OpenTabsInTheWindowMenuAndTheDropDown) {
   ASSERT_EQ(drop_down.size(), 12u);
   EXPECT_EQ(drop_down[2], "14022 &a&&b");
   const auto& calls = host::fake_menus().calls;
-  EXPECT_EQ(calls[calls.size() - 15].kind, kMenuQuickButtons);
-  EXPECT_EQ(calls[calls.size() - 2].kind, kMenuCloseButton);
+  // Before the install and the nine calls of the tray menu.
+  EXPECT_EQ(calls[calls.size() - 24].kind, kMenuQuickButtons);
+  EXPECT_EQ(calls[calls.size() - 11].kind, kMenuCloseButton);
 
   state.settings.bars.hide_quick = true;
   rebuild();

@@ -274,6 +274,13 @@ struct AppState {
   std::map<uint32_t, uint32_t> menu_states;
   uint32_t menu_pane = 0;
   size_t menu_tab = 0;
+  // The file last asked of the desktop, and whether another program opens
+  // it by default.
+  std::optional<std::pair<std::string, bool>> default_viewer;
+  // The file-association page: the group chosen and the extensions
+  // registered as last read.
+  std::optional<size_t> chosen_group;
+  std::vector<std::string> registered_extensions;
 
   // Event dispatch: the files of a drop being collected, the tab preview
   // marker, the document switcher.

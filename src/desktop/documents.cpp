@@ -1,5 +1,7 @@
 #include "src/desktop/documents.h"
 
+#include "src/desktop/menu_texts.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -445,7 +447,8 @@ void send_tab_bar(AppState& state, uint32_t p) {
     if (tab.pinned) flags |= 0x8;
     if (tab.color >= 1 && tab.color <= 5) flags |= tab.color << 4;
     std::string tip = document.disk ? display_path(document.disk->path) : document.name;
-    host::tab_bar_update(p, static_cast<int32_t>(i), to_c_string(document.name).c_str(), to_c_string(tip).c_str(),
+    const std::string caption = truncate_caption(document.name, state.settings.bars.caption_limit);
+    host::tab_bar_update(p, static_cast<int32_t>(i), to_c_string(caption).c_str(), to_c_string(tip).c_str(),
                          flags);
   }
   host::tab_bar_update(p, -2, "", "", 0);

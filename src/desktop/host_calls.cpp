@@ -50,4 +50,21 @@ std::optional<std::string> from_host_text(const char* text) {
   return sanitize_utf8(std::string_view(text, std::strlen(text)));
 }
 
+std::vector<std::string> font_family_names() {
+  return split_lines(from_host_text(host::enum_font_families()).value_or(""));
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\n') continue;
+    std::string_view line = text.substr(start, i - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.emplace_back(line);
+    start = i + 1;
+  }
+  return lines;
+}
+
 }  // namespace pellucor

@@ -32,6 +32,12 @@ void show_error_message(const Failure& error, bool spanish);
 std::optional<std::string> ask_text(std::string_view title, std::string_view prompt, std::string_view initial,
                                     bool spanish);
 
+// The installed font families, as the window layer lists them.
+std::vector<std::string> font_family_names();
+
+// The non-empty lines of a text ("\r\n" counts as one line end).
+std::vector<std::string> split_lines(std::string_view text);
+
 // Text returned by the window layer: measured to its NUL, repaired as UTF-8;
 // null means none.
 std::optional<std::string> from_host_text(const char* text);

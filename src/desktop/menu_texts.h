@@ -20,9 +20,23 @@ namespace pellucor {
 std::vector<ShortcutCode> command_keys(const SettingsLookup& lookup, std::string_view name);
 
 // Undo and Redo show every shortcut joined by " / "; other commands show their
-// first one, each in its menu spelling ("Ctrl+Spacebar", "Shift+DEL"). Empty
+// first one, each in its menu spelling ("Ctrl+Spacebar", "Shift+DEL"), a
+// punctuation key with the character of `layout` where it gives one. Empty
 // without shortcuts.
-std::string menu_shortcut_text(const SettingsLookup& lookup, std::string_view name);
+std::string menu_shortcut_text(const SettingsLookup& lookup, std::string_view name,
+                               const KeyChoices* layout = nullptr);
+
+// The characters the current keyboard layout gives the punctuation keys
+// (0xB8 to 0xF5), where they are printable.
+KeyChoices keyboard_layout_characters();
+
+// Every "Zavuzev++" of a label becomes the product name.
+std::string with_product_name(std::string text);
+
+// A caption of at most `limit` UTF-16 units: whole characters while they fit
+// in limit - 3, then min(limit, 3) dots. A limit of 0, or a caption that
+// fits, leaves it whole.
+std::string truncate_caption(std::string_view text, uint64_t limit);
 
 // The text of the first shortcut, or empty.
 std::string first_shortcut_text(const SettingsLookup& lookup, std::string_view name);

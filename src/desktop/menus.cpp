@@ -15,6 +15,7 @@
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/selection_marks.h"
+#include "src/desktop/toolbar.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/languages.h"
@@ -47,13 +48,6 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 // A text that comes from the user shows its "&" literally.
 std::string literal_label(std::string_view text) { return replace_text(text, '&', "&&"); }
-
-std::string with_product_name(std::string text) {
-  static constexpr std::string_view kFormer = "Zavuzev++", kProduct = "Pellucor";
-  for (size_t at = text.find(kFormer); at != std::string::npos; at = text.find(kFormer, at + kProduct.size()))
-    text.replace(at, kFormer.size(), kProduct);
-  return text;
-}
 
 void send(uint32_t kind, uint32_t id = 0, std::string_view label = {}, uint16_t code = 0,
           std::string_view shortcut = {}, uint32_t state = 0) {
@@ -173,7 +167,8 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
     return s.settings.history || s.settings.view.indicator;
   if (name == "IDM_EDIT_BEGINENDSELECT") return !(c.mark && c.mark->column);
   if (name == "IDM_EDIT_BEGINENDSELECT_COLUMNMODE") return !(c.mark && !c.mark->column);
-  // No association query exists here: the default viewer is offered for every file.
+  if (name == "IDM_FILE_OPEN_DEFAULT_VIEWER")
+    return c.has_file && s.default_viewer && s.default_viewer->second && s.default_viewer->first == c.document->path;
   if (is_any_of(name, {"IDM_FILE_CONTAININGFOLDERASWORKSPACE", "IDM_FILE_OPEN_FOLDER", "IDM_FILE_RENAME",
                        "IDM_FILE_DELETE", "IDM_FILE_RELOAD", "IDM_VIEW_MONITORING", "IDM_EDIT_TOGGLESYSTEMREADONLY"}) ||
       is_external_view_command(name))
@@ -283,14 +278,14 @@ ItemState item_state(const ItemContext& c, std::string_view name) {
 
 // The shortcut texts beside a command's item: every shortcut for Undo and
 // Redo, the first one for the others.
-std::string shortcut_text(const AppState& state, std::string_view name) {
+std::string shortcut_text(const AppState& state, std::string_view name, const KeyChoices& layout) {
   if (!state.settings.bars.shortcut_hints) return {};
-  return menu_shortcut_text(state.settings_lookup, name);
+  return menu_shortcut_text(state.settings_lookup, name, &layout);
 }
 
 class MenuWalk {
  public:
-  MenuWalk(AppState& state) : state_(state), context_(item_context(state)) {}
+  MenuWalk(AppState& state) : state_(state), context_(item_context(state)), layout_(keyboard_layout_characters()) {}
 
   void build() {
     const AppState& s = state_;
@@ -360,7 +355,8 @@ class MenuWalk {
         append_menu_item(first);
       }
     }
-    // The toolbar and the tab images are not built here.
+    load_interface_images(s);
+    load_toolbar(s, layout_);
     if (!s.settings.bars.hide_quick) {
       send(kMenuQuickButtons);
       append_window_list(true);
@@ -369,6 +365,7 @@ class MenuWalk {
     send(kMenuInstall);
     state_.menu_pane = s.active_pane;
     state_.menu_tab = s.panes[s.active_pane].active;
+    load_tray_menu(s);
   }
 
   // Appends the item of one command; false when nothing was appended.
@@ -397,7 +394,7 @@ class MenuWalk {
       if (name == "IDM_ABOUT" || name == "IDM_UPDATE_ZID") label = with_product_name(label);
     }
     std::vector<ShortcutCode> keys = command_keys(state_.settings_lookup, name);
-    send(kMenuItem, command->num, label, keys.empty() ? 0 : keys.front(), shortcut_text(state_, name),
+    send(kMenuItem, command->num, label, keys.empty() ? 0 : keys.front(), shortcut_text(state_, name, layout_),
          item_state(context_, name));
     return true;
   }
@@ -491,7 +488,7 @@ class MenuWalk {
       }
       const bool macro = entry.target.kind == RowTarget::Kind::Macro;
       std::string text;
-      if (st.bars.shortcut_hints && entry.key != 0) text = shortcut_menu_texts({entry.key}, 1).front();
+      if (st.bars.shortcut_hints && entry.key != 0) text = shortcut_menu_texts({entry.key}, 1, &layout_).front();
       const uint32_t first = macro ? kFirstMacroId : kFirstUserCommandId;
       const bool runnable = macro ? !state_.macro.recording : user_command_runner() != nullptr;
       const ItemState item = runnable ? kItemEnabled : 0;
@@ -505,6 +502,7 @@ class MenuWalk {
 
   AppState& state_;
   ItemContext context_;
+  KeyChoices layout_;
 };
 
 }  // namespace
@@ -591,6 +589,13 @@ void refresh_menu_item_states(AppState& state) {
     mark(state.menu_tab, kItemEnabled);
     mark(pane.active, kItemEnabled | kItemChecked);
     state.menu_tab = pane.active;
+  }
+  // Whether another program opens the active file, asked once per file.
+  if (const Tab* tab = active_tab_of(state)) {
+    auto found = state.documents.find(tab->document);
+    const std::string path = found == state.documents.end() ? std::string() : found->second.path;
+    if (!path.empty() && (!state.default_viewer || state.default_viewer->first != path))
+      state.default_viewer = std::make_pair(path, host::has_other_default_viewer(path.c_str()));
   }
   const ItemContext context = item_context(state);
   for (const Command& command : commands_catalogue().commands) {

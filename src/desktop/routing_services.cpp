@@ -1,5 +1,7 @@
 #include "src/desktop/routing_services.h"
 
+#include "src/desktop/toolbar.h"
+
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
@@ -12,6 +14,7 @@
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/dialogs/run_dialog.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
+#include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
@@ -20,6 +23,7 @@
 #include "src/desktop/macro_player.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/search_marks.h"
+#include "src/desktop/toolbar.h"
 #include "src/desktop/view_commands.h"
 #include "src/context_menu.h"
 #include "src/file_io.h"
@@ -112,6 +116,8 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kRunDialogKind) return run_run_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
   if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
+  if (dialog == kPreferencesDialog && id >= kAssociationGroups && id <= kAssociationDefaultApps)
+    return association_page_event(state, static_cast<int32_t>(id));
 }
 void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
@@ -161,8 +167,10 @@ void show_style_configurator(AppState&) {}
 
 // ---- commands, menus, shortcuts, macros ----
 void show_splitter_menu(AppState& state) { pellucor::show_splitter_menu(state); }
-void load_context_menu(AppState& state, PopupMenu menu, intptr_t) {
+void load_context_menu(AppState& state, PopupMenu menu, intptr_t first) {
   if (menu == PopupMenu::TabBar || menu == PopupMenu::Editor) show_context_menu(state, menu == PopupMenu::TabBar);
+  else if (menu == PopupMenu::ToolbarOverflow && first >= 0) show_popup_menu(state, 1, static_cast<size_t>(first));
+  else if (menu == PopupMenu::ToolbarDropDown) show_popup_menu(state, 0, 0);
 }
 bool command_enabled(AppState& state, const std::string& name) {
   return (menu_item_state(state, name) & kItemEnabled) != 0;

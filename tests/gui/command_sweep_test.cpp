@@ -358,6 +358,12 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
       {"IDM_SEARCH_GOTONEXTFOUND", found},
       {"IDM_SEARCH_GOTOPREVFOUND", found},
       {"IDM_EDIT_REDO", [](AppState&) { send(0, 2176 /* SCI_UNDO */); }},
+      // The desktop opens the active file with another program by default.
+      {"IDM_FILE_OPEN_DEFAULT_VIEWER",
+       [](AppState& s) {
+         const Pane& pane = s.panes[s.active_pane];
+         s.default_viewer = std::make_pair(s.documents.at(pane.tabs[pane.active].document).path, true);
+       }},
       {"SCI_REDO", [](AppState&) { send(0, 2176 /* SCI_UNDO */); }},
       {"IDM_EDIT_LTR", run_first({"IDM_EDIT_RTL"})},
       {"IDM_VIEW_ZOOMRESTORE", [](AppState&) { send(0, 2373 /* SCI_SETZOOM */, 3); }},

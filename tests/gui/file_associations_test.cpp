@@ -1,0 +1,130 @@
+// Registering an extension from the file-association page of the real
+// window, in temporary XDG folders: the desktop's own tool (xdg-mime) then
+// names our desktop entry for the type. The page's controls are made here as
+// the Preferences dialog makes them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "src/desktop/dialogs/file_associations_page.h"
+#include "src/desktop/state_cell.h"
+#include "src/file_associations.h"
+#include "tests/gui/support/main_window_views.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+template <class W>
+W* control(int id) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->property("pellucorControlId").toInt() == id && w->window()->property("pellucorDialogKind").toInt() == 2)
+      if (auto* typed = qobject_cast<W*>(w)) return typed;
+  return nullptr;
+}
+
+class AssociationPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pellucor-xdg-XXXXXX";
+    root = mkdtemp(tmpl);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+      if (const char* old = std::getenv(name)) saved.emplace_back(name, old);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    auto owned = std::make_unique<AppState>();
+    owned->settings.spanish = false;
+    state = owned.get();
+    testing_support::show_window_with_new_document(std::move(owned));
+    host::create_dialog(kPreferencesDialog, "Preferences", 420, 300);
+    host::create_control(2, 6, kAssociationGroups, 10, 10, 120, 200, "", 0);
+    host::create_control(2, 6, kAssociationExtensions, 140, 10, 80, 200, "", 0);
+    host::create_control(2, 1, kAssociationTyped, 140, 10, 80, 20, "", 0);
+    host::create_control(2, 2, kAssociationRegister, 230, 60, 40, 24, "->", 0);
+    host::create_control(2, 2, kAssociationUnregister, 230, 100, 40, 24, "<-", 0);
+    host::create_control(2, 6, kAssociationRegistered, 280, 10, 120, 200, "", 0);
+    host::create_control(2, 0, kAssociationNote, 10, 220, 400, 30, "", 0);
+    fill_association_page(*state);
+    host::show_dialog(kPreferencesDialog, kAssociationGroups, true);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    host::close_dialog(kPreferencesDialog);
+    take_app_state().reset();
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    fs::remove_all(root);
+  }
+
+  fs::path root;
+  std::vector<std::pair<std::string, std::string>> saved;
+  AppState* state = nullptr;
+};
+
+TEST_F(AssociationPage, RegisteringCMakesTheDesktopNameOurEntryForCSources) {
+  auto* groups = control<QListWidget>(kAssociationGroups);
+  auto* extensions = control<QListWidget>(kAssociationExtensions);
+  auto* registered = control<QListWidget>(kAssociationRegistered);
+  auto* add = control<QPushButton>(kAssociationRegister);
+  ASSERT_TRUE(groups && extensions && registered && add);
+  ASSERT_EQ(groups->count(), 10);
+  EXPECT_EQ(groups->item(2)->text(), "c, c++, objc");
+  EXPECT_FALSE(add->isEnabled());
+
+  groups->setCurrentRow(2);
+  QApplication::processEvents();
+  ASSERT_GT(extensions->count(), 4);
+  ASSERT_EQ(extensions->item(4)->text(), ".c");
+  extensions->setCurrentRow(4);
+  QApplication::processEvents();
+  ASSERT_TRUE(add->isEnabled());
+  QTest::mouseClick(add, Qt::LeftButton);
+  QApplication::processEvents();
+
+  ASSERT_EQ(registered->count(), 1);
+  EXPECT_EQ(registered->item(0)->text(), ".c");
+  for (int i = 0; i < extensions->count(); ++i) EXPECT_NE(extensions->item(i)->text(), ".c") << "no longer offered";
+  EXPECT_TRUE(fs::exists(root / "data/applications/pellucor.desktop"));
+
+  if (QStandardPaths::findExecutable("xdg-mime").isEmpty() ||
+      QStandardPaths::findExecutable("update-desktop-database").isEmpty())
+    GTEST_SKIP() << "xdg-mime or update-desktop-database is not installed";
+  QProcess query;
+  query.start("xdg-mime", {"query", "default", "text/x-csrc"});
+  ASSERT_TRUE(query.waitForFinished(10000));
+  EXPECT_EQ(QString::fromUtf8(query.readAllStandardOutput()).trimmed(), "pellucor.desktop");
+
+  // Taken back: the type is no longer among our added associations.
+  ASSERT_EQ(registered->currentRow(), -1) << "refilled with no row chosen";
+  registered->setCurrentRow(0);
+  QApplication::processEvents();
+  auto* remove = control<QPushButton>(kAssociationUnregister);
+  ASSERT_TRUE(remove && remove->isEnabled());
+  QTest::mouseClick(remove, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(registered->count(), 0);
+  std::ifstream list(root / "config/mimeapps.list");
+  std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("text/x-csrc=pellucor.desktop"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace pellucor
