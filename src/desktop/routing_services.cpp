@@ -28,6 +28,7 @@
 #include "src/desktop/menus.h"
 #include "src/desktop/search_marks.h"
 #include "src/desktop/toolbar.h"
+#include "src/desktop/ui_state.h"
 #include "src/desktop/view_commands.h"
 #include "src/context_menu.h"
 #include "src/file_io.h"
@@ -125,9 +126,7 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if ((dialog == kColumnEditorKind || dialog == kDigestDialogKind) && id == 99) {
     // Cancel and Close: the dialog goes and the settings are written.
     host::close_dialog(static_cast<int32_t>(dialog));
-    Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
-    if (!saved) show_error_message(saved.error(), state.settings.spanish);
-    return;
+    return save_settings_now(state);
   }
   if (dialog == kColumnEditorKind) return apply_column_editor(state, static_cast<int32_t>(id));
   if (dialog == kDigestDialogKind) return run_digest_dialog_action(state, static_cast<int32_t>(id));

@@ -395,6 +395,66 @@ TEST_F(TextTools, ConversionPanelShowsOneValueEveryWayAndInsertsIt) {
   EXPECT_EQ(clipboard(), "4a");
   // The panel was recorded as open in the settings.
   EXPECT_NE(read_file(root / "profile" / "config.json").find("\"converter\": true"), std::string::npos);
+  // Escape hides it; shown again, it is the same window with its values.
+  QDialog* panel = dialog(9);
+  QTest::keyClick(control<QLineEdit>(9, 2501), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog(9), nullptr);
+  choose("PLUGIN_CMD_CONVERTER_PANEL");
+  EXPECT_EQ(dialog(9), panel);
+  EXPECT_EQ(control<QLineEdit>(9, 2507)->text(), "4a");
+  EXPECT_EQ(control<QLineEdit>(9, 2501)->text(), "J");
+}
+
+TEST_F(TextTools, EditConfigurationFileOpensConverterIniInATab) {
+  const fs::path ini = root / "profile" / "plugins" / "Config" / "converter.ini";
+  choose("PLUGIN_CMD_CONVERTER_CONFIG");
+  ASSERT_TRUE(fs::is_regular_file(ini));
+  const std::string written = read_file(ini);
+  EXPECT_TRUE(written.starts_with("; ASCII -> HEX | Pellucor\r\n")) << written;
+  EXPECT_NE(written.find("[ascii2Hex]\r\ninsertSpace=0\r\nuppercase=1\r\nnbCharPerLine=16\r\n"), std::string::npos)
+      << written;
+  EXPECT_EQ(fs::path(active_document(*state).path), fs::canonical(ini));
+  EXPECT_EQ(view_text(0), written);
+  // A second time the file the user may have edited is opened as it is.
+  testing::write_bytes(ini, "[ascii2Hex]\r\nuppercase=0\r\n");
+  choose("PLUGIN_CMD_CONVERTER_CONFIG");
+  EXPECT_EQ(read_file(ini), "[ascii2Hex]\r\nuppercase=0\r\n");
+}
+
+TEST_F(TextTools, AReadOnlyDocumentTakesNoColumnNorConversionButIsExported) {
+  set_text("hello", 0, 5);
+  choose("IDM_EDIT_COLUMNMODE");
+  ASSERT_NE(dialog(6), nullptr);
+  choose("IDM_EDIT_TOGGLEREADONLY");
+  click(control<QAbstractButton>(6, 2024));  // the next command of the dialog sees it
+  EXPECT_FALSE(control<QPushButton>(6, 10)->isEnabled());
+  choose("IDM_EDIT_TOGGLEREADONLY");
+  click(control<QAbstractButton>(6, 2024));
+  EXPECT_TRUE(control<QPushButton>(6, 10)->isEnabled());
+  // Made read-only after the dialog's last command: OK says so and inserts nothing.
+  choose("IDM_EDIT_TOGGLEREADONLY");
+  {
+    testing::BoxAnswers refused({"OK"});
+    click(control<QPushButton>(6, 10));
+    ASSERT_EQ(refused.texts.size(), 1u);
+    EXPECT_EQ(refused.texts[0], "Documento de solo lectura.");
+  }
+  EXPECT_EQ(dialog(6), nullptr);
+  EXPECT_EQ(view_text(0), "hello");
+  event(6, 0, 0, nullptr);
+  EXPECT_FALSE(testing_support::find_menu_item(host::host_state().main->menuWidget(),
+                                               command_entry_by_name("IDM_EDIT_COLUMNMODE")->num)
+                   ->isEnabled());
+  testing::BoxAnswers boxes({"OK"});
+  for (const char* command : {"PLUGIN_CMD_B64", "PLUGIN_CMD_URL_FULL", "PLUGIN_CMD_HEX", "PLUGIN_CMD_UNHEX"}) {
+    choose(command);
+    EXPECT_EQ(view_text(0), "hello") << command;
+  }
+  EXPECT_TRUE(boxes.texts.empty());
+  choose("PLUGIN_CMD_COPY_HTML");
+  EXPECT_NE(QGuiApplication::clipboard()->mimeData()->data("text/html").toStdString().find("hello</span>"),
+            std::string::npos);
 }
 
 TEST_F(TextTools, SearchOnInternetSearchesTheWordAtTheCaret) {

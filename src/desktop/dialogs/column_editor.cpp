@@ -11,7 +11,7 @@
 #include "src/desktop/host_calls.h"
 #include "src/recent_files.h"
 #include "src/shared_ops.h"
-#include "src/startup_services.h"
+#include "src/desktop/ui_state.h"
 
 namespace pellucor {
 namespace {
@@ -57,11 +57,6 @@ Base chosen_base() {
 Leading chosen_leading() {
   const uint64_t index = control_number(kDialog, kLeading);
   return index == 1 ? Leading::Zeros : index == 2 ? Leading::Spaces : Leading::None;
-}
-
-void save_settings_now(AppState& state) {
-  Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
-  if (!saved) show_error_message(saved.error(), state.settings.spanish);
 }
 
 }  // namespace

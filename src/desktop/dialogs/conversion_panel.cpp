@@ -11,7 +11,7 @@
 #include "src/desktop/host_calls.h"
 #include "src/desktop/routing_services.h"
 #include "src/recent_files.h"
-#include "src/startup_services.h"
+#include "src/desktop/ui_state.h"
 
 namespace pellucor {
 namespace {
@@ -60,11 +60,6 @@ void edited(AppState& state, int32_t edit) {
     const auto end = static_cast<int32_t>(utf16_length(field_text(model, edit)));
     host::edit_control_selection(kDialog, edit, end, end);
   }
-}
-
-void save_settings_now(AppState& state) {
-  Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
-  if (!saved) show_error_message(saved.error(), state.settings.spanish);
 }
 
 }  // namespace
