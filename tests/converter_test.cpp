@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/fake_host.h"
+#include "src/desktop/app_state.h"
+#include "src/startup_services.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,6 +59,41 @@ class ConverterFiles : public ::testing::Test {
   }
   fs::path profile;
 };
+
+// At start the file gives the settings, and the panel comes back when it was
+// open at the last save and its plug-in is on.
+TEST_F(ConverterFiles, TheStartReadsTheFileAndShowsThePanelAgainWhenItsPluginIsOn) {
+  write_ini("[ascii2Hex]\nnbCharPerLine=4\n");
+  struct Case {
+    bool recorded, no_plugin, deactivated, shown;
+  };
+  const Case cases[] = {
+      {true, false, false, true},
+      {false, false, false, false},
+      {true, true, false, false},
+      {true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    host::reset_fake_host();
+    host::fake_dialogs() = {};
+    AppState state;
+    state.instance.folder = profile.string();
+    state.settings.panels.converter = c.recorded;
+    state.no_plugin = c.no_plugin;
+    state.settings.disabled_plugins[1] = c.deactivated;
+    seams::check_plugin_config_folder(state);
+    EXPECT_EQ(state.converter, (ConverterSettings{4, false, false}));
+    seams::layout_panels(state);
+    const auto& dialogs = host::fake_dialogs().dialogs;
+    const auto panel = dialogs.find(9);
+    const bool shown = panel != dialogs.end() && panel->second.open;
+    EXPECT_EQ(shown, c.shown) << c.recorded << c.no_plugin << c.deactivated;
+    if (shown) {
+      EXPECT_EQ(panel->second.title, "Conversion Panel");
+      EXPECT_EQ(panel->second.focus, 2501);
+    }
+  }
+}
 
 TEST_F(ConverterFiles, WithoutAFileTheSettingsDecide) {
   EXPECT_EQ(load_converter_settings(profile, false, false), (ConverterSettings{16, false, true}));
