@@ -13,6 +13,8 @@ namespace pellucor::host {
 namespace {
 
 const QString kBinaryType = QStringLiteral("application/x-pellucor-binary");
+// The HTML with its offsets header, under the name of that form elsewhere.
+const QString kHtmlFormatType = QStringLiteral("application/x-qt-windows-mime;value=\"HTML Format\"");
 const QString kRtfTypes[] = {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
 // The mark the editor views put on a rectangular copy (Scintilla's Qt backend
 // on Linux).
@@ -58,7 +60,8 @@ bool set_clipboard_text(const char* text) {
   return true;
 }
 
-bool set_clipboard_rich(const char* bytes, size_t length, const char* html, const char* rtf, bool binary) {
+bool set_clipboard_rich(const char* bytes, size_t length, const char* html, const char* html_format, const char* rtf,
+                        bool binary) {
   if (!QGuiApplication::instance() || (!bytes && length > 0) ||
       length > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     return false;
@@ -69,6 +72,7 @@ bool set_clipboard_rich(const char* bytes, size_t length, const char* html, cons
     data->setData(kBinaryType, content);
   } else {
     if (html && *html) data->setHtml(QString::fromUtf8(html));
+    if (html_format && *html_format) data->setData(kHtmlFormatType, QByteArray(html_format));
     if (rtf && *rtf)
       for (const QString& type : kRtfTypes) data->setData(type, QByteArray(rtf));
   }

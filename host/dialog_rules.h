@@ -24,6 +24,8 @@ inline bool edit_reports_change(int32_t dialog, int32_t id) {
       {{5, 5502}, {4, 2608}, {22, 5005}, {15, 1682}, {6, 2034}, {3, 2217}, {3, 2222}}};
   for (const auto& [d, i] : kPairs)
     if (d == dialog && i == id) return true;
+  // The Conversion Panel's five edits.
+  if (dialog == 9) return id == 2501 || id == 2504 || id == 2507 || id == 2510 || id == 2513;
   return dialog == 2 && (id == 6238 || id == 6265 || id >= 6100);
 }
 

@@ -123,10 +123,11 @@ namespace pellucor::host {
 std::optional<std::string>& fake_clipboard();
 
 // The clipboard's other formats in tests (set_clipboard_text empties them):
-// the exact bytes of a binary copy, the HTML and RTF parts, and the column
-// mark the editor views would put on a rectangular copy.
+// the exact bytes of a binary copy, the HTML (also with its offsets header)
+// and RTF parts, and the column mark the editor views would put on a
+// rectangular copy.
 struct FakeClipboardFormats {
-  std::optional<std::string> binary, html, rtf;
+  std::optional<std::string> binary, html, html_format, rtf;
   bool column = false;
 };
 FakeClipboardFormats& fake_clipboard_formats();

@@ -182,10 +182,13 @@ bool set_clipboard_text(const char* text);
 // up to their first NUL byte (ill-formed UTF-8 repaired). Binary: the bytes
 // also exactly (NUL bytes and bytes that are not UTF-8 included) under
 // "application/x-pellucor-binary", and nothing else. Otherwise: when not
-// empty, the HTML under "text/html" and the RTF under "text/rtf" and
-// "application/rtf". False, and the clipboard untouched, when the bytes are
-// more than 2^31 - 1 or there is no clipboard.
-bool set_clipboard_rich(const char* bytes, size_t length, const char* html, const char* rtf, bool binary);
+// empty, the HTML under "text/html", the same HTML behind its offsets header
+// (`html_format`) under the name Qt gives the "HTML Format" of other systems,
+// and the RTF under "text/rtf" and "application/rtf". False, and the
+// clipboard untouched, when the bytes are more than 2^31 - 1 or there is no
+// clipboard.
+bool set_clipboard_rich(const char* bytes, size_t length, const char* html, const char* html_format, const char* rtf,
+                        bool binary);
 
 // The bytes of one clipboard format (in a buffer of this function, valid
 // until its next call), their length in `length`: 0 the plain text, or the

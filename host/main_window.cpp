@@ -20,6 +20,7 @@
 #include "src/desktop/documents.h"
 #include "src/desktop/edit_commands.h"
 #include "src/desktop/lines.h"
+#include "src/desktop/text_tools.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/menus.h"
@@ -91,6 +92,7 @@ const char* start_editor_views() {
   install_document_services(*registry);
   install_line_commands();
   install_edit_commands();
+  install_text_tools();
   return nullptr;
 }
 

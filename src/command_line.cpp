@@ -184,17 +184,6 @@ Failure too_many_paths() {
   return failure_es("La apertura supera el límite de " + std::to_string(kMaxOpenPaths) + " archivos.");
 }
 
-bool iequal_ascii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string_view trim_extension_setting(std::string_view s) {
   const char* ws = " \t\r\n\f\v";
   size_t b = s.find_first_not_of(ws);
@@ -241,9 +230,9 @@ int classify_by_extension(const Settings& settings, std::string_view path) {
   std::string_view ext = std::string_view(name).substr(dot + 1);
   if (ext.empty()) return 0;
   std::string_view session = trim_extension_setting(settings.session_ext);
-  if (!session.empty() && iequal_ascii(ext, session)) return 1;
+  if (!session.empty() && equals_ascii_ignoring_case(ext, session)) return 1;
   std::string_view workspace = trim_extension_setting(settings.workspace_ext);
-  if (!workspace.empty() && iequal_ascii(ext, workspace)) return 2;
+  if (!workspace.empty() && equals_ascii_ignoring_case(ext, workspace)) return 2;
   return 0;
 }
 

@@ -152,4 +152,7 @@ std::string sha256_hex(const Sha256& digest);
 // The failure of a system call, with the path it concerned.
 Failure system_failure(int error_number, std::string_view path);
 
+// The refusal of a path that is not a regular file (a folder, a device).
+Failure not_regular_failure(const std::string& path);
+
 }  // namespace pellucor

@@ -1,5 +1,7 @@
 #include "src/shared_ops.h"
 
+#include "src/column.h"
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -49,13 +51,7 @@ std::array<std::string, 3> column_number_texts(const std::array<std::optional<ui
   std::array<std::string, 3> out;
   for (size_t i = 0; i < 3; ++i) {
     if (!numbers[i]) continue;
-    uint32_t v = *numbers[i];
-    int radix = base == NumberBase::Decimal ? 10 : base == NumberBase::Octal ? 8 : base == NumberBase::Binary ? 2 : 16;
-    char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, radix);
-    std::string s(buf, r.ptr);
-    if (base == NumberBase::HexUpper) std::transform(s.begin(), s.end(), s.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
-    out[i] = s;
+    out[i] = format_number_in_base(*numbers[i], static_cast<Base>(base));
   }
   return out;
 }

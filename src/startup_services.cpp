@@ -2,6 +2,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/dialogs/conversion_panel.h"
 #include "src/desktop/docks.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menus.h"
@@ -30,7 +31,10 @@ void build_settings_lookup(AppState& state) {
 }
 void build_dll_host_options(AppState&) {}
 void load_update_state(AppState&) {}
-void check_plugin_config_folder(AppState&) {}
+void check_plugin_config_folder(AppState& state) {
+  if (state.instance.folder.empty()) return;
+  state.converter = load_converter_settings(state.instance.folder, state.settings.hex_lower, state.settings.hex_spaces);
+}
 void load_user_languages(AppState& state) {
   if (!state.instance.folder.empty()) state.user_languages = pellucor::load_user_languages(state.instance.folder);
 }
@@ -67,7 +71,13 @@ void new_document(AppState& state) {
 }
 
 void show_user_language_dialog(AppState&) {}
-void layout_panels(AppState& state) { dock_panels_at_start(state); }
+void layout_panels(AppState& state) {
+  dock_panels_at_start(state);
+  // The Conversion Panel, when it was open at the last save and its plug-in
+  // is on.
+  if (state.settings.panels.converter && !state.no_plugin && !state.settings.disabled_plugins[1])
+    show_conversion_panel(state);
+}
 void load_plugins(AppState&, const Args&) {}
 void refresh_menus(AppState& state) { pellucor::refresh_menus(state); }
 void refresh_status_bar(AppState& state) {

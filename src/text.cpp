@@ -39,4 +39,23 @@ Text concat(const Text& a, std::string_view separator, const Text& b) {
   return Text{a.es + sep + b.es, a.en + sep + b.en};
 }
 
+namespace {
+
+char lower_ascii_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lower_ascii_char(c);
+  return out;
+}
+
+bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower_ascii_char(a[i]) != lower_ascii_char(b[i])) return false;
+  return true;
+}
+
 }  // namespace pellucor

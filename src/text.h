@@ -30,6 +30,11 @@ inline Text bilingual(std::string es, std::string en) { return Text{std::move(es
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 Text fill(const Text& pattern, std::initializer_list<std::string_view> args);
 
+// The text with its ASCII letters in lower case; other bytes unchanged.
+std::string lower_ascii(std::string_view text);
+// Equal once the ASCII letters of both are in lower case.
+bool equals_ascii_ignoring_case(std::string_view a, std::string_view b);
+
 // Joins two texts language by language (for "prefix: detail" messages).
 Text concat(const Text& a, const Text& b);
 Text concat(const Text& a, std::string_view separator, const Text& b);

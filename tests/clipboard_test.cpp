@@ -41,6 +41,7 @@ TEST_F(Clipboard, BinaryCopiesKeepEveryByteAndRichCopiesTheirParts) {
   EXPECT_EQ(host::fake_clipboard(), "text");
   EXPECT_FALSE(host::fake_clipboard_formats().html);
   EXPECT_EQ(host::fake_clipboard_formats().rtf, "{\\rtf1 text}");
+  EXPECT_FALSE(host::fake_clipboard_formats().html_format);
   read = read_clipboard_format(1);
   ASSERT_TRUE(read);
   EXPECT_FALSE(*read);  // no HTML: none, not an error
@@ -53,6 +54,17 @@ TEST_F(Clipboard, BinaryCopiesKeepEveryByteAndRichCopiesTheirParts) {
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, "plain");
   EXPECT_FALSE(host::fake_clipboard_formats().rtf);
+}
+
+TEST_F(Clipboard, HtmlGoesAsItIsAndBehindItsOffsetsHeader) {
+  ASSERT_TRUE(copy_rich_text("x", "<b>x</b>", "", false));
+  EXPECT_EQ(host::fake_clipboard_formats().html, "<b>x</b>");
+  EXPECT_EQ(host::fake_clipboard_formats().html_format,
+            "Version:1.0\r\nStartHTML:0000000105\r\nEndHTML:0000000113\r\nStartFragment:0000000105\r\n"
+            "EndFragment:0000000113\r\n<b>x</b>");
+  auto read = read_clipboard_format(1);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, "<b>x</b>");  // the paste of HTML reads the HTML itself
 }
 
 TEST_F(Clipboard, ReadsOfMissingFormatsAndOfBytesThatAreNotUtf8) {

@@ -29,7 +29,8 @@ bool set_clipboard_text(const char* text) {
   return true;
 }
 
-bool set_clipboard_rich(const char* bytes, size_t length, const char* html, const char* rtf, bool binary) {
+bool set_clipboard_rich(const char* bytes, size_t length, const char* html, const char* html_format, const char* rtf,
+                        bool binary) {
   if ((!bytes && length > 0) || length > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
   const std::string content(bytes ? bytes : "", length);
   FakeClipboardFormats formats;
@@ -38,6 +39,7 @@ bool set_clipboard_rich(const char* bytes, size_t length, const char* html, cons
     formats.binary = content;
   } else {
     if (html && *html) formats.html = std::string(html);
+    if (html_format && *html_format) formats.html_format = std::string(html_format);
     if (rtf && *rtf) formats.rtf = std::string(rtf);
   }
   fake_clipboard_formats() = std::move(formats);

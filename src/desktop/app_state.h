@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/src/tags.h"
+#include "src/converter.h"
 #include "src/desktop/find_state.h"
 #include "src/desktop/lookups.h"
 #include "src/encodings.h"
@@ -234,6 +235,11 @@ struct AppState {
   // Plug-ins.
   std::array<PluginSlot, 3> plugins{PluginSlot{"mimeTools"}, PluginSlot{"ZidConverter"}, PluginSlot{"ZidExport"}};
   std::array<std::optional<std::string>, 3> plugin_errors;
+  // The Converter: its settings read at start, the Conversion Panel's values,
+  // and whether the panel was built in this run.
+  ConverterSettings converter;
+  ConversionModel conversion;
+  bool conversion_panel_made = false;
 
   // Frame modes and interface state not kept in the settings.
   bool distraction_free = false;

@@ -5,6 +5,7 @@
 
 #include "host/host.h"
 #include "src/desktop/host_calls.h"
+#include "src/rich_export.h"
 #include "src/utf8.h"
 
 namespace pellucor {
@@ -13,7 +14,9 @@ void copy_text(std::string_view text) { host::set_clipboard_text(to_c_string(tex
 
 bool copy_rich_text(std::string_view bytes, std::string_view html, std::string_view rtf, bool binary) {
   const std::string html_text = to_c_string(html), rtf_text = to_c_string(rtf);
-  return host::set_clipboard_rich(bytes.data(), bytes.size(), html_text.c_str(), rtf_text.c_str(), binary);
+  const std::string html_format = html.empty() || binary ? std::string() : to_c_string(build_cf_html(html));
+  return host::set_clipboard_rich(bytes.data(), bytes.size(), html_text.c_str(), html_format.c_str(), rtf_text.c_str(),
+                                  binary);
 }
 
 std::string paste_text() { return from_host_text(host::clipboard_text()).value_or(std::string()); }

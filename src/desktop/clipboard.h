@@ -18,9 +18,10 @@ namespace pellucor {
 void copy_text(std::string_view text);
 
 // Puts the bytes on the clipboard: with `binary`, exactly, as a binary-safe
-// copy and nothing else; otherwise as text with the HTML fragment and the RTF
-// text beside it when they are not empty. False when the clipboard could not
-// take them.
+// copy and nothing else; otherwise as text with the HTML (as it is, and
+// behind the "HTML Format" offsets header of build_cf_html) and the RTF text
+// beside it when they are not empty. False when the clipboard could not take
+// them.
 bool copy_rich_text(std::string_view bytes, std::string_view html, std::string_view rtf, bool binary);
 
 // The clipboard's text, empty when it holds none.

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "host/host.h"
+#include "src/column.h"
 #include "src/desktop/host_calls.h"
 
 namespace pellucor {
@@ -96,14 +97,7 @@ uint64_t control_number(int32_t kind, int32_t id) { return parse_control_number(
 bool control_checked(int32_t kind, int32_t id) { return control_text(kind, id) == "1"; }
 
 std::string format_in_radix(uint64_t value, uint8_t radix) {
-  const uint64_t base = radix == 1 || radix == 2 ? 16 : radix == 3 ? 8 : radix == 4 ? 2 : 10;
-  const char* digits = radix == 2 ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string out;
-  do {
-    out.insert(out.begin(), digits[value % base]);
-    value /= base;
-  } while (value != 0);
-  return out;
+  return format_number_in_base(value, radix <= 4 ? static_cast<Base>(radix) : Base::Decimal);
 }
 
 }  // namespace pellucor

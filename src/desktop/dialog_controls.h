@@ -27,6 +27,7 @@ enum ControlKind : int32_t {
   kDefaultButton = 7,
   kRadioButton = 8,
   kPlainLabel = 9,
+  kMultiLineEdit = 10,
   kToggle = 11,
   kHistoryCombo = 13,
   kTrackBar = 14,

@@ -10,6 +10,7 @@
 #include "src/desktop/dialogs/run_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lookups.h"
+#include "src/desktop/online.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/shell_services.h"
 #include "src/file_io.h"
@@ -97,7 +98,7 @@ std::optional<std::string> expand_run_variables(AppState& state, std::string_vie
   RunVariables values = run_variables(state);
   const bool web = command.substr(0, kWebPrefix.size()) == kWebPrefix;
   if (web)
-    for (auto& [name, value] : values) value = services::percent_encode_query(value);
+    for (auto& [name, value] : values) value = percent_encode_query(value);
   auto words = split_run_command(command, values);
   if (!words) return words.text().pick(spanish(state));
   const std::string list = run_review_list(*words);

@@ -58,20 +58,6 @@ void toggle_document_list_column(AppState& state, uint32_t id) {
   services::refresh_document_list(state);
 }
 
-void run_plugin_number(AppState& state, uint32_t id, bool& handled) {
-  uint32_t slot = (id - 23000) / 100;
-  bool loaded = state.plugins[slot].loaded && !state.settings.disabled_plugins[slot];
-  int result = loaded ? services::run_plugin_command(state, slot, (id - 23000) % 100) : 0;
-  if (result == 1) {
-    if (services::take_pending_flag()) services::show_conversion_panel(state);
-  } else if (result == -1) {
-    show_message(state.settings.spanish
-                     ? "El complemento produjo datos binarios incompatibles con UTF-8. Se conservó la selección original."
-                     : "The plugin produced binary data incompatible with UTF-8. The original selection was preserved.");
-  }
-  handled = result != 0;
-}
-
 bool is_folder(const std::string& path) {
   struct stat info{};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -108,12 +94,9 @@ void route_command_id(AppState& state, uint32_t id) {
   if (in(id, 25000, 25999) && id - 25000 < state.settings.macros.size())
     return services::run_saved_macro_by_id(state, id);
   if (in(id, 26000, 26999) && user_command_runner()) return user_command_runner()(state, id - 26000);
-  // 10. Plug-in commands.
-  if (in(id, 23000, 23299)) {
-    bool handled = false;
-    run_plugin_number(state, id, handled);
-    if (handled) return;
-  }
+  // 10. Plug-in DLL commands: no plug-in DLL loads on this platform (the
+  // native commands serve the three plug-ins), so no such command runs.
+  if (in(id, 23000, 23299)) return;
   // 11. User-defined languages of the Language menu.
   if (in(id, 24000, 24255)) {
     size_t index = id - 24000;

@@ -15,15 +15,20 @@
 #include "src/desktop/dialogs/run_dialog.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/dialogs/file_associations_page.h"
+#include "src/desktop/dialogs/column_editor.h"
+#include "src/desktop/dialogs/conversion_panel.h"
+#include "src/desktop/dialogs/digest_dialog.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
+#include "src/startup_services.h"
 #include "src/desktop/lines.h"
 #include "src/desktop/macro_dialogs.h"
 #include "src/desktop/macro_player.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/search_marks.h"
 #include "src/desktop/toolbar.h"
+#include "src/desktop/ui_state.h"
 #include "src/desktop/view_commands.h"
 #include "src/context_menu.h"
 #include "src/file_io.h"
@@ -118,6 +123,14 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
   if (dialog == kPreferencesDialog && id >= kAssociationGroups && id <= kAssociationDefaultApps)
     return association_page_event(state, static_cast<int32_t>(id));
+  if ((dialog == kColumnEditorKind || dialog == kDigestDialogKind) && id == 99) {
+    // Cancel and Close: the dialog goes and the settings are written.
+    host::close_dialog(static_cast<int32_t>(dialog));
+    return save_settings_now(state);
+  }
+  if (dialog == kColumnEditorKind) return apply_column_editor(state, static_cast<int32_t>(id));
+  if (dialog == kDigestDialogKind) return run_digest_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kConversionPanelKind) return run_conversion_panel_action(state, static_cast<int32_t>(id));
 }
 void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
@@ -224,29 +237,11 @@ FolderRead poll_folder_read(AppState&, std::string&) { return FolderRead::Pendin
 void publish_workspace_tree(AppState&) {}
 
 // ---- plug-ins and updates ----
-int run_plugin_command(AppState&, uint32_t, uint32_t) { return 0; }
-bool take_pending_flag() { return false; }
-void show_conversion_panel(AppState&) {}
 void on_plugins_admin_event(AppState&, intptr_t) {}
 void show_plugins_admin(AppState&) {}
 void install_plugin_dll(AppState&) {}
 void start_update_download(AppState&, int) {}
 void show_proxy_dialog(AppState&) {}
-std::string percent_encode_query(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 // ---- preferences ----
 void build_preference_pages(AppState&, int) {}

@@ -121,15 +121,11 @@ FolderRead poll_folder_read(AppState& state, std::string& error);
 void publish_workspace_tree(AppState& state);
 
 // ---- plug-ins and updates ----
-int run_plugin_command(AppState& state, uint32_t slot, uint32_t item);  // 1 ran, -1 refused output, 0 not run
-bool take_pending_flag();
-void show_conversion_panel(AppState& state);
 void on_plugins_admin_event(AppState& state, intptr_t action);
 void show_plugins_admin(AppState& state);
 void install_plugin_dll(AppState& state);
 void start_update_download(AppState& state, int mode);
 void show_proxy_dialog(AppState& state);
-std::string percent_encode_query(const std::string& text);
 
 // ---- preferences ----
 void build_preference_pages(AppState& state, int page);

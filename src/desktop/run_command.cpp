@@ -25,6 +25,7 @@
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/online.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/shell_services.h"
 #include "src/file_io.h"
@@ -177,7 +178,7 @@ void open_in_new_instance(AppState& state, bool go) {
 }
 
 void web_search(AppState& state, const char* base) {
-  open_web_link(std::string(base) + services::percent_encode_query(selection_or_word_at_caret(state)));
+  open_web_link(std::string(base) + percent_encode_query(selection_or_word_at_caret(state)));
 }
 
 void run_help_or_tool(AppState& state, std::string_view name) {

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +347,13 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
     send(0, 2003 /* SCI_INSERTTEXT */, 0, reinterpret_cast<intptr_t>((words + "\n").c_str()));
     send(0, 2160 /* SCI_SETSEL */, 0, static_cast<intptr_t>(words.size()));
   };
+  // A text of its own at the start of the document, selected.
+  auto selected_text = [](const char* text) {
+    return [text](AppState&) {
+      send(0, 2003 /* SCI_INSERTTEXT */, 0, reinterpret_cast<intptr_t>(text));
+      send(0, 2160 /* SCI_SETSEL */, 0, static_cast<intptr_t>(std::strlen(text)));
+    };
+  };
   auto away_from_the_view = [](AppState&) { QApplication::focusWidget() ? QApplication::focusWidget()->clearFocus() : void(); };
   // A Find All in the active document, so that the results hold hits.
   auto found = [](AppState& s) {
@@ -418,6 +426,9 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
       {"SCI_CANCEL", two_selections},
       {"SCI_ROTATESELECTION", two_selections},
       {"SCI_LINESJOIN", [](AppState&) { send(0, 2287 /* SCI_TARGETFROMSELECTION */); }},
+      {"PLUGIN_CMD_QUOTED", selected_text("a=b")},
+      {"PLUGIN_CMD_UNQUOTED", selected_text("a=3Db")},
+      {"PLUGIN_CMD_URL_DECODE", selected_text("a%41")},
   };
   for (uint32_t style = 1; style <= 5; ++style) {
     const std::string n = std::to_string(style);

@@ -1,0 +1,35 @@
+// The digest dialog (dialog kind 8): the digest of a text (one per line when
+// asked) or of chosen files under the algorithm of the command that opened
+// it, and the copy of the result. Not modal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pellucor {
+
+struct AppState;
+
+inline constexpr int32_t kDigestDialogKind = 8;
+
+// An IDM_TOOL_ command without its prefix: the algorithm ("MD5", "SHA1",
+// "SHA256" or "SHA512", exactly) and the action after the first "_"; none
+// for any other tail.
+struct DigestCommand {
+  std::string algorithm;
+  std::string action;  // "GENERATE", "GENERATEFROMFILE", "GENERATEINTOCLIPBOARD"
+};
+std::optional<DigestCommand> parse_digest_command(std::string_view tail);
+
+// Remembers the algorithm and builds the dialog: in file mode for
+// "GENERATEFROMFILE", else in text mode with `selected_text` as its input,
+// whose digest it shows at once.
+void show_digest_dialog(AppState& state, const DigestCommand& command, std::string_view selected_text);
+
+// Generate (10), Copy to Clipboard (11), Choose Files… (12). Close (99) is
+// the common closing of dialogs.
+void run_digest_dialog_action(AppState& state, int32_t id);
+
+}  // namespace pellucor

@@ -1,0 +1,157 @@
+#include "src/desktop/plugins.h"
+
+#include <filesystem>
+#include <string>
+
+#include "engine/src/editing.h"
+#include "src/availability.h"
+#include "src/conversions.h"
+#include "src/converter.h"
+#include "src/desktop/app_state.h"
+#include "src/desktop/clipboard.h"
+#include "src/desktop/command_handlers.h"
+#include "src/desktop/dialogs/conversion_panel.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/file_dialogs.h"
+#include "src/desktop/host_calls.h"
+#include "src/file_io.h"
+#include "src/rich_export.h"
+
+namespace pellucor {
+namespace {
+
+constexpr std::string_view kPrefix = "PLUGIN_CMD_";
+
+void show_about(const AppState& state, std::string_view name, std::string_view version) {
+  const bool es = state.settings.spanish;
+  std::string text = std::string(name) + "   \u00B7   " +
+                     (es ? "versión nativa integrada en Pellucor" : "native version built into Pellucor");
+  text += std::string("\n") + (es ? "Versión de referencia" : "Reference version") + " " + std::string(version);
+  message_box(name, text, {"OK"}, 0);
+}
+
+std::string_view line_break_of(ViewId view) {
+  switch (get_eol_mode(view)) {
+    case 1: return "\r";
+    case 2: return "\n";
+    default: return "\r\n";
+  }
+}
+
+// A conversion of the selection of the active pane's view.
+void convert_selection(AppState& state, std::string_view key) {
+  if (!active_tab(state)) return;
+  const ViewId view = pane_view(state.active_pane);
+  const auto [start, end] = get_selection_range(view);
+  if (start >= end || get_read_only(view)) return;
+  const std::string selected(view_text_range(view, start, end - start));
+  std::string result;
+  if (key == "hex") {
+    result = ascii_to_hex(state.converter, selected, line_break_of(view));
+  } else {
+    auto converted = convert_text(key, selected);
+    if (!converted) return show_message(converted.text().pick(state.settings.spanish));
+    result = std::move(*converted);
+  }
+  {
+    UndoGroup group(view);
+    if (key == "hex" || key == "unhex") {
+      replace_range(view, start, end, "");
+      replace_range(view, start, start, result);
+    } else {
+      replace_range(view, start, end, result);
+    }
+  }
+  if (key.starts_with("b64")) set_sel(view, start, start);
+  else set_sel(view, start, start + result.size());
+}
+
+// The target's path as the file system resolves it (through its folder when
+// the file is not there yet), else as chosen.
+std::string resolved_target(const std::string& chosen) {
+  if (auto canonical = canonical_path(chosen)) return *canonical;
+  const std::string folder = folder_of_path(chosen), name = file_name_of_path(chosen);
+  if (!folder.empty() && !name.empty())
+    if (auto canonical = canonical_path(folder)) return (std::filesystem::path(*canonical) / name).string();
+  return chosen;
+}
+
+bool open_in_editor(const AppState& state, const std::string& path) {
+  const std::filesystem::path target(path);
+  for (const auto& [id, document] : state.documents)
+    if (!document.path.empty() && std::filesystem::path(document.path) == target) return true;
+  return false;
+}
+
+void export_to_file(AppState& state, std::string_view key, const std::string& document_text) {
+  const bool es = state.settings.spanish;
+  const Document& document = active_document(state);
+  std::string proposed = document.name + "." + std::string(key);
+  if (!document.path.empty()) proposed = (std::filesystem::path(folder_of_path(document.path)) / proposed).string();
+  auto chosen = ask_open_path(kSaveOneFile, es ? "Exportar" : "Export", proposed, es);
+  if (!chosen) return;
+  const std::string target = resolved_target(*chosen);
+  if (open_in_editor(state, target)) return show_message("El destino está abierto en el editor.");
+  auto before = hash_file_sha256(target);
+  if (!before) return show_message(before.text().pick(es));
+  const ExpectedDisk expected = *before ? ExpectedDisk::matching(**before) : ExpectedDisk::absent();
+  if (Status written = write_file_atomically(target, document_text, expected); !written)
+    show_message(written.text().pick(es));
+}
+
+}  // namespace
+
+void export_styled_text(AppState& state, std::string_view key) {
+  if (!active_tab(state)) return;
+  const ViewId view = pane_view(state.active_pane);
+  auto [start, end] = get_selection_range(view);
+  if (start >= end) {
+    start = 0;
+    end = get_length(view);
+  }
+  colourise(view);
+  const auto styled = get_styled_text(view, start, end);
+  if (!styled) return show_message("Selección UTF-8 incompleta.");
+  const std::vector<StyleRun> runs = cut_style_runs(styled->text, styled->styles, [view](uint8_t style) {
+    const StyleAppearance look = style_appearance(view, style);
+    return RunStyle{look.foreground, look.background, look.flags};
+  });
+  if (key.starts_with("copy_")) {
+    const std::string html = key != "copy_rtf" ? build_export_document(runs, false) : std::string();
+    const std::string rtf = key != "copy_html" ? build_export_document(runs, true) : std::string();
+    if (!copy_rich_text(styled->text, html, rtf, false)) show_message("No se pudo copiar al portapapeles.");
+    return;
+  }
+  if (key == "rtf" || key == "html") export_to_file(state, key, build_export_document(runs, key == "rtf"));
+}
+
+void run_builtin_plugin(AppState& state, std::string_view key) {
+  if (key == "rtf" || key == "html" || key == "copy_rtf" || key == "copy_html" || key == "copy_all")
+    return export_styled_text(state, key);
+  if (key == "mime_about") return show_about(state, "MIME Tools", "3.2.0.0");
+  if (key == "converter_about") return show_about(state, "Converter", "4.7.0.0");
+  if (key == "converter_panel") return show_conversion_panel(state);
+  if (key == "converter_config") return open_converter_config(state);
+  convert_selection(state, key);
+}
+
+void install_plugin_commands() {
+  register_commands(
+      [](AppState& state, std::string_view name) {
+        const AvailabilityState availability{state.update_state_loaded, state.no_plugin,
+                                             state.settings.disabled_plugins};
+        if (!is_plugin_command_available(availability, name)) return;
+        run_builtin_plugin(state, lower_ascii(name.substr(kPrefix.size())));
+      },
+      table_command_names(kPrefix));
+  selection_replacer() = [](AppState& state, std::string_view text, bool raw) {
+    if (!active_tab(state)) return;
+    const ViewId view = pane_view(state.active_pane);
+    if (get_read_only(view)) return;
+    if (!raw) return replace_sel(view, text);
+    replace_selection_bytes(view, "");
+    replace_selection_bytes(view, text);
+  };
+}
+
+}  // namespace pellucor

@@ -1,0 +1,490 @@
+// The text tools in the real window: the Column Editor, the digest commands
+// and dialog, the conversions and exports of the Plugins menu, the
+// Conversion Panel and Search on Internet, reached through the menu bar, the
+// dialogs' own widgets and the keyboard; checked by the text and selection
+// of view 0, the clipboard, the files written and the addresses handed to
+// the desktop.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/commands.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/menus.h"
+#include "src/desktop/run_command.h"
+#include "src/desktop/state_cell.h"
+#include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::view_text;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+intptr_t sci(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  return host::send_view_message(0, message, wparam, lparam);
+}
+
+constexpr uint32_t kSetSel = 2160, kGetCurrentPos = 2008, kGetAnchor = 2009, kCanUndo = 2174;
+
+// Links handed to the desktop, caught before they reach a browser.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<std::string> urls;
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url.toString(QUrl::FullyEncoded).toStdString()); }
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class TextTools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QGuiApplication::clipboard()->clear();
+    root = fs::temp_directory_path() / ("pellucor-tools-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "profile");
+    auto owned = std::make_unique<AppState>();
+    owned->settings.spanish = false;
+    owned->instance.folder = (root / "profile").string();
+    state = owned.get();
+    view0 = testing_support::show_window_with_new_document(std::move(owned));
+    refresh_menus(*state);
+  }
+  void TearDown() override {
+    for (int32_t kind : {6, 8, 9}) host::close_dialog(kind);
+    take_app_state().reset();
+    fs::remove_all(root);
+  }
+
+  void set_text(const std::string& text, intptr_t anchor = 0, intptr_t caret = 0) {
+    sci(2004 /* SCI_CLEARALL */);
+    sci(2001 /* SCI_ADDTEXT */, text.size(), reinterpret_cast<intptr_t>(text.data()));
+    sci(2175 /* SCI_EMPTYUNDOBUFFER */);
+    sci(kSetSel, static_cast<uintptr_t>(anchor), caret);
+  }
+  // Chooses the command's item in the menu bar, as a click would.
+  void choose(const char* command) {
+    event(6, 0, 0, nullptr);
+    QAction* item = testing_support::find_menu_item(host::host_state().main->menuWidget(),
+                                                    command_entry_by_name(command)->num);
+    ASSERT_NE(item, nullptr) << command;
+    ASSERT_TRUE(item->isEnabled()) << command;
+    item->trigger();
+    QApplication::processEvents();
+  }
+  // The dialog of the kind while it is shown.
+  static QDialog* dialog(int32_t kind) {
+    QDialog* d = testing_support::dialog_of(kind);
+    return d && d->isVisible() ? d : nullptr;
+  }
+  template <class W>
+  static W* control(int32_t kind, int32_t id) {
+    return testing_support::control_of<W>(kind, id);
+  }
+  // A click on the button; on a check box or radio button, on its mark.
+  static void click(QAbstractButton* button) {
+    ASSERT_NE(button, nullptr);
+    const bool marked = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, marked ? QPoint(6, button->height() / 2) : button->rect().center());
+    QApplication::processEvents();
+  }
+  static void type_into(QWidget* edit, const QString& text) {
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+    QApplication::processEvents();
+  }
+  static std::string clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+  AppState* state = nullptr;
+  QWidget* view0 = nullptr;
+  fs::path root;
+};
+
+std::string lines(int count, const std::string& each) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += each + (i + 1 < count ? "\n" : "");
+  return out;
+}
+
+TEST_F(TextTools, ColumnEditorNumbersTwelveLinesInOneUndoStep) {
+  const std::string original = lines(12, "line");
+  set_text(original);
+  choose("IDM_EDIT_COLUMNMODE");
+  ASSERT_NE(dialog(6), nullptr);
+  EXPECT_EQ(dialog(6)->windowTitle(), "Column Editor");
+  EXPECT_TRUE(control<QAbstractButton>(6, 2033)->isChecked());  // number mode by default
+  EXPECT_FALSE(control<QLineEdit>(6, 2034)->isEnabled());
+  type_into(control<QLineEdit>(6, 2021), "1");
+  type_into(control<QLineEdit>(6, 2022), "1");
+  QComboBox* leading = control<QComboBox>(6, 2039);
+  leading->setFocus();
+  QTest::keyClick(leading, Qt::Key_Down);  // "Zeros"
+  QApplication::processEvents();
+  click(control<QPushButton>(6, 10));
+  EXPECT_EQ(dialog(6), nullptr);  // OK closes it
+  std::string numbered;
+  for (int i = 1; i <= 12; ++i) numbered += (i < 10 ? "0" : "") + std::to_string(i) + "line" + (i < 12 ? "\n" : "");
+  EXPECT_EQ(view_text(0), numbered);
+  EXPECT_EQ(state->settings.column.values[0], 1u);
+  EXPECT_EQ(state->settings.column.leading, Leading::Zeros);
+  // One undo step takes the whole column back.
+  view0->setFocus();
+  testing_support::press_key(view0, Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+  EXPECT_EQ(view_text(0), original);
+  EXPECT_EQ(sci(kCanUndo), 0);
+}
+
+TEST_F(TextTools, ColumnEditorRefusesANumberOfAnotherBase) {
+  set_text(lines(3, "x"));
+  choose("IDM_EDIT_COLUMNMODE");
+  type_into(control<QLineEdit>(6, 2021), "ff");
+  testing::BoxAnswers boxes({"OK"});
+  click(control<QPushButton>(6, 10));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Invalid number for the selected base.");
+  EXPECT_NE(dialog(6), nullptr);  // still open, nothing inserted
+  EXPECT_EQ(view_text(0), lines(3, "x"));
+  // With Hex checked first, the same text starts the column at 255.
+  click(control<QAbstractButton>(6, 2026));
+  EXPECT_EQ(control<QLineEdit>(6, 2021)->text(), "");  // the field held no accepted number
+  type_into(control<QLineEdit>(6, 2021), "ff");
+  click(control<QPushButton>(6, 10));
+  EXPECT_EQ(view_text(0), "ffx\nffx\nffx");
+}
+
+TEST_F(TextTools, ColumnEditorSwitchingTheBaseRewritesTheNumbers) {
+  set_text("x");
+  choose("IDM_EDIT_COLUMNMODE");
+  type_into(control<QLineEdit>(6, 2021), "5");
+  click(control<QAbstractButton>(6, 2027));  // Bin
+  EXPECT_EQ(control<QLineEdit>(6, 2021)->text(), "101");
+  EXPECT_FALSE(control<QComboBox>(6, 2040)->isEnabled());  // the letter case is for Hex only
+  click(control<QAbstractButton>(6, 2024));  // Dec
+  EXPECT_EQ(control<QLineEdit>(6, 2021)->text(), "5");
+  // Text mode: OK waits for a text.
+  click(control<QAbstractButton>(6, 2023));
+  EXPECT_TRUE(control<QLineEdit>(6, 2034)->isEnabled());
+  EXPECT_FALSE(control<QLineEdit>(6, 2021)->isEnabled());
+  EXPECT_FALSE(control<QPushButton>(6, 10)->isEnabled());
+  type_into(control<QLineEdit>(6, 2034), "-");
+  EXPECT_TRUE(control<QPushButton>(6, 10)->isEnabled());
+  // Cancel keeps what was accepted for the next time.
+  click(control<QPushButton>(6, 99));
+  EXPECT_EQ(dialog(6), nullptr);
+  EXPECT_FALSE(state->settings.column.numeric);
+  EXPECT_EQ(state->settings.column.text, "-");
+  EXPECT_EQ(view_text(0), "x");
+  choose("IDM_EDIT_COLUMNMODE");
+  EXPECT_TRUE(control<QAbstractButton>(6, 2023)->isChecked());
+  EXPECT_EQ(control<QLineEdit>(6, 2034)->text(), "-");
+}
+
+TEST_F(TextTools, Sha256OfTheSelectionGoesToTheClipboard) {
+  set_text("abc", 0, 3);
+  choose("IDM_TOOL_SHA256_GENERATEINTOCLIPBOARD");
+  EXPECT_EQ(clipboard(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // Two selections: nothing.
+  QGuiApplication::clipboard()->setText("kept");
+  sci(2573 /* SCI_ADDSELECTION */, 1, 0);
+  choose("IDM_TOOL_SHA256_GENERATEINTOCLIPBOARD");
+  EXPECT_EQ(clipboard(), "kept");
+}
+
+TEST_F(TextTools, DigestDialogOfTheSelectionAndPerLine) {
+  set_text("abc", 0, 3);
+  choose("IDM_TOOL_MD5_GENERATE");
+  ASSERT_NE(dialog(8), nullptr);
+  EXPECT_EQ(dialog(8)->windowTitle().toStdString(), "MD5   \u00B7   Text");
+  auto* input = control<QPlainTextEdit>(8, 1);
+  auto* output = control<QPlainTextEdit>(8, 3);
+  EXPECT_EQ(input->toPlainText(), "abc");
+  EXPECT_EQ(output->toPlainText(), "900150983cd24fb0d6963f7d28e17f72");  // at once
+  input->clear();
+  type_into(input, "a");
+  QTest::keyClick(input, Qt::Key_Return);  // a line break in the field, not the default button
+  QTest::keyClicks(input, "b");
+  click(control<QCheckBox>(8, 2));
+  ASSERT_TRUE(control<QCheckBox>(8, 2)->isChecked());
+  EXPECT_EQ(output->toPlainText(), "900150983cd24fb0d6963f7d28e17f72");  // the box alone changes nothing
+  click(control<QPushButton>(8, 10));
+  EXPECT_EQ(output->toPlainText().toStdString(),
+            "0cc175b9c0f1b6a831c399e269772661\n92eb5ffee6ae2fec3ad71c777531578f");
+  click(control<QPushButton>(8, 11));
+  EXPECT_EQ(clipboard(), "0cc175b9c0f1b6a831c399e269772661\n92eb5ffee6ae2fec3ad71c777531578f");
+  click(control<QPushButton>(8, 99));
+  EXPECT_EQ(dialog(8), nullptr);
+}
+
+TEST_F(TextTools, DigestDialogOfChosenFiles) {
+  std::ofstream(root / "a.txt") << "abc";
+  set_text("");
+  choose("IDM_TOOL_SHA1_GENERATEFROMFILE");
+  ASSERT_NE(dialog(8), nullptr);
+  EXPECT_EQ(dialog(8)->windowTitle().toStdString(), "SHA1   \u00B7   Files");
+  EXPECT_FALSE(control<QPlainTextEdit>(8, 1)->isEnabled());
+  EXPECT_EQ(control<QCheckBox>(8, 2), nullptr);
+  const std::string file = (root / "a.txt").string(), missing = (root / "gone.txt").string();
+  auto* timer = new QTimer();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, file, missing] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!files || !files->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    EXPECT_EQ(files->windowTitle(), "Select Files");
+    files->findChild<QLineEdit*>("fileNameEdit")->setText(QString("\"%1\" \"%2\"").arg(QString::fromStdString(file),
+                                                                                     QString::fromStdString(file)));
+    static_cast<QDialog*>(files)->accept();
+  });
+  timer->start();
+  click(control<QPushButton>(8, 12));
+  EXPECT_EQ(control<QPlainTextEdit>(8, 3)->toPlainText().toStdString(),
+            "a9993e364706816aba3e25717850c26c9cd0d89d  " + file);
+  EXPECT_EQ(control<QPlainTextEdit>(8, 1)->toPlainText().toStdString(), file);
+}
+
+TEST_F(TextTools, ConversionsOfTheSelection) {
+  set_text("hello", 0, 5);
+  choose("PLUGIN_CMD_B64");
+  EXPECT_EQ(view_text(0), "aGVsbG8");
+  EXPECT_EQ(sci(kGetAnchor), 0);  // Base64: the caret at the start, nothing selected
+  EXPECT_EQ(sci(kGetCurrentPos), 0);
+  set_text("a b", 0, 3);
+  choose("PLUGIN_CMD_URL_FULL");
+  EXPECT_EQ(view_text(0), "%61%20%62");
+  EXPECT_EQ(sci(kGetAnchor), 0);  // the result selected
+  EXPECT_EQ(sci(kGetCurrentPos), 9);
+  set_text("41 42", 0, 5);
+  choose("PLUGIN_CMD_UNHEX");
+  EXPECT_EQ(view_text(0), "AB");
+  EXPECT_EQ(sci(kGetCurrentPos), 2);
+  // ASCII -> HEX with the built-in settings: 16 per line, upper case.
+  set_text("AB", 0, 2);
+  choose("PLUGIN_CMD_HEX");
+  EXPECT_EQ(view_text(0), "4142");
+}
+
+TEST_F(TextTools, AFailingDecodeShowsItsMessageAndKeepsTheText) {
+  set_text("xx aGVsbG8 yy", 3, 10);
+  testing::BoxAnswers boxes({"OK"});
+  choose("PLUGIN_CMD_B64_STRICT");
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "Base64 no válido.");
+  EXPECT_EQ(view_text(0), "xx aGVsbG8 yy");
+  EXPECT_EQ(sci(kGetAnchor), 3);
+  EXPECT_EQ(sci(kGetCurrentPos), 10);
+  EXPECT_EQ(sci(kCanUndo), 0);
+  // The lenient decode takes the same text.
+  choose("PLUGIN_CMD_B64_DECODE");
+  EXPECT_EQ(view_text(0), "xx hello yy");
+}
+
+TEST_F(TextTools, CopyAllFormatsPutsTheHtmlWithAndWithoutItsHeader) {
+  set_text("a<b");
+  choose("PLUGIN_CMD_COPY_ALL");
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  EXPECT_EQ(mime->text(), "a<b");
+  const std::string html = mime->data("text/html").toStdString();
+  EXPECT_TRUE(html.starts_with("<!doctype html>")) << html;
+  EXPECT_NE(html.find("a&lt;b</span>"), std::string::npos);
+  const std::string headed = mime->data("application/x-qt-windows-mime;value=\"HTML Format\"").toStdString();
+  ASSERT_TRUE(headed.starts_with("Version:1.0\r\nStartHTML:0000000105\r\n")) << headed;
+  EXPECT_EQ(headed.substr(105), html);
+  const size_t start = std::stoul(headed.substr(headed.find("StartFragment:") + 14, 10));
+  const size_t end = std::stoul(headed.substr(headed.find("EndFragment:") + 12, 10));
+  EXPECT_TRUE(headed.substr(start, end - start).starts_with("<pre>"));
+  EXPECT_TRUE(mime->data("text/rtf").startsWith("{\\rtf1\\ansi"));
+}
+
+TEST_F(TextTools, ExportToRtfWritesTheChosenFileButNeverAnOpenDocument) {
+  set_text("x{y}");
+  const fs::path target = root / "out.rtf";
+  auto answer = [](const fs::path& path) {
+    auto* timer = new QTimer();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      EXPECT_EQ(dialog->windowTitle(), "Export");
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path.string()));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    timer->start();
+  };
+  answer(target);
+  choose("PLUGIN_CMD_RTF");
+  const std::string rtf = read_file(target);
+  EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi\\deff0")) << rtf;
+  EXPECT_NE(rtf.find("\\ul0 x\\{y\\}}"), std::string::npos) << rtf;
+  // The file of an open document is refused, by any path that leads to it.
+  const fs::path open_file = root / "open.txt";
+  std::ofstream(open_file) << "keep";
+  ASSERT_TRUE(open_paths(*state, open_file.string()));
+  fs::create_directory_symlink(root, root / "link");
+  answer(root / "link" / "open.txt");
+  testing::BoxAnswers boxes({"&Yes", "OK"});  // the dialog's own question about the file that exists
+  choose("PLUGIN_CMD_HTML");
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[1], "El destino está abierto en el editor.");
+  EXPECT_EQ(read_file(open_file), "keep");
+}
+
+TEST_F(TextTools, ConversionPanelShowsOneValueEveryWayAndInsertsIt) {
+  set_text("");
+  choose("PLUGIN_CMD_CONVERTER_PANEL");
+  ASSERT_NE(dialog(9), nullptr);
+  EXPECT_EQ(dialog(9)->windowTitle(), "Conversion Panel");
+  type_into(control<QLineEdit>(9, 2507), "4g");
+  EXPECT_EQ(control<QLineEdit>(9, 2507)->text(), "4");  // the letter after the digits goes
+  EXPECT_EQ(control<QLineEdit>(9, 2507)->cursorPosition(), 1);
+  EXPECT_EQ(control<QLabel>(9, 2521)->text(), "EOT");
+  control<QLineEdit>(9, 2507)->clear();
+  type_into(control<QLineEdit>(9, 2507), "4a");
+  EXPECT_EQ(control<QLineEdit>(9, 2510)->text(), "74");
+  EXPECT_EQ(control<QLineEdit>(9, 2504)->text(), "1001010");
+  EXPECT_EQ(control<QLineEdit>(9, 2513)->text(), "112");
+  EXPECT_EQ(control<QLineEdit>(9, 2501)->text(), "J");
+  click(control<QPushButton>(9, 2516));  // Insert the character
+  click(control<QPushButton>(9, 2519));  // Insert the decimal digits
+  EXPECT_EQ(view_text(0), "J74");
+  click(control<QPushButton>(9, 2509));  // Copy the hexadecimal digits
+  EXPECT_EQ(clipboard(), "4a");
+  // The panel was recorded as open in the settings.
+  EXPECT_NE(read_file(root / "profile" / "config.json").find("\"converter\": true"), std::string::npos);
+  // Escape hides it; shown again, it is the same window with its values.
+  QDialog* panel = dialog(9);
+  QTest::keyClick(control<QLineEdit>(9, 2501), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog(9), nullptr);
+  choose("PLUGIN_CMD_CONVERTER_PANEL");
+  EXPECT_EQ(dialog(9), panel);
+  EXPECT_EQ(control<QLineEdit>(9, 2507)->text(), "4a");
+  EXPECT_EQ(control<QLineEdit>(9, 2501)->text(), "J");
+}
+
+TEST_F(TextTools, EditConfigurationFileOpensConverterIniInATab) {
+  const fs::path ini = root / "profile" / "plugins" / "Config" / "converter.ini";
+  choose("PLUGIN_CMD_CONVERTER_CONFIG");
+  ASSERT_TRUE(fs::is_regular_file(ini));
+  const std::string written = read_file(ini);
+  EXPECT_TRUE(written.starts_with("; ASCII -> HEX | Pellucor\r\n")) << written;
+  EXPECT_NE(written.find("[ascii2Hex]\r\ninsertSpace=0\r\nuppercase=1\r\nnbCharPerLine=16\r\n"), std::string::npos)
+      << written;
+  EXPECT_EQ(fs::path(active_document(*state).path), fs::canonical(ini));
+  EXPECT_EQ(view_text(0), written);
+  // A second time the file the user may have edited is opened as it is.
+  testing::write_bytes(ini, "[ascii2Hex]\r\nuppercase=0\r\n");
+  choose("PLUGIN_CMD_CONVERTER_CONFIG");
+  EXPECT_EQ(read_file(ini), "[ascii2Hex]\r\nuppercase=0\r\n");
+}
+
+TEST_F(TextTools, AReadOnlyDocumentTakesNoColumnNorConversionButIsExported) {
+  set_text("hello", 0, 5);
+  choose("IDM_EDIT_COLUMNMODE");
+  ASSERT_NE(dialog(6), nullptr);
+  choose("IDM_EDIT_TOGGLEREADONLY");
+  click(control<QAbstractButton>(6, 2024));  // the next command of the dialog sees it
+  EXPECT_FALSE(control<QPushButton>(6, 10)->isEnabled());
+  choose("IDM_EDIT_TOGGLEREADONLY");
+  click(control<QAbstractButton>(6, 2024));
+  EXPECT_TRUE(control<QPushButton>(6, 10)->isEnabled());
+  // Made read-only after the dialog's last command: OK says so and inserts nothing.
+  choose("IDM_EDIT_TOGGLEREADONLY");
+  {
+    testing::BoxAnswers refused({"OK"});
+    click(control<QPushButton>(6, 10));
+    ASSERT_EQ(refused.texts.size(), 1u);
+    EXPECT_EQ(refused.texts[0], "Documento de solo lectura.");
+  }
+  EXPECT_EQ(dialog(6), nullptr);
+  EXPECT_EQ(view_text(0), "hello");
+  event(6, 0, 0, nullptr);
+  EXPECT_FALSE(testing_support::find_menu_item(host::host_state().main->menuWidget(),
+                                               command_entry_by_name("IDM_EDIT_COLUMNMODE")->num)
+                   ->isEnabled());
+  testing::BoxAnswers boxes({"OK"});
+  for (const char* command : {"PLUGIN_CMD_B64", "PLUGIN_CMD_URL_FULL", "PLUGIN_CMD_HEX", "PLUGIN_CMD_UNHEX"}) {
+    choose(command);
+    EXPECT_EQ(view_text(0), "hello") << command;
+  }
+  EXPECT_TRUE(boxes.texts.empty());
+  choose("PLUGIN_CMD_COPY_HTML");
+  EXPECT_NE(QGuiApplication::clipboard()->mimeData()->data("text/html").toStdString().find("hello</span>"),
+            std::string::npos);
+}
+
+TEST_F(TextTools, SearchOnInternetSearchesTheWordAtTheCaret) {
+  UrlCatcher urls;
+  QDesktopServices::setUrlHandler("https", &urls, "open");
+  set_text("find  a&b here", 7, 7);
+  choose("IDM_EDIT_SEARCHONINTERNET");
+  QDesktopServices::unsetUrlHandler("https");
+  ASSERT_EQ(urls.urls.size(), 1u);
+  EXPECT_EQ(urls.urls[0], "https://www.google.com/search?q=a");  // the word, now selected
+  EXPECT_EQ(sci(kGetAnchor), 6);
+  EXPECT_EQ(sci(kGetCurrentPos), 7);
+}
+
+TEST_F(TextTools, AboutBoxAndASwitchedOffPlugin) {
+  testing::BoxAnswers boxes({"OK"});
+  choose("PLUGIN_CMD_MIME_ABOUT");
+  ASSERT_EQ(boxes.titles.size(), 1u);
+  EXPECT_EQ(boxes.titles[0], "MIME Tools");
+  EXPECT_EQ(boxes.texts[0], "MIME Tools   \u00B7   native version built into Pellucor\nReference version 3.2.0.0");
+  // MIME Tools switched off: its commands do nothing, the export still runs.
+  state->settings.disabled_plugins[0] = true;
+  set_text("hello", 0, 5);
+  run_command(*state, "PLUGIN_CMD_B64");
+  EXPECT_EQ(view_text(0), "hello");
+  run_command(*state, "PLUGIN_CMD_COPY_HTML");
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+}
+
+}  // namespace
+}  // namespace pellucor
+
+#include "text_tools_test.moc"
