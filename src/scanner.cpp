@@ -332,13 +332,30 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (static_cast<uint64_t>(st.st_size) > size_limit) return std::nullopt;
-  // The buffer keeps its size between files (only growing), so a file costs
-  // no allocation once a larger one was read; it is grown to the size the
-  // handle reports, and a file that grows meanwhile goes on in blocks up to
-  // the limit.
+  // The buffer keeps its size between files (only growing up to
+  // kScanKeptBuffer), so a file costs no allocation once a larger one was
+  // read; it is grown to the size the handle reports, and a file that grows
+  // meanwhile goes on in blocks up to the limit. A buffer grown past the kept
+  // size for one large file is given back before the next.
   std::string& bytes = buffer.bytes;
   const auto reported = static_cast<size_t>(st.st_size);
+  if (bytes.size() > kScanKeptBuffer && reported <= kScanKeptBuffer) std::string().swap(bytes);
+  if (buffer.decoded.capacity() > kScanKeptBuffer) std::string().swap(buffer.decoded);
   if (bytes.size() < reported) bytes.resize(reported);
+  // Without a UTF-16 mark a NUL byte stays a NUL character in every encoding
+  // the file could be read in, so such a file is binary: it is left at the
+  // first block that holds one, before any detection or decoding.
+  enum class Mark { Unknown, Utf16, None } mark = Mark::Unknown;
+  size_t checked = 0;
+  const auto binary_so_far = [&](size_t used) {
+    if (mark == Mark::Unknown && used >= 2)
+      mark = (bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF') ? Mark::Utf16
+                                                                                                 : Mark::None;
+    if (mark != Mark::None) return false;
+    const bool nul = std::memchr(bytes.data() + checked, 0, used - checked) != nullptr;
+    checked = used;
+    return nul;
+  };
   size_t used = 0;
   for (;;) {
     if (used == bytes.size()) bytes.resize(std::max(bytes.size() * 2, used + kScanReadBlock));
@@ -351,20 +368,22 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
     used += static_cast<size_t>(n);
     if (used > size_limit) return std::nullopt;
     if (cancel && cancel->load(std::memory_order_relaxed)) return std::nullopt;
+    if (binary_so_far(used)) return std::nullopt;
+  }
+  if (mark == Mark::Unknown) {  // shorter than a mark
+    mark = Mark::None;
+    if (binary_so_far(used)) return std::nullopt;
   }
   std::string_view raw(bytes.data(), used);
-  std::string_view text;
   // Valid UTF-8 without a mark stays as it is: detection would name UTF-8,
-  // or for pure ASCII the ANSI code page, which decodes ASCII unchanged.
-  if (!raw.starts_with("\xEF\xBB\xBF") && utf8_is_valid(raw)) {
-    text = raw;
-  } else {
-    auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8), raw);
-    if (!decoded) return std::nullopt;
-    buffer.decoded = std::move(*decoded);
-    text = buffer.decoded;
-  }
-  if (std::memchr(text.data(), 0, text.size())) return std::nullopt;  // binary
+  // or for pure ASCII the ANSI code page, which decodes ASCII unchanged. It
+  // holds no NUL: the blocks were checked as they came.
+  if (!raw.starts_with("\xEF\xBB\xBF") && utf8_is_valid(raw)) return raw;
+  auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8), raw);
+  if (!decoded) return std::nullopt;
+  buffer.decoded = std::move(*decoded);
+  std::string_view text = buffer.decoded;
+  if (std::memchr(text.data(), 0, text.size())) return std::nullopt;  // UTF-16 text holding U+0000
   return text;
 }
 

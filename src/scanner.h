@@ -36,6 +36,8 @@ constexpr size_t kScanListLimit = 100001;  // paths listed
 constexpr size_t kScanFileLimit = 100000;  // files searched
 constexpr uint64_t kScanFileSizeLimit = 0x10000000;  // 256 MiB per file
 constexpr size_t kScanReadBlock = 65536;
+// The most a search thread's read buffers keep between files.
+constexpr size_t kScanKeptBuffer = size_t{16} << 20;
 
 struct ScanProgress {
   std::mutex lock;

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <thread>
 #include <locale.h>
 #include <unordered_set>
 
@@ -16,6 +18,8 @@
 #include <unicode/casemap.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+
+#include "src/workers.h"
 
 namespace pellucor {
 
@@ -35,19 +39,44 @@ constexpr std::array<unsigned char, 256> make_utf16_byte_order() {
 }
 constexpr auto utf16_byte_order = make_utf16_byte_order();
 
-int compare_bytes(std::string_view a, std::string_view b, bool utf16) {
+// Compares from byte `from` on, the bytes before it being known equal (two
+// texts with the same eight-byte prefix): eight bytes at a time, the first
+// differing byte found in the word that differs, in one pass.
+int compare_bytes_from(std::string_view a, std::string_view b, bool utf16, std::size_t from) {
   const std::size_t n = std::min(a.size(), b.size());
-  const void* pa = a.data();
-  const void* pb = b.data();
-  if (n > 0 && std::memcmp(pa, pb, n) != 0) {
-    auto [ia, ib] = std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin());
-    auto x = static_cast<unsigned char>(*ia);
-    auto y = static_cast<unsigned char>(*ib);
+  std::size_t i = std::min(from, n);
+  bool differ = false;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) {
+        i += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+        differ = true;
+        break;
+      }
+    }
+  }
+  if (!differ)
+    for (; i < n; ++i)
+      if (a[i] != b[i]) {
+        differ = true;
+        break;
+      }
+  if (differ) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
     if (utf16) x = utf16_byte_order[x], y = utf16_byte_order[y];
     return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
+
+int compare_bytes(std::string_view a, std::string_view b, bool utf16) { return compare_bytes_from(a, b, utf16, 0); }
+
+// Bytes already compared through byte_prefix when two prefixes are equal.
+constexpr std::size_t kPrefixBytes = 8;
 
 // The first eight bytes (in the order of compare_bytes) as one number, so
 // that most comparisons of a sort settle without reading the texts.
@@ -72,11 +101,61 @@ struct Record {
   std::uint32_t index;
 };
 
+// Below this many records a sort stays on the calling thread.
+constexpr std::size_t kParallelSortMinimum = 1 << 16;
+
+// Sorts with `less` (a strict total order, so the result is the same however
+// the work is split): chunks sorted on threads of their own, then merged
+// pairwise, each round's merges on threads too. Where a thread cannot be
+// started its work is done on the calling thread.
+template <class Less>
+void parallel_sort(std::vector<Record>& records, Less less) {
+  const std::size_t n = records.size();
+  std::size_t chunks = 1;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  while (chunks * 2 <= cores && n / (chunks * 2) >= kParallelSortMinimum / 2) chunks *= 2;
+  if (chunks == 1) {
+    std::sort(records.begin(), records.end(), less);
+    return;
+  }
+  std::vector<std::size_t> bounds(chunks + 1);
+  for (std::size_t c = 0; c <= chunks; ++c) bounds[c] = n * c / chunks;
+  const auto on_threads = [](std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::vector<std::thread> threads(count);
+    std::vector<bool> started(count, false);
+    for (std::size_t k = 1; k < count; ++k)
+      started[k] = spawn_named_thread("Pellucor sort", [&work, k] { work(k); }, threads[k]);
+    work(0);
+    for (std::size_t k = 1; k < count; ++k) {
+      if (started[k]) threads[k].join();
+      else work(k);
+    }
+  };
+  on_threads(chunks, [&](std::size_t c) {
+    std::sort(records.begin() + static_cast<std::ptrdiff_t>(bounds[c]),
+              records.begin() + static_cast<std::ptrdiff_t>(bounds[c + 1]), less);
+  });
+  std::vector<Record> spare(n);
+  std::vector<Record>* from = &records;
+  std::vector<Record>* to = &spare;
+  for (std::size_t width = 1; width < chunks; width *= 2) {
+    const std::size_t merges = chunks / (2 * width);
+    on_threads(merges, [&](std::size_t m) {
+      const std::size_t lo = bounds[2 * width * m], mid = bounds[2 * width * m + width],
+                        hi = bounds[2 * width * (m + 1)];
+      const auto at = [](std::vector<Record>& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+      std::merge(at(*from, lo), at(*from, mid), at(*from, mid), at(*from, hi), at(*to, lo), less);
+    });
+    std::swap(from, to);
+  }
+  if (from != &records) records.swap(spare);
+}
+
 // Sorts by prefix, then by `full` (for equal prefixes), then by index, which
 // makes the order that of a stable sort in either direction.
 template <class Full>
 void sort_records(std::vector<Record>& records, bool descending, Full full) {
-  std::sort(records.begin(), records.end(), [&](const Record& x, const Record& y) {
+  parallel_sort(records, [&](const Record& x, const Record& y) {
     int c = x.prefix < y.prefix ? -1 : x.prefix > y.prefix ? 1 : full(x.index, y.index);
     if (descending) c = -c;
     return c != 0 ? c < 0 : x.index < y.index;
@@ -463,18 +542,18 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
     }
     for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(upper.at(i), true), static_cast<std::uint32_t>(i)};
     sort_records(records, descending,
-                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes(upper.at(x), upper.at(y), true); });
+                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes_from(upper.at(x), upper.at(y), true, kPrefixBytes); });
   } else if (word == "LOCALE") {
     const Packed p = pack_locale_keys(keys);
     for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(p.at(2 * i), false), static_cast<std::uint32_t>(i)};
     sort_records(records, descending, [&](std::uint32_t x, std::uint32_t y) {
-      const int c = compare_bytes(p.at(2 * x), p.at(2 * y), false);
+      const int c = compare_bytes_from(p.at(2 * x), p.at(2 * y), false, kPrefixBytes);
       return c != 0 ? c : compare_bytes(p.at(2 * x + 1), p.at(2 * y + 1), false);
     });
   } else {
     for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(keys[i], true), static_cast<std::uint32_t>(i)};
     sort_records(records, descending,
-                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes(keys[x], keys[y], true); });
+                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes_from(keys[x], keys[y], true, kPrefixBytes); });
   }
   return order_of(records);
 }

@@ -64,6 +64,11 @@ TEST(FunctionListRules, MajorLanguagesFindTheirClassesAndFunctions) {
   const Case cases[] = {
       {"sample.c", "add,long_name,main"},
       {"sample.cpp", "[Shape],.~Shape,.area,.name,.perimeter,[Point],.Point,helper"},
+      // The forms ctags finds: qualified parameter and return types, operators,
+      // specifiers, templates, trailing return types, out-of-class members.
+      {"forms.cpp",
+       "plain,takes_qualified,wide_result,twice,names_of,pointer_result,[Shape],.Shape,.~Shape,.sides,.area,"
+       ".make_square,.operator==,[Point],.moved,.sum,geometry_user,trailing,main,opener,quote,after_literals"},
       {"sample.py", "top_level,[Greeter],.__init__,.greet,after_class"},
       {"Sample.java", "[Sample],.Sample,.names,.tick"},
       {"sample.js", "plain,arrow,loader,[Widget],.constructor,.render,.create"},

@@ -133,6 +133,40 @@ TEST_F(ScannerTest, ReadingDecodesAndSkips) {
   EXPECT_EQ(o.group.files[1].hits[0].text, "caf\xC3\xA9 needle");
 }
 
+TEST_F(ScannerTest, ANulByteMakesAFileBinaryUnlessItIsUtf16) {
+  const std::string after_blocks = std::string(2 * kScanReadBlock + 7, 'a') + '\0' + "needle";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool searched;
+  } cases[] = {
+      {"nul in a later block", after_blocks, false},
+      {"nul after a UTF-8 mark", std::string("\xEF\xBB\xBFneedle\0", 10), false},
+      {"nul in Latin-1 text", std::string("caf\xE9\0needle", 11), false},
+      {"a lone nul", std::string(1, '\0'), false},
+      {"a lone letter", "n", true},
+      {"UTF-16 LE", std::string("\xFF\xFEn\0e\0", 6), true},
+      {"UTF-16 BE", std::string("\xFE\xFF\0n\0e", 6), true},
+      {"UTF-16 holding U+0000", std::string("\xFF\xFEn\0\0\0e\0", 8), false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = put("case.txt", c.bytes);
+    EXPECT_EQ(read_file_for_search(path, true, false, nullptr).has_value(), c.searched) << c.name;
+  }
+}
+
+TEST_F(ScannerTest, AReadBufferGrownForOneLargeFileIsGivenBack) {
+  const std::string big = put("big.txt", std::string(kScanKeptBuffer + 10, 'b'));
+  const std::string small = put("small.txt", "needle");
+  ScanBuffer buffer;
+  ASSERT_TRUE(read_file_for_search(big, true, false, nullptr, buffer, kScanFileSizeLimit));
+  EXPECT_GT(buffer.bytes.size(), kScanKeptBuffer);
+  auto text = read_file_for_search(small, true, false, nullptr, buffer, kScanFileSizeLimit);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "needle");
+  EXPECT_LE(buffer.bytes.capacity(), kScanKeptBuffer);
+}
+
 TEST_F(ScannerTest, SizeLimitIsInclusive) {
   const std::string exact = put("exact.txt", std::string(4096, 'a'));
   EXPECT_TRUE(read_file_for_search(exact, true, false, nullptr, 4096));

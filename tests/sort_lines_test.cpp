@@ -140,6 +140,41 @@ TEST(SortOrder, ReversingTwiceRestoresTheBlock) {
   EXPECT_EQ(sorted("REVERSE_ORDER", sorted("REVERSE_ORDER", lines)), lines);
 }
 
+// Blocks large enough to be sorted in chunks on several threads and merged:
+// the order must be exactly that of a stable sort by the plain comparison,
+// with many equal keys and long shared prefixes (ties past the first eight
+// bytes, differences inside and after the first word of eight).
+TEST(SortOrder, LargeBlocksSortLikeAStableSort) {
+  std::mt19937 random(7);
+  const char* stems[] = {"identifier_", "identifier_with_a_long_shared_stem_", "idx", "", "\xC3\xA9t\xC3\xA9_",
+                         "\xEF\xBD\x81", "\xF0\x9F\x98\x80"};
+  Lines lines;
+  for (int i = 0; i < 300'000; ++i) {
+    std::string line = stems[random() % 7];
+    const int tail = static_cast<int>(random() % 4);
+    for (int k = 0; k < tail; ++k) line.push_back(static_cast<char>('a' + random() % 3));
+    lines.push_back(line);
+  }
+  struct Mode {
+    const char* name;
+    bool descending;
+  } modes[] = {{"LEXICOGRAPHIC_ASCENDING", false}, {"LEXICOGRAPHIC_DESCENDING", true}};
+  for (const Mode& mode : modes) {
+    std::vector<std::size_t> expected(lines.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) {
+      const int c = compare_utf16(lines[x], lines[y]);
+      return mode.descending ? c > 0 : c < 0;
+    });
+    std::vector<std::string_view> keys(lines.begin(), lines.end());
+    auto result = sort_line_order(mode.name, keys);
+    ASSERT_TRUE(std::holds_alternative<LineOrder>(result));
+    const LineOrder& order = std::get<LineOrder>(result);
+    ASSERT_EQ(order.size(), expected.size());
+    EXPECT_TRUE(std::equal(order.begin(), order.end(), expected.begin())) << mode.name;
+  }
+}
+
 TEST(Comparisons, NaturalAndUtf16) {
   EXPECT_LT(compare_natural("a1b", "a1c"), 0);
   EXPECT_EQ(compare_natural("a01", "a01"), 0);

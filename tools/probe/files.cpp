@@ -1,5 +1,6 @@
 // Probe subcommands of the file layer: the restricted XML reader, the
 // encodings and the file primitives.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -86,7 +87,7 @@ PELLUCOR_PROBE(decode, "decode <encoding> <file>: decode the file and print it a
   if (!encoding_and_bytes(args, "decode <encoding> <file>", encoding, bytes)) return 2;
   auto text = pellucor::decode_text(encoding, std::move(bytes));
   if (failed(text)) return 1;
-  std::cout << *text;
+  std::fwrite(text->data(), 1, text->size(), stdout);
   return 0;
 }
 
@@ -96,7 +97,7 @@ PELLUCOR_PROBE(encode, "encode <encoding> <file>: encode the UTF-8 file and prin
   if (!encoding_and_bytes(args, "encode <encoding> <file>", encoding, text)) return 2;
   auto bytes = pellucor::encode_text(encoding, text);
   if (failed(bytes)) return 1;
-  std::cout << *bytes;
+  std::fwrite(bytes->data(), 1, bytes->size(), stdout);
   return 0;
 }
 

@@ -1,9 +1,8 @@
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 
+#include "src/file_io.h"
 #include "tools/probe/probe.h"
 
 namespace pellucor::probe {
@@ -22,15 +21,15 @@ Registrar::Registrar(const char* name, const char* help, Handler handler) {
   table()[name] = Entry{help, std::move(handler)};
 }
 
+// Through the core's own reader, so that what the probe measures is what the
+// editor does.
 bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "pellucor-probe: cannot read " << path << "\n";
+  auto bytes = read_whole_file(path);
+  if (!bytes) {
+    std::cerr << "pellucor-probe: cannot read " << path << ": " << bytes.text().en << "\n";
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  out = std::move(*bytes);
   return true;
 }
 
