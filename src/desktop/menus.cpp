@@ -92,6 +92,7 @@ struct ItemContext {
   bool read_only_view = false;
   bool selection = false;  // some selection is not empty, or there are several
   bool selection_empty = true;
+  bool single_selection = true;
   bool can_undo = false, can_redo = false, can_paste = false;
   bool modified = false;
   intptr_t eol_mode = 0;
@@ -118,7 +119,9 @@ ItemContext item_context(const AppState& state) {
   auto ask = [view](uint32_t message, uintptr_t w = 0, intptr_t l = 0) { return host::editor_message(view, message, w, l); };
   c.read_only_view = ask(kSciGetReadOnly) != 0;
   c.selection_empty = ask(kSciGetSelectionEmpty) != 0;
-  c.selection = !c.selection_empty || ask(kSciGetSelections) > 1;
+  const auto selections = ask(kSciGetSelections);
+  c.single_selection = selections == 1;
+  c.selection = !c.selection_empty || selections > 1;
   c.can_undo = ask(kSciCanUndo) != 0;
   c.can_redo = ask(kSciCanRedo) != 0;
   c.can_paste = ask(kSciCanPaste) != 0;
@@ -173,6 +176,9 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
                        "IDM_FILE_DELETE", "IDM_FILE_RELOAD", "IDM_VIEW_MONITORING", "IDM_EDIT_TOGGLESYSTEMREADONLY"}) ||
       is_external_view_command(name))
     return c.has_file;
+  // A digest into the clipboard takes one selection that is not empty.
+  if (starts_with(name, "IDM_TOOL_") && name.ends_with("_GENERATEINTOCLIPBOARD"))
+    return c.single_selection && !c.selection_empty;
   if (name == "IDM_EDIT_CUT") return (!c.selection_empty || s.settings.edit.copy_line) && writable;
   if (name == "IDM_EDIT_COPY") return !c.selection_empty || s.settings.edit.copy_line;
   if (name == "IDM_FILE_SAVE")

@@ -224,11 +224,17 @@ TEST_F(TextTools, Sha256OfTheSelectionGoesToTheClipboard) {
   set_text("abc", 0, 3);
   choose("IDM_TOOL_SHA256_GENERATEINTOCLIPBOARD");
   EXPECT_EQ(clipboard(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  // Two selections: nothing.
-  QGuiApplication::clipboard()->setText("kept");
+  // Two selections, or an empty one: the item is greyed.
+  const auto item_enabled = [&] {
+    event(6, 0, 0, nullptr);
+    QAction* item = testing_support::find_menu_item(
+        host::host_state().main->menuWidget(), command_entry_by_name("IDM_TOOL_SHA256_GENERATEINTOCLIPBOARD")->num);
+    return item && item->isEnabled();
+  };
   sci(2573 /* SCI_ADDSELECTION */, 1, 0);
-  choose("IDM_TOOL_SHA256_GENERATEINTOCLIPBOARD");
-  EXPECT_EQ(clipboard(), "kept");
+  EXPECT_FALSE(item_enabled());
+  set_text("abc", 1, 1);
+  EXPECT_FALSE(item_enabled());
 }
 
 TEST_F(TextTools, DigestDialogOfTheSelectionAndPerLine) {
