@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peer_ratio.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/find.h"
 #include "src/desktop/find_in_files.h"
@@ -132,6 +133,9 @@ void register_all() {
   benchmark::RegisterBenchmark("ripgrep/literal", BM_External,
                                std::vector<std::string>{"rg", "-c", "--no-messages", "-uu", kPattern, t})
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+  benchmark::RegisterBenchmark("ripgrep/regex", BM_External,
+                               std::vector<std::string>{"rg", "-c", "--no-messages", "-uu", "PELLUCOR_NO_SUCH_\\w+", t})
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
   benchmark::RegisterBenchmark("FindAllFromTheDialog/common_token", BM_FindAllFromTheDialog)
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
   benchmark::RegisterBenchmark("ripgrep/common_token", BM_External,
@@ -146,3 +150,11 @@ const bool registered = (register_all(), true);
 
 }  // namespace
 }  // namespace pellucor
+
+int main(int argc, char** argv) {
+  return pellucor::bench::run_with_ratios(
+      argc, argv,
+      {{"FindInFiles/literal/iterations:5/real_time", "ripgrep/literal/iterations:5/real_time"},
+       {"FindInFiles/regex/iterations:2/real_time", "ripgrep/regex/iterations:2/real_time"},
+       {"FindAllFromTheDialog/common_token/iterations:3/real_time", "ripgrep/common_token/iterations:3/real_time"}});
+}

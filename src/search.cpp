@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "src/required_literal.h"
 #include "src/search_pcre2.h"
 #include "src/search_utf8.h"
 #include "src/utf8.h"
@@ -152,6 +153,25 @@ std::string expand_extended_escapes(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The PCRE2 pattern that finds `literal` as it is (caseless unless match_case).
+Result<std::shared_ptr<const Pcre2Pattern>> literal_pattern(std::string_view literal, bool match_case,
+                                                            bool whole_word) {
+  std::string pattern;
+  pattern.reserve(literal.size() * 2 + 24);
+  for (char c : literal) {
+    if (is_pattern_meta(c)) pattern += '\\';
+    pattern += c;
+  }
+  if (whole_word) pattern = "(?<!\\w)(?:" + pattern + ")(?!\\w)";
+  uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+  if (!match_case) options |= PCRE2_CASELESS;
+  return compile_pcre2(pattern, options);
+}
+
+}  // namespace
+
 Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flags) {
   if (query.empty()) return failure_es("Escriba el texto que desea buscar.");
   const bool match_case = flags & kSearchMatchCase;
@@ -161,19 +181,12 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
     auto handle = compile_regex(query, match_case, flags & kSearchDotAll);
     if (!handle) return handle.error();
     matcher.regex = std::move(*handle);
+    if (auto literal = required_literal(query, match_case))
+      if (auto required = literal_pattern(*literal, match_case, false)) matcher.required = std::move(*required);
     return matcher;
   }
   std::string literal = matcher.mode == SearchMode::Extended ? expand_extended_escapes(query) : std::string(query);
-  std::string pattern;
-  pattern.reserve(literal.size() * 2 + 24);
-  for (char c : literal) {
-    if (is_pattern_meta(c)) pattern += '\\';
-    pattern += c;
-  }
-  if (flags & kSearchWholeWord) pattern = "(?<!\\w)(?:" + pattern + ")(?!\\w)";
-  uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
-  if (!match_case) options |= PCRE2_CASELESS;
-  auto compiled = compile_pcre2(pattern, options);
+  auto compiled = literal_pattern(literal, match_case, flags & kSearchWholeWord);
   if (!compiled) return compiled.error();
   matcher.literal = std::move(*compiled);
   return matcher;
@@ -194,6 +207,12 @@ Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_
   auto finder = Finder::make(matcher, regex ? text.substr(0, end) : text, regex ? format : std::nullopt);
   if (!finder) return finder.error();
   const std::string_view searched = finder->text();
+  // A range without the text every match holds has no match; only valid
+  // UTF-8 is passed over so, where the expression would report an error.
+  if (regex && matcher.required) {
+    size_t at = 0, at_end = 0;
+    if (pcre2_find(*matcher.required, searched, start, at, at_end) == 0 && utf8_is_valid(searched)) return {};
+  }
   std::optional<size_t> previous_end;
   size_t pos = start;
   for (;;) {

@@ -51,6 +51,9 @@ struct SearchMatcher {
   SearchMode mode = SearchMode::Normal;
   std::shared_ptr<const Pcre2Pattern> literal;  // Normal and Extended
   RegexHandle regex;                            // Regex
+  // Regex: text every match holds, when the pattern names some; a text
+  // without it has no match.
+  std::shared_ptr<const Pcre2Pattern> required;
   bool jit() const;                             // literal with JIT code
 };
 

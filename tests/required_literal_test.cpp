@@ -1,0 +1,87 @@
+#include "src/required_literal.h"
+
+#include <gtest/gtest.h>
+
+#include "src/search.h"
+
+namespace pellucor {
+namespace {
+
+TEST(RequiredLiteral, LongestCertainRunOfThePattern) {
+  struct Case {
+    const char* pattern;
+    bool match_case;
+    std::optional<std::string> literal;
+  } cases[] = {
+      {"needle", true, "needle"},
+      {"\\bva\\w+", true, "va"},
+      {"foo.*barbaz", true, "barbaz"},
+      {"colou?r", true, "colo"},          // the quantified "u" is cut out
+      {"ab*cdef", true, "cdef"},
+      {"x{2}yz", true, "yz"},
+      {"x{2,}yz", true, "yz"},
+      {"[abc]+longer", true, "longer"},
+      {"(?:one|two)three", true, "three"},  // alternatives inside a group are passed over
+      {"(group)+tail", true, "tail"},
+      {"caf\xC3\xA9+ au lait", true, " au lait"},  // a quantified character of two bytes
+      {"\xC3\xA9t\xC3\xA9", true, "\xC3\xA9t\xC3\xA9"},
+      {"one|two", true, std::nullopt},    // an alternative at the top
+      {"(?i)needle", true, std::nullopt}, // inline options
+      {"(?x)n e", true, std::nullopt},
+      {"\\Qa.b\\E", true, std::nullopt},  // quoting
+      {"a{x}", true, std::nullopt},       // a brace that counts nothing
+      {"a]", true, std::nullopt},
+      {"a?", true, std::nullopt},
+      {"\\d+", true, std::nullopt},
+      {"[unclosed", true, std::nullopt},
+      // Without case: only letters whose case partners are all ASCII.
+      {"needle", false, "needle"},
+      {"missing", false, "ng"},
+      {"HELLO world", false, "HELLO world"},
+      {"caf\xC3\xA9", false, "caf"},
+      {"kiss", false, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(required_literal(c.pattern, c.match_case), c.literal) << c.pattern;
+}
+
+// Whatever the literal, a search gives the same matches with the pass over
+// texts that lack it as without.
+TEST(RequiredLiteral, SearchesFindTheSameWithAndWithoutThePass) {
+  const char* patterns[] = {"needle",  "\\bva\\w+", "colou?r", "x{2}yz",        "[ab]+cd", "(?:one|two)three",
+                            "NEEDLE",  "a.b\\w",    "^line",   "\xC3\xA9t\xC3\xA9", "end$", "l+ine"};
+  const char* texts[] = {"",
+                         "no match here",
+                         "a needle in a haystack\nneedle again",
+                         "value variable vast",
+                         "color colour colr",
+                         "xxyz xyz xxxyz",
+                         "abcd bcd aacd",
+                         "onethree twothree three",
+                         "A NEEDLE, a Needle",
+                         "line\nline two\n  line",
+                         "\xC3\xA9t\xC3\xA9 \xC3\x89T\xC3\x89",
+                         "the end\nthe end",
+                         "invalid \xFF needle \xFE bytes"};
+  for (const char* pattern : patterns)
+    for (const bool match_case : {true, false}) {
+      auto matcher = compile_search_query(pattern, search_flags(SearchMode::Regex, match_case, false, false));
+      ASSERT_TRUE(matcher) << pattern;
+      SearchMatcher plain = *matcher;
+      plain.required.reset();
+      for (const char* text : texts) {
+        const std::string_view t(text);
+        const auto collect = [&](const SearchMatcher& m) {
+          std::vector<Match> found;
+          Status s = for_each_match(m, t, 0, t.size(), [&](const Match& x, std::string_view) {
+            found.push_back(x);
+            return true;
+          });
+          return std::make_pair(s.ok(), found);
+        };
+        EXPECT_EQ(collect(*matcher), collect(plain)) << pattern << " in " << text;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace pellucor
