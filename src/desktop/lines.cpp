@@ -29,11 +29,17 @@ namespace pellucor {
 // From engine/src/editing.h, whose selection pair clashes with the
 // transformations' Selection record (see engine/src/text_edits.h).
 std::string_view view_text(ViewId view);
+std::string_view view_text_range(ViewId view, Position start, size_t length);
+Position floor_char_boundary(ViewId view, Position pos);
 void set_line_indentation(ViewId view, size_t line, size_t width);
 
 namespace {
 
 constexpr std::string_view kSortPrefix = "SORTLINES_";
+
+// How far back a typed "}" looks for the "{" it closes: a brace opened further
+// back leaves the line as it is.
+constexpr Position kBraceScanLimit = 1 << 20;
 
 constexpr std::array<std::string_view, 9> kCaseNames = {
     "UPPERCASE",          "LOWERCASE",  "PROPERCASE_FORCE", "PROPERCASE_BLEND", "SENTENCECASE_FORCE",
@@ -179,7 +185,6 @@ void insert_newline(AppState& state) {
 }
 
 void typed_character(AppState& state, uint32_t pane, intptr_t character) {
-  if (pane != state.active_pane || state.macro.recording || state.macro.playing || !active_tab(state)) return;
   const ViewId view = pane_view(pane);
   const uint8_t mode = state.settings.auto_indent.mode;
   const std::string& language = active_document(state).language;
@@ -189,13 +194,15 @@ void typed_character(AppState& state, uint32_t pane, intptr_t character) {
     return;
   }
   // A "}" typed in a brace language takes the indentation of the line of
-  // the "{" it closes.
+  // the "{" it closes, looked for in the text just before it only.
   if (character != '}' || mode != kIndentAdvanced || !is_brace_language(language) || get_read_only(view)) return;
   const Position caret = get_current_pos(view);
   if (caret < 1) return;
-  const auto open = find_unmatched_open_brace(view_text(view), static_cast<size_t>(caret - 1));
-  if (!open) return;
-  const size_t line = line_from_position(view, caret), opener = line_from_position(view, static_cast<Position>(*open));
+  const Position from = caret - 1 > kBraceScanLimit ? floor_char_boundary(view, caret - 1 - kBraceScanLimit) : 0;
+  const auto found = find_unmatched_open_brace(view_text_range(view, from, caret - 1 - from), caret - 1 - from);
+  if (!found) return;
+  const Position open = from + *found;
+  const size_t line = line_from_position(view, caret), opener = line_from_position(view, open);
   if (opener != line) set_line_indentation(view, line, get_line_indentation(view, opener));
 }
 
@@ -215,7 +222,6 @@ void install_line_commands() {
                     {"IDM_SEARCH_CUTMARKEDLINES", "IDM_SEARCH_COPYMARKEDLINES", "IDM_SEARCH_PASTEMARKEDLINES",
                      "IDM_SEARCH_DELETEMARKEDLINES", "IDM_SEARCH_DELETEUNMARKEDLINES", "IDM_SEARCH_INVERSEMARKS"});
   newline_handler() = &insert_newline;
-  typed_character_handler() = &typed_character;
 }
 
 }  // namespace pellucor
