@@ -82,7 +82,7 @@ void assistance(pellucor::AppState& state, bool on) {
 }
 
 void press(QWidget* view, QChar c) {
-  const int key = c == '\n' ? Qt::Key_Return : c.unicode();
+  const int key = c == QChar(0x0A) ? static_cast<int>(Qt::Key_Return) : static_cast<int>(c.unicode());
   const QString text = c == '\n' ? QString("\r") : QString(c);
   QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(view, &down);
