@@ -362,6 +362,46 @@ TEST_F(Typing, PathCompletionListsTheFolderEntries) {
   fs::remove_all(root);
 }
 
+TEST_F(Typing, TypedBracesTakeTheIndentationOfTheLinesAroundThem) {
+  AppState& s = state();
+  s.settings.auto_indent.mode = kIndentAdvanced;
+  run_command(s, "IDM_LANG_CPP");
+  const auto tab = static_cast<size_t>(send(2121 /* SCI_GETTABWIDTH */));
+  struct Case {
+    std::string before;
+    QString typed;
+    size_t indent;       // of the last line afterwards
+    std::string rest;    // the last line's text after its indentation
+  };
+  const Case cases[] = {
+      {"  if (x)\n", "{", 2, "{"},                  // the line above
+      {"  if (x) {\n    ", "{", 2 + tab, "{"},      // one level deeper after a "{"
+      {"  a;\n\n\n", "{", 2, "{"},                // empty lines are passed over
+      {"    ", "{", 0, "{"},                       // no line above
+      {"  a;\n      x = ", "{", 6, "x = {"},        // text before it: the line stays
+      {"  if (x) {\n      y();\n      ", "}", 2, "}"},  // the line of its "{"
+      {"  f() {\n    g();\n    ", "{}", 4, "{}"},  // a "}" on the line of its "{"
+  };
+  for (const Case& c : cases) {
+    load(c.before, static_cast<intptr_t>(c.before.size()));
+    type(c.typed);
+    const std::string all = text();
+    const auto last = static_cast<size_t>(send(2166 /* SCI_LINEFROMPOSITION */, all.size()));
+    EXPECT_EQ(static_cast<size_t>(send(2127 /* SCI_GETLINEINDENTATION */, last)), c.indent) << c.before;
+    const std::string line = all.substr(all.rfind('\n') + 1);
+    EXPECT_EQ(line.substr(line.find_first_not_of(" \t")), c.rest) << c.before;
+    EXPECT_EQ(caret(), static_cast<intptr_t>(all.size())) << c.before;  // after what was typed
+  }
+  // Only in the advanced mode and in a brace language.
+  for (auto [mode, command] : {std::pair{kIndentBasic, "IDM_LANG_CPP"}, {kIndentAdvanced, "IDM_LANG_PYTHON"}}) {
+    s.settings.auto_indent.mode = mode;
+    run_command(s, command);
+    load("  if (x) {\n", 11);
+    type("{");
+    EXPECT_EQ(text(), "  if (x) {\n{") << command;
+  }
+}
+
 TEST_F(Typing, SeveralSelectionsGetNoPartnerListOrTip) {
   AppState& s = state();
   s.settings.edit.pairs = {true, true, true, true, true};
