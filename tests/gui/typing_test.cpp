@@ -43,6 +43,14 @@ intptr_t send(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
 constexpr uint32_t kSciGetCurrentPos = 2008, kSciSetSel = 2160, kSciAutoCActive = 2102, kSciCallTipActive = 2202;
 constexpr uint32_t kSciAutoCGetCurrentText = 2610, kSciAddSelection = 2573;
 
+// Lines of spaces, `bytes` long in all (short lines keep the view quick).
+std::string blank_lines(size_t bytes) {
+  std::string text;
+  text.reserve(bytes);
+  while (text.size() < bytes) text += text.size() % 64 == 63 ? '\n' : ' ';
+  return text;
+}
+
 class Typing : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,6 +159,15 @@ TEST_F(Typing, PartnersOfBracketsAndQuotesAndTypingOverThem) {
   send(2003 /* SCI_INSERTTEXT */, 0, reinterpret_cast<intptr_t>("z"));
   type(")");
   EXPECT_EQ(text(), "z())");
+  // So does typing in another tab between the two.
+  load("", 0);
+  type("(");
+  run_command(state(), "IDM_FILE_NEW");
+  type("x");
+  run_command(state(), "IDM_VIEW_TAB1");
+  ASSERT_EQ(caret(), 1);
+  type(")");
+  EXPECT_EQ(text(), "())");
   // The user's pairs, when both characters are printable ASCII.
   state().settings.edit.custom_pairs = {CharPair{U'<', U'>'}, CharPair{U'\u00AB', U'\u00BB'}, CharPair{}};
   load("", 0);
@@ -216,7 +233,7 @@ TEST_F(Typing, TheListOpensAtTheShortestPrefixAndEnterTakesItsEntry) {
   EXPECT_EQ(list_selection(), "max");
   key(Qt::Key_Escape);
   // Only the function names once the document is a million bytes long.
-  std::string big = "maximal\n" + std::string(1'000'000, ' ') + "\n";
+  std::string big = "maximal\n" + blank_lines(1'000'000) + "\n";
   load(big, static_cast<intptr_t>(big.size()));
   type("maxi");
   EXPECT_FALSE(list_shown());
@@ -224,6 +241,31 @@ TEST_F(Typing, TheListOpensAtTheShortestPrefixAndEnterTakesItsEntry) {
   run_command(s, "IDM_EDIT_AUTOCOMPLETE_CURRENTFILE");
   EXPECT_EQ(text().substr(big.size()), "maximal");
   EXPECT_FALSE(list_shown());
+  // Two words: a list.
+  s.settings.completion = false;
+  load("alpha alps al", 13);
+  run_command(s, "IDM_EDIT_AUTOCOMPLETE_CURRENTFILE");
+  ASSERT_TRUE(list_shown());
+  EXPECT_EQ(list_selection(), "alpha");
+  key(Qt::Key_Down);
+  EXPECT_EQ(list_selection(), "alps");
+  key(Qt::Key_Escape);
+  EXPECT_EQ(text(), "alpha alps al");
+
+  // A language whose names ignore letter case: a small prefix finds capitals,
+  // and the list goes in lower-case order (Math after mainpage and manonly).
+  s.settings.completion = true;
+  s.settings.completion_min = 2;
+  run_command(s, "IDM_LANG_FLASH");
+  load("", 0);
+  type("ma");
+  ASSERT_TRUE(list_shown());
+  EXPECT_EQ(list_selection(), "mainpage");
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  EXPECT_EQ(list_selection(), "Math");
+  key(Qt::Key_Return);
+  EXPECT_EQ(text(), "Math");
 }
 
 TEST_F(Typing, EnterAndTabTakeTheEntryOnlyWhenTheSettingsSaySo) {
@@ -301,9 +343,11 @@ TEST_F(Typing, ACallTipStepsThroughThreeSignatures) {
   ASSERT_TRUE(tip_shown());
   EXPECT_EQ(s.typing.call_tip.index, 0u);  // 1/3
   EXPECT_EQ(s.typing.call_tip.anchor, 8u);  // at the name
+  EXPECT_EQ(host::last_call_tip_text(0), "\x01" "1/3\x02  const T& max(const T& a, const T& b)");
   run_command(s, "IDM_EDIT_FUNCCALLTIP_NEXT");
   EXPECT_TRUE(tip_shown());
   EXPECT_EQ(s.typing.call_tip.index, 1u);  // 2/3
+  EXPECT_EQ(host::last_call_tip_text(0), "\x01" "2/3\x02  const T& max(const T& a, const T& b, Compare comp)");
   run_command(s, "IDM_EDIT_FUNCCALLTIP_PREVIOUS");
   run_command(s, "IDM_EDIT_FUNCCALLTIP_PREVIOUS");
   EXPECT_EQ(s.typing.call_tip.index, 2u);  // from 1/3 back to 3/3
@@ -400,6 +444,43 @@ TEST_F(Typing, TypedBracesTakeTheIndentationOfTheLinesAroundThem) {
     type("{");
     EXPECT_EQ(text(), "  if (x) {\n{") << command;
   }
+}
+
+TEST_F(Typing, LargeDocumentsGetNothingFromTypingButTheCommandsStillWork) {
+  AppState& s = state();
+  s.settings.edit.pairs = {true, true, true, true, true};
+  s.settings.call_tip = true;
+  s.settings.edit.large = true;
+  s.settings.edit.large_mb = 0;  // counts as 1 MiB
+  run_command(s, "IDM_LANG_CPP");
+  const std::string big = blank_lines(1 << 20) + "\n";
+  for (bool large_completion : {false, true}) {
+    s.settings.edit.large_completion = large_completion;
+    load(big, static_cast<intptr_t>(big.size()));
+    type("max(");
+    EXPECT_EQ(text().substr(big.size()), large_completion ? "max()" : "max(") << large_completion;
+    EXPECT_EQ(tip_shown(), large_completion);
+    send(2201 /* SCI_CALLTIPCANCEL */);
+    run_command(s, "IDM_EDIT_FUNCCALLTIP");
+    EXPECT_TRUE(tip_shown()) << large_completion;
+  }
+  // Below the size, typing helps again.
+  s.settings.edit.large_completion = false;
+  load("", 0);
+  type("(");
+  EXPECT_EQ(text(), "()");
+}
+
+TEST_F(Typing, AReadOnlyViewIsNeverChanged) {
+  AppState& s = state();
+  s.settings.edit.pairs = {true, true, true, true, true};
+  load("alpha al", 8);
+  send(2171 /* SCI_SETREADONLY */, 1);
+  type("(");
+  run_command(s, "IDM_EDIT_AUTOCOMPLETE_CURRENTFILE");  // a single word: not put in
+  EXPECT_EQ(text(), "alpha al");
+  key(Qt::Key_Escape);
+  send(2171 /* SCI_SETREADONLY */, 0);
 }
 
 TEST_F(Typing, SeveralSelectionsGetNoPartnerListOrTip) {
