@@ -371,9 +371,10 @@ TEST_F(Typing, ACallTipStepsThroughThreeSignatures) {
   type("b)");
   EXPECT_FALSE(tip_shown());  // no open call any more
 
-  // Without a "(": the command still shows the tip of the name before the caret.
+  // Without a "(": the command (its key here) still shows the tip of the name
+  // before the caret.
   load("min", 3);
-  run_command(s, "IDM_EDIT_FUNCCALLTIP");
+  key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(tip_shown());
   EXPECT_EQ(s.typing.call_tip.anchor, 0u);
   // The step commands do nothing while no tip is shown.
