@@ -437,6 +437,12 @@ TEST_F(Typing, TypedBracesTakeTheIndentationOfTheLinesAroundThem) {
     EXPECT_EQ(line.substr(line.find_first_not_of(" \t")), c.rest) << c.before;
     EXPECT_EQ(caret(), static_cast<intptr_t>(all.size())) << c.before;  // after what was typed
   }
+  // Enter between two braces: the "}" goes down once, the caret's line one level deeper.
+  send(2124 /* SCI_SETUSETABS */, 0);
+  load("  if (x) {}", 10);
+  key(Qt::Key_Return);
+  EXPECT_EQ(text(), "  if (x) {\n" + std::string(2 + tab, ' ') + "\n  }");
+  EXPECT_EQ(caret(), static_cast<intptr_t>(11 + 2 + tab));
   // Only in the advanced mode and in a brace language.
   for (auto [mode, command] : {std::pair{kIndentBasic, "IDM_LANG_CPP"}, {kIndentAdvanced, "IDM_LANG_PYTHON"}}) {
     s.settings.auto_indent.mode = mode;
