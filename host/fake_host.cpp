@@ -126,6 +126,19 @@ bool run_editor_command(uint32_t view, const char* name) {
 
 uint64_t get_modification_count() { return fake_views().modifications; }
 
+void watch_text_changes(uintptr_t document, bool watch) {
+  if (watch) fake_views().watched.insert(document);
+  else fake_views().watched.erase(document);
+}
+
+bool take_text_change(TextChange& change) {
+  FakeViews& f = fake_views();
+  if (f.text_changes.empty()) return false;
+  change = f.text_changes.front();
+  f.text_changes.pop_front();
+  return true;
+}
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {

@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "host/print_job.h"
 
 namespace pellucor::host {
@@ -76,6 +78,8 @@ struct FakeViews {
   std::vector<std::pair<uint32_t, std::string>> commands;  // (view, SCI_ name)
   std::map<std::pair<uint32_t, uint32_t>, intptr_t> answers;  // (view, message) -> answer
   uint64_t modifications = 0;
+  std::set<uintptr_t> watched;        // documents whose text changes are kept
+  std::deque<TextChange> text_changes;  // handed out by take_text_change, oldest first
 };
 
 FakeViews& fake_views();

@@ -112,6 +112,31 @@ bool run_editor_command(uint32_t view, const char* name);
 // Text insertions and deletions counted in views 0 and 1 since start.
 uint64_t get_modification_count();
 
+// One insertion or deletion in a watched editor document, with the bytes
+// around it: `before` ends where the change is, `after` begins where the text
+// after it begins (up to 260 bytes each, fewer only at the ends of the text).
+// A change without `complete` was too large to keep (its texts are empty): the
+// document's earlier state cannot be followed from here. A change with
+// `document` 0 says that changes of every watched document were given up
+// (too many waited).
+struct TextChange {
+  uintptr_t document = 0;
+  bool inserted = false;
+  bool complete = false;
+  const char* text = nullptr;
+  size_t text_length = 0;
+  const char* before = nullptr;
+  size_t before_length = 0;
+  const char* after = nullptr;
+  size_t after_length = 0;
+};
+// Starts or stops keeping the changes of an editor document (the value of
+// SCI_GETDOCPOINTER), in whichever view they are made.
+void watch_text_changes(uintptr_t document, bool watch);
+// The oldest change kept and not yet taken; false when none waits. Its texts
+// stay valid until the next call.
+bool take_text_change(TextChange& change);
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {

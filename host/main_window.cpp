@@ -21,6 +21,7 @@
 #include "src/desktop/edit_commands.h"
 #include "src/desktop/lines.h"
 #include "src/desktop/text_tools.h"
+#include "src/desktop/typing.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/menus.h"
@@ -93,6 +94,7 @@ const char* start_editor_views() {
   install_line_commands();
   install_edit_commands();
   install_text_tools();
+  install_typing();
   return nullptr;
 }
 

@@ -43,9 +43,17 @@ bool create_views() {
   return true;
 }
 
+namespace {
+// The text of the call tip each view was last asked to show.
+std::array<std::string, view_count> call_tip_texts;
+}  // namespace
+
 intptr_t send_view_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  if (message == SCI_CALLTIPSHOW && lparam) call_tip_texts[view] = reinterpret_cast<const char*>(lparam);
   return views[view]->send(message, wparam, lparam);
 }
+
+const std::string& last_call_tip_text(uint32_t view) { return call_tip_texts[view]; }
 
 bool set_view_lexer(uint32_t view, const char* name) {
   register_own_lexers();

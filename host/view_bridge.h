@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -21,6 +22,9 @@ bool create_views();
 
 // Sends an editor message to view `view` and returns its answer.
 intptr_t send_view_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam);
+
+// The text of the call tip the view was last asked to show (SCI_CALLTIPSHOW).
+const std::string& last_call_tip_text(uint32_t view);
 
 // Installs the lexer whose registered name is exactly `name` (case included).
 // Returns false and leaves the view unchanged when no lexer has that name.

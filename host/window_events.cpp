@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -18,6 +20,9 @@
 #include <QUrl>
 
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +47,7 @@ constexpr uint32_t kDialogList = 38;
 
 // Interface flags (see src/frame_layout.h).
 constexpr uint32_t kUiMenuBar = 0x40, kUiFullScreen = 0x8000, kUiPostIt = 0x10000;
-constexpr uint32_t kUiTabCompletes = 0x1000000, kUiEnterCompletes = 0x2000000;
+constexpr uint32_t kUiTabInsertsTab = 0x1000000, kUiEnterInsertsBreak = 0x2000000;
 constexpr uint32_t kUiKeepSelection = 0x200000, kUiBlockControls = 0x400000, kUiWheelStaysInFocus = 0x800000;
 
 // Virtual keys.
@@ -129,7 +134,8 @@ void on_notification(uint32_t v, const Scintilla::NotificationData* n) {
       break;
     case 2022: {  // SCN_AUTOCSELECTION
       const int method = static_cast<int>(n->listCompletionMethod);
-      if ((method == 3 && (hs.ui_flags & kUiTabCompletes)) || (method == 4 && (hs.ui_flags & kUiEnterCompletes))) {
+      // Tab or Enter that the settings do not let take the entry does its own work.
+      if ((method == 3 && (hs.ui_flags & kUiTabInsertsTab)) || (method == 4 && (hs.ui_flags & kUiEnterInsertsBreak))) {
         send_view_message(v, 2101 /* SCI_AUTOCCANCEL */, 0, 0);
         send_view_message(v, method == 3 ? 2327 /* SCI_TAB */ : 2329 /* SCI_NEWLINE */, 0, 0);
       }
@@ -221,6 +227,75 @@ intptr_t view_message(int view, uint32_t message, uintptr_t wparam = 0, intptr_t
 }
 
 bool pane_view(int view) { return view == 0 || view == 1; }
+
+// ---- clicks on a call tip ----
+
+// The call tip window shown by a view (the editor makes it a tool-tip window
+// of its own class), if one is visible.
+QWidget* shown_call_tip_window() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip &&
+        std::strstr(typeid(*w).name(), "CallTipImpl"))
+      return w;
+  return nullptr;
+}
+
+// The font the editor draws call tips with: the default style's, zoomed.
+QFont call_tip_font(int view) {
+  std::string face(static_cast<size_t>(view_message(view, 2486 /* SCI_STYLEGETFONT */, 32, 0)) + 1, '\0');
+  view_message(view, 2486 /* SCI_STYLEGETFONT */, 32, reinterpret_cast<intptr_t>(face.data()));
+  face.resize(std::strlen(face.c_str()));
+  const intptr_t size = view_message(view, 2062 /* SCI_STYLEGETSIZEFRACTIONAL */, 32);
+  const intptr_t zoom = view_message(view, 2374 /* SCI_GETZOOM */);
+  QFont font;
+  font.setFamily(QString::fromStdString(face));
+  font.setPointSizeF(static_cast<double>(std::max<intptr_t>(std::max<intptr_t>(size, 200) + zoom * 100, 200)) / 100);
+  font.setBold(view_message(view, 2064 /* SCI_STYLEGETWEIGHT */, 32) > 500);
+  font.setItalic(view_message(view, 2484 /* SCI_STYLEGETITALIC */, 32) != 0);
+  return font;
+}
+
+// What a press at a global point does to the view's call tip: -1 not on the
+// tip, 0 on it but on no arrow, 1 on the up arrow, 2 on the down arrow. The
+// arrows are laid out as the editor draws them: the up arrow after a 5-pixel
+// inset, the counter text, the down arrow, each arrow nine tenths of a line
+// high and wide, on the tip's first line.
+int call_tip_place(int view, QWidget* tip, QPointF global) {
+  const QPoint local = tip->mapFromGlobal(global.toPoint());
+  if (!tip->rect().contains(local)) return -1;
+  const std::string& text = last_call_tip_text(static_cast<uint32_t>(view));
+  const size_t down = text.find('\x02');
+  if (text.empty() || text[0] != '\x01' || down == std::string::npos) return 0;
+  const QFontMetricsF metrics(call_tip_font(view), tip);
+  const int line = static_cast<int>(std::lround(metrics.height()));
+  const int arrow = line * 9 / 10, inset = 5;
+  const int counter =
+      static_cast<int>(std::lround(metrics.horizontalAdvance(QString::fromUtf8(text.substr(1, down - 1)))));
+  if (local.y() > line + 1) return 0;
+  if (local.x() >= inset && local.x() < inset + arrow) return 1;
+  if (local.x() >= inset + arrow + counter && local.x() < inset + 2 * arrow + counter) return 2;
+  return 0;
+}
+
+// A left press on a shown call tip (the window passes presses through to
+// what lies under it): a press on an arrow steps the tip, as the editor
+// would report it; no press on the tip reaches the text under it.
+bool call_tip_press(QObject* object, const QMouseEvent* press) {
+  if (press->button() != Qt::LeftButton) return false;
+  int view = view_area_of(object);
+  if (!pane_view(view)) {
+    view = call_tip_active(0) ? 0 : call_tip_active(1) ? 1 : -1;
+    if (view < 0 || !std::strstr(typeid(*object).name(), "CallTipImpl")) return false;
+  } else if (!call_tip_active(view)) {
+    return false;
+  }
+  QWidget* tip = shown_call_tip_window();
+  if (!tip) return false;
+  const int place = call_tip_place(view, tip, press->globalPosition());
+  if (place < 0) return false;
+  if (place > 0) raise(kCallTipClick, view, place);
+  return true;
+}
 
 // Whether the character at a point lies inside one of the selections.
 bool in_selection(int view, QPoint at) {
@@ -369,6 +444,7 @@ class WindowEvents : public QObject {
       }
       case QEvent::MouseButtonPress: {
         auto* press = static_cast<QMouseEvent*>(e);
+        if (call_tip_press(object, press)) return true;
         const int view = view_area_of(object);
         return pane_view(view) && object != view_widget(static_cast<uint32_t>(view)) &&
                press->button() == Qt::RightButton && right_button_down(view, press->position().toPoint());

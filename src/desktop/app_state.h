@@ -25,6 +25,7 @@
 #include "src/storage.h"
 #include "src/udl_profile.h"
 #include "src/workers.h"
+#include "src/word_index.h"
 
 namespace pellucor {
 
@@ -172,6 +173,47 @@ struct StatusHint {
   std::string text;
   uint64_t document = 0;
   size_t caret = 0;
+};
+
+// Partners inserted after typed opening characters, so that typing the
+// closing character steps over them: the position of the opening character,
+// both characters, newest last (at most 256). They belong to the tab (pane and
+// document) typed in, and to the text as the last insertion left it (the
+// window's count of changes then).
+struct PendingPair {
+  size_t position = 0;
+  char32_t open = 0, close = 0;
+  bool operator==(const PendingPair&) const = default;
+};
+struct PendingPairs {
+  std::vector<PendingPair> entries;
+  uint32_t pane = 0;
+  uint64_t document = 0;
+  uint64_t modifications = 0;
+};
+inline constexpr size_t kMostPendingPairs = 256;
+
+// The call tip last shown: its document, the position it is shown at and the
+// signature shown.
+struct CallTipState {
+  uint64_t document = 0;
+  size_t anchor = 0;
+  size_t index = 0;
+};
+
+// The word index of a document for completion, with the editor document it
+// follows and when it was last used.
+struct DocumentWords {
+  uintptr_t editor = 0;
+  uint64_t used = 0;
+  WordIndex index;
+};
+
+struct TypingState {
+  PendingPairs pairs;
+  CallTipState call_tip;
+  std::map<uint64_t, DocumentWords> words;  // by document id
+  uint64_t uses = 0;
 };
 
 struct AppState {
@@ -328,6 +370,9 @@ struct AppState {
   TagCache tag_cache;
   std::optional<SmartHighlightKey> smart_key;
   std::optional<StatusHint> status_hint;
+
+  // Typing assistance.
+  TypingState typing;
 };
 
 // The largest and smallest interface font sizes, in points.

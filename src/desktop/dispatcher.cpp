@@ -14,6 +14,7 @@
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/tick.h"
+#include "src/desktop/typing.h"
 #include "src/desktop/ui_state.h"
 #include "src/startup_services.h"
 
@@ -290,8 +291,8 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       seams::push_ui_state(state);
       return refreshed(state);
     case kEventCallTipClick:
-      if ((b == 1 || b == 2) && a == static_cast<intptr_t>(state.active_pane))
-        services::apply_panel_layout(state, b == 1 ? -1 : 1);
+      if (auto step = call_tip_step_handler(); step && (b == 1 || b == 2) && a == static_cast<intptr_t>(state.active_pane))
+        step(state, b == 1 ? -1 : 1);
       return refreshed(state);
     case kEventDoubleClick:
       if (auto open = document_services().open_clicked_link; open && a >= 0 && a <= 1 && b >= 0)

@@ -29,11 +29,17 @@ namespace pellucor {
 // From engine/src/editing.h, whose selection pair clashes with the
 // transformations' Selection record (see engine/src/text_edits.h).
 std::string_view view_text(ViewId view);
+std::string_view view_text_range(ViewId view, Position start, size_t length);
+Position floor_char_boundary(ViewId view, Position pos);
 void set_line_indentation(ViewId view, size_t line, size_t width);
 
 namespace {
 
 constexpr std::string_view kSortPrefix = "SORTLINES_";
+
+// How far back a typed "}" looks for the "{" it closes: a brace opened further
+// back leaves the line as it is.
+constexpr Position kBraceScanLimit = 1 << 20;
 
 constexpr std::array<std::string_view, 9> kCaseNames = {
     "UPPERCASE",          "LOWERCASE",  "PROPERCASE_FORCE", "PROPERCASE_BLEND", "SENTENCECASE_FORCE",
@@ -178,8 +184,33 @@ void insert_newline(AppState& state) {
   auto_indent_step(view, mode, language);
 }
 
+namespace {
+
+// A "{" typed where only blanks stand before it on its line takes the
+// indentation of the nearest earlier line that is not empty, one tab width
+// deeper when that line holds a "{" too; with no such line, none. The look
+// back stops within the same distance as the one of a "}": an earlier line
+// further back leaves the line as it is.
+void indent_opening_brace(ViewId view, size_t line, Position brace) {
+  const Position start = position_from_line(view, line);
+  const std::string_view before = view_text_range(view, start, brace - start);
+  if (before.find_first_not_of(" \t") != std::string_view::npos) return;
+  size_t width = 0;
+  for (size_t earlier = line; earlier > 0;) {
+    --earlier;
+    const Position from = position_from_line(view, earlier), to = get_line_end_position(view, earlier);
+    if (brace - from > kBraceScanLimit) return;
+    if (to == from) continue;
+    width = get_line_indentation(view, earlier);
+    if (view_text_range(view, from, to - from).find('{') != std::string_view::npos) width += get_tab_width(view);
+    break;
+  }
+  set_line_indentation(view, line, width);
+}
+
+}  // namespace
+
 void typed_character(AppState& state, uint32_t pane, intptr_t character) {
-  if (pane != state.active_pane || state.macro.recording || state.macro.playing || !active_tab(state)) return;
   const ViewId view = pane_view(pane);
   const uint8_t mode = state.settings.auto_indent.mode;
   const std::string& language = active_document(state).language;
@@ -188,14 +219,23 @@ void typed_character(AppState& state, uint32_t pane, intptr_t character) {
     auto_indent_step(view, mode, language);
     return;
   }
-  // A "}" typed in a brace language takes the indentation of the line of
-  // the "{" it closes.
-  if (character != '}' || mode != kIndentAdvanced || !is_brace_language(language) || get_read_only(view)) return;
+  if ((character != '{' && character != '}') || mode != kIndentAdvanced || !is_brace_language(language) ||
+      get_read_only(view))
+    return;
   const Position caret = get_current_pos(view);
   if (caret < 1) return;
-  const auto open = find_unmatched_open_brace(view_text(view), static_cast<size_t>(caret - 1));
-  if (!open) return;
-  const size_t line = line_from_position(view, caret), opener = line_from_position(view, static_cast<Position>(*open));
+  const size_t line = line_from_position(view, caret);
+  if (character == '{') {
+    indent_opening_brace(view, line, caret - 1);
+    return;
+  }
+  // A "}" typed in a brace language takes the indentation of the line of
+  // the "{" it closes, looked for in the text just before it only.
+  const Position from = caret - 1 > kBraceScanLimit ? floor_char_boundary(view, caret - 1 - kBraceScanLimit) : 0;
+  const auto found = find_unmatched_open_brace(view_text_range(view, from, caret - 1 - from), caret - 1 - from);
+  if (!found) return;
+  const Position open = from + *found;
+  const size_t opener = line_from_position(view, open);
   if (opener != line) set_line_indentation(view, line, get_line_indentation(view, opener));
 }
 
@@ -215,7 +255,6 @@ void install_line_commands() {
                     {"IDM_SEARCH_CUTMARKEDLINES", "IDM_SEARCH_COPYMARKEDLINES", "IDM_SEARCH_PASTEMARKEDLINES",
                      "IDM_SEARCH_DELETEMARKEDLINES", "IDM_SEARCH_DELETEUNMARKEDLINES", "IDM_SEARCH_INVERSEMARKS"});
   newline_handler() = &insert_newline;
-  typed_character_handler() = &typed_character;
 }
 
 }  // namespace pellucor

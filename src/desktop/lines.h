@@ -40,17 +40,15 @@ inline NewlineHandler& newline_handler() {
   return handler;
 }
 
-// A character typed in a pane's view: a line end indents the new line, a "}"
-// in a brace language takes the indentation of the line of its "{".
+// A character typed in the active pane's view, which shows a tab: a line end
+// indents the new line; in a brace language, a "{" alone on its line takes
+// the indentation of the line above it that is not empty (a tab width deeper
+// after a line with a "{"), and a "}" the indentation of the line of its "{"
+// (each looked for in the 1 MiB before it).
 void typed_character(AppState& state, uint32_t pane, intptr_t character);
-using TypedCharacterHandler = void (*)(AppState&, uint32_t pane, intptr_t character);
-inline TypedCharacterHandler& typed_character_handler() {
-  static TypedCharacterHandler handler = nullptr;
-  return handler;
-}
 
-// Registers the commands above with the command table; fills the Enter and
-// typed-character handlers.
+// Registers the commands above with the command table; fills the Enter
+// handler.
 void install_line_commands();
 
 }  // namespace pellucor

@@ -28,6 +28,7 @@
 #include "src/desktop/menus.h"
 #include "src/desktop/search_marks.h"
 #include "src/desktop/toolbar.h"
+#include "src/desktop/typing.h"
 #include "src/desktop/ui_state.h"
 #include "src/desktop/view_commands.h"
 #include "src/context_menu.h"
@@ -220,7 +221,6 @@ void panel_event(AppState& state, uint32_t pane, intptr_t character) {
   if (auto typed = typed_character_handler()) typed(state, pane, character);
   state.session_changed = true;
 }
-void apply_panel_layout(AppState&, int32_t) {}
 void document_list_event(AppState&, intptr_t, intptr_t) {}
 void refresh_document_list(AppState&) {}
 std::optional<std::string> project_panel_command(AppState&, uint32_t) { return std::nullopt; }

@@ -103,7 +103,6 @@ std::string user_language_name(const AppState& state, size_t index);
 
 // ---- side panels ----
 void panel_event(AppState& state, uint32_t pane, intptr_t character);
-void apply_panel_layout(AppState& state, int32_t step);
 void document_list_event(AppState& state, intptr_t action, intptr_t value);
 void refresh_document_list(AppState& state);
 std::optional<std::string> project_panel_command(AppState& state, uint32_t id);

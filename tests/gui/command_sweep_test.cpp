@@ -16,8 +16,8 @@
 #include <QUrl>
 
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,7 +125,11 @@ std::string fingerprint(const AppState& state) {
         << " ro" << send(view, 2140 /* SCI_GETREADONLY */) << " over" << send(view, 2187 /* SCI_GETOVERTYPE */)
         << " first" << send(view, 2152 /* SCI_GETFIRSTVISIBLELINE */) << " x" << send(view, 2398 /* SCI_GETXOFFSET */)
         << " eolmode" << send(view, 2030 /* SCI_GETEOLMODE */) << " wrapvis"
-        << send(view, 2461 /* SCI_GETWRAPVISUALFLAGS */);
+        << send(view, 2461 /* SCI_GETWRAPVISUALFLAGS */) << " list" << send(view, 2102 /* SCI_AUTOCACTIVE */);
+    // A call tip shown, and which signature of which call it shows.
+    if (send(view, 2202 /* SCI_CALLTIPACTIVE */))
+      out << " tip " << state.typing.call_tip.document << "@" << state.typing.call_tip.anchor << "#"
+          << state.typing.call_tip.index;
     const intptr_t lines = send(view, 2154 /* SCI_GETLINECOUNT */);
     for (intptr_t line = 0; line < lines; ++line)
       out << " L" << line << ":" << send(view, 2046 /* SCI_MARKERGET */, line) << "/"
@@ -354,6 +358,16 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
       send(0, 2160 /* SCI_SETSEL */, 0, static_cast<intptr_t>(std::strlen(text)));
     };
   };
+  // The caret after text typed on the empty line 3 of a C++ document.
+  auto typed_in_cpp = [](const char* typed, std::vector<std::string> then) {
+    return [typed, then](AppState& s) {
+      run_command(s, "IDM_LANG_CPP");
+      const intptr_t line = send(0, 2167 /* SCI_POSITIONFROMLINE */, 3);
+      send(0, 2160 /* SCI_SETSEL */, line, line);
+      send(0, 2001 /* SCI_ADDTEXT */, std::strlen(typed), reinterpret_cast<intptr_t>(typed));
+      for (const std::string& name : then) run_command(s, name);
+    };
+  };
   auto away_from_the_view = [](AppState&) { QApplication::focusWidget() ? QApplication::focusWidget()->clearFocus() : void(); };
   // A Find All in the active document, so that the results hold hits.
   auto found = [](AppState& s) {
@@ -429,6 +443,12 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
       {"PLUGIN_CMD_QUOTED", selected_text("a=b")},
       {"PLUGIN_CMD_UNQUOTED", selected_text("a=3Db")},
       {"PLUGIN_CMD_URL_DECODE", selected_text("a%41")},
+      {"IDM_EDIT_AUTOCOMPLETE", typed_in_cpp("f", {})},
+      {"IDM_EDIT_AUTOCOMPLETE_CURRENTFILE", typed_in_cpp("fil", {})},
+      {"IDM_EDIT_AUTOCOMPLETE_PATH", typed_in_cpp("b.", {})},
+      {"IDM_EDIT_FUNCCALLTIP", typed_in_cpp("max(", {})},
+      {"IDM_EDIT_FUNCCALLTIP_NEXT", typed_in_cpp("max(", {"IDM_EDIT_FUNCCALLTIP"})},
+      {"IDM_EDIT_FUNCCALLTIP_PREVIOUS", typed_in_cpp("max(", {"IDM_EDIT_FUNCCALLTIP"})},
   };
   for (uint32_t style = 1; style <= 5; ++style) {
     const std::string n = std::to_string(style);

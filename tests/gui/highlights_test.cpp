@@ -86,15 +86,7 @@ class Highlights : public ::testing::Test {
   AppState& state() { return *state_cell_access()->state; }
   QWidget* viewport() { return host::view_widget(0)->findChild<QWidget*>("qt_scrollarea_viewport"); }
 
-  // What the window's fast timer does once the views have changed: the refresh.
-  void settle() {
-    QApplication::processEvents();
-    host::HostState& hs = host::host_state();
-    if (hs.ui_dirty) {
-      hs.ui_dirty = false;
-      event(6, 0, 0, nullptr);
-    }
-  }
+  void settle() { testing_support::settle(); }
   void type(const char* text) {
     QTest::keyClicks(view0, text);
     settle();

@@ -49,6 +49,16 @@ inline std::string view_text(uint32_t view) {
   return text;
 }
 
+// What the window's fast timer does once the views have changed: the refresh.
+inline void settle() {
+  QApplication::processEvents();
+  host::HostState& hs = host::host_state();
+  if (hs.ui_dirty) {
+    hs.ui_dirty = false;
+    event(6, 0, 0, nullptr);
+  }
+}
+
 inline void press_key(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
   QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
   QApplication::sendEvent(target, &down);

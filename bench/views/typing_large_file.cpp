@@ -1,0 +1,147 @@
+// Typing into a 50 MB C++ file in the real window, one key press per
+// iteration, with the typing assistance on (completion lists, call tips,
+// partners, brace indentation) and, for comparison, off. Each key goes
+// through the window's key filter, the editor and the typed-character
+// handler, and the refresh that follows it.
+//
+// Links like the window tests (engine, window layer, Qt) and makes its own
+// QApplication on the offscreen platform.
+#include <QApplication>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/app_state.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/files.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/state_cell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kSciGotoPos = 2025, kSciGetLength = 2006, kSciPositionFromLine = 2167, kSciLineCount = 2154;
+
+// 50 MB of functions, and at the end an opened block followed by 4 MB
+// without braces (a "}" typed there finds no "{" nearby).
+const fs::path& big_file() {
+  static const fs::path path = [] {
+    fs::path p = fs::temp_directory_path() / "pellucor-bench-typing.cpp";
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    size_t written = 0;
+    for (int n = 0; written < (50u << 20); ++n) {
+      const std::string function = "int function_" + std::to_string(n) +
+                                   "(int value) {\n  if (value > 0) {\n    return max(value, 1) + count_" +
+                                   std::to_string(n % 97) + ";\n  }\n  return 0;\n}\n\n";
+      out << function;
+      written += function.size();
+    }
+    out << "void last() {\n";
+    for (size_t tail = 0; tail < (4u << 20); tail += 24) out << "  filler text line here\n";
+    return p;
+  }();
+  return path;
+}
+
+intptr_t send(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  return pellucor::host::send_view_message(0, message, wparam, lparam);
+}
+
+// The window with the file open in pane 0, its state in the state cell.
+pellucor::AppState& open_window() {
+  static bool opened = false;
+  if (!opened) {
+    auto state = std::make_unique<pellucor::AppState>();
+    state->instance.folder = (fs::temp_directory_path() / "pellucor-bench-profile").string();
+    fs::create_directories(state->instance.folder);
+    state->settings_lookup = pellucor::build_settings_lookup(pellucor::Profile::Windows, {});
+    if (!pellucor::open_paths(*state, big_file().string())) std::abort();
+    pellucor::install_app_state(std::move(state));
+    pellucor::host::host_state().main->show();
+    QApplication::processEvents();
+    opened = true;
+  }
+  return *pellucor::state_cell_access()->state;
+}
+
+void assistance(pellucor::AppState& state, bool on) {
+  state.settings.completion = on;
+  state.settings.completion_min = 1;
+  state.settings.call_tip = on;
+  state.settings.edit.pairs = {on, on, on, on, on};
+  state.settings.auto_indent.mode = on ? 1 : 0;
+}
+
+void press(QWidget* view, QChar c) {
+  const int key = c == QChar(0x0A) ? static_cast<int>(Qt::Key_Return) : static_cast<int>(c.unicode());
+  const QString text = c == '\n' ? QString("\r") : QString(c);
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(view, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(view, &up);
+  QApplication::processEvents();
+  pellucor::host::HostState& hs = pellucor::host::host_state();
+  if (hs.ui_dirty) {  // the refresh of the window's fast timer
+    hs.ui_dirty = false;
+    pellucor::event(6, 0, 0, nullptr);
+  }
+}
+
+// Types a line of code, key by key, in the middle of the file.
+void type_code(benchmark::State& bench, bool on) {
+  pellucor::AppState& state = open_window();
+  assistance(state, on);
+  QWidget* view = pellucor::host::view_widget(0);
+  const intptr_t middle = send(kSciPositionFromLine, static_cast<uintptr_t>(send(kSciLineCount) / 2));
+  send(kSciGotoPos, static_cast<uintptr_t>(middle));
+  const QString line = "  total = max(value, count_1) + (other[index] * 2);\n";
+  int at = 0;
+  for (auto _ : bench) {
+    press(view, line[at]);
+    at = (at + 1) % line.size();
+  }
+  send(2101 /* SCI_AUTOCCANCEL */);
+  bench.counters["document_MB"] = static_cast<double>(send(kSciGetLength)) / (1 << 20);
+}
+
+// "}" typed at the end, where the nearest unclosed "{" is 4 MB back.
+void type_closing_brace(benchmark::State& bench, bool on) {
+  pellucor::AppState& state = open_window();
+  assistance(state, on);
+  QWidget* view = pellucor::host::view_widget(0);
+  send(kSciGotoPos, static_cast<uintptr_t>(send(kSciGetLength)));
+  for (auto _ : bench) press(view, '}');
+}
+
+void BM_TypeCodeAssisted(benchmark::State& bench) { type_code(bench, true); }
+void BM_TypeCodePlain(benchmark::State& bench) { type_code(bench, false); }
+void BM_ClosingBraceFarFromItsOpeningAssisted(benchmark::State& bench) { type_closing_brace(bench, true); }
+void BM_ClosingBraceFarFromItsOpeningPlain(benchmark::State& bench) { type_closing_brace(bench, false); }
+
+BENCHMARK(BM_TypeCodeAssisted)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_TypeCodePlain)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_ClosingBraceFarFromItsOpeningAssisted)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_ClosingBraceFarFromItsOpeningPlain)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication qt(argc, argv);
+  if (pellucor::host::start_editor_views() || !pellucor::host::create_main_window()) return 1;
+  pellucor::host::host_state().main->resize(1166, 756);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  pellucor::take_app_state().reset();
+  fs::remove(big_file());
+  return 0;
+}
