@@ -26,7 +26,21 @@ inline bool edit_reports_change(int32_t dialog, int32_t id) {
     if (d == dialog && i == id) return true;
   // The Conversion Panel's five edits.
   if (dialog == 9) return id == 2501 || id == 2504 || id == 2507 || id == 2510 || id == 2513;
+  // The Preferences dialog's recent-files numbers are read when the field
+  // is left (edit_focus_report), not for every key.
+  if (dialog == 2 && (id == 6461 || id == 6463)) return false;
   return dialog == 2 && (id == 6238 || id == 6265 || id >= 6100);
+}
+
+// What an edit reports of its focus, besides its changes: 0 nothing, 1 its
+// id when it loses the focus, 2 the negated id when it loses the focus, 3 the
+// negated id when it takes the focus.
+inline int edit_focus_report(int32_t dialog, int32_t id) {
+  if (dialog != 2) return 0;
+  if (id == 6461 || id == 6463) return 1;
+  if (id == 6513 || id == 6268) return 2;
+  if ((id >= 6701 && id <= 6703) || (id >= 6712 && id <= 6714)) return 3;
+  return 0;
 }
 
 // The most characters a single-line edit (control kind 1, 12, 19) or an

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -132,6 +133,10 @@ class PellucorDialog : public QDialog {
   // Enter and Escape pressed in one of the dialog's controls (a multi-line
   // edit keeps its Enter).
   bool eventFilter(QObject* object, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+      report_focus(object, static_cast<QFocusEvent*>(e));
+      return false;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(e);
     if (qobject_cast<QPlainTextEdit*>(object) && key->key() != Qt::Key_Escape) return false;
@@ -172,6 +177,17 @@ class PellucorDialog : public QDialog {
   void close_by_user() {
     close_dialog(kind_);
     raise_event(kDialogClosed, kind_, 0);
+  }
+
+  // An edit that the dialog rules name tells that it took or lost the focus
+  // (a menu opening over it does not count).
+  void report_focus(QObject* object, QFocusEvent* e) {
+    if (building || e->reason() == Qt::PopupFocusReason) return;
+    auto* widget = qobject_cast<QWidget*>(object);
+    const int32_t id = widget ? widget->property("pellucorControlId").toInt() : 0;
+    const int how = id > 0 ? edit_focus_report(kind_, id) : 0;
+    if (how == 3 && e->type() == QEvent::FocusIn) raise_action(kind_, -id);
+    if ((how == 1 || how == 2) && e->type() == QEvent::FocusOut) raise_action(kind_, how == 1 ? id : -id);
   }
 
   int32_t kind_;
@@ -229,6 +245,24 @@ void set_slider_range(QSlider* slider, const QString& text) {
     high = leading_int(parts[1]);
   }
   slider->setRange(low, high);
+}
+
+// A colour button shows its colour ("#RRGGBB") and keeps it as its value;
+// disabled, the colour is washed out.
+void paint_colour(QPushButton* button, const QString& text) {
+  button->setProperty("pellucorColour", text);
+  button->setToolTip(text);
+  button->setAccessibleName(text);
+  const QColor colour(text);
+  if (!colour.isValid()) {
+    button->setStyleSheet(QString());
+    return;
+  }
+  const QColor faded = QColor::fromRgb((colour.red() + 2 * 224) / 3, (colour.green() + 2 * 224) / 3,
+                                       (colour.blue() + 2 * 224) / 3);
+  button->setStyleSheet(QString("QPushButton { background-color: %1; border: 1px solid #6E6E6E; }"
+                                "QPushButton:disabled { background-color: %2; border: 1px solid #BDBDBD; }")
+                            .arg(colour.name(), faded.name()));
 }
 
 bool is_button_kind(int32_t kind) {
@@ -293,7 +327,15 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
     case 18: {
       auto* edit = new QPlainTextEdit(text, parent);
       edit->setReadOnly(kind == 18);
+      if (kind == 10 && edit_reports_change(dialog, id))
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [dialog, id] { raise_action(dialog, id); });
       return edit;
+    }
+    case 17: {
+      auto* button = new QPushButton(parent);
+      button->setAutoDefault(false);
+      paint_colour(button, text);
+      return button;
     }
     case 14: {
       auto* slider = new QSlider(Qt::Horizontal, parent);
@@ -474,6 +516,9 @@ void set_control_value(int32_t kind, int32_t id, const char* text) {
     case 13:
       static_cast<QComboBox*>(w)->setEditText(value);
       break;
+    case 17:
+      paint_colour(static_cast<QPushButton*>(w), value);
+      break;
     default:
       if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(value);
       else if (auto* text_edit = qobject_cast<QPlainTextEdit*>(w)) text_edit->setPlainText(value);
@@ -501,6 +546,8 @@ const char* get_control_text(int32_t kind, int32_t id) {
       return return_host_text(static_cast<QAbstractButton*>(w)->isChecked() ? "1" : "0");
     case 13:
       return return_host_text(static_cast<QComboBox*>(w)->currentText());
+    case 17:
+      return return_host_text(w->property("pellucorColour").toString());
     default:
       if (auto* edit = qobject_cast<QLineEdit*>(w)) return return_host_text(edit->text());
       if (auto* text_edit = qobject_cast<QPlainTextEdit*>(w)) return return_host_text(text_edit->toPlainText());

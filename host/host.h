@@ -332,9 +332,12 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
 // 8 radio button (ids 40, 44 and 2007 start a group of their own), 9 plain
 // label, 10 multi-line edit, 11 push-like toggle, 12 password edit, 13
 // editable combo box, 14 track bar (text: "min max", default "35 255"; state:
-// the position), 15 right-aligned label, 16 multi-line push button, 18
-// read-only multi-line edit, 19 read-only edit, 20 menu button (text: the
-// menu's items joined by "\n", whose ids are state, state + 1, ...). Check
+// the position), 15 right-aligned label, 16 multi-line push button, 17 colour
+// button (text: the colour as "#RRGGBB", which it shows and gives as its
+// value), 18 read-only multi-line edit, 19 read-only edit, 20 menu button
+// (text: the menu's items joined by "\n", whose ids are state, state + 1,
+// ...). Edits named by the dialog rules (host/dialog_rules.h) also raise kind
+// 10 when they take or lose the focus, with the id or its negation. Check
 // boxes, radio buttons and toggles are checked when state > 0. A state below
 // 0 disables the control (list boxes excepted). The Qt control carries its id
 // as the property "pellucorControlId".

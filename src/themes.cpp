@@ -62,6 +62,13 @@ bool has_control_character(std::string_view s) {
 
 }  // namespace
 
+std::string distinct_theme_name(std::string name) {
+  const bool reserved = name == kLightThemeKey || name == kDarkThemeKey ||
+                        std::find(std::begin(kBaseThemes), std::end(kBaseThemes), name) != std::end(kBaseThemes);
+  if (reserved) name += " (imported)";
+  return name;
+}
+
 Result<std::optional<uint32_t>> parse_theme_colour(std::string_view text) {
   if (text.empty() || text == "FFFFFFFF" || text == "-1") return std::optional<uint32_t>{};
   std::string_view digits = text;
@@ -85,6 +92,7 @@ Result<Theme> import_theme_xml(std::string_view name, std::string_view xml) {
   Theme theme;
   theme.name = trim(name);
   if (theme.name.empty() || has_control_character(theme.name)) return failure_es("Nombre de tema no válido.");
+  theme.name = distinct_theme_name(theme.name);
   const XmlElement* globals = xml_child(root, "GlobalStyles");
   if (!globals) return failure_es("Falta la sección GlobalStyles.");
   bool base = false;

@@ -21,6 +21,11 @@ inline constexpr size_t kMaxImportedThemes = 40;
 // no colour; anything else fails with "Color de tema inválido: <value>".
 Result<std::optional<uint32_t>> parse_theme_colour(std::string_view text);
 
+// An imported theme never takes the name of a base theme: a name equal to a
+// base theme key ("@light", "@dark") or to a base theme's list name
+// ("Default (stylers.xml)", "DarkModeDefault") gets " (imported)" appended.
+std::string distinct_theme_name(std::string name);
+
 Result<Theme> import_theme_xml(std::string_view name, std::string_view xml);
 
 // Reads the file with the bounded configuration read and imports it under the

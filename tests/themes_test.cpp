@@ -188,5 +188,40 @@ TEST(ThemeImport, FileUsesItsStem) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ThemeImport, NamesOfTheBaseThemesAreNotTaken) {
+  struct Case {
+    const char* stem;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"@dark", "@dark (imported)"},
+      {"@light", "@light (imported)"},
+      {" @dark ", "@dark (imported)"},
+      {"DarkModeDefault", "DarkModeDefault (imported)"},
+      {"Default (stylers.xml)", "Default (stylers.xml) (imported)"},
+      {"@Dark", "@Dark"},
+      {"@darker", "@darker"},
+  };
+  for (const Case& c : cases) {
+    auto t = import_theme_xml(c.stem, theme_xml("bgColor=\"101010\""));
+    ASSERT_TRUE(t) << c.stem;
+    EXPECT_EQ(t->name, c.name);
+  }
+  // Imported from "@dark.xml": its own key, listed once, the base theme untouched.
+  auto dir = std::filesystem::temp_directory_path() / ("pellucor-theme-at-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "@dark.xml") << theme_xml("bgColor=\"101010\"");
+  StyleSettings s;
+  s.styles["@dark"][""]["Default Style"] = Face{0x111111, 0x222222, 0, "", 0, ""};
+  ASSERT_TRUE(import_theme_files(s, {(dir / "@dark.xml").string()}));
+  EXPECT_EQ(s.active_theme, "@dark (imported)");
+  EXPECT_EQ(active_theme_key(s), "@dark (imported)");
+  EXPECT_FALSE(default_style_override(s)) << "the base theme's change is not the imported theme's";
+  auto names = theme_names(s);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "@dark (imported)"), 1);
+  EXPECT_EQ(theme_position(s), 2u);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace pellucor

@@ -1,5 +1,6 @@
 #include "host/fake/fake_zones.h"
 
+#include "host/fake_host.h"
 #include "host/host.h"
 
 namespace pellucor::host {
@@ -50,6 +51,13 @@ bool dialog_list_row_selected(int32_t kind, int32_t row) {
 
 void set_list_box_selection(int32_t kind, int32_t id, int32_t index) {
   fake_zones().list_box_selections[{kind, id}] = index;
+  // The list box's value is its selected row, as the window layer gives it.
+  auto dialog = fake_dialogs().dialogs.find(kind);
+  if (dialog == fake_dialogs().dialogs.end()) return;
+  auto control = dialog->second.controls.find(id);
+  if (control == dialog->second.controls.end() || control->second.kind != 6) return;
+  const bool within = index >= 0 && static_cast<size_t>(index) < control->second.items.size();
+  control->second.value = std::to_string(within ? index : -1);
 }
 
 }  // namespace pellucor::host

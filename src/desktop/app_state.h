@@ -35,6 +35,8 @@ struct FindInFilesSlot;
 struct ReplaceInFilesSlot;
 // The open Shortcut mapper (src/desktop/dialogs/shortcut_mapper.h).
 struct ShortcutMapperState;
+// The open Style Configurator (src/desktop/dialogs/style_configurator.h).
+struct StyleConfiguratorState;
 
 struct Dock {
   std::vector<uint32_t> panels;
@@ -316,6 +318,8 @@ struct AppState {
   MacroRecording macro;
   // The Shortcut mapper's rows and selection while it is open.
   std::shared_ptr<ShortcutMapperState> shortcut_mapper;
+  // The Style Configurator's working state while it is open.
+  std::shared_ptr<StyleConfiguratorState> style_configurator;
 
   // Menus: the item state last sent per command number (emptied by every
   // rebuild), and the active pane and its active tab index at the last rebuild.

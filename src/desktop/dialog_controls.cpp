@@ -43,6 +43,10 @@ std::string history_items(const std::vector<std::string>& history) {
   return items;
 }
 
+void show_dialog_at(int32_t kind, int32_t focus_id, bool recentre) { host::show_dialog(kind, focus_id, recentre); }
+
+void enable(int32_t kind, int32_t id, bool enabled) { host::enable_control(kind, id, enabled); }
+
 void set_control(int32_t kind, int32_t id, std::string_view text) {
   host::set_control_value(kind, id, to_c_string(text).c_str());
 }

@@ -33,6 +33,7 @@ enum ControlKind : int32_t {
   kTrackBar = 14,
   kRightLabel = 15,
   kMultiLineButton = 16,
+  kColourButton = 17,
   kReadOnlyMultiLine = 18,
   kReadOnlyEdit = 19,
   kMenuButton = 20,
@@ -50,6 +51,11 @@ void add_history_combo(int32_t kind, int32_t id, ControlRect rect, std::string_v
 
 // The entries of a history list that hold no line break, joined by "\n".
 std::string history_items(const std::vector<std::string>& history);
+
+// Shows the dialog with the focus on `focus_id`, centred over the main window
+// when `recentre` is set or it was hidden.
+void show_dialog_at(int32_t kind, int32_t focus_id, bool recentre);
+void enable(int32_t kind, int32_t id, bool enabled);
 
 void set_control(int32_t kind, int32_t id, std::string_view text);
 void set_control_checked(int32_t kind, int32_t id, bool checked);

@@ -14,6 +14,8 @@
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/dialogs/run_dialog.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
+#include "src/desktop/dialogs/colour_dialog.h"
+#include "src/desktop/dialogs/style_configurator.h"
 #include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/dialogs/column_editor.h"
 #include "src/desktop/dialogs/conversion_panel.h"
@@ -122,6 +124,11 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kRunDialogKind) return run_run_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
   if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
+  if ((dialog == kStyleConfiguratorKind || dialog == kColourDialogKind) && state.style_configurator) {
+    Status done = style_configurator_command(state, static_cast<int32_t>(dialog), static_cast<int32_t>(id));
+    if (!done) show_error_message(done.error(), state.settings.spanish);
+    return;
+  }
   if (dialog == kPreferencesDialog && id >= kAssociationGroups && id <= kAssociationDefaultApps)
     return association_page_event(state, static_cast<int32_t>(id));
   if ((dialog == kColumnEditorKind || dialog == kDigestDialogKind) && id == 99) {
@@ -175,9 +182,9 @@ void function_list_command(AppState&, uint32_t) {}
 void highlight_at_position(AppState& state, uint32_t pane, intptr_t position) {
   if (auto select = document_services().select_between_delimiters) select(state, pane, position);
 }
-void close_style_configurator(AppState&) {}
+void close_style_configurator(AppState& state) { pellucor::close_style_configurator(state); }
 void toggle_style_configurator(AppState&) {}
-void show_style_configurator(AppState&) {}
+void show_style_configurator(AppState& state) { open_style_configurator(state); }
 
 // ---- commands, menus, shortcuts, macros ----
 void show_splitter_menu(AppState& state) { pellucor::show_splitter_menu(state); }

@@ -18,6 +18,7 @@
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/clipboard.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
+#include "src/desktop/dialogs/style_configurator.h"
 #include "src/desktop/external.h"
 #include "src/desktop/file_dialogs.h"
 #include "src/desktop/find.h"
@@ -102,7 +103,7 @@ void import_style_themes(AppState& state) {
   }
   keep_style_settings(state.settings, styles);
   seams::apply_preferences(state);
-  services::show_style_configurator(state);
+  open_style_configurator_after_import(state);
 }
 
 // ---- table B ----
@@ -457,6 +458,7 @@ void register_core_commands() {
   // The Shortcut mapper, the Run dialog and the saved Run commands.
   register_shortcut_mapper_commands();
   register_run_commands();
+  register_style_configurator_commands();
   // The docked panels and the search results panel.
   register_panel_commands();
   register_results_panel_commands();

@@ -22,6 +22,7 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/commands.h"
+#include "src/desktop/dialogs/style_configurator.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
@@ -251,9 +252,13 @@ TEST_F(FrameWindow, StatusBarFieldsStartTheirQuickActions) {
   testing_support::answer_next_box(seen, testing_support::press_escape);
   click_status_part(1, false);
   EXPECT_NE(seen.text.find("Characters"), std::string::npos) << seen.text;
-  // The Style Configurator and Preferences are not in this build: their
-  // fields show nothing.
-  for (int part : {0, 3, 4})
+  // Double click on the language field opens the Style Configurator.
+  click_status_part(0, false);
+  EXPECT_TRUE(host::is_dialog_open(3));
+  host::close_dialog(3);
+  close_style_configurator(*state);
+  // Preferences is not in this build: its fields show nothing.
+  for (int part : {3, 4})
     for (bool right : {false, true}) {
       click_status_part(part, right);
       EXPECT_FALSE(other_window_shown()) << "part " << part;

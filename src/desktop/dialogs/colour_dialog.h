@@ -1,0 +1,34 @@
+// The colour dialog (dialog kind 16): 40 colour swatches and a box for a
+// colour written in hexadecimal. The surface that opened it learns the choice
+// from colour_dialog_action.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "src/result.h"
+
+namespace pellucor {
+
+inline constexpr int32_t kColourDialogKind = 16;
+
+// "#RRGGBB" in upper-case hexadecimal.
+std::string colour_text(uint32_t rgb);
+
+// An optional single leading "#" and exactly six hexadecimal digits, read as
+// RRGGBB; anything else fails with "Use un color hexadecimal de seis dígitos,
+// por ejemplo #2B61C1.".
+Result<uint32_t> parse_hex_colour(std::string_view text);
+
+// Built afresh with `start` in the hexadecimal box, which has the focus.
+void show_colour_dialog(bool spanish, std::string_view start);
+
+// An event of the colour dialog: a swatch (10 to 49) gives its colour, OK (2)
+// the box's colour (a bad one fails and the dialog stays), Cancel (3) closes
+// the dialog and gives none, as every other id does. A colour given closes the
+// dialog too.
+Result<std::optional<uint32_t>> colour_dialog_action(int32_t id);
+
+}  // namespace pellucor
