@@ -80,6 +80,8 @@ struct DialogRecord {
   int32_t default_id = 0;
   int32_t radio_groups = 0;
   int32_t alpha_mode = 0, alpha = 255;
+  int32_t width = 0, height = 0;  // the client size asked for
+  bool docked = false;            // a child of the frame (kind 11)
 };
 
 std::map<int32_t, DialogRecord>& registry() {
@@ -391,8 +393,10 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
     d.window = new PellucorDialog(kind, owner_of(kind));
   }
   d.window->setWindowTitle(from_utf8(title));
+  d.width = width;
+  d.height = height;
   if (kind == kSearchBar) d.window->setFixedHeight(height);
-  else d.window->setFixedSize(width, height);
+  else if (!d.docked) d.window->setFixedSize(width, height);
   d.controls.clear();
   d.menu_buttons.clear();
   d.default_id = 0;
@@ -536,7 +540,8 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   if (found == registry().end() || !found->second.window) return;
   PellucorDialog* dialog = found->second.window;
   QWidget* main = owner();
-  if ((recentre || !dialog->isVisible()) && main && kind != kSearchBar) {
+  const bool docked = found->second.docked;
+  if ((recentre || !dialog->isVisible()) && main && kind != kSearchBar && !docked) {
     const QRect outer = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
@@ -551,7 +556,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   if (kind == 4 || kind == 17 || kind == 19 || kind == 22 || kind == 31)
     dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
-  if (kind == kSearchBar) {
+  if (kind == kSearchBar || docked) {
     relayout_frame();
     if (main) main->activateWindow();
   } else {
@@ -571,7 +576,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
 void close_dialog(int32_t kind) {
   auto found = registry().find(kind);
   if (found != registry().end() && found->second.window) found->second.window->hide();
-  if (kind == kSearchBar) relayout_frame();
+  if (kind == kSearchBar || (found != registry().end() && found->second.docked)) relayout_frame();
   // Closing the shortcut editor goes back to the shortcut mapper's list.
   if (kind == kShortcutEditor && is_dialog_open(kShortcutMapper)) {
     if (ControlRecord* list = find_control(kShortcutMapper, 7001)) {
@@ -608,6 +613,37 @@ void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha) {
   d.alpha_mode = mode;
   d.alpha = alpha;
   apply_alpha(kind);
+}
+
+void dock_dialog(int32_t kind, bool docked) {
+  if (kind != 11 || !QCoreApplication::instance()) return;
+  DialogRecord& d = registry()[kind];
+  if (!d.window || d.docked == docked) {
+    d.docked = docked;
+    return;
+  }
+  QWidget* frame = host_state().main ? host_state().main->frame() : nullptr;
+  if (docked && !frame) return;
+  Building guard;
+  const bool shown = d.window->isVisible();
+  d.docked = docked;
+  if (docked) {
+    d.window->setWindowOpacity(1.0);
+    d.window->setParent(frame, Qt::Widget);
+    d.window->setMinimumSize(0, 0);
+    d.window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    d.window->setParent(owner(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    d.window->setFixedSize(d.width, d.height);
+  }
+  if (shown) d.window->show();
+  relayout_frame();
+}
+
+QWidget* docked_dialog_widget() {
+  auto found = registry().find(11);
+  if (found == registry().end() || !found->second.docked || !found->second.window) return nullptr;
+  return found->second.window->isVisible() ? found->second.window.data() : nullptr;
 }
 
 void set_toggle_state(bool expanded, bool marked) {
@@ -723,7 +759,7 @@ bool dialog_list_row_selected(int32_t kind, int32_t row) {
 std::vector<QWidget*> shown_dialog_windows() {
   std::vector<QWidget*> out;
   for (auto& [kind, record] : registry())
-    if (kind != 15 && record.window && record.window->isVisible()) out.push_back(record.window.data());
+    if (kind != 15 && !record.docked && record.window && record.window->isVisible()) out.push_back(record.window.data());
   return out;
 }
 
