@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -233,6 +234,18 @@ void set_slider_range(QSlider* slider, const QString& text) {
   slider->setRange(low, high);
 }
 
+// The button's text stays its value; it shows only as the tool tip.
+void paint_swatch(int32_t dialog, int32_t id, QAbstractButton* button) {
+  if (!is_colour_swatch(dialog, id)) return;
+  const QString text = button->text();
+  const QColor colour(text.startsWith('#') ? text : '#' + text);
+  button->setToolTip(text);
+  button->setStyleSheet(colour.isValid() ? QString("QPushButton { background: %1; color: rgba(0, 0, 0, 0); "
+                                                   "border: 1px solid #808080; }")
+                                               .arg(colour.name())
+                                         : QString());
+}
+
 bool is_button_kind(int32_t kind) {
   return kind == 2 || kind == 3 || kind == 7 || kind == 8 || kind == 11 || kind == 16 || kind == 17;
 }
@@ -417,6 +430,7 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
     combo->lineEdit()->installEventFilter(d.window);
   if (control_kind == 5) widget->lower();
+  if (auto* button = qobject_cast<QPushButton*>(widget)) paint_swatch(kind, id, button);
   connect_clicks(kind, control_kind, id, widget);
   ControlRecord record{widget, control_kind, -1};
   switch (control_kind) {
@@ -483,7 +497,10 @@ void set_control_value(int32_t kind, int32_t id, const char* text) {
       else if (auto* text_edit = qobject_cast<QPlainTextEdit*>(w)) text_edit->setPlainText(value);
       else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(value);
       else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(value);
-      else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(value);
+      else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(value);
+        paint_swatch(kind, id, button);
+      }
       break;
   }
 }
@@ -590,7 +607,9 @@ void close_dialog(int32_t kind) {
 
 bool is_dialog_open(int32_t kind) {
   auto found = registry().find(kind);
-  return found != registry().end() && found->second.window && found->second.window->isVisible();
+  if (found == registry().end() || !found->second.window) return false;
+  // A docked dialog shown before the main window is open all the same.
+  return found->second.docked ? !found->second.window->isHidden() : found->second.window->isVisible();
 }
 
 int64_t edit_control_selection(int32_t kind, int32_t id, int32_t start, int32_t end) {
@@ -643,7 +662,8 @@ void dock_dialog(int32_t kind, bool docked) {
 QWidget* docked_dialog_widget() {
   auto found = registry().find(11);
   if (found == registry().end() || !found->second.docked || !found->second.window) return nullptr;
-  return found->second.window->isVisible() ? found->second.window.data() : nullptr;
+  // Shown before the main window is (at start), it counts as shown.
+  return found->second.window->isHidden() ? nullptr : found->second.window.data();
 }
 
 void set_toggle_state(bool expanded, bool marked) {
