@@ -158,5 +158,37 @@ TEST_F(UserLanguageCommands, TheDefaultLanguageStaysInMemoryAndPresetsGetACopy) 
   EXPECT_TRUE(host::fake_dialogs().dialogs[kDialog].controls[20004].enabled);
 }
 
+TEST_F(UserLanguageCommands, TransparencyIsHeldToItsRangeAndOnlyFloating) {
+  host::FakeDialogs::Dialog& d = host::fake_dialogs().dialogs[kDialog];
+  ASSERT_TRUE(state.settings.udl_panel.docked);
+  EXPECT_TRUE(d.docked);
+  EXPECT_FALSE(d.controls[20011].visible);
+  type(20011, "1");
+  type(20010, "20");
+  ASSERT_TRUE(command(20011));
+  EXPECT_EQ(state.user_languages.transparency, 35);
+  EXPECT_EQ(d.alpha_mode, 0);  // docked: no effect
+  ASSERT_TRUE(command(20001));  // undock
+  EXPECT_FALSE(d.docked);
+  EXPECT_TRUE(d.controls[20011].visible);
+  EXPECT_TRUE(d.controls[20010].enabled);
+  EXPECT_EQ(d.alpha_mode, 2);
+  EXPECT_EQ(d.alpha, 35);
+  type(20010, "300");
+  ASSERT_TRUE(command(20010));
+  EXPECT_EQ(d.alpha, 255);
+  type(20011, "0");
+  ASSERT_TRUE(command(20011));
+  EXPECT_EQ(d.alpha_mode, 0);
+  EXPECT_FALSE(d.controls[20010].enabled);
+  // Pages: an index taken modulo 4, the toggles follow.
+  ASSERT_TRUE(command(20105));
+  EXPECT_EQ(state.user_languages.page, 3u);
+  EXPECT_EQ(value(20103), "1");
+  EXPECT_EQ(value(20100), "0");
+  EXPECT_FALSE(d.controls[22120].visible);
+  EXPECT_TRUE(d.controls[24114].visible);
+}
+
 }  // namespace
 }  // namespace pellucor
