@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
@@ -81,6 +82,8 @@ struct DialogRecord {
   int32_t default_id = 0;
   int32_t radio_groups = 0;
   int32_t alpha_mode = 0, alpha = 255;
+  int32_t width = 0, height = 0;  // the client size asked for
+  bool docked = false;            // a child of the frame (kind 11)
 };
 
 std::map<int32_t, DialogRecord>& registry() {
@@ -265,6 +268,18 @@ void paint_colour(QPushButton* button, const QString& text) {
                             .arg(colour.name(), faded.name()));
 }
 
+// The button's text stays its value; it shows only as the tool tip.
+void paint_swatch(int32_t dialog, int32_t id, QAbstractButton* button) {
+  if (!is_colour_swatch(dialog, id)) return;
+  const QString text = button->text();
+  const QColor colour(text.startsWith('#') ? text : '#' + text);
+  button->setToolTip(text);
+  button->setStyleSheet(colour.isValid() ? QString("QPushButton { background: %1; color: rgba(0, 0, 0, 0); "
+                                                   "border: 1px solid #808080; }")
+                                               .arg(colour.name())
+                                         : QString());
+}
+
 bool is_button_kind(int32_t kind) {
   return kind == 2 || kind == 3 || kind == 7 || kind == 8 || kind == 11 || kind == 16 || kind == 17;
 }
@@ -433,8 +448,10 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
     d.window = new PellucorDialog(kind, owner_of(kind));
   }
   d.window->setWindowTitle(from_utf8(title));
+  d.width = width;
+  d.height = height;
   if (kind == kSearchBar) d.window->setFixedHeight(height);
-  else d.window->setFixedSize(width, height);
+  else if (!d.docked) d.window->setFixedSize(width, height);
   d.controls.clear();
   d.menu_buttons.clear();
   d.default_id = 0;
@@ -455,6 +472,7 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
     combo->lineEdit()->installEventFilter(d.window);
   if (control_kind == 5) widget->lower();
+  if (auto* button = qobject_cast<QPushButton*>(widget)) paint_swatch(kind, id, button);
   connect_clicks(kind, control_kind, id, widget);
   ControlRecord record{widget, control_kind, -1};
   switch (control_kind) {
@@ -524,7 +542,10 @@ void set_control_value(int32_t kind, int32_t id, const char* text) {
       else if (auto* text_edit = qobject_cast<QPlainTextEdit*>(w)) text_edit->setPlainText(value);
       else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(value);
       else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(value);
-      else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(value);
+      else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(value);
+        paint_swatch(kind, id, button);
+      }
       break;
   }
 }
@@ -583,7 +604,8 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   if (found == registry().end() || !found->second.window) return;
   PellucorDialog* dialog = found->second.window;
   QWidget* main = owner();
-  if ((recentre || !dialog->isVisible()) && main && kind != kSearchBar) {
+  const bool docked = found->second.docked;
+  if ((recentre || !dialog->isVisible()) && main && kind != kSearchBar && !docked) {
     const QRect outer = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
@@ -598,7 +620,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   if (kind == 4 || kind == 17 || kind == 19 || kind == 22 || kind == 31)
     dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
-  if (kind == kSearchBar) {
+  if (kind == kSearchBar || docked) {
     relayout_frame();
     if (main) main->activateWindow();
   } else {
@@ -618,7 +640,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
 void close_dialog(int32_t kind) {
   auto found = registry().find(kind);
   if (found != registry().end() && found->second.window) found->second.window->hide();
-  if (kind == kSearchBar) relayout_frame();
+  if (kind == kSearchBar || (found != registry().end() && found->second.docked)) relayout_frame();
   // Closing the shortcut editor goes back to the shortcut mapper's list.
   if (kind == kShortcutEditor && is_dialog_open(kShortcutMapper)) {
     if (ControlRecord* list = find_control(kShortcutMapper, 7001)) {
@@ -632,7 +654,9 @@ void close_dialog(int32_t kind) {
 
 bool is_dialog_open(int32_t kind) {
   auto found = registry().find(kind);
-  return found != registry().end() && found->second.window && found->second.window->isVisible();
+  if (found == registry().end() || !found->second.window) return false;
+  // A docked dialog shown before the main window is open all the same.
+  return found->second.docked ? !found->second.window->isHidden() : found->second.window->isVisible();
 }
 
 int64_t edit_control_selection(int32_t kind, int32_t id, int32_t start, int32_t end) {
@@ -655,6 +679,38 @@ void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha) {
   d.alpha_mode = mode;
   d.alpha = alpha;
   apply_alpha(kind);
+}
+
+void dock_dialog(int32_t kind, bool docked) {
+  if (kind != 11 || !QCoreApplication::instance()) return;
+  DialogRecord& d = registry()[kind];
+  if (!d.window || d.docked == docked) {
+    d.docked = docked;
+    return;
+  }
+  QWidget* frame = host_state().main ? host_state().main->frame() : nullptr;
+  if (docked && !frame) return;
+  Building guard;
+  const bool shown = d.window->isVisible();
+  d.docked = docked;
+  if (docked) {
+    d.window->setWindowOpacity(1.0);
+    d.window->setParent(frame, Qt::Widget);
+    d.window->setMinimumSize(0, 0);
+    d.window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    d.window->setParent(owner(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+    d.window->setFixedSize(d.width, d.height);
+  }
+  if (shown) d.window->show();
+  relayout_frame();
+}
+
+QWidget* docked_dialog_widget() {
+  auto found = registry().find(11);
+  if (found == registry().end() || !found->second.docked || !found->second.window) return nullptr;
+  // Shown before the main window is (at start), it counts as shown.
+  return found->second.window->isHidden() ? nullptr : found->second.window.data();
 }
 
 void set_toggle_state(bool expanded, bool marked) {
@@ -770,7 +826,7 @@ bool dialog_list_row_selected(int32_t kind, int32_t row) {
 std::vector<QWidget*> shown_dialog_windows() {
   std::vector<QWidget*> out;
   for (auto& [kind, record] : registry())
-    if (kind != 15 && record.window && record.window->isVisible()) out.push_back(record.window.data());
+    if (kind != 15 && !record.docked && record.window && record.window->isVisible()) out.push_back(record.window.data());
   return out;
 }
 

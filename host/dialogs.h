@@ -14,6 +14,9 @@ QWidget* search_bar_widget();
 bool search_bar_shown();
 bool search_bar_at_top();
 
+// The user-language dialog's widget while it is docked and shown, else null.
+QWidget* docked_dialog_widget();
+
 // The dialog windows of the registry that are shown, the incremental search
 // bar left out (it lives inside the frame).
 std::vector<QWidget*> shown_dialog_windows();

@@ -170,6 +170,10 @@ void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha) {
   d.alpha = alpha;
 }
 
+void dock_dialog(int32_t kind, bool docked) {
+  if (kind == 11) fake_dialogs().dialogs[kind].docked = docked;
+}
+
 void set_toggle_state(bool expanded, bool marked) {
   FakeDialogs& f = fake_dialogs();
   f.bar_top = expanded;

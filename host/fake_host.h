@@ -245,6 +245,7 @@ struct FakeDialogs {
     bool recentred = false;
     int32_t default_id = 0;
     int32_t alpha_mode = 0, alpha = 255;
+    bool docked = false;
     std::map<int32_t, Control> controls;
     std::vector<int32_t> order;  // ids in creation order (id 0 included)
   };

@@ -209,6 +209,8 @@ void FrameWidget::relayout(bool keep_active) {
   in.ratio = hs.pane_ratio;
   in.search_bar = search_bar_shown();
   in.search_bar_top = search_bar_at_top();
+  QWidget* docked = docked_dialog_widget();
+  in.udl_docked = in.udl_shown = docked != nullptr;
   for (int z = 0; z < 3; ++z) in.zones[z].open = !hs.zones[z].title.isEmpty();
   in.zones[0].page_count = static_cast<int>(hs.strips[0].ids.size());
   in.zones[2].page_count = static_cast<int>(hs.strips[1].ids.size());
@@ -225,6 +227,7 @@ void FrameWidget::relayout(bool keep_active) {
     }
   }
   if (QWidget* bar = search_bar_widget(); bar && in.search_bar) bar->setGeometry(qrect(layout_.search_bar));
+  if (docked) docked->setGeometry(qrect(layout_.udl));
   for (int m = 0; m < 2; ++m) {
     QWidget* view = view_widget(static_cast<uint32_t>(m));
     if (!view) continue;

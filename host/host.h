@@ -385,6 +385,12 @@ int64_t edit_control_selection(int32_t kind, int32_t id, int32_t start, int32_t 
 // opaque) while the dialog is not the active window, 2 always.
 void set_window_alpha(int32_t kind, int32_t mode, int32_t alpha);
 
+// Docks the dialog into the main window (the frame lays it out beside the
+// editors, the user-language dialog on the right) or makes it a tool window of
+// its own again, owned by the main window. Kind 11 only; the dialog keeps its
+// controls, and a shown dialog stays shown.
+void dock_dialog(int32_t kind, bool docked);
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {

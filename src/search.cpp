@@ -198,6 +198,26 @@ std::optional<size_t> next_char_position(std::string_view text, size_t position)
   return next_char_boundary(text, position);
 }
 
+MatchResult find_from_selection(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
+                                uint8_t mode) {
+  const size_t length = text.size();
+  auto boundary = [&](size_t p) { return p == length || p == 0 || (static_cast<unsigned char>(text[p]) & 0xC0) != 0x80; };
+  if (start > end || end > length || !boundary(start) || !boundary(end))
+    return failure_es("Selección fuera del documento.");
+  const bool backwards = (mode & 0x80) != 0;
+  size_t from = start;
+  if (backwards) {
+    from = length;
+    if (end > 0) {
+      from = end - 1;
+      for (int k = 0; k < 3 && from > 0 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80; ++k) --from;
+    }
+  } else if (mode != 0) {
+    from = next_char_position(text, start).value_or(0);
+  }
+  return find_match_from(matcher, text, from, backwards, true);
+}
+
 Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                       const MatchVisitor& visit, std::optional<std::string_view> format) {
   if (!range_ok(text, start, end)) return failure_es(kBadRange);

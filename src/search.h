@@ -72,6 +72,14 @@ using MatchResult = Result<std::optional<Match>>;
 std::optional<size_t> next_char_position(std::string_view text, size_t position);
 MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text, size_t position, bool backwards,
                             bool wrap);
+// One wrapping search of the incremental find bar from the selection
+// [start, end): mode bit 7 searches backwards from the last character before
+// end (from the very end when end is 0); another non-zero mode forwards from
+// just after the character at start (CR LF one character; from 0 at the end
+// of the text); 0 forwards from start. A range that is reversed, beyond the
+// text or inside a character is refused with "Selección fuera del documento.".
+MatchResult find_from_selection(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
+                                uint8_t mode);
 MatchResult find_match_after_empty(const SearchMatcher& matcher, std::string_view text, size_t position,
                                    bool backwards, bool wrap);
 

@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/dialogs/conversion_panel.h"
+#include "src/desktop/dialogs/user_language_dialog.h"
 #include "src/desktop/docks.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menus.h"
@@ -70,7 +71,7 @@ void new_document(AppState& state) {
   pane.active = pane.tabs.size() - 1;
 }
 
-void show_user_language_dialog(AppState&) {}
+void show_user_language_dialog(AppState& state) { pellucor::show_user_language_dialog(state, 0); }
 void layout_panels(AppState& state) {
   dock_panels_at_start(state);
   // The Conversion Panel, when it was open at the last save and its plug-in
@@ -93,7 +94,10 @@ namespace pellucor::seams {
 bool dialog_open(uint32_t kind) { return host::is_dialog_open(static_cast<int32_t>(kind)); }
 void close_dialog(uint32_t kind) { host::close_dialog(static_cast<int32_t>(kind)); }
 bool start_update_check(AppState&, bool) { return false; }
-std::optional<std::string> activate_user_language(AppState&) { return std::nullopt; }
+std::optional<std::string> activate_user_language(AppState& state) {
+  if (Status committed = commit_user_language(state); !committed) return committed.text().pick(state.settings.spanish);
+  return std::nullopt;
+}
 Status save_session(AppState& state, const std::string& path) {
   if (auto save = document_services().save_session) return save(state, path);
   return {};

@@ -412,6 +412,11 @@ void apply_document_language(AppState& state, uint32_t p) {
   apply_language_to_view(state, pane_view(p), document_by_id(state, pane.tabs[pane.active].document));
 }
 
+void apply_language_to_document(AppState& state, uint64_t id) {
+  if (state.documents.count(id) == 0) return;
+  apply_language_to_view(state, view_for_document(state, id), document_by_id(state, id));
+}
+
 void restyle_all_documents(AppState& state) {
   std::vector<uint64_t> shown;
   for (uint32_t p = 0; p < 2; ++p) {
@@ -937,6 +942,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;
   s.apply_document_language = &apply_document_language;
+  s.apply_language_to_document = &apply_language_to_document;
   s.center_text = &center_text;
   s.reveal_hidden_block = &reveal_hidden_block;
   s.toggle_bookmark = &toggle_bookmark;

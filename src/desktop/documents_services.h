@@ -61,6 +61,9 @@ struct DocumentServices {
   void (*restyle_all_documents)(AppState&) = nullptr;
   // The active document's language on a pane's view again (margins included).
   void (*apply_document_language)(AppState&, uint32_t pane) = nullptr;
+  // An open document's language (lexer, keyword lists, styles) on its view
+  // again, whether it is shown or not.
+  void (*apply_language_to_document)(AppState&, uint64_t id) = nullptr;
   // Equal left and right text margins of the active view: its width / divisor.
   void (*center_text)(AppState&, uint32_t divisor) = nullptr;
   // A click in the bookmark margin: the hidden block marked on the line shown

@@ -23,14 +23,6 @@ constexpr int32_t kClose = 2, kPlace = 1642, kText = 1682, kPrevious = 1683, kNe
 
 void set_not_found(const AppState& state, bool not_found) { host::set_toggle_state(state.settings.find.inc_top, not_found); }
 
-// The start of the character before `position` (CR LF counting as one).
-size_t previous_char_position(std::string_view text, size_t position) {
-  if (position >= 2 && text[position - 2] == '\r' && text[position - 1] == '\n') return position - 2;
-  size_t p = position - 1;
-  while (p > 0 && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) --p;
-  return p;
-}
-
 }  // namespace
 
 void open_find_bar(AppState& state) {
@@ -73,17 +65,11 @@ void find_bar(AppState& state, uint8_t direction, bool move) {
   if (!matcher) return;
   const std::string_view text = view->text();
   const auto [s, e] = view->selection();
-  if (e > text.size()) return;
-  size_t from = s;
-  bool backward = false;
-  if (direction == 1) {
-    from = next_char_position(text, s).value_or(text.size());
-  } else if (direction == 255) {
-    backward = true;
-    from = e == 0 ? text.size() : previous_char_position(text, e);
+  MatchResult found = find_from_selection(matcher.value(), text, s, e, direction);
+  if (!found) {
+    set_control(kBar, kStatus, found.text().pick(es));
+    return;
   }
-  MatchResult found = find_match_from(matcher.value(), text, from, backward, true);
-  if (!found) return;
   const std::optional<Match> match = found.value();
   if (move) {
     if (match) view->select(match->start, match->end);

@@ -151,11 +151,18 @@ void quit_application(AppState& s) {
       s.quit_pending = false;
     }
   }
-  // 4.
+  // 4. A definition that cannot be stored never keeps the program open: the
+  // user sees why and may quit without it.
   if (seams::dialog_open(11)) {
     if (auto error = seams::activate_user_language(s)) {
-      show_message(*error);
-      return;
+      const std::string question =
+          *error + "\n\n" +
+          (spanish ? "¿Salir sin guardar los cambios del lenguaje definido por el usuario?"
+                   : "Quit without keeping the changes to the user-defined language?");
+      if (message_box("Pellucor", question,
+                      spanish ? std::vector<std::string>{"Salir", "Cancelar"} : std::vector<std::string>{"Quit", "Cancel"},
+                      1) != 0)
+        return;
     }
   }
   // 5. The session.

@@ -16,6 +16,8 @@
 #include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/style_configurator.h"
+#include "src/desktop/dialogs/styler_dialog.h"
+#include "src/desktop/dialogs/user_language_dialog.h"
 #include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/dialogs/column_editor.h"
 #include "src/desktop/dialogs/conversion_panel.h"
@@ -122,6 +124,12 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kSaveMacroDialogKind) return run_save_macro_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kRunMacroDialogKind) return run_run_macro_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kRunDialogKind) return run_run_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kUserLanguageDialogKind || dialog == kStylerDialogKind) {
+    Status done = dialog == kStylerDialogKind ? styler_command(state, static_cast<int32_t>(id))
+                                              : user_language_command(state, static_cast<int32_t>(id));
+    if (!done) show_error_message(done.error(), state.settings.spanish);
+    return;
+  }
   if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
   if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
   if ((dialog == kStyleConfiguratorKind || dialog == kColourDialogKind) && state.style_configurator) {
@@ -216,8 +224,8 @@ std::optional<std::string> spawn_external_program(AppState& state, const std::ve
 std::string context_menu_template() { return std::string(context_menu_template_xml()); }
 
 // ---- user-defined languages ----
-void close_user_language_dialog(AppState&) {}
-void toggle_user_language_dialog(AppState&) {}
+void close_user_language_dialog(AppState& state) { pellucor::close_user_language_dialog(state); }
+void toggle_user_language_dialog(AppState& state) { pellucor::toggle_user_language_dialog(state); }
 size_t user_language_count(const AppState& state) { return state.user_languages.languages.size(); }
 std::string user_language_name(const AppState& state, size_t index) {
   return state.user_languages.languages[index].language.name;

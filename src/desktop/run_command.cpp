@@ -19,6 +19,7 @@
 #include "src/desktop/clipboard.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/dialogs/style_configurator.h"
+#include "src/desktop/dialogs/user_language_dialog.h"
 #include "src/desktop/external.h"
 #include "src/desktop/file_dialogs.h"
 #include "src/desktop/find.h"
@@ -448,6 +449,8 @@ void register_core_commands() {
   register_commands([](AppState& state, std::string_view) { open_find_bar(state); }, {"IDM_SEARCH_FINDINCREMENT"});
   register_commands([](AppState& state, std::string_view) { show_char_range_dialog(state); },
                     {"IDM_SEARCH_FINDCHARINRANGE"});
+  register_commands([](AppState& state, std::string_view) { toggle_user_language_dialog(state); },
+                    {"IDM_LANG_USER_DLG"});
   std::vector<std::string> find;
   for (std::string_view rest : {"FIND", "REPLACE", "FINDINFILES", "MARK", "FINDNEXT", "FINDPREV", "SETANDFINDNEXT",
                                 "SETANDFINDPREV", "VOLATILE_FINDNEXT", "VOLATILE_FINDPREV", "MARKEDTOCLIP",

@@ -23,6 +23,7 @@
 #include "engine/src/editing.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/files.h"
+#include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/engine_views.h"
 
@@ -31,22 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `act` on the next file dialog once it is shown, from the event loop
-// of the dialog itself; a dialog that `act` left open (its accept was
-// refused) is cancelled.
-void on_file_dialog(std::function<void(QFileDialog&)> act) {
-  auto* timer = new QTimer();
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    act(*dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-  timer->start();
-}
+void on_file_dialog(std::function<void(QFileDialog&)> act) { testing_support::on_next_modal<QFileDialog>(act); }
 
 QComboBox& types_of(QFileDialog& dialog) { return *dialog.findChild<QComboBox*>("fileTypeCombo"); }
 QLineEdit& name_of(QFileDialog& dialog) { return *dialog.findChild<QLineEdit*>("fileNameEdit"); }

@@ -34,6 +34,7 @@
 #include "src/desktop/replace_in_files.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
+#include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
@@ -80,12 +81,7 @@ std::string read_bytes(const fs::path& path) {
 std::string probe_output(const std::string& pattern, const std::string& filter, const fs::path& folder) {
   const std::string command = std::string(PELLUCOR_BUILD_DIR) + "/pellucor-probe find-in-files 0 '" + pattern + "' '" +
                               filter + "' '" + folder.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer{};
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
+  return testing_support::command_output(command);
 }
 
 class FindInFiles : public ::testing::Test {

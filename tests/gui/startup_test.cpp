@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -11,10 +13,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/frame.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/file_io.h"
 #include "src/profile.h"
+#include "src/settings_store.h"
+#include "src/udl_store.h"
+#include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
@@ -210,6 +216,41 @@ TEST_F(Startup, ASettingsFileThatCannotBeReadIsNamedInTheUsersLanguageAndLeftAsI
   }
   if (kept_lang) setenv("LANG", lang_before.c_str(), 1);
   else unsetenv("LANG");
+}
+
+
+// A profile that left the User Defined Language dialog open shows it again,
+// docked beside the editors, with the languages stored in the profile.
+TEST_F(Startup, TheUserLanguageDialogLeftOpenShowsAgainWithTheStoredLanguages) {
+  const std::string folder = (root / "udl").string();
+  fs::create_directories(folder);
+  Settings settings;
+  settings.udl_panel = {true, true};
+  ASSERT_TRUE(save_settings(folder, settings));
+  UserLanguageState stored;
+  ASSERT_TRUE(save_user_language(stored, folder, empty_user_language("Foo"), false));
+  bool docked = false;
+  std::string entries;
+  QTimer poll;
+  int polls = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    host::HostState& hs = host::host_state();
+    if (!hs.main || !hs.main->isVisible()) {
+      if (++polls < 100) return;
+    } else if (QDialog* dialog = testing_support::dialog_of(11); dialog && dialog->isVisible()) {
+      docked = dialog->parentWidget() == static_cast<QWidget*>(hs.main->frame());
+      if (auto* list = testing_support::control_of<QComboBox>(11, 20006))
+        for (int i = 0; i < list->count(); ++i) entries += list->itemText(i).toStdString() + "|";
+    } else if (++polls < 100) {
+      return;
+    }
+    poll.stop();
+    if (hs.main) hs.main->close();
+  });
+  poll.start(100);
+  EXPECT_EQ(run({"--profile", folder}), 0);
+  EXPECT_TRUE(docked);
+  EXPECT_EQ(entries, "User Defined Language|Markdown (preinstalled)|Markdown (preinstalled dark mode)|Foo|");
 }
 
 }  // namespace

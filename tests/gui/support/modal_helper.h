@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,35 @@ inline void answer_next_box(SeenBox& seen, std::function<void(QMessageBox&)> act
     act(*box);
   });
   timer->start();
+}
+
+// Runs `act` on the next modal dialog of type D once it is shown, from the
+// event loop of the dialog itself; a dialog that `act` left open (its accept
+// was refused) is cancelled.
+template <class D>
+void on_next_modal(std::function<void(D&)> act) {
+  auto* timer = new QTimer();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(*dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  timer->start();
+}
+
+// What a shell command prints on its standard output.
+inline std::string command_output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  if (!pipe) return out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
 }
 
 inline void press_escape(QMessageBox& box) {

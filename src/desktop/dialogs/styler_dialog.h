@@ -1,0 +1,26 @@
+// The Styler (dialog kind 25): one of the 24 styles of the definition shown
+// in the User Defined Language dialog, its font, colours, transparency and,
+// for comments and delimiters, what may nest inside. OK stores the style in
+// the working copy and commits it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "src/result.h"
+
+namespace pellucor {
+
+struct AppState;
+
+inline constexpr int32_t kStylerDialogKind = 25;
+
+// An optional single "#" and exactly six hexadecimal digits, as 0xRRGGBB.
+Result<uint32_t> parse_hex_colour(std::string_view text);
+
+void show_styler_dialog(AppState& state, uint32_t style);
+// 1 OK, 2 Cancel, 25100 and 25101 the colour buttons.
+Status styler_command(AppState& state, int32_t id);
+
+}  // namespace pellucor

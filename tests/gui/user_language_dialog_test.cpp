@@ -1,0 +1,313 @@
+// The User Defined Language dialog in the window: a language made from the
+// dialog colours a new document at once and is stored as its XML form; remove
+// keeps a backup; an imported file reaches the Language menu; the Styler's
+// style reaches the view; docking puts the dialog beside the editors.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "host/frame.h"
+#include "host/main_window.h"
+#include "src/commands.h"
+#include "src/desktop/dispatcher.h"
+#include "src/desktop/menus.h"
+#include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/modal_helper.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::control_of;
+using testing_support::dialog_of;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+constexpr int32_t kUdl = 11, kStyler = 25;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string probe_xml(const fs::path& file) {
+  return testing_support::command_output(std::string(PELLUCOR_BUILD_DIR) + "/pellucor-probe udl --xml '" +
+                                         file.string() + "'");
+}
+
+std::vector<fs::path> files_in(const fs::path& folder) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) out.push_back(entry.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+template <class D>
+void on_next(std::function<void(D&)> act) {
+  testing_support::on_next_modal<D>(act);
+}
+
+// The next text prompt gets `text` typed and OK.
+void answer_prompt(const QString& text) {
+  on_next<QInputDialog>([text](QInputDialog& prompt) {
+    auto* edit = prompt.findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    prompt.accept();
+  });
+}
+
+void click(QAbstractButton* button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+class UserLanguageDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/pellucor-udl-XXXXXX";
+    root = ::mkdtemp(folder);
+    fs::create_directories(root / "profile");
+    auto fresh = std::make_unique<AppState>();
+    fresh->instance.folder = (root / "profile").string();
+    fresh->settings.spanish = false;
+    fresh->settings.udl_panel.docked = false;
+    view0 = testing_support::show_window_with_new_document(std::move(fresh));
+    refresh_menus(state());
+  }
+  void TearDown() override {
+    for (int kind : {kStyler, kUdl})
+      if (host::is_dialog_open(kind)) host::close_dialog(kind);
+    host::dock_dialog(kUdl, false);
+    take_app_state().reset();
+    host::host_state().main->hide();
+    fs::remove_all(root);
+  }
+
+  AppState& state() { return *state_cell_access()->state; }
+  fs::path languages() const { return root / "profile" / "userDefineLangs"; }
+
+  void run(const char* name) {
+    const Command* command = command_entry_by_name(name);
+    ASSERT_NE(command, nullptr) << name;
+    event(kEventCommand, command->num, 0, nullptr);
+  }
+
+  // Opens the dialog and creates the language `name` from it.
+  void create_language(const QString& name) {
+    if (!host::is_dialog_open(kUdl)) run("IDM_LANG_USER_DLG");
+    ASSERT_TRUE(dialog_of(kUdl) && dialog_of(kUdl)->isVisible());
+    answer_prompt(name);
+    click(control_of<QAbstractButton>(kUdl, 20003));
+    ASSERT_EQ(control_of<QComboBox>(kUdl, 20006)->currentText(), name);
+  }
+
+  void show_page(int page) { click(control_of<QAbstractButton>(kUdl, 20100 + page)); }
+
+  QPlainTextEdit* keywords1() { return control_of<QPlainTextEdit>(kUdl, 22120); }
+
+  // Style numbers of the characters of view 0 after lexing.
+  int style_at(intptr_t position) {
+    host::send_view_message(0, 4003 /* SCI_COLOURISE */, 0, -1);
+    return static_cast<int>(host::send_view_message(0, 2010 /* SCI_GETSTYLEAT */, static_cast<uintptr_t>(position), 0));
+  }
+
+  fs::path root;
+  QWidget* view0 = nullptr;
+};
+
+TEST_F(UserLanguageDialog, FooWithTwoKeywordsColoursItsDocumentAndIsStoredAsItsXml) {
+  create_language("Foo");
+  std::vector<fs::path> stored = files_in(languages());
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].filename().string().substr(0, 9), "pellucor-");
+  EXPECT_EQ(stored[0].extension(), ".xml");
+
+  show_page(1);
+  ASSERT_NE(keywords1(), nullptr);
+  EXPECT_FALSE(control_of<QPlainTextEdit>(kUdl, 24114));  // page 3 hidden
+  QTest::keyClicks(keywords1(), "alpha beta");
+  // Closing the dialog commits the definition.
+  run("IDM_LANG_USER_DLG");
+  EXPECT_FALSE(dialog_of(kUdl)->isVisible());
+  EXPECT_FALSE(state().settings.udl_panel.visible);
+  const std::string written = read_file(stored[0]);
+  EXPECT_NE(written.find("alpha beta"), std::string::npos) << written;
+  EXPECT_EQ(written, probe_xml(stored[0]));
+
+  // A new document set to Foo from the Language menu.
+  run("IDM_FILE_NEW");
+  QAction* item = testing_support::find_menu_item(host::host_state().main->menuBar(), kUserLanguageFirst);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text().toStdString(), "Foo");
+  item->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(state().documents.rbegin()->second.language, "udl:Foo");
+  view0->setFocus();
+  QTest::keyClicks(view0, "alpha gamma beta");
+  EXPECT_EQ(testing_support::view_text(0), "alpha gamma beta");
+  EXPECT_EQ(style_at(0), 4);   // KEYWORDS1
+  EXPECT_EQ(style_at(6), 0);   // no keyword
+  EXPECT_EQ(style_at(12), 4);
+
+  // Edited while the document is open: the change shows at once.
+  run("IDM_LANG_USER_DLG");
+  ASSERT_EQ(control_of<QComboBox>(kUdl, 20006)->currentText(), "Foo");
+  show_page(1);
+  keywords1()->selectAll();
+  QTest::keyClicks(keywords1(), "gamma");
+  run("IDM_LANG_USER_DLG");
+  EXPECT_EQ(style_at(0), 0);
+  EXPECT_EQ(style_at(6), 4);
+}
+
+TEST_F(UserLanguageDialog, RemoveKeepsTheFileAsRemovedZeroAndEmptiesTheMenu) {
+  create_language("Foo");
+  const fs::path file = files_in(languages()).at(0);
+  testing::BoxAnswers answers({"Remove"});
+  click(control_of<QAbstractButton>(kUdl, 20004));
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0], "Remove this language from the profile? A backup will be kept.\nFoo");
+  std::vector<fs::path> now = files_in(languages());
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0].string(), file.string().substr(0, file.string().size() - 3) + "removed-0");
+  EXPECT_TRUE(state().user_languages.languages.empty());
+  EXPECT_EQ(control_of<QComboBox>(kUdl, 20006)->currentIndex(), 0);
+  EXPECT_EQ(testing_support::find_menu_item(host::host_state().main->menuBar(), kUserLanguageFirst), nullptr);
+  // Made again, the language gets its old file name back beside the backup.
+  create_language("Foo");
+  EXPECT_EQ(files_in(languages()).size(), 2u);
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(UserLanguageDialog, ImportedFileJoinsTheListAndTheLanguageMenu) {
+  const fs::path fixture = root / "bar.udl.xml";
+  testing::write_bytes(fixture,
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                       "<ZavuzevPlus>\n"
+                       "  <UserLang name=\"Bar\" ext=\"bar\" udlVersion=\"2.1\">\n"
+                       "    <Settings><Global caseIgnored=\"yes\" /></Settings>\n"
+                       "    <KeywordLists>\n"
+                       "      <Keywords name=\"Comments\">00# 01 02 03 04</Keywords>\n"
+                       "      <Keywords name=\"Keywords1\">begin end</Keywords>\n"
+                       "    </KeywordLists>\n"
+                       "    <Styles>\n"
+                       "      <WordsStyle name=\"KEYWORDS1\" fgColor=\"0000FF\" bgColor=\"FFFFFF\" fontStyle=\"1\" />\n"
+                       "    </Styles>\n"
+                       "  </UserLang>\n"
+                       "</ZavuzevPlus>\n");
+  run("IDM_LANG_USER_DLG");
+  on_next<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(fixture.string()));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  click(control_of<QAbstractButton>(kUdl, 20015));
+  EXPECT_EQ(control_of<QComboBox>(kUdl, 20006)->currentText(), "Bar");
+  EXPECT_TRUE(control_of<QCheckBox>(kUdl, 20012)->isChecked());
+  EXPECT_EQ(control_of<QLineEdit>(kUdl, 20008)->text(), "bar");
+  show_page(2);
+  EXPECT_EQ(control_of<QLineEdit>(kUdl, 23320)->text(), "#");
+  QAction* item = testing_support::find_menu_item(host::host_state().main->menuBar(), kUserLanguageFirst);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text().toStdString(), "Bar");
+  ASSERT_EQ(files_in(languages()).size(), 1u);
+
+  // The same file again is refused: the name is taken.
+  testing::BoxAnswers answers({"OK"});
+  on_next<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(fixture.string()));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  click(control_of<QAbstractButton>(kUdl, 20015));
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0], "Ya existe el lenguaje «Bar».");
+  EXPECT_EQ(files_in(languages()).size(), 1u);
+}
+
+TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
+  create_language("Foo");
+  show_page(1);
+  QTest::keyClicks(keywords1(), "alpha");
+  click(control_of<QAbstractButton>(kUdl, 22122));
+  ASSERT_TRUE(dialog_of(kStyler) && dialog_of(kStyler)->isVisible());
+  EXPECT_EQ(control_of<QAbstractButton>(kStyler, 25100)->text(), "#000000");
+  EXPECT_FALSE(control_of<QCheckBox>(kStyler, 25008)->isEnabled());  // keywords do not nest
+  // While the Styler is open the dialog only brings it to the front.
+  click(control_of<QAbstractButton>(kUdl, 20100));
+  EXPECT_TRUE(control_of<QPlainTextEdit>(kUdl, 22120) != nullptr);
+  answer_prompt("#FF0000");
+  click(control_of<QAbstractButton>(kStyler, 25100));
+  EXPECT_EQ(control_of<QAbstractButton>(kStyler, 25100)->text(), "#FF0000");
+  click(control_of<QCheckBox>(kStyler, 25001));
+  click(control_of<QAbstractButton>(kStyler, 1));
+  EXPECT_FALSE(dialog_of(kStyler)->isVisible());
+  const std::string written = read_file(files_in(languages()).at(0));
+  EXPECT_NE(written.find("name=\"KEYWORDS1\""), std::string::npos);
+  EXPECT_NE(written.find("fgColor=\"FF0000\""), std::string::npos) << written;
+  EXPECT_NE(written.find("fontStyle=\"1\""), std::string::npos);
+
+  run("IDM_FILE_NEW");
+  testing_support::find_menu_item(host::host_state().main->menuBar(), kUserLanguageFirst)->trigger();
+  QApplication::processEvents();
+  view0->setFocus();
+  QTest::keyClicks(view0, "alpha");
+  EXPECT_EQ(testing_support::view_text(0), "alpha");
+  EXPECT_EQ(state().documents.rbegin()->second.language, "udl:Foo");
+  EXPECT_EQ(style_at(0), 4);
+  EXPECT_EQ(host::send_view_message(0, 2481 /* SCI_STYLEGETFORE */, 4, 0), 0x0000FF);  // BGR
+  EXPECT_EQ(host::send_view_message(0, 2483 /* SCI_STYLEGETBOLD */, 4, 0), 1);
+}
+
+TEST_F(UserLanguageDialog, DockedBesideTheEditorsAndFloatingAgain) {
+  run("IDM_LANG_USER_DLG");
+  QDialog* dialog = dialog_of(kUdl);
+  ASSERT_TRUE(dialog->isWindow());
+  EXPECT_EQ(control_of<QAbstractButton>(kUdl, 20001), nullptr);  // Undock hidden while floating
+  ASSERT_NE(control_of<QCheckBox>(kUdl, 20011), nullptr);
+  click(control_of<QAbstractButton>(kUdl, 20017));
+  EXPECT_TRUE(state().settings.udl_panel.docked);
+  EXPECT_FALSE(dialog->isWindow());
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(control_of<QCheckBox>(kUdl, 20011), nullptr);
+  QWidget* frame = host::host_state().main->frame();
+  EXPECT_EQ(dialog->parentWidget(), frame);
+  EXPECT_EQ(dialog->geometry().right(), frame->width() - 1);
+  EXPECT_LT(view0->geometry().right(), dialog->geometry().left());
+  // Ctrl+Tab in the docked dialog turns the page.
+  QWidget* list = control_of<QComboBox>(kUdl, 20006);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(state().user_languages.page, 1u);
+  click(control_of<QAbstractButton>(kUdl, 20001));
+  EXPECT_FALSE(state().settings.udl_panel.docked);
+  EXPECT_TRUE(dialog->isWindow());
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_GT(view0->geometry().width(), frame->width() / 2);
+}
+
+}  // namespace
+}  // namespace pellucor
