@@ -1,11 +1,11 @@
 #include "src/desktop/dialogs/styler_dialog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/dialog_controls.h"
+#include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/user_language_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/udl_editor.h"
@@ -44,12 +44,6 @@ std::vector<NestingBox> nesting_boxes() {
   boxes.push_back({25027, 25});
   boxes.push_back({25028, 26});
   return boxes;
-}
-
-std::string colour_text(uint32_t colour) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", colour & 0xFFFFFF);
-  return text;
 }
 
 bool has_control_character(std::string_view name) {
@@ -115,20 +109,6 @@ Status accept(AppState& state) {
 }
 
 }  // namespace
-
-Result<uint32_t> parse_hex_colour(std::string_view text) {
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);
-  bool ok = digits.size() == 6;
-  uint32_t value = 0;
-  for (char c : digits) {
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (d < 0) ok = false;
-    else value = value * 16 + static_cast<uint32_t>(d);
-  }
-  if (!ok) return failure_es("Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");
-  return value;
-}
 
 void show_styler_dialog(AppState& state, uint32_t index) {
   UserLanguageState& u = state.user_languages;

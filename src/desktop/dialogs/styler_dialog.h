@@ -16,9 +16,6 @@ struct AppState;
 
 inline constexpr int32_t kStylerDialogKind = 25;
 
-// An optional single "#" and exactly six hexadecimal digits, as 0xRRGGBB.
-Result<uint32_t> parse_hex_colour(std::string_view text);
-
 void show_styler_dialog(AppState& state, uint32_t style);
 // 1 OK, 2 Cancel, 25100 and 25101 the colour buttons.
 Status styler_command(AppState& state, int32_t id);
