@@ -50,6 +50,28 @@ void focus_panel(uint32_t area) {
   target->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+void store_tree_rows(int side, const uint8_t* rows, uint32_t count) {
+  auto& stored = host_state().tree_rows[static_cast<size_t>(side)];
+  stored.clear();
+  for (uint32_t i = 0; i < count && rows; ++i)
+    stored.push_back({rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]});
+  if (FrameWidget* f = frame()) f->zone_list(side)->viewport()->update();
+}
+
+}  // namespace
+
+void set_left_panel_rows(const uint8_t* rows, uint32_t count) { store_tree_rows(0, rows, count); }
+
+void set_function_list_rows(const uint8_t* rows, uint32_t count, const char* search, bool value) {
+  store_tree_rows(1, rows, count);
+  HostState& hs = host_state();
+  hs.function_list_value = value;
+  const QString text = QString::fromUtf8(search ? search : "");
+  if (hs.function_list_search != text) hs.function_list_search = text;
+}
+
 int32_t zone_list_selection() {
   FrameWidget* f = frame();
   return f ? f->zone_list(1)->currentRow() : -1;

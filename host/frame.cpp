@@ -19,6 +19,7 @@
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/window_events.h"
+#include "host/zone_list.h"
 #include "src/desktop/state_cell.h"
 
 namespace pellucor::host {
@@ -73,38 +74,6 @@ namespace {
 constexpr uint32_t kPanelPageEvent = 44, kResultsEvent = 30;
 constexpr uint32_t kFunctionListPage = 44084;
 
-// The zone lists raise Enter and double clicks on their rows; the right
-// zone's rows are the entries of its page (kind 44, action 2).
-class ZoneList : public QListWidget {
- public:
-  ZoneList(int side, QWidget* parent) : QListWidget(parent), side_(side) {
-    setObjectName(side == 0 ? "zoneList110" : "zoneList112");
-    setProperty("pellucorControlId", side == 0 ? 110 : 112);
-    setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QListWidget::itemActivated, this, [this] { enter(); });
-    hide();
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-      enter();
-      return;
-    }
-    QListWidget::keyPressEvent(e);
-  }
-
- private:
-  void enter() {
-    const HostState& hs = host_state();
-    const uint32_t page = hs.strips[side_].selected;
-    if (side_ == 1 && page != 0) pellucor::event(kPanelPageEvent, page, 2, nullptr);
-  }
-  int side_;
-};
-
 }  // namespace
 
 FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
@@ -117,25 +86,11 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
       view->hide();
     }
   }
-  for (int side = 0; side < 2; ++side) lists_[side] = new ZoneList(side, this);
+  for (int side = 0; side < 2; ++side) lists_[side] = make_zone_list(side, this);
   restore_ = make_restore_button(this);
 }
 
-void FrameWidget::fill_zone_list(int side) {
-  const HostState::Zone& zone = host_state().zones[side == 0 ? 0 : 2];
-  QListWidget* list = lists_[side];
-  list->setUpdatesEnabled(false);
-  list->clear();
-  QFont f = font();
-  f.setPixelSize(12);
-  list->setFont(f);
-  for (const QString& item : zone.items) {
-    auto* row = new QListWidgetItem(item, list);
-    row->setSizeHint(QSize(0, 18));
-  }
-  if (zone.selected >= 0 && zone.selected < list->count()) list->setCurrentRow(zone.selected);
-  list->setUpdatesEnabled(true);
-}
+void FrameWidget::fill_zone_list(int side) { host::fill_zone_list(lists_[side], side); }
 
 Rect FrameWidget::caption_band(int zone) const {
   const Rect& z = layout_.zones[zone];

@@ -401,6 +401,20 @@ void focus_panel(uint32_t area);
 // The selected row of the right zone's list, or -1.
 int32_t zone_list_selection();
 
+// Tree rows of the zone lists, three bytes per row: depth, icon number
+// (below 11) and expander (0 none, 1 collapsed, 2 expanded). Row i of the
+// list's items takes tree row i: it is indented by its depth and shows its
+// expander and icon; items beyond the tree rows are plain rows. Count 0
+// empties them. A click on an expander raises kind 11 (8 on an expanded row,
+// 9 on a collapsed one, row) in the left list and kind 28 (5 or 6, row) in
+// the right one; a double click on a row of the left list raises kind 11
+// (0, row).
+void set_left_panel_rows(const uint8_t* rows, uint32_t count);
+// The right list's tree rows while the Function List is its page, with the
+// text of the Function List's search box (replaced only when it differs,
+// raising nothing) and its value (shown as the pressed Sort button).
+void set_function_list_rows(const uint8_t* rows, uint32_t count, const char* search, bool value);
+
 // While `running`, the 55 ms timer raises kind 31 on every tick.
 void watch_find_progress(bool running);
 

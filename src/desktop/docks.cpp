@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
@@ -77,7 +78,32 @@ void insert_entry(AppState& state, const std::string& entry) {
   host::focus_view(static_cast<int32_t>(view));
 }
 
+[[noreturn]] void icon_out_of_range() {
+  std::fprintf(stderr, "Pellucor · assertion failed: icon < 11\n");
+  std::abort();
+}
+
+std::vector<uint8_t> tree_row_bytes(const std::vector<TreeRow>& rows) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(rows.size() * 3);
+  for (const TreeRow& row : rows) {
+    if (row.icon >= kTreeIcons) icon_out_of_range();
+    bytes.insert(bytes.end(), {row.depth, row.icon, row.expander});
+  }
+  return bytes;
+}
+
 }  // namespace
+
+void set_left_panel_tree_rows(const std::vector<TreeRow>& rows) {
+  const std::vector<uint8_t> bytes = tree_row_bytes(rows);
+  host::set_left_panel_rows(bytes.data(), static_cast<uint32_t>(rows.size()));
+}
+
+void set_function_list_rows_text(const std::vector<TreeRow>& rows, std::string_view search, bool value) {
+  const std::vector<uint8_t> bytes = tree_row_bytes(rows);
+  host::set_function_list_rows(bytes.data(), static_cast<uint32_t>(rows.size()), to_c_string(search).c_str(), value);
+}
 
 std::string_view panel_title(uint32_t panel, bool spanish) {
   for (const PanelEntry& p : kPanels)
