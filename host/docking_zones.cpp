@@ -77,6 +77,15 @@ int32_t zone_list_selection() {
   return f ? f->zone_list(1)->currentRow() : -1;
 }
 
+void set_left_panel_texts(const char* a, const char* b) {
+  HostState& hs = host_state();
+  hs.text_a = QString::fromUtf8(a ? a : "");
+  hs.text_b = QString::fromUtf8(b ? b : "");
+  if (FrameWidget* f = frame()) f->relayout();
+}
+
+void begin_inline_rename(int32_t, const char*) {}
+
 void watch_find_progress(bool running) { host_state().find_progress = running; }
 
 }  // namespace pellucor::host

@@ -103,6 +103,9 @@ struct HostState {
   // The Function List's search text and value (its Sort button pressed).
   QString function_list_search;
   bool function_list_value = false;
+  // The left zone's second header row: tool-button tips (text A alone) or
+  // two labels (A and B).
+  QString text_a, text_b;
   bool find_progress = false;  // the 55 ms timer raises kind 31
 };
 

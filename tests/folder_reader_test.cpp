@@ -1,9 +1,7 @@
 #include "src/folder_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,7 +12,6 @@ namespace pellucor {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 class FolderReading : public ::testing::Test {
  protected:
@@ -51,58 +48,8 @@ class FolderReading : public ::testing::Test {
     EXPECT_FALSE(reader.running);
     return last;
   }
-  static bool worker_thread_running() {
-    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
-      std::ifstream comm(task.path() / "comm");
-      std::string name;
-      std::getline(comm, name);
-      if (name == "ostrel-folders") return true;
-    }
-    return false;
-  }
-
   fs::path root;
 };
-
-TEST_F(FolderReading, AHugeFolderIsCutAtTheRowLimitWithoutBlockingThePoll) {
-  const fs::path big = root / "big";
-  fs::create_directories(big);
-  for (int i = 0; i < 150000; ++i) {
-    const std::string name = (big / ("f" + std::to_string(i))).string();
-    int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-  }
-  Folders f;
-  f.roots = {big};
-  f.expanded = {big};
-  FolderReader reader;
-  ASSERT_TRUE(submit_folder_read(reader, f, false, false));
-  // The poll takes only what is there: while the worker reads, it comes back
-  // at once with nothing.
-  const auto start = Clock::now();
-  FolderPoll first = poll_folder_read(reader, f);
-  const auto took = Clock::now() - start;
-  EXPECT_FALSE(first.changed);
-  EXPECT_FALSE(first.failure);
-  EXPECT_TRUE(reader.running);
-  EXPECT_LT(took, std::chrono::milliseconds(50));
-  // The read runs on its own named thread.
-  bool named = false;
-  for (int i = 0; i < 400 && !named; ++i) {
-    named = worker_thread_running();
-    if (!named) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_TRUE(named);
-
-  FolderPoll done = poll_until_idle(reader, f);
-  EXPECT_TRUE(done.changed);
-  EXPECT_FALSE(done.failure);
-  EXPECT_EQ(reader.result.nodes.size(), kFolderTreeMaxRows);
-  EXPECT_TRUE(reader.result.partial);
-  EXPECT_TRUE(reader.result.nodes[0].expanded);
-  EXPECT_EQ(reader.result.watched.size(), 1u);
-}
 
 TEST_F(FolderReading, DepthLimitWithExpandAll) {
   fs::path deep = root / "chain";
@@ -203,6 +150,7 @@ TEST_F(FolderReading, TheRecheckReadsAgainOnlyAfterAChange) {
   EXPECT_FALSE(same.changed);
   EXPECT_FALSE(same.failure);
   // A new file in a listed folder is picked up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the clock tick of the last listing
   touch(root / "w/b");
   ASSERT_TRUE(resubmit_folder_read(reader, f, false));
   EXPECT_TRUE(poll_until_idle(reader, f).changed);

@@ -30,6 +30,13 @@ void set_function_list_rows(const uint8_t* rows, uint32_t count, const char* sea
   z.value = value;
 }
 
+void set_left_panel_texts(const char* a, const char* b) {
+  fake_zones().text_a = a ? a : "";
+  fake_zones().text_b = b ? b : "";
+}
+
+void begin_inline_rename(int32_t row, const char* text) { fake_zones().renames.push_back({row, text ? text : ""}); }
+
 void focus_panel(uint32_t area) { fake_zones().focused.push_back(area); }
 
 int32_t zone_list_selection() { return fake_zones().list_selection; }

@@ -26,6 +26,9 @@ struct FakeZones {
   std::array<std::vector<uint8_t>, 2> tree_rows;
   std::string search;
   bool value = false;
+  // The left zone's second header row, and the in-place edits begun.
+  std::string text_a, text_b;
+  std::vector<std::pair<int32_t, std::string>> renames;
   std::vector<uint32_t> focused;  // focus_panel calls
   int32_t list_selection = -1;    // answer of zone_list_selection
   bool find_progress = false;
