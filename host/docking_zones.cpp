@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "host/zone_list.h"
 
 namespace pellucor::host {
 namespace {
@@ -84,7 +85,9 @@ void set_left_panel_texts(const char* a, const char* b) {
   if (FrameWidget* f = frame()) f->relayout();
 }
 
-void begin_inline_rename(int32_t, const char*) {}
+void begin_inline_rename(int32_t row, const char* text) {
+  if (FrameWidget* f = frame()) begin_row_edit(f->zone_list(0), row, QString::fromUtf8(text ? text : ""));
+}
 
 void watch_find_progress(bool running) { host_state().find_progress = running; }
 

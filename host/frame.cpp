@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "host/dialogs.h"
+#include "host/left_zone_header.h"
 #include "host/main_window.h"
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
@@ -166,6 +167,8 @@ void FrameWidget::relayout(bool keep_active) {
   in.search_bar_top = search_bar_at_top();
   for (int z = 0; z < 3; ++z) in.zones[z].open = !hs.zones[z].title.isEmpty();
   in.zones[0].page_count = static_cast<int>(hs.strips[0].ids.size());
+  in.zones[0].text_a = hs.text_a.toStdString();
+  in.zones[0].text_b = hs.text_b.toStdString();
   in.zones[2].page_count = static_cast<int>(hs.strips[1].ids.size());
   in.zones[2].selected_page = hs.strips[1].selected;
   in.zones[1].result_tabs = static_cast<int>(hs.zones[1].items.size());
@@ -298,6 +301,7 @@ void FrameWidget::paint_zones(QPainter& p) {
     const Rect close = close_box(z);
     p.drawText(QRect(close.left + 1, close.top, close.width() - 1, close.height()), Qt::AlignCenter,
                QStringLiteral("\u00D7"));
+    if (z == 0) paint_left_header(p, band, d);
     paint_strip(p, z);
   }
 }
@@ -350,6 +354,7 @@ bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return false;
   const HostState& hs = host_state();
   auto inside = [&pt](const Rect& r) { return !r.empty() && qrect(r).contains(pt); };
+  if (left_header_click(caption_band(0), pt, lists_[0]->currentRow())) return true;
   for (int z = 0; z < 3; ++z) {
     if (inside(close_box(z))) {
       if (z == 1) pellucor::event(kResultsEvent, 14, -1, nullptr);
@@ -625,7 +630,8 @@ bool FrameWidget::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(e);
     QRect area;
-    const QString tip = toolbar_tip(help->pos(), width(), layout_.top_band, &area);
+    QString tip = toolbar_tip(help->pos(), width(), layout_.top_band, &area);
+    if (tip.isEmpty()) tip = left_header_tip(caption_band(0), help->pos());
     if (tip.isEmpty()) {
       QToolTip::hideText();
       e->ignore();

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace pellucor::host {
 namespace {
 
@@ -201,6 +203,29 @@ void paint_tool_icon(QPainter& painter, const QRect& area, int tool, bool dark) 
       p.drawEllipse(QPointF(10, 3.5), 2, 2);
       p.drawEllipse(QPointF(5, 8), 2, 2);
       p.drawEllipse(QPointF(11, 12.5), 2, 2);
+      break;
+    }
+    case 3: {  // Locate Current File: a target over a page
+      p.setPen(QPen(ink, 1.1));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(QPointF(8, 8), 5, 5);
+      p.setPen(QPen(accent, 1.4, Qt::SolidLine, Qt::RoundCap));
+      for (auto [a, b] : {std::pair{QPointF(8, 0.8), QPointF(8, 4.5)}, std::pair{QPointF(8, 11.5), QPointF(8, 15.2)},
+                          std::pair{QPointF(0.8, 8), QPointF(4.5, 8)}, std::pair{QPointF(11.5, 8), QPointF(15.2, 8)}})
+        p.drawLine(a, b);
+      p.setPen(Qt::NoPen);
+      p.setBrush(accent);
+      p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
+      break;
+    }
+    case 4:    // Collapse All: a box with a minus under chevrons that close
+    case 5: {  // Expand All: a box with a plus
+      p.setPen(QPen(ink, 1.0));
+      p.setBrush(dark ? QColor(0x3C, 0x3C, 0x3C) : QColor(Qt::white));
+      p.drawRect(QRectF(2.5, 2.5, 11, 11));
+      p.setPen(QPen(accent, 1.5, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(5, 8), QPointF(11, 8));
+      if (tool == 5) p.drawLine(QPointF(8, 5), QPointF(8, 11));
       break;
     }
     default:

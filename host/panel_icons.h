@@ -1,6 +1,6 @@
 // The small pictures of the side panels, drawn here (our own drawings): the
-// eleven tree icons of the zone lists and the Function List's three tool
-// buttons, each in a 16 x 16 box, for the light and the dark look.
+// eleven tree icons of the zone lists and the tool buttons of the zones'
+// headers, each in a 16 x 16 box, for the light and the dark look.
 #pragma once
 
 class QPainter;
@@ -27,7 +27,8 @@ enum TreeIcon : int {
 // Draws tree icon `icon` (0 to 10; any other number draws nothing) in `box`.
 void paint_tree_icon(QPainter& p, const QRect& box, int icon, bool dark);
 
-// The Function List's tool buttons: 0 Sort, 1 Reload, 2 Options.
+// The tool buttons: the Function List's 0 Sort, 1 Reload, 2 Options; Folder
+// as Workspace's 3 Locate Current File, 4 Collapse All, 5 Expand All.
 void paint_tool_icon(QPainter& p, const QRect& box, int tool, bool dark);
 
 }  // namespace pellucor::host

@@ -17,4 +17,9 @@ QListWidget* make_zone_list(int side, QWidget* parent);
 // Fills the list from the host state: the zone's rows and its selected row.
 void fill_zone_list(QListWidget* list, int side);
 
+// An edit box over row `row` of the left list holding `text` (all of it
+// selected); its end raises kind 43 (row, 1 Enter, 0 Escape, 2 focus lost,
+// the text). A box already open ends as cancelled.
+void begin_row_edit(QListWidget* list, int row, const QString& text);
+
 }  // namespace pellucor::host

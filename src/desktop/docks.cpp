@@ -257,10 +257,15 @@ void dock_panels_at_start(AppState& state) {
   for (int dock = 0; dock < 2; ++dock) {
     const DockSide& side = s.docks.docks[dock];
     Dock& d = state.docks[dock];
+    // A panel the command line showed already (folders opened as a
+    // workspace) stays, after the recorded ones and in front.
+    const Dock shown = d;
     d.panels.clear();
     for (uint32_t panel : side.panels)
       if (kept(panel) && dock_of_panel(panel) == dock && !docked(d, panel)) d.panels.push_back(panel);
-    const uint32_t front = side.front.value_or(kNoDockedPanel);
+    for (uint32_t panel : shown.panels)
+      if (!docked(d, panel)) d.panels.push_back(panel);
+    const uint32_t front = shown.selected != kNoDockedPanel ? shown.selected : side.front.value_or(kNoDockedPanel);
     d.selected = docked(d, front) ? front : d.panels.empty() ? kNoDockedPanel : d.panels.back();
     d.width = static_cast<uint32_t>(side.width);
   }

@@ -55,7 +55,7 @@ uint8_t row_icon(const FolderNode& node) {
   return node.expanded ? 3 : 4;
 }
 
-void show_context_menu(const AppState& state, const FolderNode* node) {
+void show_folder_menu(const AppState& state, const FolderNode* node) {
   std::vector<PopupItem> items;
   const PopupItem separator{};
   const PopupItem copy_path{7516, "Copiar ruta", "Copy path"};
@@ -163,12 +163,12 @@ void folder_tree_action(AppState& state, int64_t action, int64_t row) {
     case 12:
       return refresh_folder_tree(state, true);
     case 2:
-      return show_context_menu(state, nullptr);
+      return show_folder_menu(state, nullptr);
     default:
       break;
   }
   if (!on_row) {
-    if (action == 3) show_context_menu(state, nullptr);
+    if (action == 3) show_folder_menu(state, nullptr);
     return;
   }
   const size_t index = static_cast<size_t>(row);
@@ -180,7 +180,7 @@ void folder_tree_action(AppState& state, int64_t action, int64_t row) {
       set_folder_expanded(folders, node.path, !node.expanded);
       return refresh_folder_tree(state);
     case 3:
-      return show_context_menu(state, &node);
+      return show_folder_menu(state, &node);
     case 5:
       if (node.depth == 0) folder_menu_command(state, 7511);
       return;
