@@ -5,10 +5,16 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +64,57 @@ void double_click_row(int row) {
   const QPoint point(at.left() + 19 * hs().tree_rows[0][static_cast<size_t>(row)].depth + 40, at.center().y());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+}
+
+// The middle of tool button n (0 the rightmost) of the row over the left
+// list, in the frame.
+QPoint header_button(int n) {
+  const QRect at = left_list()->geometry();
+  return QPoint(at.x() + at.width() - 12 - 23 * n, at.y() - 13);
+}
+void click_header_button(int n) { QTest::mouseClick(hs().main->frame(), Qt::LeftButton, {}, header_button(n)); }
+
+// The tip the frame shows over a point.
+QString tip_at(QPoint point) {
+  QWidget* frame = hs().main->frame();
+  QHelpEvent help(QEvent::ToolTip, point, frame->mapToGlobal(point));
+  QApplication::sendEvent(frame, &help);
+  const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return tip;
+}
+
+// Right-clicks row `row` of the left list and, once its menu shows, chooses
+// the item with text `item`; gives the menu's texts, separators left out.
+QStringList choose_from_row_menu(int row, const QString& item) {
+  QListWidget* list = left_list();
+  const QPoint point = list->visualItemRect(list->item(row)).center();
+  QStringList texts;
+  QTimer::singleShot(50, [&texts, item] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    for (QAction* action : popup->actions()) {
+      if (action->isSeparator()) continue;
+      texts << action->text();
+      if (action->text() == item) action->trigger();
+    }
+    popup->hide();
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, point, list->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(list->viewport(), &click);
+  return texts;
+}
+
+// Drops the paths on the main window as a file manager does.
+void drop_on_window(const std::vector<fs::path>& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const fs::path& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p.string()));
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(hs().main.data(), &enter);
+  QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(hs().main.data(), &drop);
 }
 
 // Runs the program; once its window shows, each step runs on a 100 ms timer
@@ -201,6 +258,68 @@ TEST_F(WorkspacePanels, AProjectIsBuiltWithTheMenusAndRenamedInPlace) {
         return true;
       },
       [&] { return rows() == QStringList({"Workspace", "Tools"}) && !left_list()->findChild<QLineEdit*>("inlineRename"); },
+  };
+  EXPECT_EQ(run_steps({"--profile", profile.string()}, steps), 0);
+  EXPECT_EQ(steps->done, steps->steps.size());
+}
+
+TEST_F(WorkspacePanels, DroppedFoldersBecomeRootsActedOnFromTheHeaderAndTheMenus) {
+  const fs::path one = root / "one", two = root / "two";
+  fs::create_directories(one / "deep/deeper");
+  fs::create_directories(two);
+  std::ofstream(one / "deep/deeper/note.txt") << "note";
+  std::ofstream(two / "b.txt") << "b";
+  const std::string note = (one / "deep/deeper/note.txt").string();
+  auto steps = std::make_shared<Steps>();
+  steps->steps = {
+      [&] {
+        drop_on_window({one, two});
+        return true;
+      },
+      // Both folders are roots, collapsed, in the order dropped.
+      [&] { return hs().zones[0].title == "Folder as Workspace" && rows() == QStringList({"one", "two"}); },
+      // Expand All Folders, the leftmost of the three buttons, each with its tip.
+      [&] {
+        EXPECT_EQ(tip_at(header_button(0)), "Locate Current File");
+        EXPECT_EQ(tip_at(header_button(1)), "Collapse All Folders");
+        EXPECT_EQ(tip_at(header_button(2)), "Expand All Folders");
+        click_header_button(2);
+        return true;
+      },
+      [&] { return rows() == QStringList({"one", "deep", "deeper", "note.txt", "two", "b.txt"}); },
+      // Collapse All Folders, then Locate Current File with note.txt active:
+      // the folders above it open again and its row is selected.
+      [&] {
+        click_header_button(1);
+        return true;
+      },
+      [&] { return rows() == QStringList({"one", "two"}); },
+      [&] {
+        pellucor::event(12, 0, 0, note.c_str());
+        return true;
+      },
+      [&] { return active_tab_name() == "note.txt"; },
+      [&] {
+        click_header_button(0);
+        return true;
+      },
+      [&] { return rows() == QStringList({"one", "deep", "deeper", "note.txt", "two"}) && left_list()->currentRow() == 3; },
+      // The file's menu copies its path; a root's menu removes it.
+      [&] {
+        QGuiApplication::clipboard()->clear();
+        const QStringList items = choose_from_row_menu(3, "Copy path");
+        EXPECT_EQ(items, QStringList({"Open", "Copy path", "Copy file name", "Run by system", "Explorer here",
+                                      "CMD here", "PowerShell here"}));
+        return true;
+      },
+      [&] { return QGuiApplication::clipboard()->text() == QString::fromStdString(note); },
+      [&] {
+        const QStringList items = choose_from_row_menu(4, "Remove");
+        EXPECT_EQ(items, QStringList({"Remove", "Copy path", "Find in Files...", "Explorer here", "CMD here",
+                                      "PowerShell here"}));
+        return true;
+      },
+      [&] { return rows() == QStringList({"one", "deep", "deeper", "note.txt"}); },
   };
   EXPECT_EQ(run_steps({"--profile", profile.string()}, steps), 0);
   EXPECT_EQ(steps->done, steps->steps.size());
