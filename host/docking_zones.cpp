@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "host/zone_list.h"
 
 namespace pellucor::host {
 namespace {
@@ -50,9 +51,42 @@ void focus_panel(uint32_t area) {
   target->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+void store_tree_rows(int side, const uint8_t* rows, uint32_t count) {
+  auto& stored = host_state().tree_rows[static_cast<size_t>(side)];
+  stored.clear();
+  for (uint32_t i = 0; i < count && rows; ++i)
+    stored.push_back({rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]});
+  if (FrameWidget* f = frame()) f->zone_list(side)->viewport()->update();
+}
+
+}  // namespace
+
+void set_left_panel_rows(const uint8_t* rows, uint32_t count) { store_tree_rows(0, rows, count); }
+
+void set_function_list_rows(const uint8_t* rows, uint32_t count, const char* search, bool value) {
+  store_tree_rows(1, rows, count);
+  HostState& hs = host_state();
+  hs.function_list_value = value;
+  const QString text = QString::fromUtf8(search ? search : "");
+  if (hs.function_list_search != text) hs.function_list_search = text;
+}
+
 int32_t zone_list_selection() {
   FrameWidget* f = frame();
   return f ? f->zone_list(1)->currentRow() : -1;
+}
+
+void set_left_panel_texts(const char* a, const char* b) {
+  HostState& hs = host_state();
+  hs.text_a = QString::fromUtf8(a ? a : "");
+  hs.text_b = QString::fromUtf8(b ? b : "");
+  if (FrameWidget* f = frame()) f->relayout();
+}
+
+void begin_inline_rename(int32_t row, const char* text) {
+  if (FrameWidget* f = frame()) begin_row_edit(f->zone_list(0), row, QString::fromUtf8(text ? text : ""));
 }
 
 void watch_find_progress(bool running) { host_state().find_progress = running; }

@@ -15,10 +15,12 @@
 #include <algorithm>
 
 #include "host/dialogs.h"
+#include "host/left_zone_header.h"
 #include "host/main_window.h"
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/window_events.h"
+#include "host/zone_list.h"
 #include "src/desktop/state_cell.h"
 
 namespace pellucor::host {
@@ -73,38 +75,6 @@ namespace {
 constexpr uint32_t kPanelPageEvent = 44, kResultsEvent = 30;
 constexpr uint32_t kFunctionListPage = 44084;
 
-// The zone lists raise Enter and double clicks on their rows; the right
-// zone's rows are the entries of its page (kind 44, action 2).
-class ZoneList : public QListWidget {
- public:
-  ZoneList(int side, QWidget* parent) : QListWidget(parent), side_(side) {
-    setObjectName(side == 0 ? "zoneList110" : "zoneList112");
-    setProperty("pellucorControlId", side == 0 ? 110 : 112);
-    setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QListWidget::itemActivated, this, [this] { enter(); });
-    hide();
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-      enter();
-      return;
-    }
-    QListWidget::keyPressEvent(e);
-  }
-
- private:
-  void enter() {
-    const HostState& hs = host_state();
-    const uint32_t page = hs.strips[side_].selected;
-    if (side_ == 1 && page != 0) pellucor::event(kPanelPageEvent, page, 2, nullptr);
-  }
-  int side_;
-};
-
 }  // namespace
 
 FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
@@ -117,25 +87,11 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
       view->hide();
     }
   }
-  for (int side = 0; side < 2; ++side) lists_[side] = new ZoneList(side, this);
+  for (int side = 0; side < 2; ++side) lists_[side] = make_zone_list(side, this);
   restore_ = make_restore_button(this);
 }
 
-void FrameWidget::fill_zone_list(int side) {
-  const HostState::Zone& zone = host_state().zones[side == 0 ? 0 : 2];
-  QListWidget* list = lists_[side];
-  list->setUpdatesEnabled(false);
-  list->clear();
-  QFont f = font();
-  f.setPixelSize(12);
-  list->setFont(f);
-  for (const QString& item : zone.items) {
-    auto* row = new QListWidgetItem(item, list);
-    row->setSizeHint(QSize(0, 18));
-  }
-  if (zone.selected >= 0 && zone.selected < list->count()) list->setCurrentRow(zone.selected);
-  list->setUpdatesEnabled(true);
-}
+void FrameWidget::fill_zone_list(int side) { host::fill_zone_list(lists_[side], side); }
 
 Rect FrameWidget::caption_band(int zone) const {
   const Rect& z = layout_.zones[zone];
@@ -213,6 +169,8 @@ void FrameWidget::relayout(bool keep_active) {
   in.udl_docked = in.udl_shown = docked != nullptr;
   for (int z = 0; z < 3; ++z) in.zones[z].open = !hs.zones[z].title.isEmpty();
   in.zones[0].page_count = static_cast<int>(hs.strips[0].ids.size());
+  in.zones[0].text_a = hs.text_a.toStdString();
+  in.zones[0].text_b = hs.text_b.toStdString();
   in.zones[2].page_count = static_cast<int>(hs.strips[1].ids.size());
   in.zones[2].selected_page = hs.strips[1].selected;
   in.zones[1].result_tabs = static_cast<int>(hs.zones[1].items.size());
@@ -346,6 +304,7 @@ void FrameWidget::paint_zones(QPainter& p) {
     const Rect close = close_box(z);
     p.drawText(QRect(close.left + 1, close.top, close.width() - 1, close.height()), Qt::AlignCenter,
                QStringLiteral("\u00D7"));
+    if (z == 0) paint_left_header(p, band, d);
     paint_strip(p, z);
   }
 }
@@ -398,6 +357,7 @@ bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return false;
   const HostState& hs = host_state();
   auto inside = [&pt](const Rect& r) { return !r.empty() && qrect(r).contains(pt); };
+  if (left_header_click(caption_band(0), pt, lists_[0]->currentRow())) return true;
   for (int z = 0; z < 3; ++z) {
     if (inside(close_box(z))) {
       if (z == 1) pellucor::event(kResultsEvent, 14, -1, nullptr);
@@ -673,7 +633,8 @@ bool FrameWidget::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(e);
     QRect area;
-    const QString tip = toolbar_tip(help->pos(), width(), layout_.top_band, &area);
+    QString tip = toolbar_tip(help->pos(), width(), layout_.top_band, &area);
+    if (tip.isEmpty()) tip = left_header_tip(caption_band(0), help->pos());
     if (tip.isEmpty()) {
       QToolTip::hideText();
       e->ignore();

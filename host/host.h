@@ -438,6 +438,37 @@ void focus_panel(uint32_t area);
 // The selected row of the right zone's list, or -1.
 int32_t zone_list_selection();
 
+// Tree rows of the zone lists, three bytes per row: depth, icon number
+// (below 11) and expander (0 none, 1 collapsed, 2 expanded). Row i of the
+// list's items takes tree row i: it is indented by its depth and shows its
+// expander and icon; items beyond the tree rows are plain rows. Count 0
+// empties them. A click on an expander raises kind 11 (8 on an expanded row,
+// 9 on a collapsed one, row) in the left list and kind 28 (5 or 6, row) in
+// the right one; a double click on a row of the left list raises kind 11
+// (0, row).
+void set_left_panel_rows(const uint8_t* rows, uint32_t count);
+// The right list's tree rows while the Function List is its page, with the
+// text of the Function List's search box (replaced only when it differs,
+// raising nothing) and its value (shown as the pressed Sort button).
+void set_function_list_rows(const uint8_t* rows, uint32_t count, const char* search, bool value);
+
+// The second row of the left zone's header. Empty `a`: none. `a` alone: up
+// to three tool buttons, the first line of `a` the tip of the rightmost; a
+// click raises kind 11 (10 + n, -1), n counted from the right. `a` and `b`:
+// two labels; a click raises kind 11 (2 on the first, 3 on the second,
+// selected row). While the row has text A, the left list raises kind 11 for
+// its keys (Enter 0, Delete 5, F2 4, Left 8, Right 9, Ctrl+Up 6, Ctrl+Down 7,
+// on the selected row) and context menus (3 on a row, which it selects; 2
+// on no row, or 3 on row 0 when the row has text B); with text A alone it
+// raises kind 11 (13, row) when its selection changes, and the 55 ms timer
+// raises kind 34 on every tick.
+void set_left_panel_texts(const char* a, const char* b);
+
+// An edit box over row `row` of the left list holding `text`, all selected;
+// its end raises kind 43 (row, 1 accepted by Enter, 0 cancelled by Escape, 2
+// left by a loss of focus; the text). A box already open ends as cancelled.
+void begin_inline_rename(int32_t row, const char* text);
+
 // While `running`, the 55 ms timer raises kind 31 on every tick.
 void watch_find_progress(bool running);
 

@@ -161,6 +161,8 @@ void run_message_loop(int32_t show_mode) {
         s.ui_dirty = false;
         event(6, 0, 0, nullptr);
       }
+      // The left zone shows a folder tree (tool buttons, no labels): its reading.
+      if (!s.text_a.isEmpty() && s.text_b.isEmpty() && !s.zones[0].title.isEmpty()) event(34, 0, 0, nullptr);
     });
     hs.timer_tick = new QTimer(hs.main);
     hs.timer_tick->setInterval(1000);

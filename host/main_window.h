@@ -94,6 +94,18 @@ struct HostState {
     uint32_t title_length = 0;
   };
   std::array<Strip, 2> strips;
+  // The tree rows of the left (0) and right (1) zone lists: depth, icon
+  // (below 11) and expander (0 none, 1 collapsed, 2 expanded), by row.
+  struct TreeRow {
+    uint8_t depth = 0, icon = 0, expander = 0;
+  };
+  std::array<std::vector<TreeRow>, 2> tree_rows;
+  // The Function List's search text and value (its Sort button pressed).
+  QString function_list_search;
+  bool function_list_value = false;
+  // The left zone's second header row: tool-button tips (text A alone) or
+  // two labels (A and B).
+  QString text_a, text_b;
   bool find_progress = false;  // the 55 ms timer raises kind 31
 };
 

@@ -4,6 +4,7 @@
 
 #include "src/file_io.h"
 #include "src/settings_json.h"
+#include "src/workspace.h"
 
 namespace pellucor {
 
@@ -148,12 +149,7 @@ SavedDocks saved_docks(const DockState& state) {
 std::vector<Item> items_from_paths(const std::vector<SettingsPath>& paths) {
   std::vector<Item> items;
   items.reserve(paths.size());
-  for (const SettingsPath& p : paths) {
-    Item item;
-    item.name = display_path(file_name_of_path(p.string()));
-    item.file = p;
-    items.push_back(std::move(item));
-  }
+  for (const SettingsPath& p : paths) items.push_back(file_item_from_path(p.string()));
   return items;
 }
 

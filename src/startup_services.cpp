@@ -168,7 +168,6 @@ void handle_file_change_reports(AppState& state) {
 void start_next_watch_pass(AppState& state) {
   if (auto f = document_services().start_next_watch_pass) f(state);
 }
-void resubmit_folder_read(AppState&) {}
 void set_status_text(AppState&, const std::string& text) {
   host::set_status_field(0, to_c_string(text).c_str());
 }

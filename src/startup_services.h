@@ -130,9 +130,6 @@ void refresh_function_list(AppState& state, bool force);
 void handle_file_change_reports(AppState& state);
 void start_next_watch_pass(AppState& state);
 
-// The Folder as Workspace re-read while that panel shows.
-void resubmit_folder_read(AppState& state);
-
 // Status bar field 0.
 void set_status_text(AppState& state, const std::string& text);
 

@@ -69,6 +69,17 @@ TEST_F(Docks, TitlesStripsAndLineBreaks) {
   EXPECT_EQ(flatten_line_breaks("a\r\nb\rc\n"), "a  b c ");
 }
 
+TEST_F(Docks, APanelTheCommandLineShowedStaysInFrontAfterTheRecordedOnes) {
+  state.docks[0].panels = {44085};  // folders opened as a workspace before the docks were restored
+  state.docks[0].selected = 44085;
+  state.settings.docks.docks[0].panels = {44081, 44085};
+  state.settings.docks.docks[0].front = 44081;
+  dock_panels_at_start(state);
+  EXPECT_EQ(state.docks[0].panels, (std::vector<uint32_t>{44081, 44085}));
+  EXPECT_EQ(state.docks[0].selected, 44085u);
+  EXPECT_EQ(state.left_panel_mode.kind, PanelModeKind::Folder);
+}
+
 TEST_F(Docks, StartKeepsOnlyAllowedPanelsWithoutASessionAndCarriesTheOlderSetting) {
   state.settings.docks.docks[1].panels = {42051, 44080};
   state.settings.docks.docks[1].front = 44080;

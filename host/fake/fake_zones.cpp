@@ -20,6 +20,24 @@ void set_page_strip(uint32_t strip, const uint32_t* ids, uint32_t count, uint32_
   fake_zones().strips[strip] = {std::vector<uint32_t>(ids, ids + count), selected, title_length};
 }
 
+void set_left_panel_rows(const uint8_t* rows, uint32_t count) {
+  fake_zones().tree_rows[0].assign(rows, rows + 3 * static_cast<size_t>(count));
+}
+
+void set_function_list_rows(const uint8_t* rows, uint32_t count, const char* search, bool value) {
+  FakeZones& z = fake_zones();
+  z.tree_rows[1].assign(rows, rows + 3 * static_cast<size_t>(count));
+  z.search = search ? search : "";
+  z.value = value;
+}
+
+void set_left_panel_texts(const char* a, const char* b) {
+  fake_zones().text_a = a ? a : "";
+  fake_zones().text_b = b ? b : "";
+}
+
+void begin_inline_rename(int32_t row, const char* text) { fake_zones().renames.push_back({row, text ? text : ""}); }
+
 void focus_panel(uint32_t area) { fake_zones().focused.push_back(area); }
 
 int32_t zone_list_selection() { return fake_zones().list_selection; }

@@ -21,6 +21,14 @@ struct FakeZones {
     uint32_t title_length = 0;
   };
   std::array<Strip, 2> strips;
+  // Tree rows of the left (0) and right (1) lists, three bytes per row, and
+  // the Function List's search text and value.
+  std::array<std::vector<uint8_t>, 2> tree_rows;
+  std::string search;
+  bool value = false;
+  // The left zone's second header row, and the in-place edits begun.
+  std::string text_a, text_b;
+  std::vector<std::pair<int32_t, std::string>> renames;
   std::vector<uint32_t> focused;  // focus_panel calls
   int32_t list_selection = -1;    // answer of zone_list_selection
   bool find_progress = false;

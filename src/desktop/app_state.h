@@ -18,6 +18,7 @@
 #include "src/desktop/lookups.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
+#include "src/folder_reader.h"
 #include "src/recent_files.h"
 #include "src/instance.h"
 #include "src/macros.h"
@@ -26,6 +27,7 @@
 #include "src/udl_profile.h"
 #include "src/workers.h"
 #include "src/word_index.h"
+#include "src/workspace.h"
 
 namespace pellucor {
 
@@ -110,6 +112,22 @@ struct DocumentListSort {
 struct ScrollSync {
   bool on = false;
   int64_t offset = 0;
+};
+
+// What a project panel's tree shows besides its workspace (which the
+// settings keep): the selected row, whether only the root row shows, and the
+// item each row stands for (row 0, the root, stands for the top level).
+struct ProjectPanel {
+  std::optional<size_t> selection;
+  bool root_collapsed = false;
+  std::vector<ItemIndexPath> rows;
+};
+
+// A project item whose name is being edited in place, or whose path the path
+// dialog changes.
+struct PendingProjectItem {
+  size_t panel = 0;
+  ItemIndexPath path;
 };
 
 struct SwitcherState {
@@ -262,6 +280,13 @@ struct AppState {
   // for (the characters of the ASCII panel).
   std::array<Dock, 2> docks;
   std::vector<std::string> right_zone_entries;
+
+  // The Folder as Workspace tree's reader, and the three project panels (their
+  // workspaces are settings.projects).
+  FolderReader folder_reader;
+  std::array<ProjectPanel, 3> project_panels;
+  std::optional<PendingProjectItem> pending_rename;
+  std::optional<PendingProjectItem> pending_path_change;
 
   // Command-line overrides for this run.
   std::string title_add;

@@ -7,9 +7,12 @@
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
+#include "src/desktop/docks.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/frame_modes.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/panels/folder_workspace_panel.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
@@ -37,8 +40,6 @@ constexpr uint32_t kSciGetSelectionNCaret = 2577;
 constexpr uint32_t kSciGetBidirectional = 2708;
 constexpr intptr_t kBidirectionalR2L = 2;
 constexpr uint32_t kDocumentMapView = 2;
-
-constexpr uint32_t kFolderWorkspacePanel = 44085;
 
 // The result of a kind whose handler is followed by the status-bar refresh.
 intptr_t refreshed(AppState& state) {
@@ -109,7 +110,7 @@ void dialog_closed(AppState& state, intptr_t dialog) {
       services::start_update_download(state, 2);
       break;
     case 31:
-      services::drop_path_change(state);
+      drop_path_change(state);
       break;
     default:
       break;
@@ -147,24 +148,20 @@ intptr_t collect_drop(AppState& state, intptr_t index, intptr_t count, const std
   return refreshed(state);
 }
 
-void folder_result(AppState& state) {
-  if (state.docks[0].selected != kFolderWorkspacePanel) return;
-  std::string error;
-  switch (services::poll_folder_read(state, error)) {
-    case services::FolderRead::Failed:
-      host::set_status_field(0, error.c_str());
+// Event kind 11: the keys, clicks and menus of the left zone's tree, by what
+// the zone shows; the close box of a zone that shows neither tree closes its page.
+void run_panel_action(AppState& state, intptr_t action, intptr_t item) {
+  switch (state.left_panel_mode.kind) {
+    case PanelModeKind::Folder:
+      if (action != 0 || item >= 0) return folder_tree_action(state, action, item);
       break;
-    case services::FolderRead::Partial:
-      services::publish_workspace_tree(state);
-      host::set_status_field(0, state.settings.spanish ? "Vista parcial por el límite de tamaño o profundidad."
-                                                       : "Partial tree due to size or depth limit.");
+    case PanelModeKind::Project:
+      if (action != 0 || item >= 0) return project_list_action(state, action, item);
       break;
-    case services::FolderRead::Finished:
-      services::publish_workspace_tree(state);
-      break;
-    case services::FolderRead::Pending:
+    default:
       break;
   }
+  if (item < 0 && state.docks[0].selected != kNoDockedPanel) close_docked_panel(state, state.docks[0].selected);
 }
 
 // Backspace, Enter, End, Home and the arrows leave a column selection first;
@@ -255,7 +252,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       services::run_interface_action(state, a, b);
       return refreshed(state);
     case kEventPanelAction:
-      services::run_panel_action(state, a, b);
+      run_panel_action(state, a, b);
       return refreshed(state);
     case kEventOpenPath:
       services::open_paths(state, text);
@@ -342,7 +339,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventEditEnded:
       if (a < 0) return 0;
-      services::modify_project_path(state, a, b, text);
+      finish_project_rename(state, a, b, text);
       return refreshed(state);
     case kEventPanelPage:
       services::activate_panel_page(state, a, b);
@@ -431,7 +428,7 @@ intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, co
   }
   if (kind == kEventDrop) return collect_drop(state, a, b, text);
   if (kind == kEventFolderResult) {
-    folder_result(state);
+    poll_folder_tree(state);
     return 1;
   }
   // A preview on screen ends with every event but focus refreshes and timers.

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/find.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/panels/folder_workspace_panel.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/shared_ops.h"
 #include "src/utf8.h"
 
@@ -77,7 +81,32 @@ void insert_entry(AppState& state, const std::string& entry) {
   host::focus_view(static_cast<int32_t>(view));
 }
 
+[[noreturn]] void icon_out_of_range() {
+  std::fprintf(stderr, "Pellucor · assertion failed: icon < 11\n");
+  std::abort();
+}
+
+std::vector<uint8_t> tree_row_bytes(const std::vector<TreeRow>& rows) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(rows.size() * 3);
+  for (const TreeRow& row : rows) {
+    if (row.icon >= kTreeIcons) icon_out_of_range();
+    bytes.insert(bytes.end(), {row.depth, row.icon, row.expander});
+  }
+  return bytes;
+}
+
 }  // namespace
+
+void set_left_panel_tree_rows(const std::vector<TreeRow>& rows) {
+  const std::vector<uint8_t> bytes = tree_row_bytes(rows);
+  host::set_left_panel_rows(bytes.data(), static_cast<uint32_t>(rows.size()));
+}
+
+void set_function_list_rows_text(const std::vector<TreeRow>& rows, std::string_view search, bool value) {
+  const std::vector<uint8_t> bytes = tree_row_bytes(rows);
+  host::set_function_list_rows(bytes.data(), static_cast<uint32_t>(rows.size()), to_c_string(search).c_str(), value);
+}
 
 std::string_view panel_title(uint32_t panel, bool spanish) {
   for (const PanelEntry& p : kPanels)
@@ -87,7 +116,9 @@ std::string_view panel_title(uint32_t panel, bool spanish) {
 
 int dock_of_panel(uint32_t panel) { return panel_zone(panel); }
 
-bool panel_has_contents(uint32_t panel) { return panel == kCharacterPanel; }
+bool panel_has_contents(uint32_t panel) {
+  return panel == kCharacterPanel || panel == kFolderWorkspacePanelId || project_panel_of(panel).has_value();
+}
 
 std::string flatten_line_breaks(std::string_view text) {
   std::string out(text);
@@ -117,7 +148,43 @@ std::vector<CharacterRow> character_rows() {
   return rows;
 }
 
+namespace {
+
+PanelMode left_mode_of(uint32_t page) {
+  PanelMode mode;
+  if (page == 44070) mode.kind = PanelModeKind::Documents;
+  else if (page == kFolderWorkspacePanelId) mode.kind = PanelModeKind::Folder;
+  else if (auto project = project_panel_of(page)) mode = PanelMode{PanelModeKind::Project, *project};
+  return mode;
+}
+
+// The left zone follows its active page; leaving Folder as Workspace stops
+// its reader, and the Find dialog searches no project panel that left the zone.
+bool lay_out_left_zone(AppState& state) {
+  const PanelMode mode = left_mode_of(state.docks[0].selected);
+  if (state.left_panel_mode.kind == PanelModeKind::Folder && mode.kind != PanelModeKind::Folder)
+    drop_folder_reader(state.folder_reader);
+  state.left_panel_mode = mode;
+  forget_undocked_project_searches(state);
+  dock_tab_strip(state, 0, state.settings.spanish);
+  if (mode.kind == PanelModeKind::Folder) {
+    show_folder_tree(state);
+    refresh_folder_tree(state);
+    return true;
+  }
+  if (mode.kind == PanelModeKind::Project) {
+    show_project_tree(state, static_cast<size_t>(mode.project));
+    return true;
+  }
+  set_left_panel_tree_rows({});
+  host::set_left_panel_texts("", "");
+  return false;
+}
+
+}  // namespace
+
 void layout_panels(AppState& state, int dock) {
+  if (dock == 0 && lay_out_left_zone(state)) return;
   const bool spanish = state.settings.spanish;
   const uint32_t active = state.docks[dock].selected;
   std::string title(panel_title(active, spanish));
@@ -151,8 +218,9 @@ void toggle_docked_panel(AppState& state, uint32_t panel) {
 void close_docked_panel(AppState& state, uint32_t panel) {
   const int dock = dock_of_panel(panel);
   Dock& d = state.docks[dock];
+  if (!docked(d, panel)) return;
+  if (auto project = project_panel_of(panel); project && !may_close_project_panel(state, *project)) return;
   auto at = std::find(d.panels.begin(), d.panels.end(), panel);
-  if (at == d.panels.end()) return;
   const size_t index = static_cast<size_t>(at - d.panels.begin());
   d.panels.erase(at);
   if (d.selected == panel)
@@ -189,10 +257,15 @@ void dock_panels_at_start(AppState& state) {
   for (int dock = 0; dock < 2; ++dock) {
     const DockSide& side = s.docks.docks[dock];
     Dock& d = state.docks[dock];
+    // A panel the command line showed already (folders opened as a
+    // workspace) stays, after the recorded ones and in front.
+    const Dock shown = d;
     d.panels.clear();
     for (uint32_t panel : side.panels)
       if (kept(panel) && dock_of_panel(panel) == dock && !docked(d, panel)) d.panels.push_back(panel);
-    const uint32_t front = side.front.value_or(kNoDockedPanel);
+    for (uint32_t panel : shown.panels)
+      if (!docked(d, panel)) d.panels.push_back(panel);
+    const uint32_t front = shown.selected != kNoDockedPanel ? shown.selected : side.front.value_or(kNoDockedPanel);
     d.selected = docked(d, front) ? front : d.panels.empty() ? kNoDockedPanel : d.panels.back();
     d.width = static_cast<uint32_t>(side.width);
   }
@@ -227,6 +300,8 @@ void dock_panels_at_start(AppState& state) {
 void register_panel_commands() {
   register_commands([](AppState& state, std::string_view) { toggle_docked_panel(state, kCharacterPanel); },
                     {"IDM_EDIT_CHAR_PANEL"});
+  register_folder_workspace_commands();
+  register_project_panel_commands();
 }
 
 }  // namespace pellucor

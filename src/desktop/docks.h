@@ -36,6 +36,20 @@ struct CharacterRow {
 };
 std::vector<CharacterRow> character_rows();
 
+// A tree row of a zone list: its depth, its icon (0 to 10) and its expander
+// (0 none, 1 collapsed, 2 expanded).
+struct TreeRow {
+  uint8_t depth = 0, icon = 0, expander = 0;
+  bool operator==(const TreeRow&) const = default;
+};
+inline constexpr uint8_t kTreeIcons = 11;
+
+// Hands the tree rows of the left zone's list, and those of the Function List
+// in the right zone's list with its search text and Sort state, to the window
+// layer. An icon of 11 or more is an internal fault.
+void set_left_panel_tree_rows(const std::vector<TreeRow>& rows);
+void set_function_list_rows_text(const std::vector<TreeRow>& rows, std::string_view search, bool value);
+
 // The menu command of a panel: closes it when docked, else docks, shows and
 // focuses it.
 void toggle_docked_panel(AppState& state, uint32_t panel);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/src/apply_language.h"
 #include "engine/src/config.h"
@@ -26,6 +27,8 @@
 #include "src/desktop/host_calls.h"
 #include "src/desktop/macro_player.h"
 #include "src/desktop/monitor.h"
+#include "src/desktop/panels/folder_workspace_panel.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/desktop/panels/results_panel.h"
 #include "src/desktop/session.h"
 #include "src/desktop/status_bar.h"
@@ -621,6 +624,11 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
     return std::nullopt;
   }
   int kind = classify_by_extension(state.settings, key);
+  if (kind == 2) {
+    handled = true;  // a workspace file goes to a project panel
+    open_project_in_panel(state, key);
+    return std::nullopt;
+  }
   if (kind == 1) {
     handled = true;
     auto result = open_in_new_instance(state, key);
@@ -844,10 +852,19 @@ void open_from_arguments(AppState& state, const Args& args) {
     load_session(state, paths->front());
     return;
   }
+  if (args.open_folders_as_workspace) {
+    std::vector<std::string> folders;
+    std::copy_if(paths->begin(), paths->end(), std::back_inserter(folders), is_directory);
+    open_folders_as_workspace(state, folders);
+    return;
+  }
   OpeningBatch batch(state, paths->size());
   for (const std::string& path : *paths) {
     batch.next();
-    if (is_directory(path)) continue;
+    if (is_directory(path)) {
+      open_folders_as_workspace(state, {path});
+      continue;
+    }
     if (!open_paths(state, path)) continue;
     Tab* tab = active_tab(state);
     if (!tab) continue;

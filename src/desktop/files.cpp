@@ -15,6 +15,7 @@
 #include "src/desktop/documents.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/desktop/printing.h"
 #include "src/desktop/session.h"
 #include "src/desktop/tabs.h"
@@ -315,11 +316,13 @@ void rename_document_file(AppState& state) {
   std::string folder = folder_of_path(document.disk->path);
   std::string target = folder.empty() ? *name : (folder == "/" ? "/" + *name : folder + "/" + *name);
   DiskState disk = *document.disk;
+  const std::string old_path = disk.path;
   auto renamed = rename_file(disk, target);
   if (!renamed) {
     show_error_message(renamed.error(), spanish);
     return;
   }
+  retarget_project_entries(state, old_path, disk.path);
   document.disk = disk;
   document.path = disk.path;
   document.name = display_path(file_name_of_path(disk.path));

@@ -15,6 +15,7 @@
 #include "src/desktop/replace_in_files.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/file_io.h"
 #include "src/languages.h"
 #include "src/search.h"
@@ -430,7 +431,7 @@ Status find_all_in_files(AppState& state) {
   SearchGroup group = new_search_group(f.find_text, current_flags(state), es(state), state.settings.finder.single,
                                        false);
   SearchScope scope = FolderScope{f.directory_text, state.settings.recursive, state.settings.hidden};
-  if (f.tab == 3) scope = ProjectsScope{};
+  if (f.tab == 3) scope = ProjectsScope{project_search_files(state, f.filters_text)};
   return start_find_in_files(state, std::move(group), std::move(scope));
 }
 
@@ -513,6 +514,31 @@ void open_find_dialog(AppState& state, uint8_t tab, bool request) {
   }
   f.tab = tab;
   build_find_dialog(state, select, true);
+}
+
+void open_find_in_files_folder(AppState& state, const std::string& folder) {
+  open_find_dialog(state, 2, true);
+  state.find.directory_text = folder;
+  set_control(kDialog, kDirectory, folder);
+}
+
+void open_find_in_projects(AppState& state, size_t panel) {
+  open_find_dialog(state, 3, true);
+  for (size_t i = 0; i < 3; ++i) {
+    state.settings.find.projects[i] = i == panel;
+    set_control(kDialog, kProject1 + static_cast<int32_t>(i), i == panel ? "1" : "0");
+  }
+  update_find_dialog_controls(state);
+}
+
+void forget_undocked_project_searches(AppState& state) {
+  if (!dialog_open() || state.find.tab != 3) return;
+  for (size_t i = 0; i < 3; ++i) {
+    if (project_panel_open(state, i)) continue;
+    state.settings.find.projects[i] = false;
+    set_control(kDialog, kProject1 + static_cast<int32_t>(i), "0");
+  }
+  update_find_dialog_controls(state);
 }
 
 void build_find_dialog(AppState& state, bool select, bool show) {

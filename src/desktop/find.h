@@ -30,6 +30,13 @@ inline constexpr int32_t kActionFindNext = 10, kActionFindPrevious = 11, kAction
 // Opens or raises the dialog on tab 0 to 4; `request` is set by the Search
 // commands and clear for the dialog's own tab buttons.
 void open_find_dialog(AppState& state, uint8_t tab, bool request);
+// The dialog on its Find in Files tab searching `folder` (display text).
+void open_find_in_files_folder(AppState& state, const std::string& folder);
+// The dialog on its Find in Projects tab searching project panel 0 to 2 only.
+void open_find_in_projects(AppState& state, size_t panel);
+// While the dialog shows Find in Projects, a project panel that is no longer
+// docked is no longer searched (its box is cleared).
+void forget_undocked_project_searches(AppState& state);
 // Creates the window and controls for the current tab; with `show` shows it
 // with the focus in the find text (centred when `select` is set or it was
 // hidden).

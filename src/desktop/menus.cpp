@@ -623,4 +623,13 @@ void show_splitter_menu(const AppState& state) {
   send(kMenuShowPopup);
 }
 
+void show_popup_menu(const std::vector<PopupItem>& items, bool spanish) {
+  send(kMenuPopup);
+  for (const PopupItem& item : items) {
+    if (item.id == 0) send(kMenuSeparator);
+    else send(kMenuItem, item.id, spanish ? item.es : item.en, 0, {}, item.enabled ? kItemEnabled : 0);
+  }
+  send(kMenuShowPopup);
+}
+
 }  // namespace pellucor

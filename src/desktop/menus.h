@@ -83,4 +83,14 @@ void refresh_menu_item_states(AppState& state);
 // nothing in distraction-free mode or while the second pane has no tabs.
 void show_splitter_menu(const AppState& state);
 
+// One item of a panel's context menu: its command number (0 for a
+// separator), its Spanish and English texts and whether it is enabled. The
+// chosen item comes back as that command number.
+struct PopupItem {
+  uint32_t id = 0;
+  std::string_view es, en;
+  bool enabled = true;
+};
+void show_popup_menu(const std::vector<PopupItem>& items, bool spanish);
+
 }  // namespace pellucor

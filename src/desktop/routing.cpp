@@ -7,6 +7,8 @@
 #include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menu_texts.h"
+#include "src/desktop/panels/folder_workspace_panel.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
 #include "src/scanner.h"
@@ -80,14 +82,13 @@ void route_command_id(AppState& state, uint32_t id) {
   }
   // 5. Folder as Workspace context menu.
   if (in(id, 7511, 7521) && left_panel_shows(state, kFolderWorkspacePanel)) {
-    if (id == 7513) return run_command(state, "IDM_FILE_OPENFOLDERASWORKSPACE");
-    return services::workspace_command(state, id);
+    return folder_menu_command(state, id);
   }
   // 6 to 8. Results panel, Function List, project panels.
   if (in(id, 3501, 3514)) return services::results_panel_command(state, id - 3500, -1);
   if (in(id, 3404, 3409)) return services::function_list_command(state, id);
   if (in(id, 3111, 3119) || in(id, 3121, 3128)) {
-    if (auto error = services::project_panel_command(state, id)) show_message(*error);
+    if (auto error = project_panel_command(state, id)) show_message(*error);
     return;
   }
   // 9. Saved macros and Run commands.
@@ -124,8 +125,7 @@ void open_dropped_paths(AppState& state, const std::vector<std::string>& paths) 
     for (const std::string& path : paths) folders += is_folder(path) ? 1 : 0;
     if (folders > 0) {
       if (folders == paths.size()) {
-        Status added = services::add_workspace_folders(state, paths);
-        if (!added) show_error_message(added.error(), es);
+        open_folders_as_workspace(state, paths);
       } else {
         show_message(es ? "Arrastre archivos o carpetas por separado. Para abrirlos juntos, active la apertura de "
                           "todos los archivos de la carpeta en Preferencias."

@@ -9,6 +9,7 @@
 #include "src/desktop/docks.h"
 #include "src/desktop/find.h"
 #include "src/desktop/find_in_files.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/desktop/panels/results_panel.h"
 #include "src/desktop/replace_in_files.h"
 #include "src/desktop/char_range_dialog.h"
@@ -147,8 +148,8 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kColumnEditorKind) return apply_column_editor(state, static_cast<int32_t>(id));
   if (dialog == kDigestDialogKind) return run_digest_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kConversionPanelKind) return run_conversion_panel_action(state, static_cast<int32_t>(id));
+  if (dialog == kPathDialogKind) return path_dialog_action(state, static_cast<int32_t>(id));
 }
-void run_panel_action(AppState&, intptr_t, intptr_t) {}
 void insert_newline(AppState& state) {
   if (auto enter = newline_handler()) return enter(state);
   // Without the editor views: the editor's own new line.
@@ -182,7 +183,6 @@ void results_panel_command(AppState& state, intptr_t action, intptr_t item) {
   if (action >= 0 && action <= 16) pellucor::results_panel_command(state, static_cast<int32_t>(action), item);
 }
 void show_results_panel(AppState& state) { pellucor::show_results_panel(state); }
-void open_find_in_files(AppState&, const std::string&) {}
 
 // ---- languages, styles, function list ----
 void function_list_event(AppState&, intptr_t, intptr_t, const std::string&) {}
@@ -238,18 +238,11 @@ void panel_event(AppState& state, uint32_t pane, intptr_t character) {
 }
 void document_list_event(AppState&, intptr_t, intptr_t) {}
 void refresh_document_list(AppState&) {}
-std::optional<std::string> project_panel_command(AppState&, uint32_t) { return std::nullopt; }
-void modify_project_path(AppState&, intptr_t, intptr_t, const std::string&) {}
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how) { pellucor::activate_panel_page(state, page, how); }
 void show_dialog_with_focus(AppState&, uint32_t, uint32_t) {}
-void drop_path_change(AppState&) {}
 void tab_list_context_command(AppState&, intptr_t) {}
 void drop_windows_dialog(AppState&) {}
 void show_windows_dialog(AppState&) {}
-void workspace_command(AppState&, uint32_t) {}
-Status add_workspace_folders(AppState&, const std::vector<std::string>&) { return {}; }
-FolderRead poll_folder_read(AppState&, std::string&) { return FolderRead::Pending; }
-void publish_workspace_tree(AppState&) {}
 
 // ---- plug-ins and updates ----
 void on_plugins_admin_event(AppState&, intptr_t) {}

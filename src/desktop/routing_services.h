@@ -55,7 +55,6 @@ Status save_document_file(const std::string& path, const std::string& bytes);
 // ---- command groups of the core ----
 void run_view_command(AppState& state, const std::string& rest);
 void run_interface_action(AppState& state, intptr_t dialog, intptr_t control);
-void run_panel_action(AppState& state, intptr_t action, intptr_t item);
 void insert_newline(AppState& state);
 void show_goto_dialog(AppState& state);
 
@@ -73,7 +72,6 @@ void poll_find_in_files(AppState& state);
 void cancel_find_in_files(AppState& state);
 void results_panel_command(AppState& state, intptr_t action, intptr_t item);
 void show_results_panel(AppState& state);
-void open_find_in_files(AppState& state, const std::string& folder);
 
 // ---- languages, styles, function list ----
 void function_list_event(AppState& state, intptr_t action, intptr_t item, const std::string& text);
@@ -105,19 +103,11 @@ std::string user_language_name(const AppState& state, size_t index);
 void panel_event(AppState& state, uint32_t pane, intptr_t character);
 void document_list_event(AppState& state, intptr_t action, intptr_t value);
 void refresh_document_list(AppState& state);
-std::optional<std::string> project_panel_command(AppState& state, uint32_t id);
-void modify_project_path(AppState& state, intptr_t item, intptr_t how, const std::string& text);
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how);
 void show_dialog_with_focus(AppState& state, uint32_t dialog, uint32_t control);
-void drop_path_change(AppState& state);  // and the left panel takes the focus back
 void tab_list_context_command(AppState& state, intptr_t action);
 void drop_windows_dialog(AppState& state);
 void show_windows_dialog(AppState& state);
-void workspace_command(AppState& state, uint32_t id);  // the Folder as Workspace context menu
-Status add_workspace_folders(AppState& state, const std::vector<std::string>& folders);
-enum class FolderRead { Pending, Failed, Finished, Partial };
-FolderRead poll_folder_read(AppState& state, std::string& error);
-void publish_workspace_tree(AppState& state);
 
 // ---- plug-ins and updates ----
 void on_plugins_admin_event(AppState& state, intptr_t action);

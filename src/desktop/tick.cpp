@@ -7,6 +7,7 @@
 
 #include "src/desktop/host_calls.h"
 #include "src/desktop/recent_list.h"
+#include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/instance.h"
 #include "src/startup_services.h"
 
@@ -151,7 +152,7 @@ void handle_background_results(AppState& s) {
   // The check of the recent files, when it has finished.
   collect_recent_files_check(s);
   // 9.
-  seams::resubmit_folder_read(s);
+  recheck_folder_tree(s);
 }
 
 }  // namespace pellucor

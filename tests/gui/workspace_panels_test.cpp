@@ -1,0 +1,329 @@
+// The real program with Folder as Workspace and a project panel: started
+// with -openFoldersAsWorkspace on a fixture, browsed with the mouse and keys
+// of the left zone's list, and started again to find the same panels.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "host/frame.h"
+#include "host/main_window.h"
+#include "src/desktop/state_cell.h"
+#include "src/startup.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kTree = fs::path(PELLUCOR_SOURCE_DIR) / "tests/fixtures/workspace/tree";
+
+int run(std::vector<std::string> args) {
+  args.insert(args.begin(), "pellucor");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return run_program(static_cast<int>(argv.size()), argv.data());
+}
+
+host::HostState& hs() { return host::host_state(); }
+QListWidget* left_list() { return hs().main ? hs().main->frame()->zone_list(0) : nullptr; }
+
+QStringList rows() {
+  QStringList out;
+  if (QListWidget* list = left_list())
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+QString active_tab_name() {
+  for (const auto& tab : hs().tabs[0])
+    if (tab.flags & 1) return tab.name;
+  return {};
+}
+
+void double_click_row(int row) {
+  QListWidget* list = left_list();
+  const QRect at = list->visualItemRect(list->item(row));
+  // Right of the expander and the icon: on the row's text.
+  const QPoint point(at.left() + 19 * hs().tree_rows[0][static_cast<size_t>(row)].depth + 40, at.center().y());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+}
+
+// The middle of tool button n (0 the rightmost) of the row over the left
+// list, in the frame.
+QPoint header_button(int n) {
+  const QRect at = left_list()->geometry();
+  return QPoint(at.x() + at.width() - 12 - 23 * n, at.y() - 13);
+}
+void click_header_button(int n) { QTest::mouseClick(hs().main->frame(), Qt::LeftButton, {}, header_button(n)); }
+
+// The tip the frame shows over a point.
+QString tip_at(QPoint point) {
+  QWidget* frame = hs().main->frame();
+  QHelpEvent help(QEvent::ToolTip, point, frame->mapToGlobal(point));
+  QApplication::sendEvent(frame, &help);
+  const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return tip;
+}
+
+// Right-clicks row `row` of the left list and, once its menu shows, chooses
+// the item with text `item`; gives the menu's texts, separators left out.
+QStringList choose_from_row_menu(int row, const QString& item) {
+  QListWidget* list = left_list();
+  const QPoint point = list->visualItemRect(list->item(row)).center();
+  QStringList texts;
+  QTimer::singleShot(50, [&texts, item] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    for (QAction* action : popup->actions()) {
+      if (action->isSeparator()) continue;
+      texts << action->text();
+      if (action->text() == item) action->trigger();
+    }
+    popup->hide();
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, point, list->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(list->viewport(), &click);
+  return texts;
+}
+
+// Drops the paths on the main window as a file manager does.
+void drop_on_window(const std::vector<fs::path>& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const fs::path& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p.string()));
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(hs().main.data(), &enter);
+  QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(hs().main.data(), &drop);
+}
+
+// Runs the program; once its window shows, each step runs on a 100 ms timer
+// until it reports done, then the next; after the last (or after 30 s) the
+// window is closed. Returns how many steps finished.
+struct Steps {
+  std::vector<std::function<bool()>> steps;
+  size_t done = 0;
+};
+
+int run_steps(const std::vector<std::string>& args, std::shared_ptr<Steps> steps) {
+  auto* poll = new QTimer();
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, steps, ticks] {
+    if (!hs().main || !hs().main->isVisible() || hs().slow_ticks < 1) return;
+    while (steps->done < steps->steps.size() && ++*ticks < 300 && steps->steps[steps->done]()) ++steps->done;
+    if (steps->done < steps->steps.size() && *ticks < 300) return;
+    poll->stop();
+    poll->deleteLater();
+    hs().main->close();
+  });
+  poll->start(100);
+  return run(args);
+}
+
+class WorkspacePanels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pellucor-workspace-gui-XXXXXX";
+    root = fs::canonical(mkdtemp(tmpl));
+    profile = root / "profile";
+    fs::create_directories(profile);
+    std::ofstream(profile / "config.json") << R"({"spanish": false, "workspace_ext": "xml"})";
+    std::ofstream(root / "w.xml", std::ios::binary)
+        << "<ZavuzevPlus>\r\n    <Project name=\"Sample\">\r\n        <File name=\"" << (kTree / "README.txt").string()
+        << "\" />\r\n    </Project>\r\n</ZavuzevPlus>\r\n";
+  }
+  void TearDown() override { fs::remove_all(root); }
+  fs::path root, profile;
+};
+
+TEST_F(WorkspacePanels, AFolderOpensAsAWorkspaceIsBrowsedAndComesBackAfterARestart) {
+  auto steps = std::make_shared<Steps>();
+  const QString tree_name = QString::fromStdString(kTree.filename().string());
+  steps->steps = {
+      // The folder is the one root of the tree, in the left zone.
+      [&] { return rows() == QStringList{tree_name}; },
+      [&] {
+        EXPECT_EQ(hs().zones[0].title, "Folder as Workspace");
+        EXPECT_TRUE(left_list()->isVisible());
+        double_click_row(0);
+        return true;
+      },
+      // Expanded: folders first, then the file.
+      [&] { return rows() == QStringList({tree_name, "docs", "src", "README.txt"}); },
+      [&] {
+        EXPECT_EQ(hs().tree_rows[0][0].expander, 2);
+        EXPECT_EQ(hs().tree_rows[0][1].expander, 1);
+        EXPECT_EQ(hs().tree_rows[0][3].expander, 0);
+        double_click_row(3);
+        return true;
+      },
+      [&] { return active_tab_name() == "README.txt"; },
+      // Right on the collapsed folder src expands it, Enter on its file opens it.
+      [&] {
+        left_list()->setFocus();
+        left_list()->setCurrentRow(2);
+        QTest::keyClick(left_list(), Qt::Key_Right);
+        return true;
+      },
+      [&] { return rows() == QStringList({tree_name, "docs", "src", "main.c", "README.txt"}); },
+      [&] {
+        left_list()->setCurrentRow(3);
+        QTest::keyClick(left_list(), Qt::Key_Return);
+        return true;
+      },
+      [&] { return active_tab_name() == "main.c"; },
+      // A workspace file opened as a document goes to a project panel.
+      [&] {
+        const std::string path = (root / "w.xml").string();
+        pellucor::event(12, 0, 0, path.c_str());
+        return true;
+      },
+      [&] { return hs().zones[0].title == "Project Panel 1" && rows() == QStringList({"w.xml", "Sample"}); },
+  };
+  EXPECT_EQ(run_steps({"--profile", profile.string(), "-openFoldersAsWorkspace", kTree.string()}, steps), 0);
+  EXPECT_EQ(steps->done, steps->steps.size());
+
+  // Started again without arguments: both panels are docked, the project
+  // panel in front, and the folder tree as it was left.
+  auto again = std::make_shared<Steps>();
+  again->steps = {
+      [&] { return hs().zones[0].title == "Project Panel 1" && rows() == QStringList({"w.xml", "Sample"}); },
+      [&] {
+        EXPECT_EQ(hs().strips[0].ids, (std::vector<uint32_t>{44085, 44081}));
+        pellucor::event(44, 44085, 0, nullptr);  // the page of Folder as Workspace
+        return true;
+      },
+      [&] { return rows() == QStringList({tree_name, "docs", "src", "main.c", "README.txt"}); },
+  };
+  EXPECT_EQ(run_steps({"--profile", profile.string()}, again), 0);
+  EXPECT_EQ(again->done, again->steps.size());
+}
+
+TEST_F(WorkspacePanels, AProjectIsBuiltWithTheMenusAndRenamedInPlace) {
+  auto steps = std::make_shared<Steps>();
+  steps->steps = {
+      [&] {
+        pellucor::event(1, 44081, 0, nullptr);  // View > Project Panel 1
+        return true;
+      },
+      [&] { return hs().zones[0].title == "Project Panel 1" && rows() == QStringList{"Workspace"}; },
+      [&] {
+        EXPECT_EQ(hs().text_a, "Workspace");
+        EXPECT_EQ(hs().text_b, "Edit");
+        pellucor::event(1, 3121, 0, nullptr);  // Add New Project, from the root's menu
+        return true;
+      },
+      // The new project's name is edited in place at once.
+      [&] { return left_list()->findChild<QLineEdit*>("inlineRename") != nullptr; },
+      [&] {
+        auto* edit = left_list()->findChild<QLineEdit*>("inlineRename");
+        EXPECT_EQ(edit->text(), "Project Name");
+        EXPECT_TRUE(edit->hasSelectedText());
+        QTest::keyClicks(edit, "Tools");
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+      },
+      [&] { return rows() == QStringList({"Workspace", "Tools"}); },
+      // F2 renames the selected row; Escape keeps the name.
+      [&] {
+        left_list()->setFocus();
+        left_list()->setCurrentRow(1);
+        QTest::keyClick(left_list(), Qt::Key_F2);
+        return left_list()->findChild<QLineEdit*>("inlineRename") != nullptr;
+      },
+      [&] {
+        auto* edit = left_list()->findChild<QLineEdit*>("inlineRename");
+        QTest::keyClicks(edit, "Other");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        return true;
+      },
+      [&] { return rows() == QStringList({"Workspace", "Tools"}) && !left_list()->findChild<QLineEdit*>("inlineRename"); },
+  };
+  EXPECT_EQ(run_steps({"--profile", profile.string()}, steps), 0);
+  EXPECT_EQ(steps->done, steps->steps.size());
+}
+
+TEST_F(WorkspacePanels, DroppedFoldersBecomeRootsActedOnFromTheHeaderAndTheMenus) {
+  const fs::path one = root / "one", two = root / "two";
+  fs::create_directories(one / "deep/deeper");
+  fs::create_directories(two);
+  std::ofstream(one / "deep/deeper/note.txt") << "note";
+  std::ofstream(two / "b.txt") << "b";
+  const std::string note = (one / "deep/deeper/note.txt").string();
+  auto steps = std::make_shared<Steps>();
+  steps->steps = {
+      [&] {
+        drop_on_window({one, two});
+        return true;
+      },
+      // Both folders are roots, collapsed, in the order dropped.
+      [&] { return hs().zones[0].title == "Folder as Workspace" && rows() == QStringList({"one", "two"}); },
+      // Expand All Folders, the leftmost of the three buttons, each with its tip.
+      [&] {
+        EXPECT_EQ(tip_at(header_button(0)), "Locate Current File");
+        EXPECT_EQ(tip_at(header_button(1)), "Collapse All Folders");
+        EXPECT_EQ(tip_at(header_button(2)), "Expand All Folders");
+        click_header_button(2);
+        return true;
+      },
+      [&] { return rows() == QStringList({"one", "deep", "deeper", "note.txt", "two", "b.txt"}); },
+      // Collapse All Folders, then Locate Current File with note.txt active:
+      // the folders above it open again and its row is selected.
+      [&] {
+        click_header_button(1);
+        return true;
+      },
+      [&] { return rows() == QStringList({"one", "two"}); },
+      [&] {
+        pellucor::event(12, 0, 0, note.c_str());
+        return true;
+      },
+      [&] { return active_tab_name() == "note.txt"; },
+      [&] {
+        click_header_button(0);
+        return true;
+      },
+      [&] { return rows() == QStringList({"one", "deep", "deeper", "note.txt", "two"}) && left_list()->currentRow() == 3; },
+      // The file's menu copies its path; a root's menu removes it.
+      [&] {
+        QGuiApplication::clipboard()->clear();
+        const QStringList items = choose_from_row_menu(3, "Copy path");
+        EXPECT_EQ(items, QStringList({"Open", "Copy path", "Copy file name", "Run by system", "Explorer here",
+                                      "CMD here", "PowerShell here"}));
+        return true;
+      },
+      [&] { return QGuiApplication::clipboard()->text() == QString::fromStdString(note); },
+      [&] {
+        const QStringList items = choose_from_row_menu(4, "Remove");
+        EXPECT_EQ(items, QStringList({"Remove", "Copy path", "Find in Files...", "Explorer here", "CMD here",
+                                      "PowerShell here"}));
+        return true;
+      },
+      [&] { return rows() == QStringList({"one", "deep", "deeper", "note.txt"}); },
+  };
+  EXPECT_EQ(run_steps({"--profile", profile.string()}, steps), 0);
+  EXPECT_EQ(steps->done, steps->steps.size());
+}
+
+}  // namespace
+}  // namespace pellucor
