@@ -961,18 +961,14 @@ Column import_column_editor_settings(const XmlElement& c) {
   return column;
 }
 
-namespace {
-
-Result<XmlElement> read_profile_xml(const std::string& path) {
+Status import_zavuzevpp_config(Settings& settings, const std::string& path) {
   auto bytes = read_config_file(path);
   if (!bytes) return bytes.error();
-  return parse_xml_document(*bytes);
+  return import_zavuzevpp_config_xml(settings, *bytes);
 }
 
-}  // namespace
-
-Status import_zavuzevpp_config(Settings& settings, const std::string& path) {
-  auto root = read_profile_xml(path);
+Status import_zavuzevpp_config_xml(Settings& settings, std::string_view bytes) {
+  auto root = parse_xml_document(bytes);
   if (!root) return root.error();
   if (root->name != "ZavuzevPlus") return failure_es("Falta el elemento ZavuzevPlus.");
   const XmlElement* groups = xml_child(*root, "GUIConfigs");
@@ -1004,7 +1000,13 @@ Status import_zavuzevpp_config(Settings& settings, const std::string& path) {
 }
 
 Status import_langs_indentation(Settings& settings, const std::string& path) {
-  auto root = read_profile_xml(path);
+  auto bytes = read_config_file(path);
+  if (!bytes) return bytes.error();
+  return import_langs_indentation_xml(settings, *bytes);
+}
+
+Status import_langs_indentation_xml(Settings& settings, std::string_view bytes) {
+  auto root = parse_xml_document(bytes);
   if (!root) return root.error();
   if (root->name != "ZavuzevPlus") return failure_es("Falta ZavuzevPlus.");
   const XmlElement* languages = xml_child(*root, "Languages");

@@ -72,10 +72,13 @@ std::vector<std::string> collect_history_names(const XmlElement& element, std::s
 // Keeps the first min(n, 30) entries.
 void truncate_history_list(std::vector<SettingsPath>& recent, uint64_t n);
 
-// A config.xml read into the settings (replaced only on success).
+// A config.xml read into the settings (replaced only on success); the file
+// at `path` (at most 8 MiB) or its bytes.
 Status import_zavuzevpp_config(Settings& settings, const std::string& path);
+Status import_zavuzevpp_config_xml(Settings& settings, std::string_view bytes);
 // The indentation entries of a langs.xml; on success `indents` is replaced.
 Status import_langs_indentation(Settings& settings, const std::string& path);
+Status import_langs_indentation_xml(Settings& settings, std::string_view bytes);
 
 // %USERPROFILE%, %HOME%, %APPDATA%, %LOCALAPPDATA%, %TEMP%, %HOMEPATH% and
 // %HOMEDRIVE% (exact case, in that order) replaced by the environment values

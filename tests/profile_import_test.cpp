@@ -20,6 +20,7 @@
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/dialogs/import_export_dialog.h"
+#include "src/desktop/run_command.h"
 #include "src/desktop/shortcuts_import.h"
 #include "src/desktop/ui_state.h"
 #include "src/json.h"
@@ -327,7 +328,7 @@ TEST_F(ProfileImport, TheReportShowsTwentyNotes) {
 TEST_F(ProfileImport, ValidatingShortcutsListsNotesAndAppliesNothing) {
   const Settings before = state.settings;
   host::fake_file_dialogs().answers.push_back((kFixtures / "shortcuts_clash.xml").string());
-  validate_shortcuts_xml(state);
+  run_command(state, "IDM_EXECUTE_VALIDATE_SHORTCUTSXML");
   EXPECT_EQ(state.settings, before);
   ASSERT_EQ(host::fake_host().boxes.size(), 1u);
   EXPECT_EQ(host::fake_host().boxes[0].text, "XML leído sin aplicar cambios.\n1 avisos.\nAtajo omitido: Paste twice (Ctrl+F)");

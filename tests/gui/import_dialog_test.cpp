@@ -138,5 +138,18 @@ TEST_F(ImportDialog, AConfigCopyWithABadValueIsReportedAndChangesNothing) {
   EXPECT_EQ(read_file(config()), before);
 }
 
+TEST_F(ImportDialog, AConfigCopyDocksItsPanelsInTheWindow) {
+  choose_in_file_dialog(kFixtures / "config_docks.xml");
+  testing::BoxAnswers answers({"OK"});
+  click(control_of<QAbstractButton>(kDialog, kImportConfigButton));
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0], "Copy imported into your Pellucor profile.");
+  EXPECT_EQ(state().docks[1].panels, (std::vector<uint32_t>{44080, 44084}));
+  EXPECT_EQ(state().docks[1].selected, 44080u);
+  EXPECT_EQ(state().docks[1].width, 250u);
+  const std::string saved = read_file(config());
+  EXPECT_NE(saved.find("44084"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pellucor
