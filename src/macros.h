@@ -117,6 +117,10 @@ inline constexpr std::uint32_t kFirstUserCommandId = 26000;  // 26000 + index
 inline constexpr std::size_t kMaxTextStepBytes = 8 * 1024 * 1024;
 inline constexpr std::size_t kMaxMergedTextBytes = 65535;
 
+// Whether a name holds a C0 control, DEL or a C1 control (U+0080 to U+009F);
+// such names are refused for saved macros and Run commands.
+bool has_control_character(std::string_view text);
+
 // --- Steps ---------------------------------------------------------------
 
 // Whether a macro may hold the step: bounded texts, the repeatable Find

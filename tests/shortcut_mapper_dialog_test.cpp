@@ -175,6 +175,26 @@ TEST_F(ShortcutMapperDialog, DeletingABuiltInRunCommandAsksFirst) {
   EXPECT_FALSE(enabled(kMapper, kDelete));
 }
 
+TEST_F(ShortcutMapperDialog, ImportsAShortcutsCopyFromItsContextMenu) {
+  run_command(state, "IDM_SETTING_SHORTCUT_MAPPER_MACRO");
+  select(0);
+  host::fake_menus() = {};
+  list_event(-5);
+  const auto& calls = host::fake_menus().calls;
+  auto item = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.id == 2620 + 5100; });
+  ASSERT_NE(item, calls.end());
+  EXPECT_EQ(item->label, "Import shortcuts.xml…");
+  EXPECT_EQ(item->state, 1u);
+  const size_t before = lines();
+  host::fake_file_dialogs() = {};
+  host::fake_file_dialogs().answers.push_back(std::string(PELLUCOR_SOURCE_DIR) +
+                                              "/tests/fixtures/import/shortcuts_clash.xml");
+  click(kMapper, 2620);
+  EXPECT_EQ(lines(), before + 1);  // the rows follow the imported macro
+  EXPECT_NE(line_of("Paste twice"), -1);
+  EXPECT_EQ(last_box(), "Copy imported into your Pellucor profile.\nAtajo omitido: Paste twice (Ctrl+F)");
+}
+
 TEST_F(ShortcutMapperDialog, EditorRefusesAnotherMacrosKeyAndKeysWithoutModifier) {
   state.settings.macros = {SavedMacro{{}, "first", kCtrlAlt | '1', {}}, SavedMacro{{}, "second", kCtrlAlt | '2', {}}};
   run_command(state, "IDM_SETTING_SHORTCUT_MAPPER_MACRO");

@@ -23,6 +23,7 @@
 #include "src/file_types.h"
 #include "src/instance.h"
 #include "src/languages.h"
+#include "src/profile_import.h"
 #include "src/storage.h"
 
 namespace pellucor {
@@ -46,18 +47,6 @@ std::string resolved_save_target(const std::string& chosen) {
 bool is_folder(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// %NAME% variables of the environment.
-std::string expand_path_variables(std::string text) {
-  for (const char* name : {"USERPROFILE", "HOME", "APPDATA", "LOCALAPPDATA", "TEMP", "HOMEPATH", "HOMEDRIVE"}) {
-    const char* value = std::getenv(name);
-    if (!value) continue;
-    std::string token = std::string("%") + name + "%";
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + std::strlen(value)))
-      text.replace(at, token.size(), value);
-  }
-  return text;
 }
 
 // After a save that bound the document to `path` with `disk`.
@@ -100,7 +89,7 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
 
 std::optional<std::string> dialog_start_folder(const AppState& state, const Document* document) {
   std::optional<std::string> candidate;
-  if (state.settings.directory_mode == 2) candidate = expand_path_variables(state.settings.directory.string());
+  if (state.settings.directory_mode == 2) candidate = expand_profile_variables(state.settings.directory).string();
   if (state.settings.directory_mode == 1) candidate = state.settings.last_directory.string();
   if (candidate && is_folder(*candidate)) return candidate;
   if (document && document->disk) return folder_of_path(document->disk->path);
@@ -208,7 +197,7 @@ bool save_document(AppState& state, bool save_as, bool copy) {
   bool large = is_large_document(state.settings.edit, text.size());
   if (state.settings.backup && !large) {
     BackupSettings options;
-    if (state.settings.custom_backup) options.folder = expand_path_variables(state.settings.backup_directory.string());
+    if (state.settings.custom_backup) options.folder = expand_profile_variables(state.settings.backup_directory).string();
     options.timestamped = state.settings.backup_verbose;
     backup = options;
   }

@@ -23,6 +23,7 @@
 #include "src/desktop/dialogs/column_editor.h"
 #include "src/desktop/dialogs/conversion_panel.h"
 #include "src/desktop/dialogs/digest_dialog.h"
+#include "src/desktop/dialogs/import_export_dialog.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
@@ -149,6 +150,13 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kDigestDialogKind) return run_digest_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kConversionPanelKind) return run_conversion_panel_action(state, static_cast<int32_t>(id));
   if (dialog == kPathDialogKind) return path_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kImportExportDialogKind) return import_export_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kPreferencesDialog && id >= kImportConfigButton && id <= kImportLangsButton) {
+    import_config_copy(state, static_cast<int32_t>(id));
+    return;
+  }
+  if (dialog == kPreferencesDialog && id == kOpenImportExportButton)
+    return show_import_export_dialog(state.settings.spanish);
 }
 void insert_newline(AppState& state) {
   if (auto enter = newline_handler()) return enter(state);

@@ -17,6 +17,7 @@
 #include "src/editor_commands.h"
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/clipboard.h"
+#include "src/desktop/dialogs/import_export_dialog.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/dialogs/style_configurator.h"
 #include "src/desktop/dialogs/user_language_dialog.h"
@@ -462,6 +463,8 @@ void register_core_commands() {
   register_shortcut_mapper_commands();
   register_run_commands();
   register_style_configurator_commands();
+  // The import of the other editor's files.
+  register_import_commands();
   // The docked panels and the search results panel.
   register_panel_commands();
   register_results_panel_commands();

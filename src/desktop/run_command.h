@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "src/desktop/app_state.h"
+#include "src/shortcuts_xml.h"
 
 namespace pellucor {
 
@@ -59,8 +60,6 @@ inline constexpr const char* kHomePage = "https://zavuzev-plus-plus.org/";
 inline constexpr const char* kProjectPage = "https://github.com/zavuzev-plus-plus/zavuzev-plus-plus";
 inline constexpr const char* kOnlineDocument = "https://zavuzev-plus-plus.org/online-help/";
 inline constexpr const char* kForum = "https://community.zavuzev-plus-plus.org/";
-inline constexpr const char* kPhpSearch = "https://www.php.net/";
-inline constexpr const char* kWikiSearch = "https://en.wikipedia.org/wiki/Special:Search?search=";
 inline constexpr const char* kUdlCollection = "https://github.com/zavuzev-plus-plus/userDefinedLanguages";
 
 }  // namespace pellucor

@@ -21,19 +21,6 @@ constexpr int32_t kDialog = kRunDialogKind;
 constexpr int32_t kCommand = 1, kName = 2, kShortcut = 3, kBrowse = 4;
 constexpr int32_t kRun = 10, kSave = 11, kClose = 99;
 
-// C0 controls, DEL and the C1 controls (U+0080 to U+009F, C2 80 to C2 9F).
-bool has_control_character(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
-
 // The command box trimmed; none, after saying so, when it is empty or holds
 // a line break.
 std::optional<std::string> command_text() {

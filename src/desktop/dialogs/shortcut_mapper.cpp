@@ -7,6 +7,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/dialog_controls.h"
+#include "src/desktop/dialogs/import_export_dialog.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/lookups.h"
 #include "src/desktop/menus.h"
@@ -120,8 +121,7 @@ void show_context_menu(AppState& state) {
   if (m.tab != kMapperEditorCommands) item(kClear, es ? "Borrar" : "Clear", available);
   if (named_page) item(kDelete, es ? "Eliminar" : "Delete", true);
   if (row->target.kind == RowTarget::Kind::Command) item(kReset, es ? "Restablecer atajo" : "Reset shortcut", true);
-  // The import of shortcuts.xml is not part of this build: shown, never enabled.
-  item(kImport, es ? "Importar shortcuts.xml…" : "Import shortcuts.xml…", false);
+  item(kImport, es ? "Importar shortcuts.xml…" : "Import shortcuts.xml…", true);
   host::menu_host_call(kShowPopup, 0, "", 0, "", 0);
 }
 
@@ -271,6 +271,13 @@ void shortcut_mapper_action(AppState& state, uint32_t id) {
     case kDelete:
     case kReset:
       return run_row_action(state, static_cast<int32_t>(id));
+    case kImport:
+      // The import commits and saves the settings itself; the rows follow.
+      if (import_config_copy(state, kImportShortcutsButton)) {
+        m->rows = build_rows(state, m->choices);
+        refresh_mapper_list(state);
+      }
+      return;
     default:
       if (id >= static_cast<uint32_t>(kFirstTab) && id < static_cast<uint32_t>(kFirstTab + 5))
         show_tab(state, static_cast<uint8_t>(id - kFirstTab));

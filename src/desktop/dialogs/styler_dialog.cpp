@@ -8,6 +8,7 @@
 #include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/user_language_dialog.h"
 #include "src/desktop/host_calls.h"
+#include "src/macros.h"
 #include "src/udl_editor.h"
 
 namespace pellucor {
@@ -44,15 +45,6 @@ std::vector<NestingBox> nesting_boxes() {
   boxes.push_back({25027, 25});
   boxes.push_back({25028, 26});
   return boxes;
-}
-
-bool has_control_character(std::string_view name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(name[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F) return true;
-  }
-  return false;
 }
 
 void focus_language_list() { host::show_dialog(kUserLanguageDialogKind, kLanguageList, false); }
