@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/big_files.h"
 #include "engine/src/editing.h"
 #include "host/host.h"
 #include "host/main_window.h"
@@ -29,13 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& big_file() {
-  static const fs::path path = [] {
-    fs::path p = fs::temp_directory_path() / "pellucor-bench-open.txt";
-    const std::string line = "The quick brown fox jumps over the lazy dog; 0123456789 äöü ñ €\n";
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    for (size_t written = 0; written < (200u << 20); written += line.size()) out << line;
-    return p;
-  }();
+  static const fs::path path = pellucor::bench::write_big_text_file(
+      "pellucor-bench-open.txt", "The quick brown fox jumps over the lazy dog; 0123456789 äöü ñ €\n", 200u << 20);
   return path;
 }
 

@@ -339,6 +339,26 @@ TEST_F(Documents, SessionGivesBackUnsavedTextsByteForByte) {
   EXPECT_EQ(active_document(*state).name, "new 3");
 }
 
+// The snapshot goes from the views into session.json as it is written: the
+// file holds what write_session makes of the same snapshot, with escapes, and
+// with the repaired text of a view whose bytes are not UTF-8.
+TEST_F(Documents, SnapshotFileIsTheSessionTextOfTheViews) {
+  std::string text = every_kind_of_character();
+  send_message(active_view(), 2001 /* SCI_ADDTEXT */, text.size(), reinterpret_cast<intptr_t>(text.data()));
+  new_document(*state);
+  const std::string stray = "caf\xe9 \"quoted\"";
+  send_message(active_view(), 2001 /* SCI_ADDTEXT */, stray.size(), reinterpret_cast<intptr_t>(stray.data()));
+  fs::path kept = root / "kept.txt";
+  write_bytes(kept, "kept");
+  ASSERT_TRUE(open_paths(*state, kept.string()));
+  const fs::path session = root / "profile" / "session.json";
+  ASSERT_TRUE(save_session(*state, session.string()));
+  const std::string written = read_bytes(session);
+  EXPECT_TRUE(written == session::write_session(build_session_snapshot(*state, true)).value());
+  EXPECT_NE(written.find("\"contents\":\"caf\xef\xbf\xbd \\\"quoted\\\"\""), std::string::npos) << written;
+  EXPECT_NE(written.find("\"contents\":null"), std::string::npos);  // the unchanged file
+}
+
 TEST_F(Documents, SessionEntriesWhoseFileCannotBeOpenedAreKeptAndReported) {
   write_bytes(root / "bad.txt", "caf\xe9");  // not UTF-8, the encoding the entry names
   fs::create_directories(root / "folder");
