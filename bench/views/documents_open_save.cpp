@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -58,15 +58,24 @@ void BM_ReadWhole(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(big_file())));
 }
 
+// `peak_over_file`: the most the process held while opening, from what it
+// held before, over the file size.
 void BM_OpenToFirstPaint(benchmark::State& state) {
+  int64_t worst = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const int64_t before = pellucor::bench::resident_bytes("VmRSS:");
+    pellucor::bench::reset_peak_resident();
+    state.ResumeTiming();
     auto app = fresh_state();
     if (!pellucor::open_paths(*app, big_file().string())) state.SkipWithError("open failed");
     paint();
     state.PauseTiming();
+    worst = std::max(worst, pellucor::bench::resident_bytes("VmHWM:") - before);
     app.reset();
     state.ResumeTiming();
   }
+  state.counters["peak_over_file"] = static_cast<double>(worst) / static_cast<double>(fs::file_size(big_file()));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(big_file())));
 }
 

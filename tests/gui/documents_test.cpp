@@ -90,6 +90,8 @@ TEST_F(Documents, EditAndSaveKeepBytesEncodingLineEndsAndMode) {
       {"bom.txt", "\xEF\xBB\xBF" "a\r\nb\r\n\xC3\xA9", "\xEF\xBB\xBF" "Xa\r\nb\r\n\xC3\xA9", EncodingKind::Utf8Bom},
       {"le.txt", std::string("\xFF\xFE" "a\0\n\0", 6), std::string("\xFF\xFE" "X\0a\0\n\0", 8), EncodingKind::Utf16Le},
       {"plain.txt", "one\rtwo\r", "Xone\rtwo\r", EncodingKind::Utf8},
+      {"big.txt", std::string((1u << 20) - 1, 'a') + "\xC3\xA9\nb", "X" + std::string((1u << 20) - 1, 'a') + "\xC3\xA9\nb",
+       EncodingKind::Utf8},
   };
   for (const Case& c : cases) {
     fs::path file = root / c.name;
@@ -107,7 +109,42 @@ TEST_F(Documents, EditAndSaveKeepBytesEncodingLineEndsAndMode) {
     EXPECT_FALSE(has_unsaved_changes(*state, d.id));
   }
   // The first file replaced the untouched start document; the others came after.
-  EXPECT_EQ(state->documents.size(), 3u);
+  EXPECT_EQ(state->documents.size(), 4u);
+}
+
+// A UTF-8 file goes into its view block by block: the view holds its bytes
+// with the line-end mode of its first line end, at its save point, with no
+// undo history, and edits and undoes as any loaded text.
+TEST_F(Documents, AUtf8FileOpensWithItsBytesSavePointAndLineEnds) {
+  const size_t block = size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int eol;
+  } cases[] = {
+      {"edge.txt", std::string(block - 1, 'a') + "\xE2\x82\xAC\r\nb\n", 0},
+      {"cr.txt", std::string(2 * block, 'c') + "\rd", 1},
+      {"small.txt", "x\ny", 2},
+  };
+  for (const Case& c : cases) {
+    fs::path file = root / c.name;
+    write_bytes(file, c.bytes);
+    ASSERT_TRUE(open_paths(*state, file.string())) << c.name;
+    Document& d = active_document(*state);
+    ViewId view = active_view();
+    EXPECT_TRUE(get_text(view) == c.bytes) << c.name;
+    EXPECT_EQ(d.encoding, Encoding::utf8()) << c.name;
+    EXPECT_EQ(d.disk->sha256, sha256_of_bytes(c.bytes)) << c.name;
+    EXPECT_EQ(get_eol_mode(view), c.eol) << c.name;
+    EXPECT_FALSE(get_modify(view)) << c.name;
+    EXPECT_FALSE(can_undo(view)) << c.name;
+    EXPECT_EQ(get_current_pos(view), 0u) << c.name;
+    insert_text(view, "X");
+    EXPECT_TRUE(get_modify(view)) << c.name;
+    send_message(view, 2176 /* SCI_UNDO */);
+    EXPECT_TRUE(get_text(view) == c.bytes) << c.name;
+    EXPECT_FALSE(get_modify(view)) << c.name;
+  }
 }
 
 TEST_F(Documents, OpeningTheSameFileAgainActivatesItsTab) {
