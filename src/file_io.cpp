@@ -269,15 +269,26 @@ Result<std::string> read_profile_file(const std::string& path, bool size_capped)
   return read_up_to(f.fd, path, static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_size));
 }
 
-Status write_profile_file(const std::string& path, std::string_view bytes) {
-  std::string target = path;
+namespace {
+// The file a write of the profile replaces: the path, or the file a link of
+// this user leads to (the link stays).
+Result<std::string> profile_write_target(const std::string& path) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    auto resolved = profile_link_target(path);
-    if (!resolved) return resolved.error();
-    target = std::move(*resolved);  // the link stays; its file is replaced
-  }
-  return write_file_atomically(target, bytes, ExpectedDisk::unchecked(), kPrivateFileMode);
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return profile_link_target(path);
+  return path;
+}
+}  // namespace
+
+Status write_profile_file(const std::string& path, std::string_view bytes) {
+  auto target = profile_write_target(path);
+  if (!target) return target.error();
+  return write_file_atomically(*target, bytes, ExpectedDisk::unchecked(), kPrivateFileMode);
+}
+
+Status write_profile_file_from(const std::string& path, const FileProducer& produce) {
+  auto target = profile_write_target(path);
+  if (!target) return target.error();
+  return write_file_atomically_from(*target, produce, ExpectedDisk::unchecked(), kPrivateFileMode);
 }
 
 std::string folder_of_path(const std::string& path) {
@@ -508,8 +519,33 @@ Status write_in_place(const std::string& path, const struct stat& seen, std::str
 
 }  // namespace
 
-Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
-                             std::optional<unsigned> mode_wanted) {
+bool FileOut::append(std::string_view bytes) {
+  if (error_) return false;
+  if (!pwrite_all(fd_, bytes, static_cast<off_t>(size_))) {
+    error_ = errno;
+    return false;
+  }
+  size_ += bytes.size();
+  return true;
+}
+
+bool FileOut::cut(std::uint64_t size) {
+  if (error_) return false;
+  if (size < size_ && ::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    error_ = errno;
+    return false;
+  }
+  size_ = std::min(size_, size);
+  return true;
+}
+
+Failure FileOut::failure() const { return system_failure(error_ ? error_ : EIO, path_); }
+
+namespace {
+
+// The bytes given whole, or made by a producer into the temporary file.
+Status write_atomically(const std::string& path, std::string_view bytes, const FileProducer* produce,
+                        const ExpectedDisk& expected, std::optional<unsigned> mode_wanted) {
   // The program does not end while a write is between its temporary and its rename.
   FileWriteScope writing;
   if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return failure_es(kBadPath);
@@ -550,7 +586,20 @@ Status write_file_atomically(const std::string& path, std::string_view bytes, co
   // rename would split it off from them), and so is one whose owner, group or
   // extended attributes the new file cannot take over.
   bool in_place = exists && target.st_nlink > 1;
-  if (!in_place) {
+  std::string produced;
+  if (produce) {
+    FileOut out(fd, temp);
+    if (Status made = (*produce)(out); !made) return made;
+    in_place = in_place || (exists && !takes_identity(target, path, fd));
+    if (in_place) {
+      // The temporary file keeps the old bytes while the file is rewritten.
+      if (::lseek(fd, 0, SEEK_SET) != 0) return system_failure(errno, temp);
+      auto back = read_up_to(fd, temp, out.size(), out.size());
+      if (!back) return back.error();
+      produced = std::move(*back);
+      bytes = produced;
+    }
+  } else if (!in_place) {
     if (!write_all(fd, bytes)) return system_failure(errno, temp);
     in_place = exists && !takes_identity(target, path, fd);
   }
@@ -584,6 +633,18 @@ Status write_file_atomically(const std::string& path, std::string_view bytes, co
   sync_folder(folder);
   remove_stale_temps(folder, prefix, temp_name);
   return {};
+}
+
+}  // namespace
+
+Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
+                             std::optional<unsigned> mode_wanted) {
+  return write_atomically(path, bytes, nullptr, expected, mode_wanted);
+}
+
+Status write_file_atomically_from(const std::string& path, const FileProducer& produce, const ExpectedDisk& expected,
+                                  std::optional<unsigned> mode_wanted) {
+  return write_atomically(path, {}, &produce, expected, mode_wanted);
 }
 
 std::optional<FileStamp> file_stamp(const std::string& path) {

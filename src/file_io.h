@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,6 +114,34 @@ Result<std::optional<Sha256>> hash_file_sha256(const std::string& path);
 // file it replaces, else the usual bits of a new file (0666 less the umask).
 Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
                              std::optional<unsigned> mode = std::nullopt);
+
+// The temporary file of a streamed write, filled in order by its producer.
+// `append` adds bytes, `cut` drops what came after a length already written;
+// both false on a system error, which `failure` then tells.
+class FileOut {
+ public:
+  FileOut(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  bool append(std::string_view bytes);
+  bool cut(std::uint64_t size);
+  std::uint64_t size() const { return size_; }
+  bool failed() const { return error_ != 0; }
+  Failure failure() const;
+
+ private:
+  int fd_;
+  const std::string& path_;
+  std::uint64_t size_ = 0;
+  int error_ = 0;
+};
+// Fills the file; its failure (or out.failure()) stops the write.
+using FileProducer = std::function<Status(FileOut& out)>;
+
+// write_file_atomically and write_profile_file with the bytes made while
+// they are written, so that they never stand whole in memory (except for a
+// file rewritten in place, whose new bytes are read back first).
+Status write_file_atomically_from(const std::string& path, const FileProducer& produce, const ExpectedDisk& expected,
+                                  std::optional<unsigned> mode = std::nullopt);
+Status write_profile_file_from(const std::string& path, const FileProducer& produce);
 
 // Size and last-write time of the file (links followed), or none.
 std::optional<FileStamp> file_stamp(const std::string& path);

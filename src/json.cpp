@@ -720,6 +720,7 @@ void JsonWriter::newline_indent(size_t depth) {
 }
 
 void JsonWriter::separate() {
+  hand_over_if_full();
   if (open_.empty()) return;
   if (open_.back()) out_ += ',';
   open_.back() = 1;
@@ -733,9 +734,26 @@ void JsonWriter::close(char bracket) {
   out_ += bracket;
 }
 
+void JsonWriter::hand_over() {
+  if (!sink_failed_ && !out_.empty() && !sink_->append(out_)) sink_failed_ = true;
+  handed_ += out_.size();
+  out_.clear();
+}
+
+bool JsonWriter::finish() {
+  if (sink_) hand_over();
+  return sink_ && !sink_failed_;
+}
+
 bool JsonWriter::take_back(const Mark& m) {
   if (m.failed || !error_) return false;
-  out_.resize(m.size);
+  if (m.size >= handed_) {
+    out_.resize(m.size - handed_);
+  } else {
+    out_.clear();
+    if (!sink_failed_ && !sink_->cut(m.size)) sink_failed_ = true;
+    handed_ = m.size;
+  }
   if (!open_.empty()) open_.back() = m.had_members;
   error_.reset();
   return true;
@@ -799,18 +817,27 @@ constexpr Escapes kEscapes;
 }  // namespace
 
 void JsonWriter::string(std::string_view s) {
-  if (!json_utf8_valid(s)) fail("string contains invalid UTF-8 characters");
-  out_.reserve(out_.size() + s.size() + 2);
-  out_ += '"';
-  const char* d = s.data();
-  size_t n = s.size(), start = 0;
-  for (size_t i = skip_plain(d, 0, n); i < n; i = skip_plain(d, i + 1, n)) {
-    unsigned char c = static_cast<unsigned char>(d[i]);
-    out_.append(d + start, i - start);
-    out_.append(kEscapes.text[c], kEscapes.length[c]);
-    start = i + 1;
+  if (!json_utf8_valid(s)) {
+    fail("string contains invalid UTF-8 characters");
+    // What follows is taken back or the text dropped: a sink is spared it.
+    if (sink_) s = {};
   }
-  out_.append(d + start, n - start);
+  if (!sink_) out_.reserve(out_.size() + s.size() + 2);
+  out_ += '"';
+  // Block by block, so that a sink gets a long string in pieces; escapes
+  // stand for single bytes, so a block edge never cuts one.
+  for (size_t at = 0; at < s.size(); at += kBlock) {
+    const char* d = s.data() + at;
+    size_t n = std::min(kBlock, s.size() - at), start = 0;
+    for (size_t i = skip_plain(d, 0, n); i < n; i = skip_plain(d, i + 1, n)) {
+      unsigned char c = static_cast<unsigned char>(d[i]);
+      out_.append(d + start, i - start);
+      out_.append(kEscapes.text[c], kEscapes.length[c]);
+      start = i + 1;
+    }
+    out_.append(d + start, n - start);
+    hand_over_if_full();
+  }
   out_ += '"';
 }
 

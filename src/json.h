@@ -237,9 +237,23 @@ std::variant<JsonValue, JsonReadError> parse_json(std::string_view text);
 // as they are, with `"`, `\` and the bytes below 0x20 escaped. A string or
 // path that is not valid UTF-8 cannot be written: the writer keeps the first
 // such failure and the caller drops the text.
+//
+// Written to a sink, the text leaves the writer in blocks of about 1 MiB as
+// it grows, so that a long string never stands whole in the writer; taking
+// back what was already handed over cuts the sink back to the mark.
+class JsonSink {
+ public:
+  virtual ~JsonSink() = default;
+  // False when the bytes could not be put; the writer then stops writing.
+  virtual bool append(std::string_view bytes) = 0;
+  // Drops everything after the first `size` bytes appended.
+  virtual bool cut(uint64_t size) = 0;
+};
+
 class JsonWriter {
  public:
   explicit JsonWriter(bool pretty = false) : pretty_(pretty) { out_.reserve(128); }
+  explicit JsonWriter(JsonSink& sink) : pretty_(false), sink_(&sink) { out_.reserve(kBlock + 4096); }
 
   void begin_object() { out_ += '{'; open_.push_back(0); }
   void end_object() { close('}'); }
@@ -267,19 +281,31 @@ class JsonWriter {
     uint8_t had_members;
     bool failed;
   };
-  Mark mark() const { return {out_.size(), open_.empty() ? uint8_t{0} : open_.back(), error_.has_value()}; }
+  Mark mark() const {
+    return {static_cast<size_t>(handed_) + out_.size(), open_.empty() ? uint8_t{0} : open_.back(), error_.has_value()};
+  }
   bool take_back(const Mark& m);
   const std::optional<std::string>& error() const { return error_; }
   std::string& text() { return out_; }
 
+  // With a sink: hands over what is left; false when the sink failed at any
+  // point (what it holds is then incomplete).
+  bool finish();
+
  private:
+  static constexpr size_t kBlock = size_t{1} << 20;
   bool pretty_;
+  JsonSink* sink_ = nullptr;
+  uint64_t handed_ = 0;  // bytes already given to the sink
+  bool sink_failed_ = false;
   std::string out_;
   std::vector<uint8_t> open_;  // has-members mark per open bracket
   std::optional<std::string> error_;
 
   void separate();
   void close(char bracket);
+  void hand_over();        // the buffer to the sink
+  void hand_over_if_full() { if (sink_ && out_.size() >= kBlock) hand_over(); }
   void newline_indent(size_t depth);
 };
 

@@ -342,6 +342,13 @@ template <>
 struct Codec<std::filesystem::path>
     : StringLikeCodec<std::filesystem::path, json_detail::PathString, json_detail::PathConvert> {};
 template <> struct Codec<char32_t> : StringLikeCodec<char32_t, json_detail::ACharacter, json_detail::CharConvert> {};
+// A string borrowed from elsewhere, for records that are only written.
+template <>
+struct Codec<std::string_view> {
+  using value_type = std::string_view;
+  static std::string expected() { return std::string(json_detail::AString::text); }
+  static void write(JsonWriter& w, std::string_view v) { w.string(v); }
+};
 
 // Any JSON value, held as a tree.
 template <>
@@ -1215,6 +1222,19 @@ Result<std::string> write_json_text(const T& v, bool pretty = false) {
   K::write(w, v);
   if (w.error()) return failure_es(*w.error());
   return std::move(w.text());
+}
+
+// Writes T as compact text into a sink, in blocks (never whole in memory);
+// the same text as write_json_text. Fails as it does, or with
+// kJsonSinkFailed when the sink refused bytes (the sink knows why).
+inline constexpr const char* kJsonSinkFailed = "the text could not be written";
+template <class T, class K = Codec<T>>
+Status write_json_to(JsonSink& sink, const T& v) {
+  JsonWriter w(sink);
+  K::write(w, v);
+  if (w.error()) return failure_es(*w.error());
+  if (!w.finish()) return failure_es(kJsonSinkFailed);
+  return {};
 }
 
 // T as a tree value (objects hold their keys in ascending byte order).

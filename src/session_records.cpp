@@ -11,6 +11,31 @@ JsonRead<Snapshot> read_session(std::string_view text) { return read_json_text<S
 
 Result<std::string> write_session(const Snapshot& snapshot) { return write_json_text(snapshot); }
 
+Status write_session_to(JsonSink& sink, const SnapshotText& snapshot) { return write_json_to(sink, snapshot); }
+
+namespace {
+// The records of one form copied into the other; the texts as `To` holds them.
+template <class To, class From>
+To copy_snapshot(const From& from) {
+  To out;
+  out.version = from.version;
+  out.active = from.active;
+  out.panes = from.panes;
+  for (const auto& [id, document] : from.documents) {
+    auto& copy = out.documents[id];
+    copy.meta = document.meta;
+    if (document.contents) copy.contents.emplace(*document.contents);
+    copy.eol = document.eol;
+    copy.bookmarks = document.bookmarks;
+  }
+  return out;
+}
+}  // namespace
+
+SnapshotText borrowed(const Snapshot& snapshot) { return copy_snapshot<SnapshotText>(snapshot); }
+
+Snapshot owned(const SnapshotText& snapshot) { return copy_snapshot<Snapshot>(snapshot); }
+
 void clamp_snapshot(Snapshot& snapshot) {
   snapshot.active = snapshot.active == 1 && !snapshot.panes[1].tabs.empty() ? 1 : 0;
   for (Pane& pane : snapshot.panes) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,26 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
+// The same records as they are written by the snapshot: each stored text is
+// borrowed from where it lies (an editor view) instead of copied.
+struct SavedText {
+  Meta meta;
+  std::optional<std::string_view> contents;
+  uint64_t eol = 0;
+  std::vector<uint64_t> bookmarks;
+};
+
+struct SnapshotText {
+  uint32_t version = kVersion;
+  uint64_t active = 0;
+  std::array<Pane, 2> panes;
+  std::map<uint32_t, SavedText> documents;
+};
+
+// One form from the other; the borrowed form lives no longer than what it borrows.
+SnapshotText borrowed(const Snapshot& snapshot);
+Snapshot owned(const SnapshotText& snapshot);
+
 // Reads the whole text of session.json.
 JsonRead<Snapshot> read_session(std::string_view text);
 
@@ -86,6 +107,8 @@ JsonRead<Snapshot> read_session(std::string_view text);
 // the lossless form of the record engine; a document whose texts are not
 // UTF-8 is left out (DroppedEntries), never the whole snapshot.
 Result<std::string> write_session(const Snapshot& snapshot);
+// The same text, handed to the sink in blocks as it is written.
+Status write_session_to(JsonSink& sink, const SnapshotText& snapshot);
 
 // Holds the indexes read from a session inside what they index: the active
 // pane (0 or 1), each pane's current tab, each tab's main selection and
@@ -128,6 +151,13 @@ struct RecordTraits<session::Saved> {
 };
 
 template <>
+struct RecordTraits<session::SavedText> {
+  using R = session::SavedText;
+  static constexpr auto table = record<R>("Saved", required("meta", &R::meta), optional("contents", &R::contents),
+                                          required("eol", &R::eol), required("bookmarks", &R::bookmarks));
+};
+
+template <>
 struct RecordTraits<session::Tab> {
   using R = session::Tab;
   static constexpr auto table = record<R>(
@@ -146,6 +176,13 @@ struct RecordTraits<session::Pane> {
 template <>
 struct RecordTraits<session::Snapshot> {
   using R = session::Snapshot;
+  static constexpr auto table = record<R>("Snapshot", required("version", &R::version), required("active", &R::active),
+                                          required("panes", &R::panes), required("documents", &R::documents));
+};
+
+template <>
+struct RecordTraits<session::SnapshotText> {
+  using R = session::SnapshotText;
   static constexpr auto table = record<R>("Snapshot", required("version", &R::version), required("active", &R::active),
                                           required("panes", &R::panes), required("documents", &R::documents));
 };

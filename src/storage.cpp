@@ -1,9 +1,12 @@
 #include "src/storage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "host/host.h"
@@ -136,6 +139,102 @@ Result<LoadedFile> load_document_file(const std::string& path, std::optional<Enc
     if (!text) return text.error();
     out.text = std::move(*text);
   }
+  return out;
+}
+
+namespace {
+
+// Where the last character of the bytes that can be checked alone ends: a
+// sequence cut by the end of the block waits for the next one.
+size_t whole_characters_end(std::string_view bytes) {
+  size_t at = bytes.size();
+  for (size_t back = 0; back < 4 && at > 0; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[at - 1]);
+    if ((c & 0xC0) != 0x80) {
+      const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      return back + 1 < length ? at - 1 : bytes.size();
+    }
+    --at;
+  }
+  return bytes.size();
+}
+
+// The line-end mode of detect_eol_mode, found as the blocks go by.
+struct EolFinder {
+  int mode = -1;  // -1 while no line end was seen
+  bool cr_at_end = false;
+  void feed(std::string_view block) {
+    if (mode >= 0 || block.empty()) return;
+    if (cr_at_end) {
+      mode = block[0] == '\n' ? 0 : 1;
+      return;
+    }
+    const size_t i = block.find_first_of("\r\n");
+    if (i == std::string_view::npos) return;
+    if (block[i] == '\n') mode = 2;
+    else if (i + 1 < block.size()) mode = block[i + 1] == '\n' ? 0 : 1;
+    else cr_at_end = true;
+  }
+  int finish() const { return mode >= 0 ? mode : cr_at_end ? 1 : 0; }  // CR LF, CR, LF
+};
+
+}  // namespace
+
+std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
+                                                      bool ascii_as_utf8, std::optional<uint64_t> limit,
+                                                      const std::function<bool(std::string_view)>& put) {
+  if (encoding && encoding->kind != EncodingKind::Utf8) return std::nullopt;
+  auto canonical = canonical_path(path);
+  if (!canonical) return std::nullopt;
+  const int fd = ::open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return std::nullopt;
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (limit && size > *limit) return std::nullopt;  // read up to the limit, to a line end
+
+  // Detection reads the same bytes as plain UTF-8 unless they begin with a
+  // byte-order mark or are all ASCII where ASCII counts as the ANSI code page.
+  const bool ascii_is_ansi = !encoding && !ascii_as_utf8 && ansi_code_page() != 65001;
+  std::string block(kStreamBlock + 4, '\0');
+  size_t carried = 0;  // the start of a character cut by the last block
+  uint64_t read_so_far = 0;
+  bool ascii = true;
+  Sha256Stream sha;
+  EolFinder eol;
+  while (read_so_far < size) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kStreamBlock, size - read_so_far));
+    ssize_t got = ::read(fd, block.data() + carried, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // an error, or a file that shrank: read whole instead
+    const std::string_view fresh(block.data() + carried, static_cast<size_t>(got));
+    if (read_so_far == 0 && !encoding &&
+        (fresh.starts_with("\xEF\xBB\xBF") || fresh.starts_with("\xFF\xFE") || fresh.starts_with("\xFE\xFF")))
+      return std::nullopt;
+    read_so_far += static_cast<uint64_t>(got);
+    sha.update(fresh);
+    const std::string_view bytes(block.data(), carried + static_cast<size_t>(got));
+    const size_t end = read_so_far < size ? whole_characters_end(bytes) : bytes.size();
+    const std::string_view whole = bytes.substr(0, end);
+    if (!is_utf8(whole)) return std::nullopt;
+    if (ascii_is_ansi && ascii)
+      ascii = std::all_of(whole.begin(), whole.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    eol.feed(whole);
+    if (!whole.empty() && !put(whole)) return std::nullopt;
+    carried = bytes.size() - end;
+    std::memmove(block.data(), block.data() + end, carried);
+  }
+  if (read_so_far != size || carried != 0 || (ascii_is_ansi && ascii)) return std::nullopt;
+  if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
+  StreamedFile out;
+  out.disk.path = std::move(*canonical);
+  out.disk.encoding = Encoding::utf8();
+  out.disk.sha256 = finish_sha256(sha);
+  out.eol = eol.finish();
   return out;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,24 @@ inline constexpr const char* kBackupFolderName = "zidBackup";
 // digest is that of the bytes read.
 Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
                                       bool ascii_as_utf8, std::optional<uint64_t> limit = std::nullopt);
+
+// load_document_file for a UTF-8 file, without holding its text: the file is
+// read in blocks of 1 MiB, each handed to `put` once its characters are
+// whole (the UTF-8 check runs across block edges) and added to the digest.
+// Gives the DiskState and line-end mode that load_document_file and
+// detect_eol_mode give for the same file; none when that file would not give
+// plain UTF-8 read whole (a byte-order mark, another encoding or detection,
+// bytes that are not UTF-8, a read error, more than `limit` bytes, a file
+// that grew or has no size) or `put` refused a block. Then what `put` took is to be dropped
+// and load_document_file decides, with its own result and errors.
+inline constexpr size_t kStreamBlock = size_t{1} << 20;
+struct StreamedFile {
+  DiskState disk;
+  int eol = 0;
+};
+std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
+                                                      bool ascii_as_utf8, std::optional<uint64_t> limit,
+                                                      const std::function<bool(std::string_view)>& put);
 
 // Encodes (unless UTF-8) and writes atomically against `expected`.
 Result<DiskState> save_document_file(const std::string& path, std::string_view text, const Encoding& encoding,

@@ -390,6 +390,49 @@ TEST_F(FileIo, AGrowingFileIsReadUpToWhatItHeldWhenOpened) {
   EXPECT_NE(kernel->bytes.find("Umask:"), std::string::npos);
 }
 
+// A write whose bytes are made while it runs: the same file as a write of
+// the bytes whole, with the target untouched and no temporary file left when
+// its producer fails.
+TEST_F(FileIo, StreamedWriteIsTheAtomicWrite) {
+  auto producing = [](std::vector<std::string> pieces, uint64_t cut_to, bool fail) {
+    return [=](FileOut& out) -> Status {
+      for (const std::string& piece : pieces)
+        if (!out.append(piece)) return out.failure();
+      if (cut_to < out.size() && !out.cut(cut_to)) return out.failure();
+      if (fail) return failure("no", "no");
+      return {};
+    };
+  };
+  struct Case {
+    const char* name;
+    bool hard_link;  // the target has a second name: rewritten in place
+    std::vector<std::string> pieces;
+    uint64_t cut_to;
+    bool fail;
+    std::string expected;  // the target afterwards
+  } cases[] = {
+      {"new.txt", false, {"ab", "", "cd"}, 99, false, "abcd"},
+      {"cut.txt", false, {"keep", "drop"}, 4, false, "keep"},
+      {"linked.txt", true, {"new, ", "and longer"}, 99, false, "new, and longer"},
+      {"linked-cut.txt", true, {"xyz"}, 1, false, "x"},
+      {"failed.txt", false, {"half"}, 99, true, "old"},
+      {"linked-failed.txt", true, {"half"}, 99, true, "old"},
+  };
+  for (const Case& c : cases) {
+    if (c.name != std::string("new.txt")) put(c.name, "old", 0640);
+    if (c.hard_link) { ASSERT_EQ(::link(path(c.name).c_str(), path(std::string(c.name) + ".2").c_str()), 0); }
+    Status written =
+        write_file_atomically_from(path(c.name), producing(c.pieces, c.cut_to, c.fail), ExpectedDisk::unchecked());
+    EXPECT_EQ(written.ok(), !c.fail) << c.name;
+    EXPECT_EQ(get(c.name), c.expected) << c.name;
+    if (c.hard_link) { EXPECT_EQ(get(std::string(c.name) + ".2"), c.expected) << c.name; }
+    if (c.name != std::string("new.txt")) { EXPECT_EQ(mode_of(c.name), 0640u) << c.name; }
+  }
+  ASSERT_TRUE(write_profile_file_from(path("private"), producing({"s"}, 9, false)));
+  EXPECT_EQ(mode_of("private"), kPrivateFileMode);
+  for (const std::string& name : names()) EXPECT_EQ(name.find(".pellucor-"), std::string::npos) << name;
+}
+
 TEST_F(FileIo, ProfileFilesBehindSymbolicLinks) {
   put("real.json", "{}", 0644);
   ::mkfifo(path("fifo").c_str(), 0600);
@@ -416,6 +459,11 @@ TEST_F(FileIo, ProfileFilesBehindSymbolicLinks) {
       if (read) EXPECT_EQ(*read, "{}") << c.link_to;
       else EXPECT_NE(read.text().en.find(path("config.json") + " is refused"), std::string::npos) << read.text().en;
     }
+    Status streamed = write_profile_file_from(path("config.json"), [](FileOut& out) {
+      return out.append("{\"tab\":") && out.append("3}") ? Status{} : Status(out.failure());
+    });
+    EXPECT_EQ(streamed.ok(), c.usable) << c.link_to;
+    if (streamed) { EXPECT_EQ(*read_profile_file(path("config.json"), true), "{\"tab\":3}"); }
     Status written = write_profile_file(path("config.json"), "{\"tab\":2}");
     EXPECT_EQ(written.ok(), c.usable) << c.link_to;
     if (!written) EXPECT_NE(written.text().es.find("Se rechaza " + path("config.json")), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,106 @@ TEST(SessionRecords, WriteThenReadKeepsEveryText) {
   auto back = session::read_session(text.value());
   ASSERT_TRUE(back.ok()) << back.error().display();
   EXPECT_EQ(back.value(), s);
+}
+
+namespace {
+
+// What a sink is handed, as one string (cut back as the writer asks).
+struct StringSink final : JsonSink {
+  bool append(std::string_view bytes) override {
+    text.append(bytes);
+    ++blocks;
+    return true;
+  }
+  bool cut(uint64_t size) override {
+    text.resize(std::min<uint64_t>(size, text.size()));
+    ++cuts;
+    return true;
+  }
+  std::string text;
+  int blocks = 0, cuts = 0;
+};
+
+session::Saved document_with(std::string contents, std::string name = "a.txt") {
+  session::Saved doc;
+  doc.meta.name = std::move(name);
+  doc.meta.lang = "normal";
+  doc.contents = std::move(contents);
+  return doc;
+}
+
+}  // namespace
+
+// The snapshot streamed into a sink is the text write_session makes, byte for
+// byte, including texts longer than the writer's blocks, escapes across
+// their edges, and entries left out after part of them was handed over.
+TEST(SessionRecords, StreamedSnapshotIsTheWrittenText) {
+  const size_t block = size_t{1} << 20;
+  std::string escapes = "\"\\\b\f\n\r\t" + std::string(1, '\x01') + std::string(1, '\x1f') + "\x7f";
+  std::string edge(block - 3, 'a');
+  edge += "\"\n\x02\xc3\xa9z";  // escapes and a two-byte character at the block's edge
+  std::string controls(block + 17, '\x01');  // each byte six in the text
+  std::string bad_utf8 = std::string(block * 2, 'b') + "\xff";
+  session::Tab tab;
+  tab.id = 2;
+  tab.selections = {{1, 2}, {3, 4}};
+  tab.folds = {5};
+
+  std::vector<std::pair<std::string, session::Snapshot>> table;
+  table.push_back({"empty", session::Snapshot{}});
+  {
+    session::Snapshot s;
+    s.active = 1;
+    s.panes[1].tabs = {tab};
+    s.documents[2] = document_with(escapes + "ñ€😀");
+    s.documents[2].meta.file = session::Record{"/tmp/x\xff.txt", Encoding::legacy(1252), {}};  // lossless path form
+    s.documents[7] = document_with("", "new 1");
+    s.documents[9] = session::Saved{};
+    table.push_back({"small texts and escapes", s});
+  }
+  {
+    session::Snapshot s;
+    s.documents[1] = document_with(edge);
+    s.documents[2] = document_with(controls);
+    table.push_back({"longer than a block", s});
+  }
+  {
+    session::Snapshot s;
+    s.documents[1] = document_with(edge);
+    s.documents[2] = document_with(bad_utf8);       // left out
+    s.documents[3] = document_with(std::string(block * 2, 'k'), "\xfe");  // left out by its name, after its text
+    s.documents[4] = document_with("after");
+    table.push_back({"entries left out", s});
+  }
+  for (const auto& [name, snapshot] : table) {
+    auto whole = session::write_session(snapshot);
+    ASSERT_TRUE(whole.ok()) << name;
+    StringSink sink;
+    ASSERT_TRUE(session::write_session_to(sink, session::borrowed(snapshot)).ok()) << name;
+    EXPECT_EQ(sink.text.size(), whole.value().size()) << name;
+    EXPECT_TRUE(sink.text == whole.value()) << name;
+    EXPECT_TRUE(session::owned(session::borrowed(snapshot)) == snapshot) << name;
+  }
+  StringSink sink;
+  ASSERT_TRUE(session::write_session_to(sink, session::borrowed(table[3].second)).ok());
+  EXPECT_GT(sink.blocks, 2);  // handed over in blocks, never whole
+  EXPECT_GE(sink.cuts, 1);    // the entry left out was partly handed over
+  auto back = session::read_session(sink.text);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value().documents.size(), 2u);
+}
+
+// A sink that refuses bytes fails the text, never reports it written.
+TEST(SessionRecords, StreamedSnapshotFailsWithItsSink) {
+  struct Full final : JsonSink {
+    bool append(std::string_view) override { return false; }
+    bool cut(uint64_t) override { return true; }
+  } full;
+  session::Snapshot s;
+  s.documents[1] = document_with(std::string(3u << 20, 'a'));
+  auto written = session::write_session_to(full, session::borrowed(s));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().text.es, kJsonSinkFailed);
 }
 
 TEST(SessionRecords, ClampedIndexes) {

@@ -100,6 +100,66 @@ TEST_F(Storage, LoadFailures) {
   }
 }
 
+// The read of a UTF-8 file in blocks gives what the read of the whole file
+// gives, and is taken exactly when that read gives plain UTF-8: characters,
+// a CR LF and bad bytes cut by a block's edge, byte-order marks, ASCII (which
+// may count as the ANSI code page), other encodings.
+TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
+  const size_t block = kStreamBlock;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int eol;  // the line-end mode when it is streamed
+  } cases[] = {
+      {"two bytes across the edge", std::string(block - 1, 'a') + "\xC3\xA9\r\nx", 0},
+      {"four bytes across the edge", std::string(block - 2, 'a') + "\xF0\x9F\x98\x80\n", 2},
+      {"three bytes after two blocks", std::string(2 * block - 1, 'a') + "\xE2\x82\xAC", 0},
+      {"CR at the edge, LF after it", std::string(block - 1, 'a') + "\r\nb", 0},
+      {"CR at the edge, then text", std::string(block - 1, 'a') + "\rb\n", 1},
+      {"a lone CR at the end", "abc\r", 1},
+      {"no line end", "\xC3\xA9", 0},
+      {"plain ASCII", "plain\n", 2},
+      {"a bad byte at the edge", std::string(block - 1, 'a') + "\xC3(", 0},
+      {"a bad byte far in", std::string(3 * block, 'a') + "\xFF", 0},
+      {"cut short at the end", "abc\xE2\x82", 0},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" "abc", 0},
+      {"UTF-16 LE", std::string("\xFF\xFE\x41\x00", 4), 0},
+      {"Latin-1", "caf\xE9 cr\xE8me", 0},
+  };
+  for (const Case& c : cases) {
+    put("f.txt", c.bytes);
+    for (std::optional<Encoding> encoding : {std::optional<Encoding>(), std::optional<Encoding>(Encoding::utf8())})
+      for (bool ascii_utf8 : {false, true}) {
+        const std::string what = std::string(c.name) + (encoding ? " as UTF-8" : "") + (ascii_utf8 ? " ascii" : "");
+        std::string text;
+        int blocks = 0;
+        auto streamed = stream_utf8_document_file(path("f.txt"), encoding, ascii_utf8, c.bytes.size(),
+                                                  [&](std::string_view b) {
+                                                    text += b;
+                                                    ++blocks;
+                                                    return true;
+                                                  });
+        auto whole = load_document_file(path("f.txt"), encoding, true, ascii_utf8, c.bytes.size());
+        const bool plain = whole && whole->disk.encoding == Encoding::utf8() && whole->left_out == 0;
+        ASSERT_EQ(streamed.has_value(), plain) << what;
+        if (!streamed) continue;
+        EXPECT_TRUE(text == whole->text) << what;
+        EXPECT_EQ(streamed->disk.path, whole->disk.path) << what;
+        EXPECT_EQ(streamed->disk.sha256, whole->disk.sha256) << what;
+        EXPECT_EQ(streamed->disk.encoding, Encoding::utf8()) << what;
+        EXPECT_EQ(streamed->eol, c.eol) << what;
+        EXPECT_GE(blocks, static_cast<int>(c.bytes.size() / block)) << what;
+      }
+  }
+  // A limit below the size, and a taker that refuses a block: read whole.
+  put("f.txt", "one\ntwo\n");
+  auto take = [](std::string_view) { return true; };
+  EXPECT_FALSE(stream_utf8_document_file(path("f.txt"), std::nullopt, true, 4, take));
+  EXPECT_FALSE(stream_utf8_document_file(path("f.txt"), std::nullopt, true, std::nullopt, [](std::string_view) { return false; }));
+  EXPECT_TRUE(stream_utf8_document_file(path("f.txt"), std::nullopt, true, std::nullopt, take));
+  EXPECT_FALSE(stream_utf8_document_file(path("missing"), std::nullopt, true, std::nullopt, take));
+}
+
 TEST_F(Storage, AReadThatStopsShortEndsAtTheLastCompleteLine) {
   // The size the 2 GiB question was asked about, with the file larger now.
   struct Case {

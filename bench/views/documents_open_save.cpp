@@ -10,12 +10,13 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/support/big_files.h"
 #include "engine/src/editing.h"
 #include "host/host.h"
 #include "host/main_window.h"
@@ -29,13 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& big_file() {
-  static const fs::path path = [] {
-    fs::path p = fs::temp_directory_path() / "pellucor-bench-open.txt";
-    const std::string line = "The quick brown fox jumps over the lazy dog; 0123456789 äöü ñ €\n";
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    for (size_t written = 0; written < (200u << 20); written += line.size()) out << line;
-    return p;
-  }();
+  static const fs::path path = pellucor::bench::write_big_text_file(
+      "pellucor-bench-open.txt", "The quick brown fox jumps over the lazy dog; 0123456789 äöü ñ €\n", 200u << 20);
   return path;
 }
 
@@ -62,15 +58,24 @@ void BM_ReadWhole(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(big_file())));
 }
 
+// `peak_over_file`: the most the process held while opening, from what it
+// held before, over the file size.
 void BM_OpenToFirstPaint(benchmark::State& state) {
+  int64_t worst = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const int64_t before = pellucor::bench::resident_bytes("VmRSS:");
+    pellucor::bench::reset_peak_resident();
+    state.ResumeTiming();
     auto app = fresh_state();
     if (!pellucor::open_paths(*app, big_file().string())) state.SkipWithError("open failed");
     paint();
     state.PauseTiming();
+    worst = std::max(worst, pellucor::bench::resident_bytes("VmHWM:") - before);
     app.reset();
     state.ResumeTiming();
   }
+  state.counters["peak_over_file"] = static_cast<double>(worst) / static_cast<double>(fs::file_size(big_file()));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(big_file())));
 }
 

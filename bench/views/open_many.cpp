@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/tabs.h"
 
 extern char** environ;
 
@@ -122,6 +124,53 @@ void BM_HandedToARunningWindow(benchmark::State& bench) {
   bench.counters["files"] = static_cast<double>(f.paths.size());
 }
 
+// The window with the n files open in one pane, shown and painted.
+std::unique_ptr<pellucor::AppState> window_with_files(const Files& f) {
+  start_window();
+  pellucor::Args args;
+  args.paths = f.paths;
+  auto state = fresh_state(f.root);
+  pellucor::open_from_arguments(*state, args);
+  pellucor::host::host_state().main->show();
+  QApplication::processEvents();
+  return state;
+}
+
+// One step per tab on the window with the n files open, the window repainted
+// after each; `per_tab_us` is the wall time of a step, which stays flat when
+// a change costs the same whatever the tab count.
+template <class Step>
+void step_through_tabs(benchmark::State& bench, Step step) {
+  const Files& f = files(static_cast<size_t>(bench.range(0)));
+  std::chrono::duration<double> spent{};
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    auto state = window_with_files(f);
+    const size_t tabs = state->panes[0].tabs.size();
+    bench.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < tabs; ++i) {
+      step(*state, i);
+      QApplication::processEvents();
+    }
+    spent += std::chrono::steady_clock::now() - start;
+    bench.PauseTiming();
+    state.reset();
+    bench.ResumeTiming();
+  }
+  bench.counters["per_tab_us"] = spent.count() * 1e6 / static_cast<double>(f.paths.size() * bench.iterations());
+}
+
+// Every tab made active in turn.
+void BM_SwitchToEveryTab(benchmark::State& bench) {
+  step_through_tabs(bench, [](pellucor::AppState& state, size_t i) { pellucor::activate_pane(state, 0, i); });
+}
+
+// Every tab closed, the active one each time.
+void BM_CloseEveryTab(benchmark::State& bench) {
+  step_through_tabs(bench, [](pellucor::AppState& state, size_t) { pellucor::close_tab(state, true); });
+}
+
 // `cat` of the same files to /dev/null.
 void BM_CatOfTheSameFiles(benchmark::State& bench) {
   const Files& f = files(static_cast<size_t>(bench.range(0)));
@@ -147,6 +196,8 @@ BENCHMARK(BM_CommandLineUntilTheWindowShows)->Arg(2000)->Unit(benchmark::kMillis
 BENCHMARK(BM_CatOfTheSameFiles)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandedToARunningWindow)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CatOfTheSameFiles)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchToEveryTab)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CloseEveryTab)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -174,11 +174,16 @@ void join_or_split_lines(ViewId view, bool split) {
 }
 
 void load_text(ViewId view, std::string_view text) {
-  sci(view, SCI_SETEOLMODE, static_cast<uintptr_t>(detect_eol_mode(text)));
   sci(view, SCI_SETREADONLY, 0);
   sci(view, SCI_SETUNDOCOLLECTION, 0);
   sci(view, SCI_CLEARALL);
   sci(view, SCI_ADDTEXT, text.size(), text_arg(text.data()));
+  settle_loaded_text(view, detect_eol_mode(text));
+}
+
+void settle_loaded_text(ViewId view, int eol_mode) {
+  sci(view, SCI_SETEOLMODE, static_cast<uintptr_t>(eol_mode));
+  sci(view, SCI_SETREADONLY, 0);
   sci(view, SCI_SETUNDOCOLLECTION, 1);
   sci(view, SCI_EMPTYUNDOBUFFER);
   sci(view, SCI_SETSAVEPOINT);

@@ -49,6 +49,10 @@ void join_or_split_lines(ViewId view, bool split);
 // Replaces the whole text: line-end mode from the first line end, writable,
 // no undo history, save point, caret at 0.
 void load_text(ViewId view, std::string_view text);
+// What load_text does after the text is in, for a document filled otherwise
+// (through the loader): that line-end mode, writable, no undo history, save
+// point, caret at 0.
+void settle_loaded_text(ViewId view, int eol_mode);
 // 0 CRLF (also when there is no line end), 1 CR, 2 LF: the first line end decides.
 int detect_eol_mode(std::string_view text);
 

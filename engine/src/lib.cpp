@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ILoader.h"
 #include "Scintilla.h"
 #include "host/view_bridge.h"
 
@@ -71,6 +72,23 @@ DocumentHandle create_document(ViewId view, bool without_styles) {
   const intptr_t doc = send_message(view, SCI_CREATEDOCUMENT, 0, options);
   if (doc == 0) internal_fault("assertion failed: the editor could not create a document");
   return DocumentHandle(static_cast<uintptr_t>(doc), view);
+}
+
+std::optional<DocumentHandle> load_document(ViewId view, bool without_styles, size_t size,
+                                            const std::function<bool(const std::function<bool(std::string_view)>&)>& fill) {
+  const intptr_t options = SC_DOCUMENTOPTION_TEXT_LARGE | (without_styles ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
+  auto* loader = reinterpret_cast<Scintilla::ILoader*>(send_message(view, SCI_CREATELOADER, size + 1, options));
+  if (loader == nullptr) return std::nullopt;
+  bool taken = true;
+  const bool filled = fill([&](std::string_view block) {
+    taken = taken && loader->AddData(block.data(), static_cast<Sci_Position>(block.size())) == SC_STATUS_OK;
+    return taken;
+  });
+  if (!filled || !taken) {
+    loader->Release();
+    return std::nullopt;
+  }
+  return DocumentHandle(reinterpret_cast<uintptr_t>(loader->ConvertToDocument()), view);
 }
 
 void attach_document(ViewId view, const DocumentHandle& document) {

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "src/result.h"
@@ -83,11 +85,23 @@ class DocumentHandle {
   uintptr_t document_;
   ViewId view_;
   friend DocumentHandle create_document(ViewId, bool);
+  friend std::optional<DocumentHandle> load_document(ViewId, bool, size_t,
+                                                     const std::function<bool(const std::function<bool(std::string_view)>&)>&);
 };
 
 // A new document made through `view`; `without_styles` for files too large to
 // style (the document then keeps no style bytes).
 DocumentHandle create_document(ViewId view, bool without_styles);
+
+// A new document as create_document makes it, filled through the editor's
+// loader with the blocks `fill` hands to the function it gets (which is false
+// when the editor could not take a block); `size` bytes are reserved at once.
+// None, and nothing kept, when the editor has no loader, took a block badly
+// or `fill` gave up (returned false). The view's own document and state are
+// left as they were except for its folds: use a view that gets a document
+// attached next (the spare view).
+std::optional<DocumentHandle> load_document(ViewId view, bool without_styles, size_t size,
+                                            const std::function<bool(const std::function<bool(std::string_view)>&)>& fill);
 
 // Shows the document in the view (the view's previous document loses this
 // view's reference) and sets UTF-8 again.

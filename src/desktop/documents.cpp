@@ -235,19 +235,22 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
   set_link_indicator_style(view, static_cast<uint32_t>(st.edit.link_style), st.dark);
 }
 
-uint64_t create_document_tab(AppState& state, Document meta, std::string_view text, int eol_mode,
-                             const std::vector<uint64_t>& bookmarks) {
-  // The large-file rule: the file's size when it has one, else the text's.
-  uint64_t size = text.size();
+namespace {
+
+// The large-file rule: the file's size when it has one, else the text's.
+bool large_document(AppState& state, const Document& meta, uint64_t text_size) {
+  uint64_t size = text_size;
   if (meta.disk)
     if (auto stamp = file_stamp(meta.disk->path)) size = stamp->size;
   bool large = is_large_document(state.settings.edit, size);
   if (large && !state.settings.edit.large_wrap && state.settings.wrap) state.settings.wrap = false;
+  return large;
+}
 
+// The tab of a new document whose text the spare view shows already.
+uint64_t finish_document_tab(AppState& state, Document meta, std::shared_ptr<DocumentHandle> handle, int eol_mode,
+                             const std::vector<uint64_t>& bookmarks) {
   ViewId spare = spare_view();
-  auto handle = std::make_shared<DocumentHandle>(create_document(spare, large));
-  attach_document(spare, *handle);
-  load_text(spare, text);
   set_eol_mode(spare, eol_mode);
   set_change_history_from_settings(state, spare);
 
@@ -274,6 +277,36 @@ uint64_t create_document_tab(AppState& state, Document meta, std::string_view te
   document.id = id;
   state.documents[id] = std::move(document);
   return id;
+}
+
+}  // namespace
+
+uint64_t create_document_tab(AppState& state, Document meta, std::string_view text, int eol_mode,
+                             const std::vector<uint64_t>& bookmarks) {
+  const bool large = large_document(state, meta, text.size());
+  ViewId spare = spare_view();
+  auto handle = std::make_shared<DocumentHandle>(create_document(spare, large));
+  attach_document(spare, *handle);
+  load_text(spare, text);
+  return finish_document_tab(state, std::move(meta), std::move(handle), eol_mode, bookmarks);
+}
+
+std::optional<uint64_t> create_document_tab_streamed(AppState& state, Document meta, uint64_t size,
+                                                     const DocumentFill& fill) {
+  const bool large = large_document(state, meta, size);
+  ViewId spare = spare_view();
+  std::optional<StreamedFile> streamed;
+  auto loaded = load_document(spare, large, static_cast<size_t>(size), [&](const std::function<bool(std::string_view)>& add) {
+    streamed = fill(add);
+    return streamed.has_value();
+  });
+  if (!loaded) return std::nullopt;
+  auto handle = std::make_shared<DocumentHandle>(std::move(*loaded));
+  attach_document(spare, *handle);
+  settle_loaded_text(spare, streamed->eol);
+  meta.disk = streamed->disk;
+  meta.encoding = streamed->disk.encoding;
+  return finish_document_tab(state, std::move(meta), std::move(handle), streamed->eol, {});
 }
 
 bool can_replace_start_document(AppState& state) {
@@ -637,6 +670,24 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
   }
   LargeFileAnswer large = ask_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, key);
   if (!large.open) return std::nullopt;
+  Document meta;
+  meta.name = display_path(file_name_of_path(key));
+  meta.language = language_for_path(language_context(state), meta.name);
+  // A UTF-8 file goes from the disk into the editor block by block; any
+  // other is read whole and decoded.
+  auto opened = [&](uint64_t id) {
+    state.settings.last_directory = folder_of_path(key);
+    remove_recent_file(recent_files(state), key);
+    recent_files_changed(state);
+    opened_new = true;
+    return id;
+  };
+  const bool ascii_utf8 = ascii_as_utf8(state);
+  auto streamed = create_document_tab_streamed(
+      state, meta, large.limit.value_or(0), [&](const std::function<bool(std::string_view)>& add) {
+        return stream_utf8_document_file(key, std::nullopt, ascii_utf8, large.limit, add);
+      });
+  if (streamed) return opened(*streamed);
   auto loaded =
       load_document_file(key, std::nullopt, state.settings.detect_encoding, ascii_as_utf8(state), large.limit);
   if (!loaded) {
@@ -644,18 +695,10 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
     return std::nullopt;
   }
   left_out = loaded->left_out;
-  Document meta;
-  meta.name = display_path(file_name_of_path(key));
-  meta.language = language_for_path(language_context(state), meta.name);
   meta.encoding = loaded->disk.encoding;
   meta.disk = loaded->disk;
   int eol = eol_of_text(loaded->text);
-  uint64_t id = create_document_tab(state, std::move(meta), loaded->text, eol, {});
-  state.settings.last_directory = folder_of_path(key);
-  remove_recent_file(recent_files(state), key);
-  recent_files_changed(state);
-  opened_new = true;
-  return id;
+  return opened(create_document_tab(state, std::move(meta), loaded->text, eol, {}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "src/desktop/recent_list.h"
 #include "src/encodings.h"
 #include "src/search.h"
+#include "src/storage.h"
 
 namespace pellucor {
 
@@ -55,6 +57,13 @@ bool has_unsaved_changes(AppState& state, uint64_t id);
 // disk, encoding, read-only request, format-dirty) and inserts its record.
 uint64_t create_document_tab(AppState& state, Document meta, std::string_view text, int eol_mode,
                              const std::vector<uint64_t>& bookmarks);
+// The same, with the text handed to the editor in blocks by `fill` as it is
+// read (never whole in memory), which also gives the disk state and line-end
+// mode (then in `meta`). `size` is the text's expected size. None, and
+// nothing made, when `fill` gives none.
+using DocumentFill = std::function<std::optional<StreamedFile>(const std::function<bool(std::string_view)>& add)>;
+std::optional<uint64_t> create_document_tab_streamed(AppState& state, Document meta, uint64_t size,
+                                                     const DocumentFill& fill);
 // Appends a tab for the document to the active pane and shows it; with
 // replace_start a lone untouched new document makes room for it.
 void add_document_tab(AppState& state, uint64_t id, bool replace_start);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <list>
 
 #include "engine/src/editing.h"
 #include "engine/src/marks.h"
@@ -156,11 +157,15 @@ size_t place_tab(Pane& pane, Tab tab, bool replace_state) {
 
 }  // namespace
 
-session::Snapshot build_session_snapshot(AppState& state, bool full) {
-  SpareViewKept spare;
+namespace {
+
+// The snapshot with each stored text borrowed from its view, not copied; the
+// texts that must be copied all the same go to `kept` (a view whose bytes are
+// not UTF-8 gives its text repaired, as get_text does).
+session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::string>& kept) {
   capture_view_state(state, 0);
   capture_view_state(state, 1);
-  session::Snapshot snapshot;
+  session::SnapshotText snapshot;
   snapshot.version = session::kVersion;
   snapshot.active = state.active_pane;
   for (uint32_t p = 0; p < 2; ++p) {
@@ -171,7 +176,7 @@ session::Snapshot build_session_snapshot(AppState& state, bool full) {
   for (auto& [id, document] : state.documents) {
     if (!full && !document.disk) continue;
     ViewId view = view_for_document(state, id);
-    session::Saved saved;
+    session::SavedText saved;
     saved.meta.name = document.name;
     saved.meta.lang = document.language;
     saved.meta.read_only = document.read_only_request;
@@ -180,12 +185,23 @@ session::Snapshot build_session_snapshot(AppState& state, bool full) {
     if (document.disk)
       saved.meta.file = session::Record{document.disk->path, document.disk->encoding, document.disk->sha256};
     bool modified = document.modified || document.restored_changes || get_modify(view);
-    if (full && (modified || document.format_dirty || !document.disk)) saved.contents = get_text(view);
+    if (full && (modified || document.format_dirty || !document.disk)) {
+      std::string_view text = view_text(view);
+      saved.contents = json_utf8_valid(text) ? text : std::string_view(kept.emplace_back(get_text(view)));
+    }
     saved.eol = static_cast<uint64_t>(get_eol_mode(view));
     saved.bookmarks = bookmarks_of(view);
     snapshot.documents[static_cast<uint32_t>(id)] = std::move(saved);
   }
   return snapshot;
+}
+
+}  // namespace
+
+session::Snapshot build_session_snapshot(AppState& state, bool full) {
+  SpareViewKept spare;
+  std::list<std::string> kept;
+  return session::owned(borrow_session(state, full, kept));
 }
 
 namespace {
@@ -195,14 +211,31 @@ bool is_own_session_file(const AppState& state, const std::string& path) {
          same_file_path(path, (std::filesystem::path(state.instance.folder) / "session.json").string());
 }
 
-// The profile's own session.json is private and may be a link to a file of
-// this user; a session saved elsewhere is written as any other file.
-Status write_snapshot(AppState& state, const session::Snapshot& snapshot, const std::string& path) {
+// The JSON text goes straight into the file being written.
+struct FileJsonSink final : JsonSink {
+  explicit FileJsonSink(FileOut& o) : out(o) {}
+  bool append(std::string_view bytes) override { return out.append(bytes); }
+  bool cut(uint64_t size) override { return out.cut(size); }
+  FileOut& out;
+};
+
+// The snapshot of the state, written to the path as it is made: the texts go
+// from the views into the file, never whole into a buffer. The profile's own
+// session.json is private and may be a link to a file of this user; a
+// session saved elsewhere is written as any other file.
+Status write_snapshot(AppState& state, bool full, const std::string& path) {
+  SpareViewKept spare;
+  std::list<std::string> kept;
+  const session::SnapshotText snapshot = borrow_session(state, full, kept);
   DroppedEntries dropped;
-  auto text = session::write_session(snapshot);
-  if (!text) return text.error();
-  Status written = is_own_session_file(state, path) ? write_profile_file(path, *text)
-                                                    : write_file_atomically(path, *text, ExpectedDisk::unchecked());
+  FileProducer produce = [&](FileOut& out) -> Status {
+    FileJsonSink sink(out);
+    Status written = session::write_session_to(sink, snapshot);
+    return !written && out.failed() ? Status(out.failure()) : written;
+  };
+  Status written = is_own_session_file(state, path)
+                       ? write_profile_file_from(path, produce)
+                       : write_file_atomically_from(path, produce, ExpectedDisk::unchecked());
   if (!written) return written;
   if (dropped.count())
     seams::set_status_text(state, dropped_entries_note(file_name_of_path(path), dropped.count()).pick(state.settings.spanish));
@@ -224,7 +257,7 @@ bool protected_target(const AppState& state, const std::string& path) {
 
 Status save_session(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
-  if (auto written = write_snapshot(state, build_session_snapshot(state, true), path); !written) return written;
+  if (auto written = write_snapshot(state, true, path); !written) return written;
   state.created_at = AppState::Clock::now();
   state.session_changed = false;
   return {};
@@ -232,7 +265,7 @@ Status save_session(AppState& state, const std::string& path) {
 
 Status save_session_file(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
-  return write_snapshot(state, build_session_snapshot(state, false), path);
+  return write_snapshot(state, false, path);
 }
 
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {

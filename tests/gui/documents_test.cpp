@@ -90,6 +90,8 @@ TEST_F(Documents, EditAndSaveKeepBytesEncodingLineEndsAndMode) {
       {"bom.txt", "\xEF\xBB\xBF" "a\r\nb\r\n\xC3\xA9", "\xEF\xBB\xBF" "Xa\r\nb\r\n\xC3\xA9", EncodingKind::Utf8Bom},
       {"le.txt", std::string("\xFF\xFE" "a\0\n\0", 6), std::string("\xFF\xFE" "X\0a\0\n\0", 8), EncodingKind::Utf16Le},
       {"plain.txt", "one\rtwo\r", "Xone\rtwo\r", EncodingKind::Utf8},
+      {"big.txt", std::string((1u << 20) - 1, 'a') + "\xC3\xA9\nb", "X" + std::string((1u << 20) - 1, 'a') + "\xC3\xA9\nb",
+       EncodingKind::Utf8},
   };
   for (const Case& c : cases) {
     fs::path file = root / c.name;
@@ -107,7 +109,42 @@ TEST_F(Documents, EditAndSaveKeepBytesEncodingLineEndsAndMode) {
     EXPECT_FALSE(has_unsaved_changes(*state, d.id));
   }
   // The first file replaced the untouched start document; the others came after.
-  EXPECT_EQ(state->documents.size(), 3u);
+  EXPECT_EQ(state->documents.size(), 4u);
+}
+
+// A UTF-8 file goes into its view block by block: the view holds its bytes
+// with the line-end mode of its first line end, at its save point, with no
+// undo history, and edits and undoes as any loaded text.
+TEST_F(Documents, AUtf8FileOpensWithItsBytesSavePointAndLineEnds) {
+  const size_t block = size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int eol;
+  } cases[] = {
+      {"edge.txt", std::string(block - 1, 'a') + "\xE2\x82\xAC\r\nb\n", 0},
+      {"cr.txt", std::string(2 * block, 'c') + "\rd", 1},
+      {"small.txt", "x\ny", 2},
+  };
+  for (const Case& c : cases) {
+    fs::path file = root / c.name;
+    write_bytes(file, c.bytes);
+    ASSERT_TRUE(open_paths(*state, file.string())) << c.name;
+    Document& d = active_document(*state);
+    ViewId view = active_view();
+    EXPECT_TRUE(get_text(view) == c.bytes) << c.name;
+    EXPECT_EQ(d.encoding, Encoding::utf8()) << c.name;
+    EXPECT_EQ(d.disk->sha256, sha256_of_bytes(c.bytes)) << c.name;
+    EXPECT_EQ(get_eol_mode(view), c.eol) << c.name;
+    EXPECT_FALSE(get_modify(view)) << c.name;
+    EXPECT_FALSE(can_undo(view)) << c.name;
+    EXPECT_EQ(get_current_pos(view), 0u) << c.name;
+    insert_text(view, "X");
+    EXPECT_TRUE(get_modify(view)) << c.name;
+    send_message(view, 2176 /* SCI_UNDO */);
+    EXPECT_TRUE(get_text(view) == c.bytes) << c.name;
+    EXPECT_FALSE(get_modify(view)) << c.name;
+  }
 }
 
 TEST_F(Documents, OpeningTheSameFileAgainActivatesItsTab) {
@@ -337,6 +374,26 @@ TEST_F(Documents, SessionGivesBackUnsavedTextsByteForByte) {
   // The next new document does not repeat a restored name.
   new_document(*state);
   EXPECT_EQ(active_document(*state).name, "new 3");
+}
+
+// The snapshot goes from the views into session.json as it is written: the
+// file holds what write_session makes of the same snapshot, with escapes, and
+// with the repaired text of a view whose bytes are not UTF-8.
+TEST_F(Documents, SnapshotFileIsTheSessionTextOfTheViews) {
+  std::string text = every_kind_of_character();
+  send_message(active_view(), 2001 /* SCI_ADDTEXT */, text.size(), reinterpret_cast<intptr_t>(text.data()));
+  new_document(*state);
+  const std::string stray = "caf\xe9 \"quoted\"";
+  send_message(active_view(), 2001 /* SCI_ADDTEXT */, stray.size(), reinterpret_cast<intptr_t>(stray.data()));
+  fs::path kept = root / "kept.txt";
+  write_bytes(kept, "kept");
+  ASSERT_TRUE(open_paths(*state, kept.string()));
+  const fs::path session = root / "profile" / "session.json";
+  ASSERT_TRUE(save_session(*state, session.string()));
+  const std::string written = read_bytes(session);
+  EXPECT_TRUE(written == session::write_session(build_session_snapshot(*state, true)).value());
+  EXPECT_NE(written.find("\"contents\":\"caf\xef\xbf\xbd \\\"quoted\\\"\""), std::string::npos) << written;
+  EXPECT_NE(written.find("\"contents\":null"), std::string::npos);  // the unchanged file
 }
 
 TEST_F(Documents, SessionEntriesWhoseFileCannotBeOpenedAreKeptAndReported) {
