@@ -70,7 +70,11 @@ void set_function_list_rows(const uint8_t* rows, uint32_t count, const char* sea
   HostState& hs = host_state();
   hs.function_list_value = value;
   const QString text = QString::fromUtf8(search ? search : "");
-  if (hs.function_list_search != text) hs.function_list_search = text;
+  if (hs.function_list_search != text) {
+    hs.function_list_search = text;
+    if (FrameWidget* f = frame()) f->set_search_text(text);
+  }
+  if (FrameWidget* f = frame()) f->update();
 }
 
 int32_t zone_list_selection() {

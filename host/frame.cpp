@@ -19,6 +19,7 @@
 #include "host/main_window.h"
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
+#include "host/panel_icons.h"
 #include "host/window_events.h"
 #include "host/zone_list.h"
 #include "src/desktop/state_cell.h"
@@ -72,7 +73,7 @@ QAbstractButton* make_restore_button(QWidget* parent) {
 
 namespace {
 
-constexpr uint32_t kPanelPageEvent = 44, kResultsEvent = 30;
+constexpr uint32_t kPanelPageEvent = 44, kResultsEvent = 30, kFunctionListEvent = 28;
 constexpr uint32_t kFunctionListPage = 44084;
 
 }  // namespace
@@ -87,11 +88,23 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
       view->hide();
     }
   }
+  // The document map never takes the focus: it only shows the text.
+  if (QWidget* map = view_widget(2)) map->setFocusPolicy(Qt::NoFocus);
   for (int side = 0; side < 2; ++side) lists_[side] = make_zone_list(side, this);
   restore_ = make_restore_button(this);
+  search_ = make_search_box(this, lists_[1]);
 }
 
 void FrameWidget::fill_zone_list(int side) { host::fill_zone_list(lists_[side], side); }
+
+void FrameWidget::set_search_text(const QString& text) { host::set_search_text(search_, text); }
+
+Rect FrameWidget::tool_button(int index) const {
+  if (layout_.search_edit.empty() || index < 0 || index > 2) return {};
+  const Rect band = caption_band(2);
+  const int32_t left = layout_.zones[2].right - 72 + 24 * index;
+  return Rect{left, band.bottom, left + 24, band.bottom + 23};
+}
 
 Rect FrameWidget::caption_band(int zone) const {
   const Rect& z = layout_.zones[zone];
@@ -186,6 +199,13 @@ void FrameWidget::relayout(bool keep_active) {
   }
   if (QWidget* bar = search_bar_widget(); bar && in.search_bar) bar->setGeometry(qrect(layout_.search_bar));
   if (docked) docked->setGeometry(qrect(layout_.udl));
+  if (layout_.search_edit.empty()) {
+    search_->hide();
+  } else {
+    search_->setGeometry(qrect(layout_.search_edit));
+    set_search_text(hs.function_list_search);
+    search_->show();
+  }
   for (int m = 0; m < 2; ++m) {
     QWidget* view = view_widget(static_cast<uint32_t>(m));
     if (!view) continue;
@@ -306,6 +326,7 @@ void FrameWidget::paint_zones(QPainter& p) {
                QStringLiteral("\u00D7"));
     if (z == 0) paint_left_header(p, band, d);
     paint_strip(p, z);
+    if (z == 2) paint_tool_buttons(p);
   }
 }
 
@@ -353,11 +374,28 @@ void FrameWidget::paint_strip(QPainter& p, int z) {
   }
 }
 
+void FrameWidget::paint_tool_buttons(QPainter& p) {
+  if (layout_.search_edit.empty()) return;
+  const bool d = dark();
+  for (int i = 0; i < 3; ++i) {
+    const Rect box = tool_button(i);
+    // The Sort button shows pressed while the list is sorted.
+    if (i == 0 && host_state().function_list_value) p.fillRect(qrect(box), d ? chrome(kHot) : bgr(0xFFE8D4));
+    paint_tool_icon(p, QRect(box.left + 4, box.top + 5, 16, 16), i, d);
+  }
+}
+
 bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return false;
   const HostState& hs = host_state();
   auto inside = [&pt](const Rect& r) { return !r.empty() && qrect(r).contains(pt); };
   if (left_header_click(caption_band(0), pt, lists_[0]->currentRow())) return true;
+  // The Function List's tool buttons: Sort, Reload, Options.
+  if (!layout_.search_edit.empty() && inside(layout_.zones[2]) && pt.y() >= caption_band(2).bottom &&
+      pt.x() >= layout_.zones[2].right - 72) {
+    pellucor::event(kFunctionListEvent, (pt.x() - (layout_.zones[2].right - 72)) / 24 + 1, 0, nullptr);
+    return true;
+  }
   for (int z = 0; z < 3; ++z) {
     if (inside(close_box(z))) {
       if (z == 1) pellucor::event(kResultsEvent, 14, -1, nullptr);

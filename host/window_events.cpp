@@ -210,8 +210,9 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
     return true;
   }
   if (code == 0) return false;
+  // The document map takes no keys: it only shows the text.
+  if (view == static_cast<int>(kMapView)) return true;
   // Views 0 and 1 and the main window itself route keys; other widgets keep them.
-  if (view == static_cast<int>(kMapView)) return false;
   if (k == 0 && view != 0 && view != 1 && focus != hs.main.data()) return false;
   if (k == 0 && !any_modifier && completion_active(view) &&
       (vk == kVkTab || vk == kVkEnter || vk == kVkEscape || vk == kVkPageUp || vk == kVkPageDown || vk == kVkUp ||
@@ -396,6 +397,7 @@ class WindowEvents : public QObject {
   using QObject::QObject;
 
   bool eventFilter(QObject* object, QEvent* e) override {
+    if (view_area_of(object) == static_cast<int>(kMapView) && map_event(e)) return true;
     switch (e->type()) {
       case QEvent::KeyPress: {
         QWidget* focus = QApplication::focusWidget();
@@ -454,17 +456,47 @@ class WindowEvents : public QObject {
         return pane_view(view) && object != view_widget(static_cast<uint32_t>(view)) &&
                wheel(view, static_cast<QWheelEvent*>(e));
       }
-      case QEvent::MouseButtonRelease:
-        if (view_area_of(object) == static_cast<int>(kMapView) &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-          raise(kMapClick, 0, 0);
-        return false;
       default:
         return false;
     }
   }
 
  private:
+  // The document map only shows the text: a left press moves the active view
+  // to the line under it (kind 16); its own selection, text drags, pastes
+  // and menus never happen. Dropped files go on to the drop handling.
+  static bool map_event(QEvent* e) {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        auto* press = static_cast<QMouseEvent*>(e);
+        if (press->button() != Qt::LeftButton) return true;
+        const QPoint at = press->position().toPoint();
+        const intptr_t position =
+            send_view_message(kMapView, 2023 /* SCI_POSITIONFROMPOINTCLOSE */, static_cast<uintptr_t>(at.x()), at.y());
+        if (position >= 0) {
+          send_view_message(kMapView, 2025 /* SCI_GOTOPOS */, static_cast<uintptr_t>(position), 0);
+          raise(kMapClick, 0, 0);
+        }
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+      case QEvent::ContextMenu:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::InputMethod:
+        return true;
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return local_files(static_cast<QDropEvent*>(e)->mimeData()).empty();
+      default:
+        return false;
+    }
+  }
+
   bool watched(QObject* object) const {
     int view = view_area_of(object);
     return object == host_state().main.data() || (view >= 0 && view <= 2);

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/folder_reader.h"
+#include "src/function_list.h"
 #include "src/recent_files.h"
 #include "src/instance.h"
 #include "src/macros.h"
@@ -128,6 +131,40 @@ struct ProjectPanel {
 struct PendingProjectItem {
   size_t panel = 0;
   ItemIndexPath path;
+// The Function List's view of one document: its filter (at most 255
+// characters), the names of its collapsed rows (the empty name is the root),
+// the selected row and whether its rows are sorted A to Z.
+struct FunctionListState {
+  std::string filter;
+  std::set<std::string> collapsed;
+  uint64_t selected = 0;
+  bool sorted = false;
+};
+
+// One row the Function List shows: the tree entry it stands for (the root
+// row: no position, the document's name, depth 0) with its level (0 root, 1
+// top level, 2 member), icon and expander (0 none, 1 collapsed, 2 expanded).
+struct FunctionListRow {
+  std::optional<size_t> position;
+  std::string name;
+  uint64_t depth = 0;
+  uint8_t level = 0, icon = 0, state = 0;
+  bool operator==(const FunctionListRow&) const = default;
+};
+
+// The Function List panel: shown while it is the right zone's page; the
+// document its tree was built for, with that document's language and name
+// and the editors' count of edits at the build; the tree (none when no rule
+// applied or the build failed), the rows shown and each document's state.
+struct FunctionListPanel {
+  bool shown = false;
+  std::optional<uint64_t> document;
+  std::string language, name;
+  uint64_t modifications = 0;
+  FunctionTree tree;
+  bool has_tree = false;
+  std::vector<FunctionListRow> rows;
+  std::unordered_map<uint64_t, FunctionListState> states;
 };
 
 struct SwitcherState {
@@ -280,6 +317,8 @@ struct AppState {
   // for (the characters of the ASCII panel).
   std::array<Dock, 2> docks;
   std::vector<std::string> right_zone_entries;
+  FunctionListPanel function_list;
+  bool document_map_shown = false;  // the Document Map is the right zone's page
 
   // The Folder as Workspace tree's reader, and the three project panels (their
   // workspaces are settings.projects).

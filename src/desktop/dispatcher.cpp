@@ -13,6 +13,8 @@
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
@@ -26,11 +28,8 @@ namespace {
 
 // Editor messages the dispatcher sends itself.
 constexpr uint32_t kSciGetLength = 2006;
-constexpr uint32_t kSciGetCurrentPos = 2008;
-constexpr uint32_t kSciGotoLine = 2024;
 constexpr uint32_t kSciSetSelection = 2160;
 constexpr uint32_t kSciLineFromPosition = 2166;
-constexpr uint32_t kSciEnsureVisibleEnforcePolicy = 2234;
 constexpr uint32_t kSciSelectionIsRectangle = 2372;
 constexpr uint32_t kSciSetSelectionMode = 2422;
 constexpr uint32_t kSciSetIndicatorCurrent = 2500;
@@ -39,7 +38,6 @@ constexpr uint32_t kSciGetMainSelection = 2575;
 constexpr uint32_t kSciGetSelectionNCaret = 2577;
 constexpr uint32_t kSciGetBidirectional = 2708;
 constexpr intptr_t kBidirectionalR2L = 2;
-constexpr uint32_t kDocumentMapView = 2;
 
 // The result of a kind whose handler is followed by the status-bar refresh.
 intptr_t refreshed(AppState& state) {
@@ -123,15 +121,6 @@ void margin_click(AppState& state, intptr_t pane, intptr_t position) {
   size_t line = static_cast<size_t>(host::editor_message(view, kSciLineFromPosition, static_cast<uintptr_t>(position), 0));
   if (!services::reveal_hidden_block(state, view, line)) services::toggle_bookmark(state, view, line);
   state.session_changed = true;
-}
-
-void follow_document_map(AppState& state) {
-  intptr_t caret = host::editor_message(kDocumentMapView, kSciGetCurrentPos, 0, 0);
-  intptr_t line = host::editor_message(kDocumentMapView, kSciLineFromPosition, static_cast<uintptr_t>(caret), 0);
-  uint32_t view = state.active_pane;
-  host::editor_message(view, kSciEnsureVisibleEnforcePolicy, static_cast<uintptr_t>(line), 0);
-  host::editor_message(view, kSciGotoLine, static_cast<uintptr_t>(line), 0);
-  host::focus_view(static_cast<int32_t>(view));
 }
 
 intptr_t collect_drop(AppState& state, intptr_t index, intptr_t count, const std::string& path) {
@@ -227,7 +216,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
     case kEventViewFocus:
       if (a >= 0 && a <= 1 && !state.panes[a].tabs.empty()) {
         state.active_pane = static_cast<uint32_t>(a);
-        services::sync_document_map(state);
+        sync_document_map(state);
       }
       return refreshed(state);
     case kEventUiRefresh:
@@ -299,7 +288,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       set_frame_mode(state, "RESTORE");
       return refreshed(state);
     case kEventFunctionList:
-      services::function_list_event(state, a, b, text);
+      function_list_event(state, a, b, text);
       return refreshed(state);
     case kEventCtrlDoubleClick:
       if (b < 0) return 0;

@@ -29,6 +29,8 @@
 #include "src/desktop/monitor.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/preview_views.h"
 #include "src/desktop/panels/results_panel.h"
 #include "src/desktop/session.h"
 #include "src/desktop/status_bar.h"
@@ -205,7 +207,7 @@ bool document_read_only(const AppState& state, const Document& document) {
 
 int eol_of_text(std::string_view text) { return detect_eol_mode(text); }
 
-void apply_language_to_view(AppState& state, ViewId view, const Document& document) {
+void apply_language_to_view(AppState& state, ViewId view, const Document& document, PreviewLook look) {
   const Language& language = find_language(language_context(state), document.language);
   StyleSettings styles = style_settings(state);
   DocumentViewSettings settings;
@@ -227,6 +229,8 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
     if (p == 1 && state.pane1_indent != 2) options.indent = state.pane1_indent == 1;
     if (p == 1 && state.pane1_symbols != 2) options.symbols = state.pane1_symbols == 1;
   }
+  options.preview = look != PreviewLook::None;
+  options.peek = look == PreviewLook::Peek;
   configure_view_lexer(view, language, options, true, active_theme(styles));
   apply_styles(styles, view, language, true, false);
   // What the view shows of blanks and control characters, and the link look.
@@ -371,6 +375,8 @@ void capture_view_state(AppState& state, uint32_t p) {
   found->second.eol = get_eol_mode(view);
 }
 
+void attach_document_to_view(ViewId view, const Document& document) { attach_document(view, handle_of(document)); }
+
 void restore_view_state(AppState& state, uint32_t p) {
   Pane& pane = state.panes[p];
   if (pane.active >= pane.tabs.size()) return;
@@ -486,6 +492,7 @@ void refresh_after_change(AppState& state) {
     state.refresh_pending = true;
     return;
   }
+  sync_document_map(state);
   host::focus_view(static_cast<int32_t>(state.active_pane));
   refresh_status_bar(state);
 }
@@ -955,6 +962,7 @@ void install_document_services(const ViewRegistry& registry) {
   install_find_views();
   install_results_view();
   install_highlights();
+  install_preview_views();
   DocumentServices& s = document_services();
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;

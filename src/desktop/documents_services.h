@@ -72,6 +72,11 @@ struct DocumentServices {
   void (*toggle_bookmark)(AppState&, uint32_t pane, size_t line) = nullptr;
   // The title, status-bar parts and tab entries after a change.
   void (*refresh_status_bar)(AppState&) = nullptr;
+  // The caret at a position of a pane's view, its line unfolded and scrolled
+  // to the middle of the view.
+  void (*goto_position_centered)(AppState&, uint32_t pane, uint64_t position) = nullptr;
+  // The document map (view 2) shows the active tab's document.
+  void (*show_in_document_map)(AppState&) = nullptr;
   // Ctrl+double-click: the text between the delimiters around a position.
   void (*select_between_delimiters)(AppState&, uint32_t pane, intptr_t position) = nullptr;
   // Double click: the link at a position opens.

@@ -614,12 +614,12 @@ void refresh_menu_item_states(AppState& state) {
   }
 }
 
-void show_splitter_menu(const AppState& state) {
-  if (state.distraction_free || state.panes[1].tabs.empty()) return;
-  const bool spanish = state.settings.spanish;
+void show_popup_menu(const std::vector<PopupItem>& items) {
   send(kMenuPopup);
-  send(kMenuItem, 2001, spanish ? "Girar a la derecha" : "Rotate to right", 0, {}, kItemEnabled);
-  send(kMenuItem, 2000, spanish ? "Girar a la izquierda" : "Rotate to left", 0, {}, kItemEnabled);
+  for (const PopupItem& item : items) {
+    if (item.id == 0) send(kMenuSeparator);
+    else send(kMenuItem, item.id, item.label, 0, item.shortcut, item.state);
+  }
   send(kMenuShowPopup);
 }
 
@@ -627,7 +627,9 @@ void show_popup_menu(const std::vector<PopupItem>& items, bool spanish) {
   send(kMenuPopup);
   for (const PopupItem& item : items) {
     if (item.id == 0) send(kMenuSeparator);
-    else send(kMenuItem, item.id, spanish ? item.es : item.en, 0, {}, item.enabled ? kItemEnabled : 0);
+    else
+      send(kMenuItem, item.id, spanish ? item.es : item.en, 0, item.shortcut,
+           (item.enabled ? kItemEnabled : 0) | (item.checked ? kItemChecked : 0));
   }
   send(kMenuShowPopup);
 }

@@ -9,6 +9,7 @@
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
 #include "src/scanner.h"
@@ -86,7 +87,7 @@ void route_command_id(AppState& state, uint32_t id) {
   }
   // 6 to 8. Results panel, Function List, project panels.
   if (in(id, 3501, 3514)) return services::results_panel_command(state, id - 3500, -1);
-  if (in(id, 3404, 3409)) return services::function_list_command(state, id);
+  if (in(id, 3404, 3409)) return function_list_command(state, id);
   if (in(id, 3111, 3119) || in(id, 3121, 3128)) {
     if (auto error = project_panel_command(state, id)) show_message(*error);
     return;

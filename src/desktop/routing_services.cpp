@@ -53,7 +53,6 @@ void activate_pane(AppState& state, uint32_t pane, size_t tab) {
 void close_tab(AppState& state, bool forced) {
   if (auto close = document_services().close_tab) close(state, forced);
 }
-void sync_document_map(AppState&) {}
 void move_tab(AppState& state, size_t from, size_t to) {
   if (auto move = document_services().move_tab) move(state, from, to, false);
 }
@@ -185,8 +184,6 @@ void results_panel_command(AppState& state, intptr_t action, intptr_t item) {
 void show_results_panel(AppState& state) { pellucor::show_results_panel(state); }
 
 // ---- languages, styles, function list ----
-void function_list_event(AppState&, intptr_t, intptr_t, const std::string&) {}
-void function_list_command(AppState&, uint32_t) {}
 void highlight_at_position(AppState& state, uint32_t pane, intptr_t position) {
   if (auto select = document_services().select_between_delimiters) select(state, pane, position);
 }

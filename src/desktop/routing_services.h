@@ -26,7 +26,6 @@ namespace pellucor::services {
 // ---- tabs and panes ----
 void activate_pane(AppState& state, uint32_t pane, size_t tab);
 void close_tab(AppState& state, bool forced);
-void sync_document_map(AppState& state);
 void move_tab(AppState& state, size_t from, size_t to);
 void switch_tab(AppState& state, uint32_t pane, int32_t step);
 void reorder_tabs(AppState& state);  // flips the active tab's pinned flag
@@ -74,8 +73,6 @@ void results_panel_command(AppState& state, intptr_t action, intptr_t item);
 void show_results_panel(AppState& state);
 
 // ---- languages, styles, function list ----
-void function_list_event(AppState& state, intptr_t action, intptr_t item, const std::string& text);
-void function_list_command(AppState& state, uint32_t id);
 void highlight_at_position(AppState& state, uint32_t pane, intptr_t position);
 void close_style_configurator(AppState& state);
 void toggle_style_configurator(AppState& state);

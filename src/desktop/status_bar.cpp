@@ -7,6 +7,8 @@
 #include "src/desktop/highlights.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menus.h"
+#include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/function_list_panel.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/languages.h"
@@ -68,6 +70,7 @@ std::string window_title(AppState& state) {
 
 void refresh_status_bar(AppState& state) {
   if (!active_tab(state)) return;
+  refresh_function_list(state, false);
   const ViewId view = pane_view(state.active_pane);
   detect_links(state);
   // The zoom of each pane is kept in the settings; with zoom synchronisation
@@ -96,6 +99,7 @@ void refresh_status_bar(AppState& state) {
     }
   }
   refresh_menu_item_states(state);
+  scroll_document_map(state);
 }
 
 }  // namespace pellucor

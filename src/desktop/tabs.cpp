@@ -7,6 +7,7 @@
 #include "src/desktop/documents.h"
 #include "src/desktop/files.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/panels/document_map.h"
 #include "src/desktop/ui_state.h"
 #include "src/file_order.h"
 #include "src/languages.h"
@@ -146,6 +147,7 @@ void set_document_language(AppState& state, const std::string& key) {
     if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == document.id)
       apply_document_language(state, p);
   }
+  sync_document_map(state);
   state.session_changed = true;
 }
 

@@ -1,0 +1,273 @@
+// The side panels of the open documents in the real window: the zone lists'
+// tree rows, the Function List, the Document Map and the clipboard history,
+// opened from their menu commands and used with the mouse and the keyboard.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/frame.h"
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/menus.h"
+#include "src/desktop/state_cell.h"
+#include "tests/gui/support/main_window_env.h"
+#include "tests/gui/support/menu_items.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+intptr_t sci(uint32_t view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  return host::send_view_message(view, message, wparam, lparam);
+}
+
+host::FrameWidget* frame() { return host::host_state().main->frame(); }
+QListWidget* right_list() { return frame()->zone_list(1); }
+
+std::vector<std::string> rows_of(QListWidget* list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdString());
+  return rows;
+}
+
+// The leftmost column of a row's band that is not the row's background.
+int first_painted_column(const QImage& image, int top) {
+  const QRgb background = image.pixel(image.width() - 2, top + 9);
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = top + 2; y < top + 16; ++y)
+      if (image.pixel(x, y) != background) return x;
+  return -1;
+}
+
+void settle() {
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+class SidePanels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("pellucor-panels-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "profile");
+    fs::copy_file(fs::path(PELLUCOR_SOURCE_DIR) / "tests/fixtures/function_list/shapes.cpp", root / "shapes.cpp");
+    auto owned = std::make_unique<AppState>();
+    owned->instance.folder = (root / "profile").string();
+    owned->settings.spanish = false;
+    owned->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    state = owned.get();
+    new_document(*state);
+    install_app_state(std::move(owned));
+    host::HostState& hs = host::host_state();
+    hs.main->resize(1100, 760);
+    hs.main->show();
+    hs.main->activateWindow();
+    settle();
+  }
+  void TearDown() override {
+    for (int dock = 0; dock < 2; ++dock)
+      while (!state->docks[dock].panels.empty()) event(44, state->docks[dock].panels.front(), 1, nullptr);
+    take_app_state().reset();
+    settle();
+    fs::remove_all(root);
+  }
+  // Runs on the state as an event would, with the state taken out of the cell.
+  template <class F>
+  void with_state(F f) {
+    std::unique_ptr<AppState> owned = take_app_state();
+    f(*owned);
+    install_app_state(std::move(owned));
+  }
+  void open(const fs::path& path) {
+    with_state([&](AppState& s) {
+      open_paths(s, path.string());
+      refresh_menus(s);
+    });
+    settle();
+  }
+  void choose(const char* command) {
+    const char* wrong = testing_support::choose_menu_command(command);
+    ASSERT_EQ(wrong, nullptr) << command << ": " << (wrong ? wrong : "");
+  }
+  void double_click_row(QListWidget* list, int row) {
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.right() - 4, r.center().y()));
+    settle();
+  }
+
+  fs::path root;
+  AppState* state = nullptr;
+};
+
+TEST_F(SidePanels, TreeRowsAreIndentedByDepthAndAnExpanderClickKeepsTheSelection) {
+  host::set_zone_content(0, "Tree", "root\nfolder\nfile", 0);
+  const std::vector<uint8_t> rows = {0, 0, 2, 1, 3, 1, 2, 5, 0};
+  host::set_left_panel_rows(rows.data(), 3);
+  settle();
+  QListWidget* list = frame()->zone_list(0);
+  ASSERT_TRUE(list->isVisible());
+  ASSERT_EQ(list->count(), 3);
+  const QImage image = list->viewport()->grab().toImage();
+  const int row_height = list->visualItemRect(list->item(0)).height();
+  EXPECT_EQ(row_height, 18);
+  // Row 0 starts with its expander at the left edge; row 1 one indent in;
+  // row 2 has no expander, its icon after two indents and the expander box.
+  const int root_row = first_painted_column(image, 0);
+  const int folder = first_painted_column(image, row_height);
+  const int file = first_painted_column(image, 2 * row_height);
+  EXPECT_GE(root_row, 0);
+  EXPECT_LT(root_row, 19);
+  EXPECT_GE(folder, 19);
+  EXPECT_LT(folder, 38);
+  EXPECT_GE(file, 2 * 19 + 17);
+  // A press on row 1's expander is the expander's, not a selection; a press
+  // on its text selects it.
+  const QRect second = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(19 + 8, second.center().y()));
+  EXPECT_EQ(list->currentRow(), 0);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(19 + 40, second.center().y()));
+  EXPECT_EQ(list->currentRow(), 1);
+  host::set_left_panel_rows(nullptr, 0);
+  host::set_zone_content(0, "", "", -1);
+}
+
+TEST_F(SidePanels, TheFunctionListShowsTheClassAndFunctionsAndADoubleClickGoesToTheDefinition) {
+  open(root / "shapes.cpp");
+  choose("IDM_VIEW_FUNC_LIST");
+  QListWidget* list = right_list();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(host::host_state().zones[2].title.toStdString(), "Function List");
+  EXPECT_EQ(rows_of(list),
+            (std::vector<std::string>{"shapes.cpp", "Circle", "Circle", "area", "grow", "distance", "main"}));
+  EXPECT_TRUE(frame()->search_box()->isVisible());
+
+  double_click_row(list, 3);  // area
+  EXPECT_EQ(sci(0, 2008 /* SCI_GETCURRENTPOS */), 179);
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+
+  // The class row folds at its expander and opens again with Right.
+  const QRect circle = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(19 + 8, circle.center().y()));
+  settle();
+  EXPECT_EQ(rows_of(list), (std::vector<std::string>{"shapes.cpp", "Circle", "distance", "main"}));
+  list->setCurrentRow(1);
+  QTest::keyClick(list, Qt::Key_Right);
+  settle();
+  EXPECT_EQ(list->count(), 7);
+
+  // The filter keeps the functions whose names hold it, in any case; Enter
+  // in it goes to the first one.
+  QTest::keyClicks(frame()->search_box(), "GR");
+  settle();
+  EXPECT_EQ(rows_of(list), (std::vector<std::string>{"shapes.cpp", "grow"}));
+  QTest::keyClick(frame()->search_box(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(sci(0, 2008), 246);
+  frame()->search_box()->clear();
+  settle();
+
+  // Sort, from its tool button: A to Z within the class and at the top level.
+  const Rect sort = frame()->tool_button(0);
+  QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, QPoint(sort.left + 10, sort.top + 10));
+  settle();
+  EXPECT_EQ(rows_of(list),
+            (std::vector<std::string>{"shapes.cpp", "Circle", "area", "Circle", "grow", "distance", "main"}));
+  EXPECT_TRUE(host::host_state().function_list_value);
+
+  // An edit reaches the list at the next tick.
+  const std::string added = "\nint added() { return 1; }\n";
+  sci(0, 2025 /* SCI_GOTOPOS */, static_cast<uintptr_t>(sci(0, 2006 /* SCI_GETLENGTH */)));
+  sci(0, 2001 /* SCI_ADDTEXT */, added.size(), reinterpret_cast<intptr_t>(added.data()));
+  event(13, 0, 0, nullptr);
+  settle();
+  EXPECT_EQ(rows_of(list), (std::vector<std::string>{"shapes.cpp", "added", "Circle", "area", "Circle", "grow",
+                                                      "distance", "main"}));
+}
+
+TEST_F(SidePanels, TheDocumentMapShowsTheDocumentScrollsWithTheViewAndAClickMovesTheView) {
+  std::string text;
+  for (int line = 0; line < 400; ++line) text += "line " + std::to_string(line) + "\n";
+  std::ofstream(root / "long.txt") << text;
+  open(root / "long.txt");
+  choose("IDM_VIEW_DOC_MAP");
+  QWidget* map = host::view_widget(2);
+  ASSERT_TRUE(map->isVisible());
+  EXPECT_EQ(host::host_state().zones[2].title.toStdString(), "Document Map");
+  // The map shows the active document (one editor document), and the focus
+  // stays in the editor.
+  EXPECT_EQ(sci(2, 2357 /* SCI_GETDOCPOINTER */), sci(0, 2357));
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  for (intptr_t first : {30, 100}) {
+    sci(0, 2613 /* SCI_SETFIRSTVISIBLELINE */, static_cast<uintptr_t>(first));
+    event(6, 0, 0, nullptr);  // the refresh that the view's scroll leads to
+    settle();
+    EXPECT_EQ(sci(2, 2152 /* SCI_GETFIRSTVISIBLELINE */), first < 40 ? 0 : first - 40) << first;
+  }
+  // A click on the map's line 90 takes the active view there; the map keeps
+  // its text and takes no keys.
+  const intptr_t line_y = sci(2, 2165 /* SCI_POINTYFROMPOSITION */, 0, sci(2, 2167 /* SCI_POSITIONFROMLINE */, 90));
+  QWidget* viewport = qobject_cast<QAbstractScrollArea*>(map)->viewport();
+  ASSERT_NE(viewport, nullptr);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, static_cast<int>(line_y) + 1));
+  settle();
+  EXPECT_EQ(sci(0, 2166 /* SCI_LINEFROMPOSITION */, sci(0, 2008)), 90);
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  const intptr_t length = sci(0, 2006);
+  QTest::keyClick(map, Qt::Key_X);
+  EXPECT_EQ(sci(0, 2006), length);
+  // A second document: the map follows the active tab.
+  open(root / "shapes.cpp");
+  EXPECT_EQ(sci(2, 2357), sci(0, 2357));
+  choose("IDM_VIEW_DOC_MAP");  // closes it
+  EXPECT_FALSE(map->isVisible());
+}
+
+TEST_F(SidePanels, TheClipboardHistoryListsTheCopiesNewestFirstAndEnterInsertsOne) {
+  choose("IDM_EDIT_CLIPBOARDHISTORY_PANEL");
+  QListWidget* list = right_list();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(host::host_state().zones[2].title.toStdString(), "Clipboard History");
+  EXPECT_EQ(list->count(), 0);
+  const std::string text = "first\r\nsecond\nthird";
+  sci(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  sci(0, 2160 /* SCI_SETSEL */, 0, 13);  // "first\r\nsecond"
+  choose("IDM_EDIT_COPY");
+  sci(0, 2160, 14, 19);  // "third"
+  choose("IDM_EDIT_COPY");
+  EXPECT_EQ(rows_of(list), (std::vector<std::string>{"third", "first  second"}));
+  // Enter on a row puts the copied text itself, line break included, in
+  // place of the selection.
+  sci(0, 2160, 19, 19);
+  list->setFocus();
+  list->setCurrentRow(1);
+  QTest::keyClick(list, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  std::string now(static_cast<size_t>(sci(0, 2006)), '\0');
+  sci(0, 2182 /* SCI_GETTEXT */, now.size() + 1, reinterpret_cast<intptr_t>(now.data()));
+  EXPECT_EQ(now, text + "first\r\nsecond");
+}
+
+}  // namespace
+}  // namespace pellucor
