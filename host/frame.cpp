@@ -20,6 +20,7 @@
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/panel_icons.h"
+#include "host/panels/document_list.h"
 #include "host/window_events.h"
 #include "host/zone_list.h"
 #include "src/desktop/state_cell.h"
@@ -93,6 +94,7 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
   for (int side = 0; side < 2; ++side) lists_[side] = make_zone_list(side, this);
   restore_ = make_restore_button(this);
   search_ = make_search_box(this, lists_[1]);
+  document_list_ = make_document_list(this);
 }
 
 void FrameWidget::fill_zone_list(int side) { host::fill_zone_list(lists_[side], side); }
@@ -110,7 +112,8 @@ Rect FrameWidget::caption_band(int zone) const {
   const Rect& z = layout_.zones[zone];
   if (z.empty()) return {};
   const HostState& hs = host_state();
-  const bool accent = zone == 1 || (zone == 2 && hs.strips[1].selected != kFunctionListPage);
+  const bool accent = zone == 1 || (zone == 2 && hs.strips[1].selected != kFunctionListPage) ||
+                      (zone == 0 && hs.document_list_shown);
   return Rect{z.left, z.top, z.right, z.top + (accent ? 19 : 23)};
 }
 
@@ -184,17 +187,21 @@ void FrameWidget::relayout(bool keep_active) {
   in.zones[0].page_count = static_cast<int>(hs.strips[0].ids.size());
   in.zones[0].text_a = hs.text_a.toStdString();
   in.zones[0].text_b = hs.text_b.toStdString();
+  in.zones[0].control = hs.document_list_shown ? LeftControl::DocumentList : LeftControl::List;
   in.zones[2].page_count = static_cast<int>(hs.strips[1].ids.size());
   in.zones[2].selected_page = hs.strips[1].selected;
   in.zones[1].result_tabs = static_cast<int>(hs.zones[1].items.size());
   layout_ = layout_frame(in);
   for (int side = 0; side < 2; ++side) {
     const Rect& r = side == 0 ? layout_.left_control : layout_.right_control;
+    QWidget* control = side == 0 && hs.document_list_shown ? static_cast<QWidget*>(document_list_) : lists_[side];
+    QWidget* other = side == 0 ? (control == document_list_ ? static_cast<QWidget*>(lists_[0]) : document_list_) : nullptr;
+    if (other) other->hide();
     if (r.empty()) {
-      lists_[side]->hide();
+      control->hide();
     } else {
-      lists_[side]->setGeometry(qrect(r));
-      lists_[side]->show();
+      control->setGeometry(qrect(r));
+      control->show();
     }
   }
   if (QWidget* bar = search_bar_widget(); bar && in.search_bar) bar->setGeometry(qrect(layout_.search_bar));

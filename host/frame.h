@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QTreeWidget;
 class QListWidget;
 
 namespace pellucor::host {
@@ -50,6 +51,8 @@ class FrameWidget : public QWidget {
   void fill_zone_list(int side);
   // The Function List's search box, and its text set without an event.
   QLineEdit* search_box() const { return search_; }
+  // The Document List's list view, in the left zone while it is shown.
+  QTreeWidget* document_list() const { return document_list_; }
   void set_search_text(const QString& text);
   // The Function List's tool buttons (Sort, Reload, Options) in the band
   // under its caption; empty when the Function List is not shown.
@@ -84,6 +87,7 @@ class FrameWidget : public QWidget {
 
   QAbstractButton* restore_ = nullptr;  // the restore button of full screen and post-it
   QLineEdit* search_ = nullptr;         // the Function List's search box
+  QTreeWidget* document_list_ = nullptr;
   FrameLayout layout_;
   std::array<QListWidget*, 2> lists_{};
   int dragging_ = -1;  // splitter being dragged

@@ -468,6 +468,33 @@ void set_left_panel_texts(const char* a, const char* b);
 // its end raises kind 43 (row, 1 accepted by Enter, 0 cancelled by Escape, 2
 // left by a loss of focus; the text). A box already open ends as cancelled.
 void begin_inline_rename(int32_t row, const char* text);
+// One row of the Document List: its three cells, its tool tip (the whole
+// path), its icon (0 saved, 1 unsaved, 2 read-only), its group (1 pane 0,
+// 2 pane 1) and whether it is selected.
+struct DocumentListItem {
+  const char* name;
+  const char* extension;
+  const char* path;
+  const char* tip;
+  uint8_t image;
+  int32_t group;
+  uint8_t selected;
+};
+
+// The Document List as the left zone's list, under `caption`: the column
+// titles (joined by "\n"), the rows, the widths of the second and third
+// columns in 96-DPI units (0 leaves a column out; the first takes what the
+// others leave, at least 32), the rows grouped by pane, and the sort mark
+// (the sorted column's number from 1, negative when descending, 0 none). An
+// empty caption gives the left zone its plain list back. A click on a row
+// without Shift or Ctrl, or Enter, raises kind 36 (0, row), a middle click
+// on a row 36 (1, row), a header click 36 (2, column), the menu over the rows
+// 36 (3, 0) and over the header or no row 36 (4, 0), a double click on no row
+// 36 (5, 0), a new width of column 1 or 2 36 (6 or 7, width).
+void show_document_list(const char* caption, const char* columns, const DocumentListItem* rows, uint32_t count,
+                        int32_t width2, int32_t width3, bool groups, int32_t sort);
+// Whether row `row` of the Document List is selected.
+bool document_list_row_selected(int32_t row);
 
 // While `running`, the 55 ms timer raises kind 31 on every tick.
 void watch_find_progress(bool running);

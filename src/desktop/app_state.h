@@ -102,12 +102,30 @@ struct PluginSlot {
   bool loaded = false;
 };
 
-// The document switcher while its popup is open: the offered tabs (pane,
-// index) and the selected row.
-// The Document List's sort column, reset when its column is hidden.
-struct DocumentListSort {
-  uint32_t column = 0;
-  bool active = false;
+// One row of the Document List (src/desktop/panels/document_list.h).
+struct DocumentListRow {
+  std::string display, folder, name;
+  uint32_t pane = 0;
+  size_t split = 0;
+  uint64_t id = 0;
+  uint8_t state = 0;
+  bool operator==(const DocumentListRow&) const = default;
+};
+
+// The Document List while it shows: its rows, whether it was filled since it
+// opened, the active pane and document at the last fill, the pane whose rows
+// come first, and the sort (column 0 Name, 1 Ext., 2 Path; direction 1
+// ascending, -1 descending, 0 none). `shown_selection` is what the window
+// layer was last given, to send only changes.
+struct DocumentListPanel {
+  std::vector<DocumentListRow> rows;
+  bool built = false;
+  uint32_t last_pane = 0;
+  uint64_t last_document = 0;
+  uint32_t first_pane = 0;
+  uint32_t sort_column = 0;
+  int8_t sort_direction = 0;
+  std::vector<uint8_t> shown_selection;
 };
 
 // Synchronized scrolling in one direction: on or off, and the offset between
@@ -404,7 +422,7 @@ struct AppState {
   bool preview_shown = false;
   uint64_t preview_document = 0;
   std::optional<SwitcherState> switcher;
-  DocumentListSort document_list_sort;
+  DocumentListPanel document_list;
 
   std::string digest_algorithm = "MD5";
   Clock::time_point created_at{};  // then the time of the last session snapshot

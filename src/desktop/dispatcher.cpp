@@ -13,6 +13,7 @@
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/document_list.h"
 #include "src/desktop/panels/document_map.h"
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/routing.h"
@@ -304,7 +305,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       services::handle_switcher_event(state, a, b);
       return refreshed(state);
     case kEventDocumentList:
-      services::document_list_event(state, a, b);
+      document_list_event(state, a, b);
       return refreshed(state);
     case kEventTabWheel:
       if (a < 0 || a > 1) return 0;

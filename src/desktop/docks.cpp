@@ -12,6 +12,7 @@
 #include "src/desktop/host_calls.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/document_list.h"
 #include "src/desktop/panels/document_map.h"
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/startup_services.h"
@@ -122,7 +123,8 @@ int dock_of_panel(uint32_t panel) { return panel_zone(panel); }
 
 bool panel_has_contents(uint32_t panel) {
   return panel == kCharacterPanel || panel == kClipboardPanel || panel == kDocumentMap ||
-         panel == kFunctionListPanel || panel == kFolderWorkspacePanelId || project_panel_of(panel).has_value();
+         panel == kFunctionListPanel || panel == kDocumentListPanel || panel == kFolderWorkspacePanelId ||
+         project_panel_of(panel).has_value();
 }
 
 std::string flatten_line_breaks(std::string_view text) {
@@ -167,9 +169,11 @@ PanelMode left_mode_of(uint32_t page) {
 // its reader, and the Find dialog searches no project panel that left the zone.
 bool lay_out_left_zone(AppState& state) {
   const PanelMode mode = left_mode_of(state.docks[0].selected);
+  const bool list_was_shown = state.left_panel_mode.kind == PanelModeKind::Documents;
   if (state.left_panel_mode.kind == PanelModeKind::Folder && mode.kind != PanelModeKind::Folder)
     drop_folder_reader(state.folder_reader);
   state.left_panel_mode = mode;
+  if (list_was_shown && mode.kind != PanelModeKind::Documents) show_document_list_panel(state, false);
   forget_undocked_project_searches(state);
   dock_tab_strip(state, 0, state.settings.spanish);
   if (mode.kind == PanelModeKind::Folder) {
@@ -183,6 +187,10 @@ bool lay_out_left_zone(AppState& state) {
   }
   set_left_panel_tree_rows({});
   host::set_left_panel_texts("", "");
+  if (mode.kind == PanelModeKind::Documents) {
+    show_document_list_panel(state, true);
+    return true;
+  }
   return false;
 }
 
@@ -333,6 +341,9 @@ void register_panel_commands() {
                     {"IDM_VIEW_FUNC_LIST"});
   register_commands([](AppState& state, std::string_view) { toggle_docked_panel(state, kDocumentMap); },
                     {"IDM_VIEW_DOC_MAP"});
+  register_commands([](AppState& state, std::string_view) { toggle_docked_panel(state, kDocumentListPanel); },
+                    {"IDM_VIEW_DOCLIST"});
+  register_document_list_commands();
 }
 
 }  // namespace pellucor

@@ -976,6 +976,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.open_paths = &open_paths;
   s.document_text = &document_text;
   s.document_read_only = &document_id_read_only;
+  s.has_unsaved_changes = &has_unsaved_changes;
   s.apply_replacements = &apply_document_replacements;
   s.open_from_arguments = &open_from_arguments;
   s.open_path_list = &open_path_list;

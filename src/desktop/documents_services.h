@@ -42,6 +42,8 @@ struct DocumentServices {
   // unsaved state kept in the record.
   std::string (*document_text)(AppState&, uint64_t id) = nullptr;
   bool (*document_read_only)(AppState&, uint64_t id) = nullptr;
+  // Unsaved changes: the view's modified state or a mark of the record.
+  bool (*has_unsaved_changes)(AppState&, uint64_t id) = nullptr;
   void (*apply_replacements)(AppState&, uint64_t id, const std::vector<ReplacementEntry>& entries) = nullptr;
   void (*reinterpret_encoding)(AppState&, const Encoding& target, bool convert) = nullptr;
   // Saving.

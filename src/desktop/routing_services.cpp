@@ -233,8 +233,6 @@ void panel_event(AppState& state, uint32_t pane, intptr_t character) {
   if (auto typed = typed_character_handler()) typed(state, pane, character);
   state.session_changed = true;
 }
-void document_list_event(AppState&, intptr_t, intptr_t) {}
-void refresh_document_list(AppState&) {}
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how) { pellucor::activate_panel_page(state, page, how); }
 void show_dialog_with_focus(AppState&, uint32_t, uint32_t) {}
 void tab_list_context_command(AppState&, intptr_t) {}

@@ -98,8 +98,6 @@ std::string user_language_name(const AppState& state, size_t index);
 
 // ---- side panels ----
 void panel_event(AppState& state, uint32_t pane, intptr_t character);
-void document_list_event(AppState& state, intptr_t action, intptr_t value);
-void refresh_document_list(AppState& state);
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how);
 void show_dialog_with_focus(AppState& state, uint32_t dialog, uint32_t control);
 void tab_list_context_command(AppState& state, intptr_t action);

@@ -7,6 +7,7 @@
 #include "src/desktop/highlights.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menus.h"
+#include "src/desktop/panels/document_list.h"
 #include "src/desktop/panels/document_map.h"
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/encodings.h"
@@ -98,6 +99,7 @@ void refresh_status_bar(AppState& state) {
       push_tab_bar(state, p);
     }
   }
+  refresh_document_list(state, false);
   refresh_menu_item_states(state);
   scroll_document_map(state);
 }

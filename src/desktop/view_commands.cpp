@@ -427,7 +427,7 @@ void register_view_commands() {
         "ALL_CHARACTERS", "WRAP_SYMBOL", "INDENT_GUIDE"})
     names.push_back("IDM_VIEW_" + std::string(rest));
   // Switching to the panels this program shows.
-  for (std::string_view rest : {"SWITCHTO_FUNC_LIST"}) names.push_back("IDM_VIEW_" + std::string(rest));
+  for (std::string_view rest : {"SWITCHTO_FUNC_LIST", "SWITCHTO_DOCLIST"}) names.push_back("IDM_VIEW_" + std::string(rest));
   CommandHandler run = [](AppState& state, std::string_view name) { run_view_command(state, name.substr(9)); };
   register_commands(run, names);
   // Families that take any rest: the fold levels, the tab colours and the tab

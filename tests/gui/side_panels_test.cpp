@@ -6,7 +6,12 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QListWidget>
 #include <QTest>
 
@@ -27,6 +32,7 @@
 #include "src/desktop/lookups.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/state_cell.h"
+#include "src/desktop/tabs.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
 
@@ -78,6 +84,7 @@ class SidePanels : public ::testing::Test {
     owned->settings_lookup = build_settings_lookup(Profile::Windows, {});
     state = owned.get();
     new_document(*state);
+    refresh_menus(*state);
     install_app_state(std::move(owned));
     host::HostState& hs = host::host_state();
     hs.main->resize(1100, 760);
@@ -267,6 +274,77 @@ TEST_F(SidePanels, TheClipboardHistoryListsTheCopiesNewestFirstAndEnterInsertsOn
   std::string now(static_cast<size_t>(sci(0, 2006)), '\0');
   sci(0, 2182 /* SCI_GETTEXT */, now.size() + 1, reinterpret_cast<intptr_t>(now.data()));
   EXPECT_EQ(now, text + "first\r\nsecond");
+}
+
+// The rows of the Document List in the order shown, by their name cells.
+std::vector<std::string> document_rows() {
+  std::vector<std::string> rows;
+  for (QTreeWidgetItemIterator it(frame()->document_list()); *it; ++it)
+    if ((*it)->flags() & Qt::ItemIsSelectable) rows.push_back((*it)->text(0).toStdString());
+  return rows;
+}
+
+QTreeWidgetItem* document_row(const std::string& name) {
+  for (QTreeWidgetItemIterator it(frame()->document_list()); *it; ++it)
+    if ((*it)->text(0).toStdString() == name) return *it;
+  return nullptr;
+}
+
+TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected) {
+  for (const char* name : {"b.txt", "a.cpp", "c.md"}) {
+    std::ofstream(root / name) << name << "\n";
+    open(root / name);
+  }
+  // Without the empty document of the start, when the first file did not
+  // take its place.
+  with_state([](AppState& s) {
+    if (s.panes[0].tabs.size() != 4) return;
+    activate_pane(s, 0, 0);
+    close_tab(s, true);
+    activate_pane(s, 0, 2);
+  });
+  choose("IDM_VIEW_DOCLIST");
+  QTreeWidget* list = frame()->document_list();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_FALSE(frame()->zone_list(0)->isVisible());
+  EXPECT_EQ(host::host_state().zones[0].title.toStdString(), "Document List");
+  EXPECT_EQ(document_rows(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(document_row("c")->text(1).toStdString(), ".md");
+  EXPECT_TRUE(document_row("c")->isSelected());  // the active document
+
+  // A click on a row activates its tab.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    list->visualItemRect(document_row("a")).center());
+  settle();
+  EXPECT_EQ(state->panes[0].active, 1u);
+  EXPECT_TRUE(document_row("a")->isSelected());
+
+  // The Name header sorts.
+  QHeaderView* header = list->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(header->sectionPosition(0) + 10, header->height() / 2));
+  settle();
+  EXPECT_EQ(document_rows(), (std::vector<std::string>{"a", "b", "c"}));
+
+  // Two rows selected, the menu over them closes them.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    list->visualItemRect(document_row("b")).center());
+  settle();
+  std::string first_item;
+  QTimer::singleShot(30, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    first_item = popup->actions().front()->text().toStdString();
+    popup->actions().front()->trigger();
+    popup->hide();
+  });
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, list->visualItemRect(document_row("b")).center());
+  QApplication::sendEvent(list->viewport(), &menu);
+  settle();
+  settle();
+  EXPECT_EQ(first_item, "Close Selected");
+  EXPECT_EQ(document_rows(), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(state->documents.size(), 1u);
 }
 
 }  // namespace

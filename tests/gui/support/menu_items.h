@@ -33,7 +33,9 @@ inline const char* choose_menu_command(const char* command) {
   event(6, 0, 0, nullptr);
   const Command* entry = command_entry_by_name(command);
   if (!entry) return "not in the commands table";
-  QAction* item = find_menu_item(host::host_state().main->menuWidget(), entry->num);
+  QWidget* bar = host::host_state().main->menuWidget();
+  if (!bar) return "no menu bar";
+  QAction* item = find_menu_item(bar, entry->num);
   if (!item) return "not in the menu bar";
   if (!item->isEnabled()) return "greyed";
   item->trigger();
