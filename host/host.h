@@ -496,6 +496,14 @@ void show_document_list(const char* caption, const char* columns, const Document
 // Whether row `row` of the Document List is selected.
 bool document_list_row_selected(int32_t row);
 
+// The document switcher's popup in the middle of the main window: its rows
+// (texts), each row's state (0 saved, 1 unsaved, 2 read-only, 3 monitored)
+// and the selected row; a count of 0 hides it. While it shows, releasing
+// Ctrl raises kind 32 (0, 0), a press outside it or another application
+// becoming active 32 (1, 0), the wheel 32 (2, +1 towards the user, else -1),
+// a press on a row 32 (3, row), and every key goes to the logic as kind 2.
+void show_note_window(const char* const* texts, const uint8_t* states, int32_t count, int32_t selected);
+
 // While `running`, the 55 ms timer raises kind 31 on every tick.
 void watch_find_progress(bool running);
 

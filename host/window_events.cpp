@@ -31,6 +31,7 @@
 #include "engine/src/sci_commands.h"
 #include "host/host.h"
 #include "host/main_window.h"
+#include "host/panels/document_switcher.h"
 #include "host/view_bridge.h"
 #include "src/desktop/selection_marks.h"
 #include "src/desktop/state_cell.h"
@@ -42,8 +43,8 @@ namespace {
 // Event kinds raised here.
 constexpr uint32_t kKey = 2, kViewFocus = 5, kMarginClick = 7, kCharAdded = 8, kDialogAction = 10;
 constexpr uint32_t kMapClick = 16, kMacroRecord = 19, kViewMenu = 22, kMenuBarKey = 24, kCallTipClick = 25;
-constexpr uint32_t kDoubleClick = 26, kRestore = 27, kCtrlDoubleClick = 29, kResults = 30, kDrop = 35;
-constexpr uint32_t kDialogList = 38;
+constexpr uint32_t kDoubleClick = 26, kRestore = 27, kCtrlDoubleClick = 29, kResults = 30, kSwitcher = 32;
+constexpr uint32_t kDrop = 35, kDialogList = 38;
 
 // Interface flags (see src/frame_layout.h).
 constexpr uint32_t kUiMenuBar = 0x40, kUiFullScreen = 0x8000, kUiPostIt = 0x10000;
@@ -166,6 +167,12 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
   if (e->key() == Qt::Key_Alt) vk = kVkAlt;
   const ShortcutCode code = shortcut_from_qt(e->key(), qt_modifier_bits(mods));
   const int view = view_index_of(focus);
+
+  // While the document switcher shows its choice, every key is its own.
+  if (switcher_popup_active()) {
+    raise(kKey, code, 0);
+    return true;
+  }
 
   // The results panel keeps its own keys.
   if (view == static_cast<int>(kResultsView)) {
@@ -397,6 +404,7 @@ class WindowEvents : public QObject {
   using QObject::QObject;
 
   bool eventFilter(QObject* object, QEvent* e) override {
+    if (switcher_popup_active() && switcher_event(object, e)) return true;
     if (view_area_of(object) == static_cast<int>(kMapView) && map_event(e)) return true;
     switch (e->type()) {
       case QEvent::KeyPress: {
@@ -462,6 +470,33 @@ class WindowEvents : public QObject {
   }
 
  private:
+  // While the document switcher shows its choice: releasing Ctrl commits it,
+  // a press elsewhere or leaving the application closes it, the wheel steps.
+  static bool switcher_event(QObject* object, QEvent* e) {
+    switch (e->type()) {
+      case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(e)->key() != Qt::Key_Control) return false;
+        raise(kSwitcher, 0, 0);
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        const auto* widget = qobject_cast<const QWidget*>(object);
+        const QWidget* popup = switcher_popup();
+        if (widget && popup && (widget == popup || popup->isAncestorOf(widget))) return false;
+        raise(kSwitcher, 1, 0);
+        return false;
+      }
+      case QEvent::Wheel:
+        raise(kSwitcher, 2, static_cast<QWheelEvent*>(e)->angleDelta().y() <= 0 ? 1 : -1);
+        return true;
+      case QEvent::ApplicationDeactivate:
+        raise(kSwitcher, 1, 0);
+        return false;
+      default:
+        return false;
+    }
+  }
+
   // The document map only shows the text: a left press moves the active view
   // to the line under it (kind 16); its own selection, text drags, pastes
   // and menus never happen. Dropped files go on to the drop handling.

@@ -85,6 +85,16 @@ void show_document_list(const char* caption, const char* columns, const Document
   ++list.fills;
 }
 
+void show_note_window(const char* const* texts, const uint8_t* states, int32_t count, int32_t selected) {
+  FakeZones::Note& note = fake_zones().note;
+  note = {};
+  for (int32_t i = 0; i < count; ++i) {
+    note.rows.emplace_back(texts[i]);
+    note.states.push_back(states[i]);
+  }
+  note.selected = count > 0 ? selected : -1;
+}
+
 bool document_list_row_selected(int32_t row) {
   const auto& selected = fake_zones().document_list_selected;
   return row >= 0 && static_cast<size_t>(row) < selected.size() && selected[static_cast<size_t>(row)] != 0;

@@ -57,6 +57,12 @@ struct FakeZones {
     int fills = 0;
   } document_list;
   std::vector<uint8_t> document_list_selected;
+  // The switcher's popup as last shown (no rows: hidden).
+  struct Note {
+    std::vector<std::string> rows;
+    std::vector<uint8_t> states;
+    int32_t selected = -1;
+  } note;
   std::map<std::pair<int32_t, int32_t>, int32_t> list_box_selections;
 };
 

@@ -185,9 +185,16 @@ struct FunctionListPanel {
   std::unordered_map<uint64_t, FunctionListState> states;
 };
 
+// The document switcher while its popup is open: the documents offered, each
+// with its pane, fixed while it is open, and the selected one.
+struct SwitcherEntry {
+  uint32_t pane = 0;
+  uint64_t document = 0;
+  bool operator==(const SwitcherEntry&) const = default;
+};
 struct SwitcherState {
-  std::vector<std::pair<uint32_t, size_t>> offered;
-  int32_t selected = -1;
+  std::vector<SwitcherEntry> entries;
+  size_t selected = 0;
 };
 
 // What the refresh last marked on the visible text, so that it marks again

@@ -15,6 +15,7 @@
 #include "src/desktop/panels/project_panels.h"
 #include "src/desktop/panels/document_list.h"
 #include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/document_switcher.h"
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
@@ -302,7 +303,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       services::poll_find_in_files(state);
       return 1;
     case kEventSwitcher:
-      services::handle_switcher_event(state, a, b);
+      handle_switcher_event(state, a, b);
       return refreshed(state);
     case kEventDocumentList:
       document_list_event(state, a, b);
@@ -429,10 +430,8 @@ intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, co
   }
   if (state.switcher) {
     if (closes_switcher(kind)) {
-      state.switcher.reset();
-      services::hide_switcher_popup();
-    } else if (kind == kEventKey && a >= 0 && a <= 0xFFFF &&
-               services::handle_switcher_key(state, static_cast<uint16_t>(a))) {
+      close_document_switcher(state);
+    } else if (kind == kEventKey && a >= 0 && a <= 0xFFFF && handle_switcher_key(state, static_cast<uint16_t>(a))) {
       return 1;
     }
   }

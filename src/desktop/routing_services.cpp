@@ -68,12 +68,6 @@ void set_document_language(AppState& state, const std::string& language) {
 void tab_preview(AppState&, int32_t, int32_t) {}
 void end_tab_preview(AppState&) {}
 
-// ---- document switcher ----
-bool handle_switcher_key(AppState&, uint16_t) { return false; }
-void handle_switcher_event(AppState&, intptr_t, intptr_t) {}
-void hide_switcher_popup() {}
-void step_document_switcher(AppState&, int32_t) {}
-
 // ---- documents and files ----
 void open_paths(AppState& state, const std::string& path) {
   if (auto open = document_services().open_paths) open(state, path);

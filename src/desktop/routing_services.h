@@ -33,12 +33,6 @@ void set_document_language(AppState& state, const std::string& language);
 void tab_preview(AppState& state, int32_t pane, int32_t tab);
 void end_tab_preview(AppState& state);  // shows the active documents again
 
-// ---- document switcher ----
-bool handle_switcher_key(AppState& state, uint16_t code);  // true when taken
-void handle_switcher_event(AppState& state, intptr_t action, intptr_t value);
-void hide_switcher_popup();
-void step_document_switcher(AppState& state, int32_t step);
-
 // ---- documents and files ----
 void open_paths(AppState& state, const std::string& path);
 // Opens the paths in order as one batch (one layout of the tab bars).
