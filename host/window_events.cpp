@@ -1,6 +1,7 @@
 #include "host/window_events.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
@@ -211,6 +212,20 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
       (vk == kVkEnter || vk == kVkDelete)) {
     raise(kDialogList, 4, vk == kVkEnter ? -2 : -6);
     return true;
+  }
+  if (k == 19 && focus && focus->objectName() == QStringLiteral("list7001")) {
+    if (vk == 'A' && ctrl && !alt && !shift) {
+      if (auto* list = qobject_cast<QAbstractItemView*>(focus)) list->selectAll();
+      return true;
+    }
+    if (vk == 'C' && ctrl) {
+      raise(kDialogList, 19, -3);
+      return true;
+    }
+    if (vk == kVkEnter) {
+      raise(kDialogList, 19, -2);
+      return true;
+    }
   }
   if (k == 15 && vk == kVkEnter && !ctrl && !alt) {
     raise(kDialogAction, 15, shift ? 1683 : 1684);

@@ -185,6 +185,26 @@ struct FunctionListPanel {
   std::unordered_map<uint64_t, FunctionListState> states;
 };
 
+// One tab of the pane the Windows dialog lists.
+struct TabEntry {
+  std::string name;
+  std::string folder;  // with its trailing separator; empty without a file
+  std::string type;    // the language key; empty for a user-defined language
+  uint64_t size = 0;   // the editor's text length in bytes
+  std::optional<int64_t> modified_time;  // the file stamp's write time
+  uint64_t id = 0;
+  bool modified = false;
+  bool read_only = false;
+};
+
+// The Windows dialog while it is open.
+struct TabDialogState {
+  std::vector<TabEntry> entries;  // in display order
+  uint32_t sort_column = 0;       // 0 Name, 1 Path, 2 Type, 3 Size, 4 Modified time
+  uint8_t direction = 2;          // 0 ascending, 1 descending, 2 unsorted (tab order)
+  uint32_t pane = 0;
+};
+
 // The document switcher while its popup is open: the documents offered, each
 // with its pane, fixed while it is open, and the selected one.
 struct SwitcherEntry {
@@ -429,6 +449,7 @@ struct AppState {
   bool preview_shown = false;
   uint64_t preview_document = 0;
   std::optional<SwitcherState> switcher;
+  std::optional<TabDialogState> tab_dialog;
   DocumentListPanel document_list;
 
   std::string digest_algorithm = "MD5";

@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/dialogs/windows_dialog.h"
 #include "src/desktop/documents_encoding.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find_view.h"
@@ -991,6 +992,10 @@ void install_document_services(const ViewRegistry& registry) {
   s.confirm_save_changes = &confirm_save_changes_for;
   s.file_command = &handle_file_command;
   s.sort_tabs = &sort_tabs;
+  s.order_pane_tabs = &order_pane_tabs;
+  s.document_length = [](AppState& state, uint64_t id) {
+    return static_cast<uint64_t>(get_length(view_for_document(state, id)));
+  };
   s.activate_pane = &activate_pane;
   s.close_tab = &close_tab;
   s.switch_tab = &switch_tab;
@@ -1006,6 +1011,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.start_next_watch_pass = &start_next_watch_pass;
   register_view_commands();
   register_document_commands();
+  install_windows_dialog();
   macro_player() = &play_on_active_view;
 }
 

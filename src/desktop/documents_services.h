@@ -44,6 +44,8 @@ struct DocumentServices {
   bool (*document_read_only)(AppState&, uint64_t id) = nullptr;
   // Unsaved changes: the view's modified state or a mark of the record.
   bool (*has_unsaved_changes)(AppState&, uint64_t id) = nullptr;
+  // The length in bytes of its text in the editor.
+  uint64_t (*document_length)(AppState&, uint64_t id) = nullptr;
   void (*apply_replacements)(AppState&, uint64_t id, const std::vector<ReplacementEntry>& entries) = nullptr;
   void (*reinterpret_encoding)(AppState&, const Encoding& target, bool convert) = nullptr;
   // Saving.
@@ -58,6 +60,9 @@ struct DocumentServices {
   void (*switch_tab)(AppState&, uint32_t pane, int32_t step) = nullptr;
   void (*move_tab)(AppState&, size_t from, size_t to, bool force) = nullptr;
   void (*pin_active_tab)(AppState&) = nullptr;
+  // The pane's tabs reordered to the order of their documents in `order`
+  // (which names each of them once).
+  void (*order_pane_tabs)(AppState&, uint32_t pane, const std::vector<uint64_t>& order) = nullptr;
   void (*set_document_language)(AppState&, const std::string& key) = nullptr;
   void (*set_document_read_only)(AppState&, bool on) = nullptr;
   void (*restyle_all_documents)(AppState&) = nullptr;

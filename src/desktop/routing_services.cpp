@@ -14,6 +14,7 @@
 #include "src/desktop/replace_in_files.h"
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/dialogs/run_dialog.h"
+#include "src/desktop/dialogs/windows_dialog.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/style_configurator.h"
@@ -124,6 +125,7 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
     if (!done) show_error_message(done.error(), state.settings.spanish);
     return;
   }
+  if (dialog == kWindowsDialogKind) return run_windows_dialog(state, static_cast<int32_t>(id));
   if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
   if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
   if ((dialog == kStyleConfiguratorKind || dialog == kColourDialogKind) && state.style_configurator) {
@@ -229,9 +231,8 @@ void panel_event(AppState& state, uint32_t pane, intptr_t character) {
 }
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how) { pellucor::activate_panel_page(state, page, how); }
 void show_dialog_with_focus(AppState&, uint32_t, uint32_t) {}
-void tab_list_context_command(AppState&, intptr_t) {}
-void drop_windows_dialog(AppState&) {}
-void show_windows_dialog(AppState&) {}
+void tab_list_context_command(AppState& state, intptr_t action) { pellucor::tab_list_context_command(state, action); }
+void drop_windows_dialog(AppState& state) { pellucor::drop_windows_dialog(state); }
 
 // ---- plug-ins and updates ----
 void on_plugins_admin_event(AppState&, intptr_t) {}

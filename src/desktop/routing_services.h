@@ -96,7 +96,6 @@ void activate_panel_page(AppState& state, intptr_t page, intptr_t how);
 void show_dialog_with_focus(AppState& state, uint32_t dialog, uint32_t control);
 void tab_list_context_command(AppState& state, intptr_t action);
 void drop_windows_dialog(AppState& state);
-void show_windows_dialog(AppState& state);
 
 // ---- plug-ins and updates ----
 void on_plugins_admin_event(AppState& state, intptr_t action);

@@ -1,6 +1,7 @@
 // The side panels of the open documents in the real window: the zone lists'
-// tree rows, the Function List, the Document Map and the clipboard history,
-// opened from their menu commands and used with the mouse and the keyboard.
+// tree rows, the Function List, the Document Map, the clipboard history, the
+// character panel, the document switcher and the Windows dialog, opened from
+// their menu commands and keys and used with the mouse and the keyboard.
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
@@ -11,7 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QTableWidget>
 #include <QTreeWidget>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTest>
 
@@ -110,6 +113,21 @@ class SidePanels : public ::testing::Test {
     with_state([&](AppState& s) {
       open_paths(s, path.string());
       refresh_menus(s);
+    });
+    settle();
+  }
+  // Files of these names and texts, each opened in its own tab of pane 0 in
+  // this order, without the empty document of the start (when the first file
+  // did not take its place).
+  void open_files(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, text] : files) {
+      std::ofstream(root / name) << text;
+      open(root / name);
+    }
+    with_state([&](AppState& s) {
+      if (s.panes[0].tabs.size() != files.size() + 1) return;
+      activate_pane(s, 0, 0);
+      close_tab(s, true);
     });
     settle();
   }
@@ -291,18 +309,8 @@ QTreeWidgetItem* document_row(const std::string& name) {
 }
 
 TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected) {
-  for (const char* name : {"b.txt", "a.cpp", "c.md"}) {
-    std::ofstream(root / name) << name << "\n";
-    open(root / name);
-  }
-  // Without the empty document of the start, when the first file did not
-  // take its place.
-  with_state([](AppState& s) {
-    if (s.panes[0].tabs.size() != 4) return;
-    activate_pane(s, 0, 0);
-    close_tab(s, true);
-    activate_pane(s, 0, 2);
-  });
+  open_files({{"b.txt", "b.txt\n"}, {"a.cpp", "a.cpp\n"}, {"c.md", "c.md\n"}});
+  with_state([](AppState& s) { activate_pane(s, 0, 2); });
   choose("IDM_VIEW_DOCLIST");
   QTreeWidget* list = frame()->document_list();
   ASSERT_TRUE(list->isVisible());
@@ -345,6 +353,161 @@ TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected
   EXPECT_EQ(first_item, "Close Selected");
   EXPECT_EQ(document_rows(), (std::vector<std::string>{"c"}));
   EXPECT_EQ(state->documents.size(), 1u);
+}
+
+TEST_F(SidePanels, TheCharacterPanelListsTheCodesInColumnsAndADoubleClickInsertsOne) {
+  choose("IDM_EDIT_CHAR_PANEL");
+  QListWidget* list = right_list();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(host::host_state().zones[2].title.toStdString(), "ASCII Codes Insertion Panel");
+  // From the space to 255, without 127 to 159.
+  ASSERT_EQ(list->count(), 191);
+  EXPECT_EQ(list->item(0)->text().toStdString(), " 32     0x20       " " ");
+  EXPECT_EQ(list->item(94)->text().toStdString(), "126     0x7E       ~");
+  EXPECT_EQ(list->item(95)->text().toStdString(), "160     0xA0       \u00A0");
+  EXPECT_EQ(list->item(190)->text().toStdString(), "255     0xFF       \u00FF");
+  double_click_row(list, 190);
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  std::string now(static_cast<size_t>(sci(0, 2006)), '\0');
+  sci(0, 2182, now.size() + 1, reinterpret_cast<intptr_t>(now.data()));
+  EXPECT_EQ(now, "\u00FF");
+}
+
+// The Windows dialog's window and its list, while it shows.
+QWidget* windows_dialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->property("pellucorDialogKind").toInt() == 19 && w->isVisible()) return w;
+  return nullptr;
+}
+QTableWidget* windows_list() {
+  QWidget* dialog = windows_dialog();
+  return dialog ? dialog->findChild<QTableWidget*>("list7001") : nullptr;
+}
+std::vector<std::string> column_of(QTableWidget* table, int column) {
+  std::vector<std::string> out;
+  for (int r = 0; r < table->rowCount(); ++r) out.push_back(table->item(r, column)->text().toStdString());
+  return out;
+}
+QPushButton* dialog_button(int id) {
+  for (QPushButton* b : windows_dialog()->findChildren<QPushButton*>())
+    if (b->property("pellucorControlId").toInt() == id) return b;
+  return nullptr;
+}
+
+TEST_F(SidePanels, CtrlTabShowsTheSwitcherAndReleasingCtrlActivatesThePreviouslyUsedTab) {
+  open_files({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+  with_state([](AppState& s) {
+    for (size_t tab = 0; tab < 3; ++tab) activate_pane(s, 0, tab);  // a, b, then c
+  });
+  settle();
+  QWidget* view = host::view_widget(0);
+  view->setFocus();
+  settle();
+  QTest::keyPress(view, Qt::Key_Tab, Qt::ControlModifier);
+  settle();
+  QWidget* popup = host::host_state().main->findChild<QWidget*>("documentSwitcher");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  ASSERT_TRUE(state->switcher.has_value());
+  // By recent use: c, b, a; the step selects b.
+  EXPECT_EQ(state->switcher->selected, 1u);
+  EXPECT_EQ(state->panes[0].active, 2u);  // nothing switched yet
+  QTest::keyRelease(view, Qt::Key_Control, Qt::NoModifier);
+  settle();
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_FALSE(state->switcher.has_value());
+  EXPECT_EQ(state->panes[0].active, 1u);  // b
+  // The next Ctrl+Tab goes back to c; Escape closes the popup without a switch.
+  QTest::keyPress(view, Qt::Key_Tab, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(state->switcher->selected, 1u);
+  QTest::keyPress(view, Qt::Key_Escape, Qt::ControlModifier);
+  settle();
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(state->panes[0].active, 1u);
+  // Without the popup each step switches at once.
+  state->settings.task_list = false;
+  QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+  settle();
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(state->panes[0].active, 2u);
+}
+
+TEST_F(SidePanels, TheWindowsDialogListsTheTabsSortsBySizeBothWaysAndActivatesOne) {
+  open_files({{"mid.txt", "12345"}, {"big.txt", "1234567890"}, {"small.txt", "1"}});
+  with_state([](AppState& s) { activate_pane(s, 0, 0); });
+  choose("IDM_WINDOW_WINDOWS");
+  settle();
+  QWidget* dialog = windows_dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Windows - Total documents:  3");
+  QTableWidget* list = windows_list();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(column_of(list, 0), (std::vector<std::string>{"mid.txt", "big.txt", "small.txt"}));
+  EXPECT_EQ(column_of(list, 3), (std::vector<std::string>{"5", "10", "1"}));
+  EXPECT_EQ(list->item(0, 1)->text().toStdString(), root.string() + "/");
+  EXPECT_EQ(list->horizontalHeaderItem(3)->text().toStdString(), "\u21F5 Size");
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(0, QModelIndex()));  // the active tab
+
+  QHeaderView* header = list->horizontalHeader();
+  auto click_size = [&] {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
+    settle();
+  };
+  click_size();
+  EXPECT_EQ(column_of(list, 3), (std::vector<std::string>{"1", "5", "10"}));
+  EXPECT_EQ(list->horizontalHeaderItem(3)->text().toStdString(), "\u25BD Size");
+  EXPECT_EQ(list->horizontalHeaderItem(0)->text().toStdString(), "\u21F5 Name");
+  click_size();
+  EXPECT_EQ(column_of(list, 3), (std::vector<std::string>{"10", "5", "1"}));
+  EXPECT_EQ(list->horizontalHeaderItem(3)->text().toStdString(), "\u25B3 Size");
+  // The selection follows its document through the sorts.
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(1, QModelIndex()));
+
+  // Two rows selected: Activate is off; one row: it activates that tab.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  settle();
+  EXPECT_FALSE(dialog_button(1)->isEnabled());
+  EXPECT_TRUE(dialog_button(7003)->isEnabled());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0, 0)).center());
+  settle();
+  EXPECT_TRUE(dialog_button(1)->isEnabled());
+  QTest::mouseClick(dialog_button(1), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(windows_dialog(), nullptr);
+  EXPECT_FALSE(state->tab_dialog.has_value());
+  EXPECT_EQ(state->panes[0].active, 1u);  // big.txt
+}
+
+TEST_F(SidePanels, TheWindowsDialogClosesTheSelectedTabsAndSortsThePaneTabs) {
+  open_files({{"b.txt", "b"}, {"c.txt", "c"}, {"a.txt", "a"}});
+  choose("IDM_WINDOW_WINDOWS");
+  settle();
+  QTableWidget* list = windows_list();
+  ASSERT_NE(list, nullptr);
+  // Sort tabs: the list by name and the pane's tabs in that order.
+  QTest::mouseClick(dialog_button(7004), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(column_of(list, 0), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  std::vector<std::string> tabs;
+  for (const Tab& tab : state->panes[0].tabs) tabs.push_back(state->documents.at(tab.document).name);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  // Close window(s) on the first row: the row at its place is selected next.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0, 0)).center());
+  settle();
+  QTest::mouseClick(dialog_button(7003), Qt::LeftButton);
+  settle();
+  ASSERT_NE(windows_dialog(), nullptr);
+  EXPECT_EQ(column_of(list, 0), (std::vector<std::string>{"b.txt", "c.txt"}));
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(0, QModelIndex()));
+  EXPECT_EQ(state->panes[0].tabs.size(), 2u);
+  // Escape closes it.
+  QTest::keyClick(list, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(windows_dialog(), nullptr);
+  EXPECT_FALSE(state->tab_dialog.has_value());
 }
 
 }  // namespace
