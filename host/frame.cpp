@@ -693,11 +693,14 @@ bool FrameWidget::event(QEvent* e) {
 
 void FrameWidget::leaveEvent(QEvent*) {
   if (QRect dirty; toolbar_hover(QPoint(-1, -1), width(), layout_.top_band, &dirty)) update(dirty);
-  if (hover_.first >= 0) {
-    hover_ = {-1, -1};
-    raise_tab_event(33, -1, -1);
-    update();
-  }
+  drop_tab_hover();
+}
+
+void FrameWidget::drop_tab_hover() {
+  if (hover_.first < 0) return;
+  hover_ = {-1, -1};
+  raise_tab_event(33, -1, -1);
+  update();
 }
 
 void FrameWidget::wheelEvent(QWheelEvent* e) {

@@ -62,6 +62,9 @@ class FrameWidget : public QWidget {
   Rect close_box(int zone) const;
   // The page strip (zone 0 or 2) or result tabs (zone 1) band, empty when not shown.
   Rect strip_band(int zone) const;
+  // The pointer left the tab bars (into a child window, or out of the frame):
+  // no tab is hovered any more.
+  void drop_tab_hover();
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -504,6 +504,12 @@ bool document_list_row_selected(int32_t row);
 // a press on a row 32 (3, row), and every key goes to the logic as kind 2.
 void show_note_window(const char* const* texts, const uint8_t* states, int32_t count, int32_t selected);
 
+// The tab preview window under tab `tab` of bar `pane`, holding editor view
+// 5: `height` pixels of text (0 a default size), as wide as the pane view's
+// text in that proportion, kept inside the frame; it never takes the focus,
+// keys or clicks. Tab -1 hides it; other panes and missing tabs are ignored.
+void show_tab_preview(int32_t pane, int32_t tab, int32_t height);
+
 // While `running`, the 55 ms timer raises kind 31 on every tick.
 void watch_find_progress(bool running);
 

@@ -30,6 +30,7 @@
 
 #include "ScintillaEditBase.h"
 #include "engine/src/sci_commands.h"
+#include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/panels/document_switcher.h"
@@ -421,6 +422,8 @@ class WindowEvents : public QObject {
   bool eventFilter(QObject* object, QEvent* e) override {
     if (switcher_popup_active() && switcher_event(object, e)) return true;
     if (view_area_of(object) == static_cast<int>(kMapView) && map_event(e)) return true;
+    // The pointer going into a window over the frame leaves the tab bars.
+    if (e->type() == QEvent::Enter) leave_tab_bars(object);
     switch (e->type()) {
       case QEvent::KeyPress: {
         QWidget* focus = QApplication::focusWidget();
@@ -485,6 +488,14 @@ class WindowEvents : public QObject {
   }
 
  private:
+  static void leave_tab_bars(QObject* object) {
+    HostState& hs = host_state();
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !hs.main || !hs.main->frame()) return;
+    FrameWidget* frame = hs.main->frame();
+    if (widget != frame && frame->isAncestorOf(widget)) frame->drop_tab_hover();
+  }
+
   // While the document switcher shows its choice: releasing Ctrl commits it,
   // a press elsewhere or leaving the application closes it, the wheel steps.
   static bool switcher_event(QObject* object, QEvent* e) {

@@ -95,6 +95,14 @@ void show_note_window(const char* const* texts, const uint8_t* states, int32_t c
   note.selected = count > 0 ? selected : -1;
 }
 
+void show_tab_preview(int32_t pane, int32_t tab, int32_t height) {
+  FakeZones::Preview& preview = fake_zones().preview;
+  if (tab >= 0) ++preview.shows;
+  preview.pane = pane;
+  preview.tab = tab;
+  preview.height = height;
+}
+
 bool document_list_row_selected(int32_t row) {
   const auto& selected = fake_zones().document_list_selected;
   return row >= 0 && static_cast<size_t>(row) < selected.size() && selected[static_cast<size_t>(row)] != 0;

@@ -63,6 +63,11 @@ struct FakeZones {
     std::vector<uint8_t> states;
     int32_t selected = -1;
   } note;
+  // The tab preview as last asked for (tab -1: hidden).
+  struct Preview {
+    int32_t pane = 0, tab = -1, height = 0;
+    int shows = 0;
+  } preview;
   std::map<std::pair<int32_t, int32_t>, int32_t> list_box_selections;
 };
 

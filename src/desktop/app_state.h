@@ -90,6 +90,10 @@ struct Tab {
   std::vector<std::pair<uint64_t, uint64_t>> selections;  // anchor, caret
   uint64_t main = 0;
   std::vector<uint64_t> folds;  // contracted fold header lines
+  // What the tab's view showed when the user last left the tab by clicking
+  // another one: its first visible line and its lines on screen (the tab
+  // preview's window shows that much).
+  std::optional<std::pair<uint64_t, uint64_t>> preview;
 };
 
 struct Pane {

@@ -17,6 +17,7 @@
 #include "src/desktop/panels/document_map.h"
 #include "src/desktop/panels/document_switcher.h"
 #include "src/desktop/panels/function_list_panel.h"
+#include "src/desktop/panels/tab_preview.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
@@ -195,6 +196,7 @@ bool closes_switcher(uint32_t kind) {
 // Kinds 3, 4, 14 and 23: the tab is activated, then its action runs.
 intptr_t tab_event(AppState& state, uint32_t kind, intptr_t pane, intptr_t tab) {
   if (!tab_exists(state, pane, tab)) return 0;
+  if (kind == kEventTabClick) note_tab_left(state);
   services::activate_pane(state, static_cast<uint32_t>(pane), static_cast<size_t>(tab));
   if (kind == kEventTabClose) services::close_tab(state, false);
   if (kind == kEventTabMenu) services::load_context_menu(state, services::PopupMenu::TabBar);
@@ -414,7 +416,7 @@ intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, co
   if (state.documents.empty()) return 0;
   // The tab preview, the drop collection and the folder result skip the steps below.
   if (kind == kEventTabHover) {
-    services::tab_preview(state, static_cast<int32_t>(a), static_cast<int32_t>(b));
+    tab_preview(state, static_cast<int32_t>(a), static_cast<int32_t>(b));
     return 1;
   }
   if (kind == kEventDrop) return collect_drop(state, a, b, text);
@@ -423,11 +425,8 @@ intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, co
     return 1;
   }
   // A preview on screen ends with every event but focus refreshes and timers.
-  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress) {
-    services::end_tab_preview(state);
-    state.preview_shown = false;
-    state.preview_document = 0;
-  }
+  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress)
+    end_tab_preview(state);
   if (state.switcher) {
     if (closes_switcher(kind)) {
       close_document_switcher(state);

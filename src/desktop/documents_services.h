@@ -84,6 +84,13 @@ struct DocumentServices {
   void (*goto_position_centered)(AppState&, uint32_t pane, uint64_t position) = nullptr;
   // The document map (view 2) shows the active tab's document.
   void (*show_in_document_map)(AppState&) = nullptr;
+  // The tab preview: a tab's document shown in the document map and/or the
+  // preview window (view 5) without switching to it; the active document
+  // on view 5 again when it ends; and, as a tab is left by a click, the
+  // active view's first line and lines on screen kept in its tab.
+  void (*show_tab_preview_views)(AppState&, uint32_t pane, size_t tab, bool map, bool peek) = nullptr;
+  void (*end_tab_preview_views)(AppState&) = nullptr;
+  void (*note_preview_snapshot)(AppState&) = nullptr;
   // Ctrl+double-click: the text between the delimiters around a position.
   void (*select_between_delimiters)(AppState&, uint32_t pane, intptr_t position) = nullptr;
   // Double click: the link at a position opens.

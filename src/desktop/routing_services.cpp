@@ -66,8 +66,6 @@ void reorder_tabs(AppState& state) {
 void set_document_language(AppState& state, const std::string& language) {
   if (auto set = document_services().set_document_language) set(state, language);
 }
-void tab_preview(AppState&, int32_t, int32_t) {}
-void end_tab_preview(AppState&) {}
 
 // ---- documents and files ----
 void open_paths(AppState& state, const std::string& path) {

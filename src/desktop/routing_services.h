@@ -30,8 +30,6 @@ void move_tab(AppState& state, size_t from, size_t to);
 void switch_tab(AppState& state, uint32_t pane, int32_t step);
 void reorder_tabs(AppState& state);  // flips the active tab's pinned flag
 void set_document_language(AppState& state, const std::string& language);
-void tab_preview(AppState& state, int32_t pane, int32_t tab);
-void end_tab_preview(AppState& state);  // shows the active documents again
 
 // ---- documents and files ----
 void open_paths(AppState& state, const std::string& path);

@@ -154,6 +154,9 @@ std::string fingerprint(const AppState& state) {
   for (int i = 0; i < 6; ++i) out << "status" << i << " " << hs.status[i].toStdString() << "\n";
   for (int32_t kind = 0; kind < 64; ++kind)
     if (host::is_dialog_open(kind)) out << "dialog " << kind << "\n";
+  // The document switcher's popup over the window.
+  const QWidget* switcher = hs.main->findChild<QWidget*>("documentSwitcher");
+  out << "switcher " << (switcher && switcher->isVisible()) << "\n";
   // The menu items' enabled and checked marks as last sent to the menus.
   for (const auto& [number, item] : state.menu_states) out << "item " << number << " " << item << "\n";
   const QWidget* focus = QApplication::focusWidget();
@@ -509,6 +512,7 @@ bool run_and_compare(AppState& state, const Command& command, UrlCatcher& urls, 
                        urls.urls.size() > urls_before || started() != starts_before;
   for (int32_t kind = 0; kind < 64; ++kind)
     if (host::is_dialog_open(kind)) host::close_dialog(kind);
+  host::show_note_window(nullptr, nullptr, 0, -1);
   return changed;
 }
 

@@ -31,6 +31,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "host/panels/tab_preview.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/lookups.h"
 #include "src/desktop/menus.h"
@@ -508,6 +509,64 @@ TEST_F(SidePanels, TheWindowsDialogClosesTheSelectedTabsAndSortsThePaneTabs) {
   settle();
   EXPECT_EQ(windows_dialog(), nullptr);
   EXPECT_FALSE(state->tab_dialog.has_value());
+}
+
+// The middle of a tab of pane 0's bar, in frame coordinates.
+QPoint tab_centre(size_t tab) {
+  const Rect r = frame()->layout().tab_bars[0].tabs[tab];
+  return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+std::string view_text(uint32_t view) {
+  std::string text(static_cast<size_t>(sci(view, 2006)), '\0');
+  sci(view, 2182, text.size() + 1, reinterpret_cast<intptr_t>(text.data()));
+  return text;
+}
+
+TEST_F(SidePanels, HoveringATabPreviewsItsDocumentUnderTheTabAndInTheMapUntilTheNextEvent) {
+  state->settings.tab_peek = true;
+  state->settings.map_peek = true;
+  open_files({{"shown.txt", "the active one\n"}, {"other.txt", "previewed text\n"}});
+  with_state([](AppState& s) { activate_pane(s, 0, 0); });
+  choose("IDM_VIEW_DOC_MAP");
+  settle();
+  // The active tab shows nothing more.
+  QTest::mouseMove(frame(), tab_centre(0));
+  settle();
+  EXPECT_TRUE(host::tab_preview_window() == nullptr || !host::tab_preview_window()->isVisible());
+  // The other tab: its text under it, in the default size, and in the map.
+  QTest::mouseMove(frame(), tab_centre(1));
+  settle();
+  QWidget* preview = host::tab_preview_window();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_EQ(preview->size(), QSize(212, 230));
+  const Rect tab = frame()->layout().tab_bars[0].tabs[1];
+  EXPECT_EQ(preview->geometry().top(), tab.bottom + 10);
+  EXPECT_EQ(view_text(5), "previewed text\n");
+  EXPECT_EQ(view_text(2), "previewed text\n");
+  EXPECT_EQ(state->panes[0].active, 0u);
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  // A timer tick keeps it; a key ends it and the map shows the active text.
+  event(13, 0, 0, nullptr);
+  settle();
+  EXPECT_TRUE(preview->isVisible());
+  QTest::keyClick(host::view_widget(0), Qt::Key_End);
+  settle();
+  EXPECT_FALSE(preview->isVisible());
+  EXPECT_EQ(view_text(2), "the active one\n");
+  // Leaving the tab by a click keeps what its view showed: the preview of
+  // that tab is as high as its lines on screen.
+  QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, tab_centre(1));
+  settle();
+  QTest::mouseMove(frame(), tab_centre(0));
+  settle();
+  ASSERT_TRUE(preview->isVisible());
+  EXPECT_GT(preview->height(), 230);
+  EXPECT_EQ(view_text(5), "the active one\n");
+  QTest::mouseMove(frame(), QPoint(frame()->width() / 2, frame()->height() / 2));
+  settle();
+  EXPECT_FALSE(preview->isVisible());
 }
 
 }  // namespace
