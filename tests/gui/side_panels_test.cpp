@@ -20,6 +20,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,7 @@
 #include "src/desktop/menus.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/tabs.h"
+#include "src/startup_services.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
 
@@ -567,6 +570,59 @@ TEST_F(SidePanels, HoveringATabPreviewsItsDocumentUnderTheTabAndInTheMapUntilThe
   QTest::mouseMove(frame(), QPoint(frame()->width() / 2, frame()->height() / 2));
   settle();
   EXPECT_FALSE(preview->isVisible());
+}
+
+// With PELLUCOR_SCREENSHOTS=<folder>, each panel, the switcher, the tab
+// preview and the Windows dialog are saved there in the light and the dark
+// look, for a look by eye.
+TEST_F(SidePanels, ScreenshotsOfEachPanelLightAndDark) {
+  const char* folder = std::getenv("PELLUCOR_SCREENSHOTS");
+  if (!folder) GTEST_SKIP() << "PELLUCOR_SCREENSHOTS not set";
+  state->settings.tab_peek = true;
+  open_files({{"notes.txt", "Some notes\nacross lines\n"}});
+  open(root / "shapes.cpp");
+  sci(0, 2160, 0, 12);
+  choose("IDM_EDIT_COPY");
+  auto save = [&](QWidget* widget, const std::string& name) {
+    settle();
+    widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+  };
+  QWidget* window = host::host_state().main;
+  for (const bool dark : {false, true}) {
+    const std::string look = dark ? "-dark" : "-light";
+    with_state([&](AppState& s) {
+      s.settings.dark = dark;
+      restyle_all_documents(s);
+      seams::push_ui_state(s);
+      seams::refresh_menus(s);
+      seams::refresh_status_bar(s);
+    });
+    settle();
+    for (const auto& [command, name] : std::vector<std::pair<const char*, std::string>>{
+             {"IDM_VIEW_FUNC_LIST", "function-list"},
+             {"IDM_VIEW_DOC_MAP", "document-map"},
+             {"IDM_EDIT_CLIPBOARDHISTORY_PANEL", "clipboard-history"},
+             {"IDM_EDIT_CHAR_PANEL", "character-panel"},
+             {"IDM_VIEW_DOCLIST", "document-list"}}) {
+      choose(command);
+      save(window, "panel-" + name + look);
+      choose(command);
+    }
+    QWidget* view = host::view_widget(0);
+    view->setFocus();
+    QTest::keyPress(view, Qt::Key_Tab, Qt::ControlModifier);
+    save(window, "switcher" + look);
+    QTest::keyPress(view, Qt::Key_Escape, Qt::ControlModifier);
+    QTest::mouseMove(frame(), tab_centre(0));
+    save(window, "tab-preview" + look);
+    QTest::keyClick(view, Qt::Key_End);
+    choose("IDM_WINDOW_WINDOWS");
+    if (QWidget* dialog = windows_dialog()) {
+      save(dialog, "windows-dialog" + look);
+      QTest::keyClick(windows_list(), Qt::Key_Escape);
+    }
+    settle();
+  }
 }
 
 }  // namespace
