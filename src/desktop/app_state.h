@@ -153,6 +153,8 @@ struct ProjectPanel {
 struct PendingProjectItem {
   size_t panel = 0;
   ItemIndexPath path;
+};
+
 // The Function List's view of one document: its filter (at most 255
 // characters), the names of its collapsed rows (the empty name is the root),
 // the selected row and whether its rows are sorted A to Z.

@@ -614,12 +614,12 @@ void refresh_menu_item_states(AppState& state) {
   }
 }
 
-void show_popup_menu(const std::vector<PopupItem>& items) {
+void show_splitter_menu(const AppState& state) {
+  if (state.distraction_free || state.panes[1].tabs.empty()) return;
+  const bool spanish = state.settings.spanish;
   send(kMenuPopup);
-  for (const PopupItem& item : items) {
-    if (item.id == 0) send(kMenuSeparator);
-    else send(kMenuItem, item.id, item.label, 0, item.shortcut, item.state);
-  }
+  send(kMenuItem, 2001, spanish ? "Girar a la derecha" : "Rotate to right", 0, {}, kItemEnabled);
+  send(kMenuItem, 2000, spanish ? "Girar a la izquierda" : "Rotate to left", 0, {}, kItemEnabled);
   send(kMenuShowPopup);
 }
 

@@ -87,21 +87,23 @@ std::string menu_text(std::string_view command, bool spanish) {
 
 void show_row_menu(AppState& state) {
   const bool es = state.settings.spanish;
-  show_popup_menu({{43501, menu_text("IDM_DOCLIST_FILESCLOSE", es)},
-                   {43502, menu_text("IDM_DOCLIST_FILESCLOSEOTHERS", es)},
-                   {0, {}},
-                   {43503, menu_text("IDM_DOCLIST_COPYNAMES", es)},
-                   {43504, menu_text("IDM_DOCLIST_COPYPATHS", es)}});
+  const std::string close = menu_text("IDM_DOCLIST_FILESCLOSE", es);
+  const std::string others = menu_text("IDM_DOCLIST_FILESCLOSEOTHERS", es);
+  const std::string names = menu_text("IDM_DOCLIST_COPYNAMES", es);
+  const std::string paths = menu_text("IDM_DOCLIST_COPYPATHS", es);
+  show_popup_menu({{43501, close, close}, {43502, others, others}, {0, {}, {}}, {43503, names, names},
+                   {43504, paths, paths}},
+                  es);
 }
 
 void show_header_menu(AppState& state) {
   const bool es = state.settings.spanish;
   const Columns& c = state.settings.documents;
-  auto checked = [](bool on) { return kItemEnabled | (on ? kItemChecked : 0); };
-  show_popup_menu({{7601, "Ext.", checked(c.extension)},
-                   {7602, es ? "Ruta" : "Path", checked(c.path)},
-                   {0, {}},
-                   {7604, es ? "Agrupar por vistas" : "Group by View", checked(c.groups)}});
+  show_popup_menu({{7601, "Ext.", "Ext.", true, c.extension},
+                   {7602, "Ruta", "Path", true, c.path},
+                   {0, {}, {}},
+                   {7604, "Agrupar por vistas", "Group by View", true, c.groups}},
+                  es);
 }
 
 void close_documents(AppState& state, bool selected) {
