@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
@@ -42,7 +43,7 @@ namespace {
 
 constexpr uint32_t kDialogAction = 10, kDialogClosed = 18, kDialogList = 38;
 constexpr int32_t kShortcutMapper = 4, kShortcutEditor = 22;
-constexpr int32_t kSearchBar = 15;
+constexpr int32_t kSearchBar = 15, kWindowsDialog = 19;
 constexpr int32_t kBarToggle = 1642, kBarEdit = 1682;
 
 // The search bar's place and not-found mark.
@@ -116,6 +117,7 @@ ControlRecord* find_control(int32_t kind, int32_t id) {
 }
 
 void apply_alpha(int32_t kind);
+void lay_out_windows_dialog(int width, int height);
 
 class PellucorDialog : public QDialog {
  public:
@@ -149,6 +151,11 @@ class PellucorDialog : public QDialog {
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     close_by_user();
+  }
+
+  void resizeEvent(QResizeEvent* e) override {
+    QDialog::resizeEvent(e);
+    if (kind_ == kWindowsDialog) lay_out_windows_dialog(width(), height());
   }
 
   void changeEvent(QEvent* e) override {
@@ -195,6 +202,28 @@ class PellucorDialog : public QDialog {
 
   int32_t kind_;
 };
+
+// The Windows dialog follows its size: the list takes the room, the buttons
+// stay on the right, OK at the bottom, and the Path column takes the slack.
+void lay_out_windows_dialog(int width, int height) {
+  auto place = [](int32_t id, int x, int y, int w, int h) {
+    if (ControlRecord* c = find_control(kWindowsDialog, id)) c->widget->setGeometry(x, y, w, h);
+  };
+  place(7001, 8, 8, std::max(width - 118, 150), std::max(height - 16, 120));
+  const int x = width - 98;
+  place(1, x, 20, 90, 23);
+  place(7002, x, 55, 90, 23);
+  place(7003, x, 90, 90, 23);
+  place(7004, x, 125, 90, 23);
+  place(2, x, height - 31, 90, 23);
+  ControlRecord* list = find_control(kWindowsDialog, 7001);
+  auto* table = list ? qobject_cast<QTableWidget*>(list->widget.data()) : nullptr;
+  if (!table || table->columnCount() != 5) return;
+  static constexpr int kInitial[5] = {138, 77, 100, 100, 120};
+  int path = width - 598;
+  for (int c : {0, 2, 3, 4}) path += kInitial[c] - table->columnWidth(c);
+  table->setColumnWidth(1, std::max(path, 40));
+}
 
 void apply_alpha(int32_t kind) {
   DialogRecord& d = registry()[kind];
@@ -450,8 +479,18 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
   d.window->setWindowTitle(from_utf8(title));
   d.width = width;
   d.height = height;
-  if (kind == kSearchBar) d.window->setFixedHeight(height);
-  else if (!d.docked) d.window->setFixedSize(width, height);
+  if (kind == kSearchBar) {
+    d.window->setFixedHeight(height);
+  } else if (kind == kWindowsDialog) {
+    // Resizable, never below 470 x 270; a rebuild keeps the user's size.
+    d.window->setMinimumSize(470, 270);
+    if (!d.window->property("pellucorSized").toBool()) {
+      d.window->resize(width, height);
+      d.window->setProperty("pellucorSized", true);
+    }
+  } else if (!d.docked) {
+    d.window->setFixedSize(width, height);
+  }
   d.controls.clear();
   d.menu_buttons.clear();
   d.default_id = 0;
@@ -771,6 +810,13 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
     QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [kind](int row, int) {
       if (!building && row >= 0) raise_event(kDialogList, kind, -2);
     });
+    // The Windows dialog sorts by a clicked column head.
+    if (kind == kWindowsDialog) {
+      table->horizontalHeader()->setSectionsClickable(true);
+      QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table, [kind](int column) {
+        if (!building && column >= 0) raise_event(kDialogList, kind, column);
+      });
+    }
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(table, &QWidget::customContextMenuRequested, table, [kind, table](const QPoint& at) {
       const int row = table->rowAt(at.y());
@@ -811,6 +857,7 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
     table->scrollToItem(table->item(first_selected, 0));
   }
   table->setUpdatesEnabled(true);
+  if (kind == kWindowsDialog) lay_out_windows_dialog(d.window->width(), d.window->height());
   return true;
 }
 

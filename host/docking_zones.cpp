@@ -1,6 +1,7 @@
 // The docking zones' side of the window layer: what the logic hands to the
 // left, bottom and right zones, and the focus and selection of their lists.
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include "host/frame.h"
 #include "host/host.h"
@@ -45,6 +46,7 @@ void focus_panel(uint32_t area) {
   FrameWidget* f = frame();
   if (!f) return;
   QWidget* target = area == 1 ? view_widget(4) : area == 0 ? f->zone_list(0) : area == 2 ? f->zone_list(1) : nullptr;
+  if (area == 0 && host_state().document_list_shown) target = f->document_list();
   if (area == 2 && host_state().strips[1].selected == 44080) target = view_widget(2);
   if (!target || !target->isVisible()) return;
   host_state().main->activateWindow();
@@ -70,7 +72,11 @@ void set_function_list_rows(const uint8_t* rows, uint32_t count, const char* sea
   HostState& hs = host_state();
   hs.function_list_value = value;
   const QString text = QString::fromUtf8(search ? search : "");
-  if (hs.function_list_search != text) hs.function_list_search = text;
+  if (hs.function_list_search != text) {
+    hs.function_list_search = text;
+    if (FrameWidget* f = frame()) f->set_search_text(text);
+  }
+  if (FrameWidget* f = frame()) f->update();
 }
 
 int32_t zone_list_selection() {

@@ -19,6 +19,8 @@
 #include "host/main_window.h"
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
+#include "host/panel_icons.h"
+#include "host/panels/document_list.h"
 #include "host/window_events.h"
 #include "host/zone_list.h"
 #include "src/desktop/state_cell.h"
@@ -72,7 +74,7 @@ QAbstractButton* make_restore_button(QWidget* parent) {
 
 namespace {
 
-constexpr uint32_t kPanelPageEvent = 44, kResultsEvent = 30;
+constexpr uint32_t kPanelPageEvent = 44, kResultsEvent = 30, kFunctionListEvent = 28;
 constexpr uint32_t kFunctionListPage = 44084;
 
 }  // namespace
@@ -87,17 +89,31 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
       view->hide();
     }
   }
+  // The document map never takes the focus: it only shows the text.
+  if (QWidget* map = view_widget(2)) map->setFocusPolicy(Qt::NoFocus);
   for (int side = 0; side < 2; ++side) lists_[side] = make_zone_list(side, this);
   restore_ = make_restore_button(this);
+  search_ = make_search_box(this, lists_[1]);
+  document_list_ = make_document_list(this);
 }
 
 void FrameWidget::fill_zone_list(int side) { host::fill_zone_list(lists_[side], side); }
+
+void FrameWidget::set_search_text(const QString& text) { host::set_search_text(search_, text); }
+
+Rect FrameWidget::tool_button(int index) const {
+  if (layout_.search_edit.empty() || index < 0 || index > 2) return {};
+  const Rect band = caption_band(2);
+  const int32_t left = layout_.zones[2].right - 72 + 24 * index;
+  return Rect{left, band.bottom, left + 24, band.bottom + 23};
+}
 
 Rect FrameWidget::caption_band(int zone) const {
   const Rect& z = layout_.zones[zone];
   if (z.empty()) return {};
   const HostState& hs = host_state();
-  const bool accent = zone == 1 || (zone == 2 && hs.strips[1].selected != kFunctionListPage);
+  const bool accent = zone == 1 || (zone == 2 && hs.strips[1].selected != kFunctionListPage) ||
+                      (zone == 0 && hs.document_list_shown);
   return Rect{z.left, z.top, z.right, z.top + (accent ? 19 : 23)};
 }
 
@@ -171,21 +187,32 @@ void FrameWidget::relayout(bool keep_active) {
   in.zones[0].page_count = static_cast<int>(hs.strips[0].ids.size());
   in.zones[0].text_a = hs.text_a.toStdString();
   in.zones[0].text_b = hs.text_b.toStdString();
+  in.zones[0].control = hs.document_list_shown ? LeftControl::DocumentList : LeftControl::List;
   in.zones[2].page_count = static_cast<int>(hs.strips[1].ids.size());
   in.zones[2].selected_page = hs.strips[1].selected;
   in.zones[1].result_tabs = static_cast<int>(hs.zones[1].items.size());
   layout_ = layout_frame(in);
   for (int side = 0; side < 2; ++side) {
     const Rect& r = side == 0 ? layout_.left_control : layout_.right_control;
+    QWidget* control = side == 0 && hs.document_list_shown ? static_cast<QWidget*>(document_list_) : lists_[side];
+    QWidget* other = side == 0 ? (control == document_list_ ? static_cast<QWidget*>(lists_[0]) : document_list_) : nullptr;
+    if (other) other->hide();
     if (r.empty()) {
-      lists_[side]->hide();
+      control->hide();
     } else {
-      lists_[side]->setGeometry(qrect(r));
-      lists_[side]->show();
+      control->setGeometry(qrect(r));
+      control->show();
     }
   }
   if (QWidget* bar = search_bar_widget(); bar && in.search_bar) bar->setGeometry(qrect(layout_.search_bar));
   if (docked) docked->setGeometry(qrect(layout_.udl));
+  if (layout_.search_edit.empty()) {
+    search_->hide();
+  } else {
+    search_->setGeometry(qrect(layout_.search_edit));
+    set_search_text(hs.function_list_search);
+    search_->show();
+  }
   for (int m = 0; m < 2; ++m) {
     QWidget* view = view_widget(static_cast<uint32_t>(m));
     if (!view) continue;
@@ -306,6 +333,7 @@ void FrameWidget::paint_zones(QPainter& p) {
                QStringLiteral("\u00D7"));
     if (z == 0) paint_left_header(p, band, d);
     paint_strip(p, z);
+    if (z == 2) paint_tool_buttons(p);
   }
 }
 
@@ -353,11 +381,28 @@ void FrameWidget::paint_strip(QPainter& p, int z) {
   }
 }
 
+void FrameWidget::paint_tool_buttons(QPainter& p) {
+  if (layout_.search_edit.empty()) return;
+  const bool d = dark();
+  for (int i = 0; i < 3; ++i) {
+    const Rect box = tool_button(i);
+    // The Sort button shows pressed while the list is sorted.
+    if (i == 0 && host_state().function_list_value) p.fillRect(qrect(box), d ? chrome(kHot) : bgr(0xFFE8D4));
+    paint_tool_icon(p, QRect(box.left + 4, box.top + 5, 16, 16), i, d);
+  }
+}
+
 bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return false;
   const HostState& hs = host_state();
   auto inside = [&pt](const Rect& r) { return !r.empty() && qrect(r).contains(pt); };
   if (left_header_click(caption_band(0), pt, lists_[0]->currentRow())) return true;
+  // The Function List's tool buttons: Sort, Reload, Options.
+  if (!layout_.search_edit.empty() && inside(layout_.zones[2]) && pt.y() >= caption_band(2).bottom &&
+      pt.x() >= layout_.zones[2].right - 72) {
+    pellucor::event(kFunctionListEvent, (pt.x() - (layout_.zones[2].right - 72)) / 24 + 1, 0, nullptr);
+    return true;
+  }
   for (int z = 0; z < 3; ++z) {
     if (inside(close_box(z))) {
       if (z == 1) pellucor::event(kResultsEvent, 14, -1, nullptr);
@@ -648,11 +693,14 @@ bool FrameWidget::event(QEvent* e) {
 
 void FrameWidget::leaveEvent(QEvent*) {
   if (QRect dirty; toolbar_hover(QPoint(-1, -1), width(), layout_.top_band, &dirty)) update(dirty);
-  if (hover_.first >= 0) {
-    hover_ = {-1, -1};
-    raise_tab_event(33, -1, -1);
-    update();
-  }
+  drop_tab_hover();
+}
+
+void FrameWidget::drop_tab_hover() {
+  if (hover_.first < 0) return;
+  hover_ = {-1, -1};
+  raise_tab_event(33, -1, -1);
+  update();
 }
 
 void FrameWidget::wheelEvent(QWheelEvent* e) {

@@ -10,6 +10,8 @@
 #include "src/frame_layout.h"
 
 class QAbstractButton;
+class QLineEdit;
+class QTreeWidget;
 class QListWidget;
 
 namespace pellucor::host {
@@ -47,11 +49,22 @@ class FrameWidget : public QWidget {
   QListWidget* zone_list(int side) const { return lists_[side]; }
   // Fills a zone's list from the host state, keeping the selected row.
   void fill_zone_list(int side);
+  // The Function List's search box, and its text set without an event.
+  QLineEdit* search_box() const { return search_; }
+  // The Document List's list view, in the left zone while it is shown.
+  QTreeWidget* document_list() const { return document_list_; }
+  void set_search_text(const QString& text);
+  // The Function List's tool buttons (Sort, Reload, Options) in the band
+  // under its caption; empty when the Function List is not shown.
+  Rect tool_button(int index) const;
   // The caption band of zone 0 to 2 (empty when closed) and its close box.
   Rect caption_band(int zone) const;
   Rect close_box(int zone) const;
   // The page strip (zone 0 or 2) or result tabs (zone 1) band, empty when not shown.
   Rect strip_band(int zone) const;
+  // The pointer left the tab bars (into a child window, or out of the frame):
+  // no tab is hovered any more.
+  void drop_tab_hover();
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -70,11 +83,14 @@ class FrameWidget : public QWidget {
   void paint_splitters(class QPainter& p);
   void paint_zones(class QPainter& p);
   void paint_strip(class QPainter& p, int zone);
+  void paint_tool_buttons(class QPainter& p);
   bool zone_click(QPoint pt, Qt::MouseButton button);
   QFont tab_font() const;
   ToolbarColours toolbar_colours() const;
 
   QAbstractButton* restore_ = nullptr;  // the restore button of full screen and post-it
+  QLineEdit* search_ = nullptr;         // the Function List's search box
+  QTreeWidget* document_list_ = nullptr;
   FrameLayout layout_;
   std::array<QListWidget*, 2> lists_{};
   int dragging_ = -1;  // splitter being dragged

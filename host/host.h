@@ -468,6 +468,47 @@ void set_left_panel_texts(const char* a, const char* b);
 // its end raises kind 43 (row, 1 accepted by Enter, 0 cancelled by Escape, 2
 // left by a loss of focus; the text). A box already open ends as cancelled.
 void begin_inline_rename(int32_t row, const char* text);
+// One row of the Document List: its three cells, its tool tip (the whole
+// path), its icon (0 saved, 1 unsaved, 2 read-only), its group (1 pane 0,
+// 2 pane 1) and whether it is selected.
+struct DocumentListItem {
+  const char* name;
+  const char* extension;
+  const char* path;
+  const char* tip;
+  uint8_t image;
+  int32_t group;
+  uint8_t selected;
+};
+
+// The Document List as the left zone's list, under `caption`: the column
+// titles (joined by "\n"), the rows, the widths of the second and third
+// columns in 96-DPI units (0 leaves a column out; the first takes what the
+// others leave, at least 32), the rows grouped by pane, and the sort mark
+// (the sorted column's number from 1, negative when descending, 0 none). An
+// empty caption gives the left zone its plain list back. A click on a row
+// without Shift or Ctrl, or Enter, raises kind 36 (0, row), a middle click
+// on a row 36 (1, row), a header click 36 (2, column), the menu over the rows
+// 36 (3, 0) and over the header or no row 36 (4, 0), a double click on no row
+// 36 (5, 0), a new width of column 1 or 2 36 (6 or 7, width).
+void show_document_list(const char* caption, const char* columns, const DocumentListItem* rows, uint32_t count,
+                        int32_t width2, int32_t width3, bool groups, int32_t sort);
+// Whether row `row` of the Document List is selected.
+bool document_list_row_selected(int32_t row);
+
+// The document switcher's popup in the middle of the main window: its rows
+// (texts), each row's state (0 saved, 1 unsaved, 2 read-only, 3 monitored)
+// and the selected row; a count of 0 hides it. While it shows, releasing
+// Ctrl raises kind 32 (0, 0), a press outside it or another application
+// becoming active 32 (1, 0), the wheel 32 (2, +1 towards the user, else -1),
+// a press on a row 32 (3, row), and every key goes to the logic as kind 2.
+void show_note_window(const char* const* texts, const uint8_t* states, int32_t count, int32_t selected);
+
+// The tab preview window under tab `tab` of bar `pane`, holding editor view
+// 5: `height` pixels of text (0 a default size), as wide as the pane view's
+// text in that proportion, kept inside the frame; it never takes the focus,
+// keys or clicks. Tab -1 hides it; other panes and missing tabs are ignored.
+void show_tab_preview(int32_t pane, int32_t tab, int32_t height);
 
 // While `running`, the 55 ms timer raises kind 31 on every tick.
 void watch_find_progress(bool running);

@@ -107,6 +107,7 @@ struct HostState {
   // two labels (A and B).
   QString text_a, text_b;
   bool find_progress = false;  // the 55 ms timer raises kind 31
+  bool document_list_shown = false;  // the Document List is the left zone's list
 };
 
 HostState& host_state();

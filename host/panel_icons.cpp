@@ -161,6 +161,23 @@ void paint_tree_icon(QPainter& painter, const QRect& area, int icon, bool dark) 
   }
 }
 
+void paint_state_icon(QPainter& painter, const QRect& area, int state, bool dark) {
+  Grid g(painter, area);
+  QPainter& p = g.p;
+  page(p, dark);
+  if (state == 1) {
+    dirty_mark(p);
+  } else if (state >= 2) {
+    // A padlock.
+    p.setPen(QPen(outline(dark), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(9.5, 7.5, 5, 6), 0, 180 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(dark ? QColor(0xB0, 0xB0, 0xB0) : QColor(0x70, 0x70, 0x70));
+    p.drawRect(QRectF(9, 10.5, 6, 5));
+  }
+}
+
 void paint_tool_icon(QPainter& painter, const QRect& area, int tool, bool dark) {
   Grid g(painter, area);
   QPainter& p = g.p;

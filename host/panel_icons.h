@@ -27,6 +27,9 @@ enum TreeIcon : int {
 // Draws tree icon `icon` (0 to 10; any other number draws nothing) in `box`.
 void paint_tree_icon(QPainter& p, const QRect& box, int icon, bool dark);
 
+// The state of a document: 0 saved, 1 unsaved changes, 2 read-only.
+void paint_state_icon(QPainter& p, const QRect& box, int state, bool dark);
+
 // The tool buttons: the Function List's 0 Sort, 1 Reload, 2 Options; Folder
 // as Workspace's 3 Locate Current File, 4 Collapse All, 5 Expand All.
 void paint_tool_icon(QPainter& p, const QRect& box, int tool, bool dark);

@@ -1,6 +1,7 @@
 #include "host/window_events.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
@@ -29,8 +30,10 @@
 
 #include "ScintillaEditBase.h"
 #include "engine/src/sci_commands.h"
+#include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
+#include "host/panels/document_switcher.h"
 #include "host/view_bridge.h"
 #include "src/desktop/selection_marks.h"
 #include "src/desktop/state_cell.h"
@@ -42,8 +45,8 @@ namespace {
 // Event kinds raised here.
 constexpr uint32_t kKey = 2, kViewFocus = 5, kMarginClick = 7, kCharAdded = 8, kDialogAction = 10;
 constexpr uint32_t kMapClick = 16, kMacroRecord = 19, kViewMenu = 22, kMenuBarKey = 24, kCallTipClick = 25;
-constexpr uint32_t kDoubleClick = 26, kRestore = 27, kCtrlDoubleClick = 29, kResults = 30, kDrop = 35;
-constexpr uint32_t kDialogList = 38;
+constexpr uint32_t kDoubleClick = 26, kRestore = 27, kCtrlDoubleClick = 29, kResults = 30, kSwitcher = 32;
+constexpr uint32_t kDrop = 35, kDialogList = 38;
 
 // Interface flags (see src/frame_layout.h).
 constexpr uint32_t kUiMenuBar = 0x40, kUiFullScreen = 0x8000, kUiPostIt = 0x10000;
@@ -167,6 +170,12 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
   const ShortcutCode code = shortcut_from_qt(e->key(), qt_modifier_bits(mods));
   const int view = view_index_of(focus);
 
+  // While the document switcher shows its choice, every key is its own.
+  if (switcher_popup_active()) {
+    raise(kKey, code, 0);
+    return true;
+  }
+
   // The results panel keeps its own keys.
   if (view == static_cast<int>(kResultsView)) {
     if (!any_modifier && (vk == kVkEnter || vk == kVkEscape || vk == kVkDelete)) {
@@ -205,13 +214,28 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
     raise(kDialogList, 4, vk == kVkEnter ? -2 : -6);
     return true;
   }
+  if (k == 19 && focus && focus->objectName() == QStringLiteral("list7001")) {
+    if (vk == 'A' && ctrl && !alt && !shift) {
+      if (auto* list = qobject_cast<QAbstractItemView*>(focus)) list->selectAll();
+      return true;
+    }
+    if (vk == 'C' && ctrl) {
+      raise(kDialogList, 19, -3);
+      return true;
+    }
+    if (vk == kVkEnter) {
+      raise(kDialogList, 19, -2);
+      return true;
+    }
+  }
   if (k == 15 && vk == kVkEnter && !ctrl && !alt) {
     raise(kDialogAction, 15, shift ? 1683 : 1684);
     return true;
   }
   if (code == 0) return false;
+  // The document map takes no keys: it only shows the text.
+  if (view == static_cast<int>(kMapView)) return true;
   // Views 0 and 1 and the main window itself route keys; other widgets keep them.
-  if (view == static_cast<int>(kMapView)) return false;
   if (k == 0 && view != 0 && view != 1 && focus != hs.main.data()) return false;
   if (k == 0 && !any_modifier && completion_active(view) &&
       (vk == kVkTab || vk == kVkEnter || vk == kVkEscape || vk == kVkPageUp || vk == kVkPageDown || vk == kVkUp ||
@@ -396,6 +420,10 @@ class WindowEvents : public QObject {
   using QObject::QObject;
 
   bool eventFilter(QObject* object, QEvent* e) override {
+    if (switcher_popup_active() && switcher_event(object, e)) return true;
+    if (view_area_of(object) == static_cast<int>(kMapView) && map_event(e)) return true;
+    // The pointer going into a window over the frame leaves the tab bars.
+    if (e->type() == QEvent::Enter) leave_tab_bars(object);
     switch (e->type()) {
       case QEvent::KeyPress: {
         QWidget* focus = QApplication::focusWidget();
@@ -454,17 +482,82 @@ class WindowEvents : public QObject {
         return pane_view(view) && object != view_widget(static_cast<uint32_t>(view)) &&
                wheel(view, static_cast<QWheelEvent*>(e));
       }
-      case QEvent::MouseButtonRelease:
-        if (view_area_of(object) == static_cast<int>(kMapView) &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-          raise(kMapClick, 0, 0);
-        return false;
       default:
         return false;
     }
   }
 
  private:
+  static void leave_tab_bars(QObject* object) {
+    HostState& hs = host_state();
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !hs.main || !hs.main->frame()) return;
+    FrameWidget* frame = hs.main->frame();
+    if (widget != frame && frame->isAncestorOf(widget)) frame->drop_tab_hover();
+  }
+
+  // While the document switcher shows its choice: releasing Ctrl commits it,
+  // a press elsewhere or leaving the application closes it, the wheel steps.
+  static bool switcher_event(QObject* object, QEvent* e) {
+    switch (e->type()) {
+      case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(e)->key() != Qt::Key_Control) return false;
+        raise(kSwitcher, 0, 0);
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        const auto* widget = qobject_cast<const QWidget*>(object);
+        const QWidget* popup = switcher_popup();
+        if (widget && popup && (widget == popup || popup->isAncestorOf(widget))) return false;
+        raise(kSwitcher, 1, 0);
+        return false;
+      }
+      case QEvent::Wheel:
+        raise(kSwitcher, 2, static_cast<QWheelEvent*>(e)->angleDelta().y() <= 0 ? 1 : -1);
+        return true;
+      case QEvent::ApplicationDeactivate:
+        raise(kSwitcher, 1, 0);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  // The document map only shows the text: a left press moves the active view
+  // to the line under it (kind 16); its own selection, text drags, pastes
+  // and menus never happen. Dropped files go on to the drop handling.
+  static bool map_event(QEvent* e) {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        auto* press = static_cast<QMouseEvent*>(e);
+        if (press->button() != Qt::LeftButton) return true;
+        const QPoint at = press->position().toPoint();
+        const intptr_t position =
+            send_view_message(kMapView, 2023 /* SCI_POSITIONFROMPOINTCLOSE */, static_cast<uintptr_t>(at.x()), at.y());
+        if (position >= 0) {
+          send_view_message(kMapView, 2025 /* SCI_GOTOPOS */, static_cast<uintptr_t>(position), 0);
+          raise(kMapClick, 0, 0);
+        }
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove:
+      case QEvent::ContextMenu:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::InputMethod:
+        return true;
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return local_files(static_cast<QDropEvent*>(e)->mimeData()).empty();
+      default:
+        return false;
+    }
+  }
+
   bool watched(QObject* object) const {
     int view = view_area_of(object);
     return object == host_state().main.data() || (view >= 0 && view <= 2);

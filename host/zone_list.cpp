@@ -22,6 +22,7 @@ namespace pellucor::host {
 namespace {
 
 constexpr uint32_t kPanelAction = 11, kFunctionList = 28, kPanelPage = 44, kEditEnded = 43;
+constexpr uint32_t kFunctionListPage = 44084;
 constexpr int kRowHeight = 18, kIndent = 19, kExpanderWidth = 17, kIconWidth = 17;
 
 bool dark() { return host_state().ui_flags & kUiDark; }
@@ -122,10 +123,22 @@ class ZoneList : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier &&
-        side_ == 1) {
-      enter();
-      return;
+    if (side_ == 1 && e->modifiers() == Qt::NoModifier) {
+      const bool enter_key = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+      if (function_list_page()) {
+        const int action = enter_key                    ? 0
+                           : e->key() == Qt::Key_Left   ? 5
+                           : e->key() == Qt::Key_Right  ? 6
+                           : e->key() == Qt::Key_Escape ? 7
+                                                        : -1;
+        if (action >= 0) {
+          pellucor::event(kFunctionList, action, currentRow(), nullptr);
+          return;
+        }
+      } else if (enter_key) {
+        enter();
+        return;
+      }
     }
     if (const int action = panel_key_action(e); action >= 0) {
       pellucor::event(kPanelAction, action, currentRow(), nullptr);
@@ -203,9 +216,12 @@ class ZoneList : public QListWidget {
     }
   }
 
+  static bool function_list_page() { return host_state().strips[1].selected == kFunctionListPage; }
+
   void enter() {
     const uint32_t page = host_state().strips[1].selected;
-    if (page != 0) pellucor::event(kPanelPage, page, 2, nullptr);
+    if (page == kFunctionListPage) pellucor::event(kFunctionList, 0, currentRow(), nullptr);
+    else if (page != 0) pellucor::event(kPanelPage, page, 2, nullptr);
   }
 
   int side_;
@@ -253,7 +269,54 @@ class RowEditor : public QLineEdit {
 
 QPointer<RowEditor> open_editor;
 
+class SearchBox : public QLineEdit {
+ public:
+  SearchBox(QWidget* parent, QListWidget* list) : QLineEdit(parent), list_(list) {
+    setObjectName("functionListSearch113");
+    setProperty("pellucorControlId", 113);
+    setClearButtonEnabled(false);
+    connect(this, &QLineEdit::textChanged, this, [](const QString& text) {
+      const QByteArray utf8 = text.toUtf8();
+      pellucor::event(kFunctionList, 4, 0, utf8.constData());
+    });
+    hide();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        pellucor::event(kFunctionList, 8, 0, nullptr);
+        return;
+      case Qt::Key_Escape:
+        pellucor::event(kFunctionList, 7, 0, nullptr);
+        return;
+      case Qt::Key_Down:
+        list_->setFocus(Qt::TabFocusReason);
+        return;
+      default:
+        if (e->matches(QKeySequence::SelectAll)) {
+          selectAll();
+          return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+  }
+
+ private:
+  QListWidget* list_;
+};
+
 }  // namespace
+
+QLineEdit* make_search_box(QWidget* parent, QListWidget* list) { return new SearchBox(parent, list); }
+
+void set_search_text(QLineEdit* box, const QString& text) {
+  if (box->text() == text) return;
+  const QSignalBlocker quiet(box);
+  box->setText(text);
+}
 
 QListWidget* make_zone_list(int side, QWidget* parent) { return new ZoneList(side, parent); }
 

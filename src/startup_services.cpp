@@ -161,7 +161,6 @@ void apply_preferences(AppState& state) {
 }
 void send_plugin_message(AppState&, const std::optional<std::string>&) {}
 void bring_main_window_to_front() { host::bring_main_window_to_front(); }
-void refresh_function_list(AppState&, bool) {}
 void handle_file_change_reports(AppState& state) {
   if (auto f = document_services().handle_file_change_reports) f(state);
 }

@@ -124,8 +124,6 @@ void send_plugin_message(AppState& state, const std::optional<std::string>& mess
 // Brings the main window to the front.
 void bring_main_window_to_front();
 
-void refresh_function_list(AppState& state, bool force);
-
 // The file-change watcher: reports of the last pass, then the next pass.
 void handle_file_change_reports(AppState& state);
 void start_next_watch_pass(AppState& state);

@@ -55,14 +55,15 @@ TEST_F(Routing, DocumentListColumnsOnlyWhileTheListShows) {
 
   state.settings.documents.extension = true;
   state.settings.documents.path = false;
-  state.document_list_sort = {1, true};
+  state.document_list.sort_column = 1;
+  state.document_list.sort_direction = -1;
   route_command_id(state, 7604);  // groups: the sort column stays shown
   EXPECT_EQ(state.settings.documents.groups, !before.groups);
-  EXPECT_EQ(state.document_list_sort.column, 1u);
-  route_command_id(state, 7601);  // no column but the name: the sort resets
+  EXPECT_EQ(state.document_list.sort_column, 1u);
+  route_command_id(state, 7601);  // Ext. hidden: the list sorts by Name, in the same direction
   EXPECT_FALSE(state.settings.documents.extension);
-  EXPECT_EQ(state.document_list_sort.column, 0u);
-  EXPECT_FALSE(state.document_list_sort.active);
+  EXPECT_EQ(state.document_list.sort_column, 0u);
+  EXPECT_EQ(state.document_list.sort_direction, -1);
 }
 
 TEST_F(Routing, TabNumbersActivateTabsOfTheActivePane) {

@@ -67,6 +67,47 @@ bool dialog_list_row_selected(int32_t kind, int32_t row) {
   return found->second.selected[static_cast<size_t>(row)] != 0;
 }
 
+void show_document_list(const char* caption, const char* columns, const DocumentListItem* rows, uint32_t count,
+                        int32_t width2, int32_t width3, bool groups, int32_t sort) {
+  FakeZones::DocumentList& list = fake_zones().document_list;
+  list.caption = caption ? caption : "";
+  list.columns = columns ? columns : "";
+  list.rows.clear();
+  fake_zones().document_list_selected.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    list.rows.push_back({rows[i].name, rows[i].extension, rows[i].path, rows[i].tip, rows[i].image, rows[i].group});
+    fake_zones().document_list_selected.push_back(rows[i].selected);
+  }
+  list.width2 = width2;
+  list.width3 = width3;
+  list.groups = groups;
+  list.sort = sort;
+  ++list.fills;
+}
+
+void show_note_window(const char* const* texts, const uint8_t* states, int32_t count, int32_t selected) {
+  FakeZones::Note& note = fake_zones().note;
+  note = {};
+  for (int32_t i = 0; i < count; ++i) {
+    note.rows.emplace_back(texts[i]);
+    note.states.push_back(states[i]);
+  }
+  note.selected = count > 0 ? selected : -1;
+}
+
+void show_tab_preview(int32_t pane, int32_t tab, int32_t height) {
+  FakeZones::Preview& preview = fake_zones().preview;
+  if (tab >= 0) ++preview.shows;
+  preview.pane = pane;
+  preview.tab = tab;
+  preview.height = height;
+}
+
+bool document_list_row_selected(int32_t row) {
+  const auto& selected = fake_zones().document_list_selected;
+  return row >= 0 && static_cast<size_t>(row) < selected.size() && selected[static_cast<size_t>(row)] != 0;
+}
+
 void set_list_box_selection(int32_t kind, int32_t id, int32_t index) {
   fake_zones().list_box_selections[{kind, id}] = index;
   // The list box's value is its selected row, as the window layer gives it.

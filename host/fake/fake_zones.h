@@ -39,6 +39,35 @@ struct FakeZones {
     std::vector<uint8_t> selected;
   };
   std::map<int32_t, ListPanel> list_panels;
+  // The Document List as last shown (an empty caption: not shown), and the
+  // rows the user has selected in it (the answers of
+  // document_list_row_selected; a fill sets them from its rows).
+  struct DocumentList {
+    std::string caption, columns;
+    struct Row {
+      std::string name, extension, path, tip;
+      uint8_t image = 0;
+      int32_t group = 0;
+      bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    int32_t width2 = 0, width3 = 0;
+    bool groups = false;
+    int32_t sort = 0;
+    int fills = 0;
+  } document_list;
+  std::vector<uint8_t> document_list_selected;
+  // The switcher's popup as last shown (no rows: hidden).
+  struct Note {
+    std::vector<std::string> rows;
+    std::vector<uint8_t> states;
+    int32_t selected = -1;
+  } note;
+  // The tab preview as last asked for (tab -1: hidden).
+  struct Preview {
+    int32_t pane = 0, tab = -1, height = 0;
+    int shows = 0;
+  } preview;
   std::map<std::pair<int32_t, int32_t>, int32_t> list_box_selections;
 };
 

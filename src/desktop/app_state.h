@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/folder_reader.h"
+#include "src/function_list.h"
 #include "src/recent_files.h"
 #include "src/instance.h"
 #include "src/macros.h"
@@ -87,6 +90,10 @@ struct Tab {
   std::vector<std::pair<uint64_t, uint64_t>> selections;  // anchor, caret
   uint64_t main = 0;
   std::vector<uint64_t> folds;  // contracted fold header lines
+  // What the tab's view showed when the user last left the tab by clicking
+  // another one: its first visible line and its lines on screen (the tab
+  // preview's window shows that much).
+  std::optional<std::pair<uint64_t, uint64_t>> preview;
 };
 
 struct Pane {
@@ -99,12 +106,30 @@ struct PluginSlot {
   bool loaded = false;
 };
 
-// The document switcher while its popup is open: the offered tabs (pane,
-// index) and the selected row.
-// The Document List's sort column, reset when its column is hidden.
-struct DocumentListSort {
-  uint32_t column = 0;
-  bool active = false;
+// One row of the Document List (src/desktop/panels/document_list.h).
+struct DocumentListRow {
+  std::string display, folder, name;
+  uint32_t pane = 0;
+  size_t split = 0;
+  uint64_t id = 0;
+  uint8_t state = 0;
+  bool operator==(const DocumentListRow&) const = default;
+};
+
+// The Document List while it shows: its rows, whether it was filled since it
+// opened, the active pane and document at the last fill, the pane whose rows
+// come first, and the sort (column 0 Name, 1 Ext., 2 Path; direction 1
+// ascending, -1 descending, 0 none). `shown_selection` is what the window
+// layer was last given, to send only changes.
+struct DocumentListPanel {
+  std::vector<DocumentListRow> rows;
+  bool built = false;
+  uint32_t last_pane = 0;
+  uint64_t last_document = 0;
+  uint32_t first_pane = 0;
+  uint32_t sort_column = 0;
+  int8_t sort_direction = 0;
+  std::vector<uint8_t> shown_selection;
 };
 
 // Synchronized scrolling in one direction: on or off, and the offset between
@@ -130,9 +155,72 @@ struct PendingProjectItem {
   ItemIndexPath path;
 };
 
+// The Function List's view of one document: its filter (at most 255
+// characters), the names of its collapsed rows (the empty name is the root),
+// the selected row and whether its rows are sorted A to Z.
+struct FunctionListState {
+  std::string filter;
+  std::set<std::string> collapsed;
+  uint64_t selected = 0;
+  bool sorted = false;
+};
+
+// One row the Function List shows: the tree entry it stands for (the root
+// row: no position, the document's name, depth 0) with its level (0 root, 1
+// top level, 2 member), icon and expander (0 none, 1 collapsed, 2 expanded).
+struct FunctionListRow {
+  std::optional<size_t> position;
+  std::string name;
+  uint64_t depth = 0;
+  uint8_t level = 0, icon = 0, state = 0;
+  bool operator==(const FunctionListRow&) const = default;
+};
+
+// The Function List panel: shown while it is the right zone's page; the
+// document its tree was built for, with that document's language and name
+// and the editors' count of edits at the build; the tree (none when no rule
+// applied or the build failed), the rows shown and each document's state.
+struct FunctionListPanel {
+  bool shown = false;
+  std::optional<uint64_t> document;
+  std::string language, name;
+  uint64_t modifications = 0;
+  FunctionTree tree;
+  bool has_tree = false;
+  std::vector<FunctionListRow> rows;
+  std::unordered_map<uint64_t, FunctionListState> states;
+};
+
+// One tab of the pane the Windows dialog lists.
+struct TabEntry {
+  std::string name;
+  std::string folder;  // with its trailing separator; empty without a file
+  std::string type;    // the language key; empty for a user-defined language
+  uint64_t size = 0;   // the editor's text length in bytes
+  std::optional<int64_t> modified_time;  // the file stamp's write time
+  uint64_t id = 0;
+  bool modified = false;
+  bool read_only = false;
+};
+
+// The Windows dialog while it is open.
+struct TabDialogState {
+  std::vector<TabEntry> entries;  // in display order
+  uint32_t sort_column = 0;       // 0 Name, 1 Path, 2 Type, 3 Size, 4 Modified time
+  uint8_t direction = 2;          // 0 ascending, 1 descending, 2 unsorted (tab order)
+  uint32_t pane = 0;
+};
+
+// The document switcher while its popup is open: the documents offered, each
+// with its pane, fixed while it is open, and the selected one.
+struct SwitcherEntry {
+  uint32_t pane = 0;
+  uint64_t document = 0;
+  bool operator==(const SwitcherEntry&) const = default;
+};
 struct SwitcherState {
-  std::vector<std::pair<uint32_t, size_t>> offered;
-  int32_t selected = -1;
+  std::vector<SwitcherEntry> entries;
+  size_t selected = 0;
 };
 
 // What the refresh last marked on the visible text, so that it marks again
@@ -280,6 +368,8 @@ struct AppState {
   // for (the characters of the ASCII panel).
   std::array<Dock, 2> docks;
   std::vector<std::string> right_zone_entries;
+  FunctionListPanel function_list;
+  bool document_map_shown = false;  // the Document Map is the right zone's page
 
   // The Folder as Workspace tree's reader, and the three project panels (their
   // workspaces are settings.projects).
@@ -365,7 +455,8 @@ struct AppState {
   bool preview_shown = false;
   uint64_t preview_document = 0;
   std::optional<SwitcherState> switcher;
-  DocumentListSort document_list_sort;
+  std::optional<TabDialogState> tab_dialog;
+  DocumentListPanel document_list;
 
   std::string digest_algorithm = "MD5";
   Clock::time_point created_at{};  // then the time of the last session snapshot

@@ -13,6 +13,11 @@
 #include "src/desktop/lifecycle.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/document_list.h"
+#include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/document_switcher.h"
+#include "src/desktop/panels/function_list_panel.h"
+#include "src/desktop/panels/tab_preview.h"
 #include "src/desktop/routing.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
@@ -26,11 +31,8 @@ namespace {
 
 // Editor messages the dispatcher sends itself.
 constexpr uint32_t kSciGetLength = 2006;
-constexpr uint32_t kSciGetCurrentPos = 2008;
-constexpr uint32_t kSciGotoLine = 2024;
 constexpr uint32_t kSciSetSelection = 2160;
 constexpr uint32_t kSciLineFromPosition = 2166;
-constexpr uint32_t kSciEnsureVisibleEnforcePolicy = 2234;
 constexpr uint32_t kSciSelectionIsRectangle = 2372;
 constexpr uint32_t kSciSetSelectionMode = 2422;
 constexpr uint32_t kSciSetIndicatorCurrent = 2500;
@@ -39,7 +41,6 @@ constexpr uint32_t kSciGetMainSelection = 2575;
 constexpr uint32_t kSciGetSelectionNCaret = 2577;
 constexpr uint32_t kSciGetBidirectional = 2708;
 constexpr intptr_t kBidirectionalR2L = 2;
-constexpr uint32_t kDocumentMapView = 2;
 
 // The result of a kind whose handler is followed by the status-bar refresh.
 intptr_t refreshed(AppState& state) {
@@ -125,15 +126,6 @@ void margin_click(AppState& state, intptr_t pane, intptr_t position) {
   state.session_changed = true;
 }
 
-void follow_document_map(AppState& state) {
-  intptr_t caret = host::editor_message(kDocumentMapView, kSciGetCurrentPos, 0, 0);
-  intptr_t line = host::editor_message(kDocumentMapView, kSciLineFromPosition, static_cast<uintptr_t>(caret), 0);
-  uint32_t view = state.active_pane;
-  host::editor_message(view, kSciEnsureVisibleEnforcePolicy, static_cast<uintptr_t>(line), 0);
-  host::editor_message(view, kSciGotoLine, static_cast<uintptr_t>(line), 0);
-  host::focus_view(static_cast<int32_t>(view));
-}
-
 intptr_t collect_drop(AppState& state, intptr_t index, intptr_t count, const std::string& path) {
   if (index == 0) state.pending_drop.clear();
   if (index != static_cast<intptr_t>(state.pending_drop.size()) || count > kMaxDroppedFiles || index >= count ||
@@ -204,6 +196,7 @@ bool closes_switcher(uint32_t kind) {
 // Kinds 3, 4, 14 and 23: the tab is activated, then its action runs.
 intptr_t tab_event(AppState& state, uint32_t kind, intptr_t pane, intptr_t tab) {
   if (!tab_exists(state, pane, tab)) return 0;
+  if (kind == kEventTabClick) note_tab_left(state);
   services::activate_pane(state, static_cast<uint32_t>(pane), static_cast<size_t>(tab));
   if (kind == kEventTabClose) services::close_tab(state, false);
   if (kind == kEventTabMenu) services::load_context_menu(state, services::PopupMenu::TabBar);
@@ -227,7 +220,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
     case kEventViewFocus:
       if (a >= 0 && a <= 1 && !state.panes[a].tabs.empty()) {
         state.active_pane = static_cast<uint32_t>(a);
-        services::sync_document_map(state);
+        sync_document_map(state);
       }
       return refreshed(state);
     case kEventUiRefresh:
@@ -299,7 +292,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       set_frame_mode(state, "RESTORE");
       return refreshed(state);
     case kEventFunctionList:
-      services::function_list_event(state, a, b, text);
+      function_list_event(state, a, b, text);
       return refreshed(state);
     case kEventCtrlDoubleClick:
       if (b < 0) return 0;
@@ -312,10 +305,10 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       services::poll_find_in_files(state);
       return 1;
     case kEventSwitcher:
-      services::handle_switcher_event(state, a, b);
+      handle_switcher_event(state, a, b);
       return refreshed(state);
     case kEventDocumentList:
-      services::document_list_event(state, a, b);
+      document_list_event(state, a, b);
       return refreshed(state);
     case kEventTabWheel:
       if (a < 0 || a > 1) return 0;
@@ -423,7 +416,7 @@ intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, co
   if (state.documents.empty()) return 0;
   // The tab preview, the drop collection and the folder result skip the steps below.
   if (kind == kEventTabHover) {
-    services::tab_preview(state, static_cast<int32_t>(a), static_cast<int32_t>(b));
+    tab_preview(state, static_cast<int32_t>(a), static_cast<int32_t>(b));
     return 1;
   }
   if (kind == kEventDrop) return collect_drop(state, a, b, text);
@@ -432,17 +425,12 @@ intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, co
     return 1;
   }
   // A preview on screen ends with every event but focus refreshes and timers.
-  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress) {
-    services::end_tab_preview(state);
-    state.preview_shown = false;
-    state.preview_document = 0;
-  }
+  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress)
+    end_tab_preview(state);
   if (state.switcher) {
     if (closes_switcher(kind)) {
-      state.switcher.reset();
-      services::hide_switcher_popup();
-    } else if (kind == kEventKey && a >= 0 && a <= 0xFFFF &&
-               services::handle_switcher_key(state, static_cast<uint16_t>(a))) {
+      close_document_switcher(state);
+    } else if (kind == kEventKey && a >= 0 && a <= 0xFFFF && handle_switcher_key(state, static_cast<uint16_t>(a))) {
       return 1;
     }
   }

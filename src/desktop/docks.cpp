@@ -12,6 +12,10 @@
 #include "src/desktop/host_calls.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/document_list.h"
+#include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/function_list_panel.h"
+#include "src/startup_services.h"
 #include "src/shared_ops.h"
 #include "src/utf8.h"
 
@@ -37,6 +41,7 @@ constexpr std::array<PanelEntry, 9> kPanels = {{
 }};
 
 constexpr uint32_t kCharacterPanel = 42051;
+constexpr uint32_t kClipboardPanel = 42052;
 constexpr uint32_t kDocumentMap = 44080;
 
 // The keep_panel index of a panel's kind (with -nosession).
@@ -117,7 +122,9 @@ std::string_view panel_title(uint32_t panel, bool spanish) {
 int dock_of_panel(uint32_t panel) { return panel_zone(panel); }
 
 bool panel_has_contents(uint32_t panel) {
-  return panel == kCharacterPanel || panel == kFolderWorkspacePanelId || project_panel_of(panel).has_value();
+  return panel == kCharacterPanel || panel == kClipboardPanel || panel == kDocumentMap ||
+         panel == kFunctionListPanel || panel == kDocumentListPanel || panel == kFolderWorkspacePanelId ||
+         project_panel_of(panel).has_value();
 }
 
 std::string flatten_line_breaks(std::string_view text) {
@@ -162,9 +169,11 @@ PanelMode left_mode_of(uint32_t page) {
 // its reader, and the Find dialog searches no project panel that left the zone.
 bool lay_out_left_zone(AppState& state) {
   const PanelMode mode = left_mode_of(state.docks[0].selected);
+  const bool list_was_shown = state.left_panel_mode.kind == PanelModeKind::Documents;
   if (state.left_panel_mode.kind == PanelModeKind::Folder && mode.kind != PanelModeKind::Folder)
     drop_folder_reader(state.folder_reader);
   state.left_panel_mode = mode;
+  if (list_was_shown && mode.kind != PanelModeKind::Documents) show_document_list_panel(state, false);
   forget_undocked_project_searches(state);
   dock_tab_strip(state, 0, state.settings.spanish);
   if (mode.kind == PanelModeKind::Folder) {
@@ -178,6 +187,10 @@ bool lay_out_left_zone(AppState& state) {
   }
   set_left_panel_tree_rows({});
   host::set_left_panel_texts("", "");
+  if (mode.kind == PanelModeKind::Documents) {
+    show_document_list_panel(state, true);
+    return true;
+  }
   return false;
 }
 
@@ -187,21 +200,37 @@ void layout_panels(AppState& state, int dock) {
   if (dock == 0 && lay_out_left_zone(state)) return;
   const bool spanish = state.settings.spanish;
   const uint32_t active = state.docks[dock].selected;
-  std::string title(panel_title(active, spanish));
-  std::string items;
-  if (dock == 1) {
-    state.right_zone_entries.clear();
-    if (active == kCharacterPanel) {
-      for (const CharacterRow& row : character_rows()) {
-        items += (items.empty() ? "" : "\n") + row.text;
-        state.right_zone_entries.push_back(row.entry);
-      }
-    }
-  }
-  // A panel whose contents are not in this program leaves its zone closed.
-  if (active == kNoDockedPanel || !panel_has_contents(active)) title.clear();
   dock_tab_strip(state, dock, spanish);
-  host::set_zone_content(zone_area(dock), to_c_string(title).c_str(), to_c_string(items).c_str(), -1);
+  std::string title(panel_title(active, spanish));
+  if (dock == 1) {
+    const bool map_was_shown = state.document_map_shown;
+    state.document_map_shown = active == kDocumentMap;
+    state.right_zone_entries.clear();
+    if (active == kFunctionListPanel) {
+      // The Function List fills the zone itself.
+      show_function_list(state, true);
+    } else {
+      if (state.function_list.shown) show_function_list(state, false);
+      std::string items;
+      auto add = [&](const std::string& text, const std::string& entry) {
+        items += (items.empty() ? "" : "\n") + text;
+        state.right_zone_entries.push_back(entry);
+      };
+      if (active == kCharacterPanel)
+        for (const CharacterRow& row : character_rows()) add(row.text, row.entry);
+      if (active == kClipboardPanel)
+        for (const std::string& entry : state.clipboard_history) add(flatten_line_breaks(entry), entry);
+      host::set_zone_content(2, to_c_string(title).c_str(), to_c_string(items).c_str(), -1);
+    }
+    if (map_was_shown != state.document_map_shown) {
+      seams::push_ui_state(state);
+      sync_document_map(state);
+    }
+    return;
+  }
+  // The left zone's panels that are not in this program leave it closed.
+  if (!panel_has_contents(active)) title.clear();
+  host::set_zone_content(0, to_c_string(title).c_str(), "", -1);
 }
 
 void toggle_docked_panel(AppState& state, uint32_t panel) {
@@ -247,6 +276,10 @@ void activate_panel_page(AppState& state, int64_t page, int64_t action) {
   d.selected = panel;
   if (changed) layout_panels(state, dock);
   focus_dock(state, dock);
+}
+
+void clipboard_history_changed(AppState& state) {
+  if (state.docks[1].selected == kClipboardPanel) layout_panels(state, 1);
 }
 
 void dock_panels_at_start(AppState& state) {
@@ -302,6 +335,15 @@ void register_panel_commands() {
                     {"IDM_EDIT_CHAR_PANEL"});
   register_folder_workspace_commands();
   register_project_panel_commands();
+  register_commands([](AppState& state, std::string_view) { toggle_docked_panel(state, kClipboardPanel); },
+                    {"IDM_EDIT_CLIPBOARDHISTORY_PANEL"});
+  register_commands([](AppState& state, std::string_view) { toggle_docked_panel(state, kFunctionListPanel); },
+                    {"IDM_VIEW_FUNC_LIST"});
+  register_commands([](AppState& state, std::string_view) { toggle_docked_panel(state, kDocumentMap); },
+                    {"IDM_VIEW_DOC_MAP"});
+  register_commands([](AppState& state, std::string_view) { toggle_docked_panel(state, kDocumentListPanel); },
+                    {"IDM_VIEW_DOCLIST"});
+  register_document_list_commands();
 }
 
 }  // namespace pellucor

@@ -58,6 +58,10 @@ void activate_panel_page(AppState& state, int64_t panel, int64_t action);
 void close_docked_panel(AppState& state, uint32_t panel);
 // Rebuilds what the zone of dock 0 or 1 shows.
 void layout_panels(AppState& state, int dock);
+// The clipboard history changed: its panel shows the new list when it is the
+// right zone's page.
+void clipboard_history_changed(AppState& state);
+
 // The docks of the settings at start (kept panels only with -nosession,
 // the older `panels` setting carried over when no dock has a selection),
 // their widths given to the window layer, each laid out.

@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/dialogs/windows_dialog.h"
 #include "src/desktop/documents_encoding.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/find_view.h"
@@ -29,6 +30,8 @@
 #include "src/desktop/monitor.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/preview_views.h"
 #include "src/desktop/panels/results_panel.h"
 #include "src/desktop/session.h"
 #include "src/desktop/status_bar.h"
@@ -205,7 +208,7 @@ bool document_read_only(const AppState& state, const Document& document) {
 
 int eol_of_text(std::string_view text) { return detect_eol_mode(text); }
 
-void apply_language_to_view(AppState& state, ViewId view, const Document& document) {
+void apply_language_to_view(AppState& state, ViewId view, const Document& document, PreviewLook look) {
   const Language& language = find_language(language_context(state), document.language);
   StyleSettings styles = style_settings(state);
   DocumentViewSettings settings;
@@ -227,6 +230,8 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
     if (p == 1 && state.pane1_indent != 2) options.indent = state.pane1_indent == 1;
     if (p == 1 && state.pane1_symbols != 2) options.symbols = state.pane1_symbols == 1;
   }
+  options.preview = look != PreviewLook::None;
+  options.peek = look == PreviewLook::Peek;
   configure_view_lexer(view, language, options, true, active_theme(styles));
   apply_styles(styles, view, language, true, false);
   // What the view shows of blanks and control characters, and the link look.
@@ -404,6 +409,8 @@ void capture_view_state(AppState& state, uint32_t p) {
   found->second.eol = get_eol_mode(view);
 }
 
+void attach_document_to_view(ViewId view, const Document& document) { attach_document(view, handle_of(document)); }
+
 void restore_view_state(AppState& state, uint32_t p) {
   Pane& pane = state.panes[p];
   if (pane.active >= pane.tabs.size()) return;
@@ -519,6 +526,7 @@ void refresh_after_change(AppState& state) {
     state.refresh_pending = true;
     return;
   }
+  sync_document_map(state);
   host::focus_view(static_cast<int32_t>(state.active_pane));
   refresh_status_bar(state);
 }
@@ -998,6 +1006,7 @@ void install_document_services(const ViewRegistry& registry) {
   install_find_views();
   install_results_view();
   install_highlights();
+  install_preview_views();
   DocumentServices& s = document_services();
   s.new_document = &new_document;
   s.restyle_all_documents = &restyle_all_documents;
@@ -1011,6 +1020,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.open_paths = &open_paths;
   s.document_text = &document_text;
   s.document_read_only = &document_id_read_only;
+  s.has_unsaved_changes = &has_unsaved_changes;
   s.apply_replacements = &apply_document_replacements;
   s.open_from_arguments = &open_from_arguments;
   s.open_path_list = &open_path_list;
@@ -1025,6 +1035,10 @@ void install_document_services(const ViewRegistry& registry) {
   s.confirm_save_changes = &confirm_save_changes_for;
   s.file_command = &handle_file_command;
   s.sort_tabs = &sort_tabs;
+  s.order_pane_tabs = &order_pane_tabs;
+  s.document_length = [](AppState& state, uint64_t id) {
+    return static_cast<uint64_t>(get_length(view_for_document(state, id)));
+  };
   s.activate_pane = &activate_pane;
   s.close_tab = &close_tab;
   s.switch_tab = &switch_tab;
@@ -1040,6 +1054,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.start_next_watch_pass = &start_next_watch_pass;
   register_view_commands();
   register_document_commands();
+  install_windows_dialog();
   macro_player() = &play_on_active_view;
 }
 

@@ -91,8 +91,13 @@ void capture_view_state(AppState& state, uint32_t pane);
 // may have changed the active indexes without showing the tab).
 void show_active_document(AppState& state);
 void restore_view_state(AppState& state, uint32_t pane);
-// Lexer, styles and view options of the document's language on the view.
-void apply_language_to_view(AppState& state, ViewId view, const Document& document);
+// Lexer, styles and view options of the document's language on the view;
+// the document map and the tab preview show it in their own small print.
+enum class PreviewLook { None, Map, Peek };
+void apply_language_to_view(AppState& state, ViewId view, const Document& document,
+                            PreviewLook look = PreviewLook::None);
+// The document attached to the view (its editor document shared).
+void attach_document_to_view(ViewId view, const Document& document);
 void apply_document_language(AppState& state, uint32_t pane);
 // Languages and styles again for every open document (after a change of styles or theme).
 void restyle_all_documents(AppState& state);

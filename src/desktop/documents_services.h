@@ -42,6 +42,10 @@ struct DocumentServices {
   // unsaved state kept in the record.
   std::string (*document_text)(AppState&, uint64_t id) = nullptr;
   bool (*document_read_only)(AppState&, uint64_t id) = nullptr;
+  // Unsaved changes: the view's modified state or a mark of the record.
+  bool (*has_unsaved_changes)(AppState&, uint64_t id) = nullptr;
+  // The length in bytes of its text in the editor.
+  uint64_t (*document_length)(AppState&, uint64_t id) = nullptr;
   void (*apply_replacements)(AppState&, uint64_t id, const std::vector<ReplacementEntry>& entries) = nullptr;
   void (*reinterpret_encoding)(AppState&, const Encoding& target, bool convert) = nullptr;
   // Saving.
@@ -56,6 +60,9 @@ struct DocumentServices {
   void (*switch_tab)(AppState&, uint32_t pane, int32_t step) = nullptr;
   void (*move_tab)(AppState&, size_t from, size_t to, bool force) = nullptr;
   void (*pin_active_tab)(AppState&) = nullptr;
+  // The pane's tabs reordered to the order of their documents in `order`
+  // (which names each of them once).
+  void (*order_pane_tabs)(AppState&, uint32_t pane, const std::vector<uint64_t>& order) = nullptr;
   void (*set_document_language)(AppState&, const std::string& key) = nullptr;
   void (*set_document_read_only)(AppState&, bool on) = nullptr;
   void (*restyle_all_documents)(AppState&) = nullptr;
@@ -72,6 +79,18 @@ struct DocumentServices {
   void (*toggle_bookmark)(AppState&, uint32_t pane, size_t line) = nullptr;
   // The title, status-bar parts and tab entries after a change.
   void (*refresh_status_bar)(AppState&) = nullptr;
+  // The caret at a position of a pane's view, its line unfolded and scrolled
+  // to the middle of the view.
+  void (*goto_position_centered)(AppState&, uint32_t pane, uint64_t position) = nullptr;
+  // The document map (view 2) shows the active tab's document.
+  void (*show_in_document_map)(AppState&) = nullptr;
+  // The tab preview: a tab's document shown in the document map and/or the
+  // preview window (view 5) without switching to it; the active document
+  // on view 5 again when it ends; and, as a tab is left by a click, the
+  // active view's first line and lines on screen kept in its tab.
+  void (*show_tab_preview_views)(AppState&, uint32_t pane, size_t tab, bool map, bool peek) = nullptr;
+  void (*end_tab_preview_views)(AppState&) = nullptr;
+  void (*note_preview_snapshot)(AppState&) = nullptr;
   // Ctrl+double-click: the text between the delimiters around a position.
   void (*select_between_delimiters)(AppState&, uint32_t pane, intptr_t position) = nullptr;
   // Double click: the link at a position opens.

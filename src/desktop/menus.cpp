@@ -627,7 +627,9 @@ void show_popup_menu(const std::vector<PopupItem>& items, bool spanish) {
   send(kMenuPopup);
   for (const PopupItem& item : items) {
     if (item.id == 0) send(kMenuSeparator);
-    else send(kMenuItem, item.id, spanish ? item.es : item.en, 0, {}, item.enabled ? kItemEnabled : 0);
+    else
+      send(kMenuItem, item.id, spanish ? item.es : item.en, 0, item.shortcut,
+           (item.enabled ? kItemEnabled : 0) | (item.checked ? kItemChecked : 0));
   }
   send(kMenuShowPopup);
 }

@@ -84,12 +84,15 @@ void refresh_menu_item_states(AppState& state);
 void show_splitter_menu(const AppState& state);
 
 // One item of a panel's context menu: its command number (0 for a
-// separator), its Spanish and English texts and whether it is enabled. The
+// separator), its Spanish and English texts, whether it is enabled or checked
+// and the shortcut shown beside it. The
 // chosen item comes back as that command number.
 struct PopupItem {
   uint32_t id = 0;
   std::string_view es, en;
   bool enabled = true;
+  bool checked = false;
+  std::string_view shortcut;  // shown beside the text
 };
 void show_popup_menu(const std::vector<PopupItem>& items, bool spanish);
 

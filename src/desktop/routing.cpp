@@ -9,6 +9,8 @@
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
+#include "src/desktop/panels/document_list.h"
+#include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
 #include "src/scanner.h"
@@ -17,7 +19,6 @@
 namespace pellucor {
 namespace {
 
-constexpr uint32_t kDocumentListPanel = 44070;
 constexpr uint32_t kFolderWorkspacePanel = 44085;
 constexpr uint32_t kShortcutMapperDialog = 4;
 
@@ -40,24 +41,6 @@ void rotate_panes(AppState& state, bool left) {
   seams::push_ui_state(state);
   host::focus_view(static_cast<int32_t>(state.active_pane));
   save_settings_now(state);
-}
-
-// The stored sort stays only while it is active and its column is still shown.
-bool sort_column_valid(const Columns& columns, uint32_t column) {
-  if (columns.extension && columns.path) return true;
-  if (columns.path) return column % 2 == 0;
-  if (columns.extension) return column <= 1;
-  return column == 0;
-}
-
-void toggle_document_list_column(AppState& state, uint32_t id) {
-  Columns& columns = state.settings.documents;
-  bool& flag = id == 7601 ? columns.extension : id == 7602 ? columns.path : columns.groups;
-  flag = !flag;
-  DocumentListSort& sort = state.document_list_sort;
-  if (!(sort.active && sort_column_valid(columns, sort.column))) sort = DocumentListSort{};
-  save_settings_now(state);
-  services::refresh_document_list(state);
 }
 
 bool is_folder(const std::string& path) {
@@ -86,7 +69,7 @@ void route_command_id(AppState& state, uint32_t id) {
   }
   // 6 to 8. Results panel, Function List, project panels.
   if (in(id, 3501, 3514)) return services::results_panel_command(state, id - 3500, -1);
-  if (in(id, 3404, 3409)) return services::function_list_command(state, id);
+  if (in(id, 3404, 3409)) return function_list_command(state, id);
   if (in(id, 3111, 3119) || in(id, 3121, 3128)) {
     if (auto error = project_panel_command(state, id)) show_message(*error);
     return;

@@ -14,6 +14,7 @@
 #include "src/desktop/replace_in_files.h"
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/dialogs/run_dialog.h"
+#include "src/desktop/dialogs/windows_dialog.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/style_configurator.h"
@@ -54,7 +55,6 @@ void activate_pane(AppState& state, uint32_t pane, size_t tab) {
 void close_tab(AppState& state, bool forced) {
   if (auto close = document_services().close_tab) close(state, forced);
 }
-void sync_document_map(AppState&) {}
 void move_tab(AppState& state, size_t from, size_t to) {
   if (auto move = document_services().move_tab) move(state, from, to, false);
 }
@@ -67,14 +67,6 @@ void reorder_tabs(AppState& state) {
 void set_document_language(AppState& state, const std::string& language) {
   if (auto set = document_services().set_document_language) set(state, language);
 }
-void tab_preview(AppState&, int32_t, int32_t) {}
-void end_tab_preview(AppState&) {}
-
-// ---- document switcher ----
-bool handle_switcher_key(AppState&, uint16_t) { return false; }
-void handle_switcher_event(AppState&, intptr_t, intptr_t) {}
-void hide_switcher_popup() {}
-void step_document_switcher(AppState&, int32_t) {}
 
 // ---- documents and files ----
 void open_paths(AppState& state, const std::string& path) {
@@ -132,6 +124,7 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
     if (!done) show_error_message(done.error(), state.settings.spanish);
     return;
   }
+  if (dialog == kWindowsDialogKind) return run_windows_dialog(state, static_cast<int32_t>(id));
   if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
   if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
   if ((dialog == kStyleConfiguratorKind || dialog == kColourDialogKind) && state.style_configurator) {
@@ -193,8 +186,6 @@ void results_panel_command(AppState& state, intptr_t action, intptr_t item) {
 void show_results_panel(AppState& state) { pellucor::show_results_panel(state); }
 
 // ---- languages, styles, function list ----
-void function_list_event(AppState&, intptr_t, intptr_t, const std::string&) {}
-void function_list_command(AppState&, uint32_t) {}
 void highlight_at_position(AppState& state, uint32_t pane, intptr_t position) {
   if (auto select = document_services().select_between_delimiters) select(state, pane, position);
 }
@@ -244,13 +235,10 @@ void panel_event(AppState& state, uint32_t pane, intptr_t character) {
   if (auto typed = typed_character_handler()) typed(state, pane, character);
   state.session_changed = true;
 }
-void document_list_event(AppState&, intptr_t, intptr_t) {}
-void refresh_document_list(AppState&) {}
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how) { pellucor::activate_panel_page(state, page, how); }
 void show_dialog_with_focus(AppState&, uint32_t, uint32_t) {}
-void tab_list_context_command(AppState&, intptr_t) {}
-void drop_windows_dialog(AppState&) {}
-void show_windows_dialog(AppState&) {}
+void tab_list_context_command(AppState& state, intptr_t action) { pellucor::tab_list_context_command(state, action); }
+void drop_windows_dialog(AppState& state) { pellucor::drop_windows_dialog(state); }
 
 // ---- plug-ins and updates ----
 void on_plugins_admin_event(AppState&, intptr_t) {}

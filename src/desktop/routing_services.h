@@ -26,19 +26,10 @@ namespace pellucor::services {
 // ---- tabs and panes ----
 void activate_pane(AppState& state, uint32_t pane, size_t tab);
 void close_tab(AppState& state, bool forced);
-void sync_document_map(AppState& state);
 void move_tab(AppState& state, size_t from, size_t to);
 void switch_tab(AppState& state, uint32_t pane, int32_t step);
 void reorder_tabs(AppState& state);  // flips the active tab's pinned flag
 void set_document_language(AppState& state, const std::string& language);
-void tab_preview(AppState& state, int32_t pane, int32_t tab);
-void end_tab_preview(AppState& state);  // shows the active documents again
-
-// ---- document switcher ----
-bool handle_switcher_key(AppState& state, uint16_t code);  // true when taken
-void handle_switcher_event(AppState& state, intptr_t action, intptr_t value);
-void hide_switcher_popup();
-void step_document_switcher(AppState& state, int32_t step);
 
 // ---- documents and files ----
 void open_paths(AppState& state, const std::string& path);
@@ -74,8 +65,6 @@ void results_panel_command(AppState& state, intptr_t action, intptr_t item);
 void show_results_panel(AppState& state);
 
 // ---- languages, styles, function list ----
-void function_list_event(AppState& state, intptr_t action, intptr_t item, const std::string& text);
-void function_list_command(AppState& state, uint32_t id);
 void highlight_at_position(AppState& state, uint32_t pane, intptr_t position);
 void close_style_configurator(AppState& state);
 void toggle_style_configurator(AppState& state);
@@ -101,13 +90,10 @@ std::string user_language_name(const AppState& state, size_t index);
 
 // ---- side panels ----
 void panel_event(AppState& state, uint32_t pane, intptr_t character);
-void document_list_event(AppState& state, intptr_t action, intptr_t value);
-void refresh_document_list(AppState& state);
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how);
 void show_dialog_with_focus(AppState& state, uint32_t dialog, uint32_t control);
 void tab_list_context_command(AppState& state, intptr_t action);
 void drop_windows_dialog(AppState& state);
-void show_windows_dialog(AppState& state);
 
 // ---- plug-ins and updates ----
 void on_plugins_admin_event(AppState& state, intptr_t action);

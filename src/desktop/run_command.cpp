@@ -3,6 +3,7 @@
 #include "src/desktop/ui_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/docks.h"
+#include "src/desktop/panels/document_switcher.h"
 #include "src/desktop/panels/results_panel.h"
 
 #include <sys/stat.h>
@@ -467,6 +468,7 @@ void register_core_commands() {
   register_import_commands();
   // The docked panels and the search results panel.
   register_panel_commands();
+  register_switcher_commands();
   register_results_panel_commands();
 }
 

@@ -7,6 +7,9 @@
 #include "src/desktop/highlights.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menus.h"
+#include "src/desktop/panels/document_list.h"
+#include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/function_list_panel.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/languages.h"
@@ -68,6 +71,7 @@ std::string window_title(AppState& state) {
 
 void refresh_status_bar(AppState& state) {
   if (!active_tab(state)) return;
+  refresh_function_list(state, false);
   const ViewId view = pane_view(state.active_pane);
   detect_links(state);
   // The zoom of each pane is kept in the settings; with zoom synchronisation
@@ -95,7 +99,9 @@ void refresh_status_bar(AppState& state) {
       push_tab_bar(state, p);
     }
   }
+  refresh_document_list(state, false);
   refresh_menu_item_states(state);
+  scroll_document_map(state);
 }
 
 }  // namespace pellucor

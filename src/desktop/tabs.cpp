@@ -7,6 +7,8 @@
 #include "src/desktop/documents.h"
 #include "src/desktop/files.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/panels/document_map.h"
+#include "src/desktop/status_bar.h"
 #include "src/desktop/ui_state.h"
 #include "src/file_order.h"
 #include "src/languages.h"
@@ -138,6 +140,25 @@ void sort_tabs(AppState& state, std::string_view rest) {
   push_tab_bar(state, p);
 }
 
+void order_pane_tabs(AppState& state, uint32_t p, const std::vector<uint64_t>& order) {
+  if (p >= 2) internal_fault("assertion failed: pane < 2");
+  capture_view_state(state, p);
+  Pane& pane = state.panes[p];
+  if (pane.active >= pane.tabs.size()) return;
+  const uint64_t active = pane.tabs[pane.active].document;
+  auto place = [&](const Tab& tab) {
+    return static_cast<size_t>(std::find(order.begin(), order.end(), tab.document) - order.begin());
+  };
+  std::stable_sort(pane.tabs.begin(), pane.tabs.end(), [&](const Tab& a, const Tab& b) { return place(a) < place(b); });
+  for (size_t i = 0; i < pane.tabs.size(); ++i)
+    if (pane.tabs[i].document == active) pane.active = i;
+  restore_view_state(state, p);
+  state.session_changed = true;
+  push_tab_bar(state, p);
+  seams::refresh_menus(state);
+  refresh_status_bar(state);
+}
+
 void set_document_language(AppState& state, const std::string& key) {
   Document& document = active_document(state);
   document.language = find_language(language_context(state), key).name;
@@ -146,6 +167,7 @@ void set_document_language(AppState& state, const std::string& key) {
     if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == document.id)
       apply_document_language(state, p);
   }
+  sync_document_map(state);
   state.session_changed = true;
 }
 

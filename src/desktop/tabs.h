@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/desktop/app_state.h"
 
@@ -20,6 +21,9 @@ int close_tab(AppState& state, bool forced);
 void switch_tab(AppState& state, uint32_t pane, int32_t step);
 // The rest of an IDM_WINDOW_SORT_ command name ("FN_ASC", ...).
 void sort_tabs(AppState& state, std::string_view rest);
+// The pane's tabs in the order of their documents in `order` (a stable
+// reorder; the active tab stays active), the menus and status refreshed.
+void order_pane_tabs(AppState& state, uint32_t pane, const std::vector<uint64_t>& order);
 void set_document_language(AppState& state, const std::string& key);
 void set_document_read_only(AppState& state, bool on);
 void note_recently_used(AppState& state, uint64_t id);

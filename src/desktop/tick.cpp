@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "src/desktop/host_calls.h"
+#include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/recent_list.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/instance.h"
@@ -141,7 +142,7 @@ void handle_background_results(AppState& s) {
   // 4.
   open_pending_requests(s);
   // 5.
-  seams::refresh_function_list(s, true);
+  refresh_function_list(s, true);
   // 6. The snapshot; a change of its protection is told in a box here, where
   // no other box is open.
   write_snapshot_when_due(s);

@@ -15,6 +15,7 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/frame_modes.h"
+#include "src/desktop/panels/document_map.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/summary.h"
 #include "src/desktop/tabs.h"
@@ -136,7 +137,7 @@ void send_to_other_pane(AppState& state, bool clone) {
   push_tab_bar(state, 1);
   push_ui_state(state);
   refresh_after_change(state);
-  services::sync_document_map(state);
+  sync_document_map(state);
   seams::refresh_menus(state);
 }
 
@@ -425,6 +426,8 @@ void register_view_commands() {
         "GOTO_ANOTHER_VIEW", "CLONE_TO_ANOTHER_VIEW", "SUMMARY", "WRAP", "TAB_SPACE", "EOL", "NPC", "NPC_CCUNIEOL",
         "ALL_CHARACTERS", "WRAP_SYMBOL", "INDENT_GUIDE"})
     names.push_back("IDM_VIEW_" + std::string(rest));
+  // Switching to the panels this program shows.
+  for (std::string_view rest : {"SWITCHTO_FUNC_LIST", "SWITCHTO_DOCLIST"}) names.push_back("IDM_VIEW_" + std::string(rest));
   CommandHandler run = [](AppState& state, std::string_view name) { run_view_command(state, name.substr(9)); };
   register_commands(run, names);
   // Families that take any rest: the fold levels, the tab colours and the tab

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <chrono>
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
@@ -152,6 +154,9 @@ std::string fingerprint(const AppState& state) {
   for (int i = 0; i < 6; ++i) out << "status" << i << " " << hs.status[i].toStdString() << "\n";
   for (int32_t kind = 0; kind < 64; ++kind)
     if (host::is_dialog_open(kind)) out << "dialog " << kind << "\n";
+  // The document switcher's popup over the window.
+  const QWidget* switcher = hs.main->findChild<QWidget*>("documentSwitcher");
+  out << "switcher " << (switcher && switcher->isVisible()) << "\n";
   // The menu items' enabled and checked marks as last sent to the menus.
   for (const auto& [number, item] : state.menu_states) out << "item " << number << " " << item << "\n";
   const QWidget* focus = QApplication::focusWidget();
@@ -450,6 +455,22 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
       {"IDM_EDIT_FUNCCALLTIP_NEXT", typed_in_cpp("max(", {"IDM_EDIT_FUNCCALLTIP"})},
       {"IDM_EDIT_FUNCCALLTIP_PREVIOUS", typed_in_cpp("max(", {"IDM_EDIT_FUNCCALLTIP"})},
   };
+  // The Document List's commands act on its selected rows: the list shown,
+  // its first two rows selected.
+  auto listed = [](AppState& s) {
+    run_command(s, "IDM_VIEW_DOCLIST");
+    QApplication::processEvents();
+    QTreeWidget* list = host::host_state().main->frame()->document_list();
+    int selected = 0;
+    for (QTreeWidgetItemIterator it(list); *it && selected < 2; ++it)
+      if ((*it)->flags() & Qt::ItemIsSelectable) {
+        (*it)->setSelected(true);
+        ++selected;
+      }
+  };
+  for (const char* name : {"IDM_DOCLIST_FILESCLOSE", "IDM_DOCLIST_FILESCLOSEOTHERS", "IDM_DOCLIST_COPYNAMES",
+                           "IDM_DOCLIST_COPYPATHS"})
+    table[name] = listed;
   for (uint32_t style = 1; style <= 5; ++style) {
     const std::string n = std::to_string(style);
     table["IDM_SEARCH_UNMARKALLEXT" + n] = marked(style, false);
@@ -491,6 +512,7 @@ bool run_and_compare(AppState& state, const Command& command, UrlCatcher& urls, 
                        urls.urls.size() > urls_before || started() != starts_before;
   for (int32_t kind = 0; kind < 64; ++kind)
     if (host::is_dialog_open(kind)) host::close_dialog(kind);
+  host::show_note_window(nullptr, nullptr, 0, -1);
   return changed;
 }
 

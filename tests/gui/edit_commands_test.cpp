@@ -90,13 +90,8 @@ class EditCommands : public ::testing::Test {
   void press(const Keys& k) { testing_support::press_key(view0, k.key, k.modifiers, k.text); }
   // Chooses the command's item in the menu bar, as a click would.
   void choose(const char* command) {
-    event(6, 0, 0, nullptr);  // the refresh after the last edit or move: the items' states follow
-    QAction* item = find(host::host_state().main->menuWidget(), command_entry_by_name(command)->num);
-    ASSERT_NE(item, nullptr) << command;
-    ASSERT_TRUE(item->isEnabled()) << command;
-    item->trigger();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    const char* wrong = testing_support::choose_menu_command(command);
+    ASSERT_EQ(wrong, nullptr) << command << ": " << (wrong ? wrong : "");
   }
   static QAction* find(QWidget* menu, uint32_t id) { return testing_support::find_menu_item(menu, id); }
   // Right-clicks view 0; returns the first item of the menu that shows,

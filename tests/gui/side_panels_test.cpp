@@ -1,0 +1,629 @@
+// The side panels of the open documents in the real window: the zone lists'
+// tree rows, the Function List, the Document Map, the clipboard history, the
+// character panel, the document switcher and the Windows dialog, opened from
+// their menu commands and keys and used with the mouse and the keyboard.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QPushButton>
+#include <QListWidget>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/frame.h"
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "host/panels/tab_preview.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/lookups.h"
+#include "src/desktop/menus.h"
+#include "src/desktop/state_cell.h"
+#include "src/desktop/tabs.h"
+#include "src/startup_services.h"
+#include "tests/gui/support/main_window_env.h"
+#include "tests/gui/support/menu_items.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+intptr_t sci(uint32_t view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+  return host::send_view_message(view, message, wparam, lparam);
+}
+
+host::FrameWidget* frame() { return host::host_state().main->frame(); }
+QListWidget* right_list() { return frame()->zone_list(1); }
+
+std::vector<std::string> rows_of(QListWidget* list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdString());
+  return rows;
+}
+
+// The leftmost column of a row's band that is not the row's background.
+int first_painted_column(const QImage& image, int top) {
+  const QRgb background = image.pixel(image.width() - 2, top + 9);
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = top + 2; y < top + 16; ++y)
+      if (image.pixel(x, y) != background) return x;
+  return -1;
+}
+
+void settle() {
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+class SidePanels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("pellucor-panels-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "profile");
+    fs::copy_file(fs::path(PELLUCOR_SOURCE_DIR) / "tests/fixtures/function_list/shapes.cpp", root / "shapes.cpp");
+    auto owned = std::make_unique<AppState>();
+    owned->instance.folder = (root / "profile").string();
+    owned->settings.spanish = false;
+    owned->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    state = owned.get();
+    new_document(*state);
+    refresh_menus(*state);
+    install_app_state(std::move(owned));
+    host::HostState& hs = host::host_state();
+    hs.main->resize(1100, 760);
+    hs.main->show();
+    hs.main->activateWindow();
+    settle();
+  }
+  void TearDown() override {
+    for (int dock = 0; dock < 2; ++dock)
+      while (!state->docks[dock].panels.empty()) event(44, state->docks[dock].panels.front(), 1, nullptr);
+    take_app_state().reset();
+    settle();
+    fs::remove_all(root);
+  }
+  // Runs on the state as an event would, with the state taken out of the cell.
+  template <class F>
+  void with_state(F f) {
+    std::unique_ptr<AppState> owned = take_app_state();
+    f(*owned);
+    install_app_state(std::move(owned));
+  }
+  void open(const fs::path& path) {
+    with_state([&](AppState& s) {
+      open_paths(s, path.string());
+      refresh_menus(s);
+    });
+    settle();
+  }
+  // Files of these names and texts, each opened in its own tab of pane 0 in
+  // this order, without the empty document of the start (when the first file
+  // did not take its place).
+  void open_files(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, text] : files) {
+      std::ofstream(root / name) << text;
+      open(root / name);
+    }
+    with_state([&](AppState& s) {
+      if (s.panes[0].tabs.size() != files.size() + 1) return;
+      activate_pane(s, 0, 0);
+      close_tab(s, true);
+    });
+    settle();
+  }
+  void choose(const char* command) {
+    const char* wrong = testing_support::choose_menu_command(command);
+    ASSERT_EQ(wrong, nullptr) << command << ": " << (wrong ? wrong : "");
+  }
+  void double_click_row(QListWidget* list, int row) {
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.right() - 4, r.center().y()));
+    settle();
+  }
+
+  fs::path root;
+  AppState* state = nullptr;
+};
+
+TEST_F(SidePanels, TreeRowsAreIndentedByDepthAndAnExpanderClickKeepsTheSelection) {
+  host::set_zone_content(0, "Tree", "root\nfolder\nfile", 0);
+  const std::vector<uint8_t> rows = {0, 0, 2, 1, 3, 1, 2, 5, 0};
+  host::set_left_panel_rows(rows.data(), 3);
+  settle();
+  QListWidget* list = frame()->zone_list(0);
+  ASSERT_TRUE(list->isVisible());
+  ASSERT_EQ(list->count(), 3);
+  const QImage image = list->viewport()->grab().toImage();
+  const int row_height = list->visualItemRect(list->item(0)).height();
+  EXPECT_EQ(row_height, 18);
+  // Row 0 starts with its expander at the left edge; row 1 one indent in;
+  // row 2 has no expander, its icon after two indents and the expander box.
+  const int root_row = first_painted_column(image, 0);
+  const int folder = first_painted_column(image, row_height);
+  const int file = first_painted_column(image, 2 * row_height);
+  EXPECT_GE(root_row, 0);
+  EXPECT_LT(root_row, 19);
+  EXPECT_GE(folder, 19);
+  EXPECT_LT(folder, 38);
+  EXPECT_GE(file, 2 * 19 + 17);
+  // A press on row 1's expander is the expander's, not a selection; a press
+  // on its text selects it.
+  const QRect second = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(19 + 8, second.center().y()));
+  EXPECT_EQ(list->currentRow(), 0);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(19 + 40, second.center().y()));
+  EXPECT_EQ(list->currentRow(), 1);
+  host::set_left_panel_rows(nullptr, 0);
+  host::set_zone_content(0, "", "", -1);
+}
+
+TEST_F(SidePanels, TheFunctionListShowsTheClassAndFunctionsAndADoubleClickGoesToTheDefinition) {
+  open(root / "shapes.cpp");
+  choose("IDM_VIEW_FUNC_LIST");
+  QListWidget* list = right_list();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(host::host_state().zones[2].title.toStdString(), "Function List");
+  EXPECT_EQ(rows_of(list),
+            (std::vector<std::string>{"shapes.cpp", "Circle", "Circle", "area", "grow", "distance", "main"}));
+  EXPECT_TRUE(frame()->search_box()->isVisible());
+
+  double_click_row(list, 3);  // area
+  EXPECT_EQ(sci(0, 2008 /* SCI_GETCURRENTPOS */), 179);
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+
+  // The class row folds at its expander and opens again with Right.
+  const QRect circle = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(19 + 8, circle.center().y()));
+  settle();
+  EXPECT_EQ(rows_of(list), (std::vector<std::string>{"shapes.cpp", "Circle", "distance", "main"}));
+  list->setCurrentRow(1);
+  QTest::keyClick(list, Qt::Key_Right);
+  settle();
+  EXPECT_EQ(list->count(), 7);
+
+  // The filter keeps the functions whose names hold it, in any case; Enter
+  // in it goes to the first one.
+  QTest::keyClicks(frame()->search_box(), "GR");
+  settle();
+  EXPECT_EQ(rows_of(list), (std::vector<std::string>{"shapes.cpp", "grow"}));
+  QTest::keyClick(frame()->search_box(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(sci(0, 2008), 246);
+  frame()->search_box()->clear();
+  settle();
+
+  // Sort, from its tool button: A to Z within the class and at the top level.
+  const Rect sort = frame()->tool_button(0);
+  QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, QPoint(sort.left + 10, sort.top + 10));
+  settle();
+  EXPECT_EQ(rows_of(list),
+            (std::vector<std::string>{"shapes.cpp", "Circle", "area", "Circle", "grow", "distance", "main"}));
+  EXPECT_TRUE(host::host_state().function_list_value);
+
+  // An edit reaches the list at the next tick.
+  const std::string added = "\nint added() { return 1; }\n";
+  sci(0, 2025 /* SCI_GOTOPOS */, static_cast<uintptr_t>(sci(0, 2006 /* SCI_GETLENGTH */)));
+  sci(0, 2001 /* SCI_ADDTEXT */, added.size(), reinterpret_cast<intptr_t>(added.data()));
+  event(13, 0, 0, nullptr);
+  settle();
+  EXPECT_EQ(rows_of(list), (std::vector<std::string>{"shapes.cpp", "added", "Circle", "area", "Circle", "grow",
+                                                      "distance", "main"}));
+}
+
+TEST_F(SidePanels, TheDocumentMapShowsTheDocumentScrollsWithTheViewAndAClickMovesTheView) {
+  std::string text;
+  for (int line = 0; line < 400; ++line) text += "line " + std::to_string(line) + "\n";
+  std::ofstream(root / "long.txt") << text;
+  open(root / "long.txt");
+  choose("IDM_VIEW_DOC_MAP");
+  QWidget* map = host::view_widget(2);
+  ASSERT_TRUE(map->isVisible());
+  EXPECT_EQ(host::host_state().zones[2].title.toStdString(), "Document Map");
+  // The map shows the active document (one editor document), and the focus
+  // stays in the editor.
+  EXPECT_EQ(sci(2, 2357 /* SCI_GETDOCPOINTER */), sci(0, 2357));
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  for (intptr_t first : {30, 100}) {
+    sci(0, 2613 /* SCI_SETFIRSTVISIBLELINE */, static_cast<uintptr_t>(first));
+    event(6, 0, 0, nullptr);  // the refresh that the view's scroll leads to
+    settle();
+    EXPECT_EQ(sci(2, 2152 /* SCI_GETFIRSTVISIBLELINE */), first < 40 ? 0 : first - 40) << first;
+  }
+  // A click on the map's line 90 takes the active view there; the map keeps
+  // its text and takes no keys.
+  const intptr_t line_y = sci(2, 2165 /* SCI_POINTYFROMPOSITION */, 0, sci(2, 2167 /* SCI_POSITIONFROMLINE */, 90));
+  QWidget* viewport = qobject_cast<QAbstractScrollArea*>(map)->viewport();
+  ASSERT_NE(viewport, nullptr);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, static_cast<int>(line_y) + 1));
+  settle();
+  EXPECT_EQ(sci(0, 2166 /* SCI_LINEFROMPOSITION */, sci(0, 2008)), 90);
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  const intptr_t length = sci(0, 2006);
+  QTest::keyClick(map, Qt::Key_X);
+  EXPECT_EQ(sci(0, 2006), length);
+  // A second document: the map follows the active tab.
+  open(root / "shapes.cpp");
+  EXPECT_EQ(sci(2, 2357), sci(0, 2357));
+  choose("IDM_VIEW_DOC_MAP");  // closes it
+  EXPECT_FALSE(map->isVisible());
+}
+
+TEST_F(SidePanels, TheClipboardHistoryListsTheCopiesNewestFirstAndEnterInsertsOne) {
+  choose("IDM_EDIT_CLIPBOARDHISTORY_PANEL");
+  QListWidget* list = right_list();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(host::host_state().zones[2].title.toStdString(), "Clipboard History");
+  EXPECT_EQ(list->count(), 0);
+  const std::string text = "first\r\nsecond\nthird";
+  sci(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  sci(0, 2160 /* SCI_SETSEL */, 0, 13);  // "first\r\nsecond"
+  choose("IDM_EDIT_COPY");
+  sci(0, 2160, 14, 19);  // "third"
+  choose("IDM_EDIT_COPY");
+  EXPECT_EQ(rows_of(list), (std::vector<std::string>{"third", "first  second"}));
+  // Enter on a row puts the copied text itself, line break included, in
+  // place of the selection.
+  sci(0, 2160, 19, 19);
+  list->setFocus();
+  list->setCurrentRow(1);
+  QTest::keyClick(list, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  std::string now(static_cast<size_t>(sci(0, 2006)), '\0');
+  sci(0, 2182 /* SCI_GETTEXT */, now.size() + 1, reinterpret_cast<intptr_t>(now.data()));
+  EXPECT_EQ(now, text + "first\r\nsecond");
+}
+
+// The rows of the Document List in the order shown, by their name cells.
+std::vector<std::string> document_rows() {
+  std::vector<std::string> rows;
+  for (QTreeWidgetItemIterator it(frame()->document_list()); *it; ++it)
+    if ((*it)->flags() & Qt::ItemIsSelectable) rows.push_back((*it)->text(0).toStdString());
+  return rows;
+}
+
+QTreeWidgetItem* document_row(const std::string& name) {
+  for (QTreeWidgetItemIterator it(frame()->document_list()); *it; ++it)
+    if ((*it)->text(0).toStdString() == name) return *it;
+  return nullptr;
+}
+
+TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected) {
+  open_files({{"b.txt", "b.txt\n"}, {"a.cpp", "a.cpp\n"}, {"c.md", "c.md\n"}});
+  with_state([](AppState& s) { activate_pane(s, 0, 2); });
+  choose("IDM_VIEW_DOCLIST");
+  QTreeWidget* list = frame()->document_list();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_FALSE(frame()->zone_list(0)->isVisible());
+  EXPECT_EQ(host::host_state().zones[0].title.toStdString(), "Document List");
+  EXPECT_EQ(document_rows(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(document_row("c")->text(1).toStdString(), ".md");
+  EXPECT_TRUE(document_row("c")->isSelected());  // the active document
+
+  // A click on a row activates its tab.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    list->visualItemRect(document_row("a")).center());
+  settle();
+  EXPECT_EQ(state->panes[0].active, 1u);
+  EXPECT_TRUE(document_row("a")->isSelected());
+
+  // The Name header sorts.
+  QHeaderView* header = list->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(header->sectionPosition(0) + 10, header->height() / 2));
+  settle();
+  EXPECT_EQ(document_rows(), (std::vector<std::string>{"a", "b", "c"}));
+
+  // Two rows selected, the menu over them closes them.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    list->visualItemRect(document_row("b")).center());
+  settle();
+  std::string first_item;
+  QTimer::singleShot(30, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    first_item = popup->actions().front()->text().toStdString();
+    popup->actions().front()->trigger();
+    popup->hide();
+  });
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, list->visualItemRect(document_row("b")).center());
+  QApplication::sendEvent(list->viewport(), &menu);
+  settle();
+  settle();
+  EXPECT_EQ(first_item, "Close Selected");
+  EXPECT_EQ(document_rows(), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(state->documents.size(), 1u);
+}
+
+TEST_F(SidePanels, TheCharacterPanelListsTheCodesInColumnsAndADoubleClickInsertsOne) {
+  choose("IDM_EDIT_CHAR_PANEL");
+  QListWidget* list = right_list();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(host::host_state().zones[2].title.toStdString(), "ASCII Codes Insertion Panel");
+  // From the space to 255, without 127 to 159.
+  ASSERT_EQ(list->count(), 191);
+  EXPECT_EQ(list->item(0)->text().toStdString(), " 32     0x20       " " ");
+  EXPECT_EQ(list->item(94)->text().toStdString(), "126     0x7E       ~");
+  EXPECT_EQ(list->item(95)->text().toStdString(), "160     0xA0       \u00A0");
+  EXPECT_EQ(list->item(190)->text().toStdString(), "255     0xFF       \u00FF");
+  double_click_row(list, 190);
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  std::string now(static_cast<size_t>(sci(0, 2006)), '\0');
+  sci(0, 2182, now.size() + 1, reinterpret_cast<intptr_t>(now.data()));
+  EXPECT_EQ(now, "\u00FF");
+}
+
+// The Windows dialog's window and its list, while it shows.
+QWidget* windows_dialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->property("pellucorDialogKind").toInt() == 19 && w->isVisible()) return w;
+  return nullptr;
+}
+QTableWidget* windows_list() {
+  QWidget* dialog = windows_dialog();
+  return dialog ? dialog->findChild<QTableWidget*>("list7001") : nullptr;
+}
+std::vector<std::string> column_of(QTableWidget* table, int column) {
+  std::vector<std::string> out;
+  for (int r = 0; r < table->rowCount(); ++r) out.push_back(table->item(r, column)->text().toStdString());
+  return out;
+}
+QPushButton* dialog_button(int id) {
+  for (QPushButton* b : windows_dialog()->findChildren<QPushButton*>())
+    if (b->property("pellucorControlId").toInt() == id) return b;
+  return nullptr;
+}
+
+TEST_F(SidePanels, CtrlTabShowsTheSwitcherAndReleasingCtrlActivatesThePreviouslyUsedTab) {
+  open_files({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+  with_state([](AppState& s) {
+    for (size_t tab = 0; tab < 3; ++tab) activate_pane(s, 0, tab);  // a, b, then c
+  });
+  settle();
+  QWidget* view = host::view_widget(0);
+  view->setFocus();
+  settle();
+  QTest::keyPress(view, Qt::Key_Tab, Qt::ControlModifier);
+  settle();
+  QWidget* popup = host::host_state().main->findChild<QWidget*>("documentSwitcher");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  ASSERT_TRUE(state->switcher.has_value());
+  // By recent use: c, b, a; the step selects b.
+  EXPECT_EQ(state->switcher->selected, 1u);
+  EXPECT_EQ(state->panes[0].active, 2u);  // nothing switched yet
+  QTest::keyRelease(view, Qt::Key_Control, Qt::NoModifier);
+  settle();
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_FALSE(state->switcher.has_value());
+  EXPECT_EQ(state->panes[0].active, 1u);  // b
+  // The next Ctrl+Tab goes back to c; Escape closes the popup without a switch.
+  QTest::keyPress(view, Qt::Key_Tab, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(state->switcher->selected, 1u);
+  QTest::keyPress(view, Qt::Key_Escape, Qt::ControlModifier);
+  settle();
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(state->panes[0].active, 1u);
+  // Without the popup each step switches at once.
+  state->settings.task_list = false;
+  QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+  settle();
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(state->panes[0].active, 2u);
+}
+
+TEST_F(SidePanels, TheWindowsDialogListsTheTabsSortsBySizeBothWaysAndActivatesOne) {
+  open_files({{"mid.txt", "12345"}, {"big.txt", "1234567890"}, {"small.txt", "1"}});
+  with_state([](AppState& s) { activate_pane(s, 0, 0); });
+  choose("IDM_WINDOW_WINDOWS");
+  settle();
+  QWidget* dialog = windows_dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Windows - Total documents:  3");
+  QTableWidget* list = windows_list();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(column_of(list, 0), (std::vector<std::string>{"mid.txt", "big.txt", "small.txt"}));
+  EXPECT_EQ(column_of(list, 3), (std::vector<std::string>{"5", "10", "1"}));
+  EXPECT_EQ(list->item(0, 1)->text().toStdString(), root.string() + "/");
+  EXPECT_EQ(list->horizontalHeaderItem(3)->text().toStdString(), "\u21F5 Size");
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(0, QModelIndex()));  // the active tab
+
+  QHeaderView* header = list->horizontalHeader();
+  auto click_size = [&] {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(3) + 10, header->height() / 2));
+    settle();
+  };
+  click_size();
+  EXPECT_EQ(column_of(list, 3), (std::vector<std::string>{"1", "5", "10"}));
+  EXPECT_EQ(list->horizontalHeaderItem(3)->text().toStdString(), "\u25BD Size");
+  EXPECT_EQ(list->horizontalHeaderItem(0)->text().toStdString(), "\u21F5 Name");
+  click_size();
+  EXPECT_EQ(column_of(list, 3), (std::vector<std::string>{"10", "5", "1"}));
+  EXPECT_EQ(list->horizontalHeaderItem(3)->text().toStdString(), "\u25B3 Size");
+  // The selection follows its document through the sorts.
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(1, QModelIndex()));
+
+  // Two rows selected: Activate is off; one row: it activates that tab.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+  settle();
+  EXPECT_FALSE(dialog_button(1)->isEnabled());
+  EXPECT_TRUE(dialog_button(7003)->isEnabled());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0, 0)).center());
+  settle();
+  EXPECT_TRUE(dialog_button(1)->isEnabled());
+  QTest::mouseClick(dialog_button(1), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(windows_dialog(), nullptr);
+  EXPECT_FALSE(state->tab_dialog.has_value());
+  EXPECT_EQ(state->panes[0].active, 1u);  // big.txt
+}
+
+TEST_F(SidePanels, TheWindowsDialogClosesTheSelectedTabsAndSortsThePaneTabs) {
+  open_files({{"b.txt", "b"}, {"c.txt", "c"}, {"a.txt", "a"}});
+  choose("IDM_WINDOW_WINDOWS");
+  settle();
+  QTableWidget* list = windows_list();
+  ASSERT_NE(list, nullptr);
+  // Sort tabs: the list by name and the pane's tabs in that order.
+  QTest::mouseClick(dialog_button(7004), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(column_of(list, 0), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  std::vector<std::string> tabs;
+  for (const Tab& tab : state->panes[0].tabs) tabs.push_back(state->documents.at(tab.document).name);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  // Close window(s) on the first row: the row at its place is selected next.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0, 0)).center());
+  settle();
+  QTest::mouseClick(dialog_button(7003), Qt::LeftButton);
+  settle();
+  ASSERT_NE(windows_dialog(), nullptr);
+  EXPECT_EQ(column_of(list, 0), (std::vector<std::string>{"b.txt", "c.txt"}));
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(0, QModelIndex()));
+  EXPECT_EQ(state->panes[0].tabs.size(), 2u);
+  // Escape closes it.
+  QTest::keyClick(list, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(windows_dialog(), nullptr);
+  EXPECT_FALSE(state->tab_dialog.has_value());
+}
+
+// The middle of a tab of pane 0's bar, in frame coordinates.
+QPoint tab_centre(size_t tab) {
+  const Rect r = frame()->layout().tab_bars[0].tabs[tab];
+  return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+std::string view_text(uint32_t view) {
+  std::string text(static_cast<size_t>(sci(view, 2006)), '\0');
+  sci(view, 2182, text.size() + 1, reinterpret_cast<intptr_t>(text.data()));
+  return text;
+}
+
+TEST_F(SidePanels, HoveringATabPreviewsItsDocumentUnderTheTabAndInTheMapUntilTheNextEvent) {
+  state->settings.tab_peek = true;
+  state->settings.map_peek = true;
+  open_files({{"shown.txt", "the active one\n"}, {"other.txt", "previewed text\n"}});
+  with_state([](AppState& s) { activate_pane(s, 0, 0); });
+  choose("IDM_VIEW_DOC_MAP");
+  settle();
+  // The active tab shows nothing more.
+  QTest::mouseMove(frame(), tab_centre(0));
+  settle();
+  EXPECT_TRUE(host::tab_preview_window() == nullptr || !host::tab_preview_window()->isVisible());
+  // The other tab: its text under it, in the default size, and in the map.
+  QTest::mouseMove(frame(), tab_centre(1));
+  settle();
+  QWidget* preview = host::tab_preview_window();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->isVisible());
+  EXPECT_EQ(preview->size(), QSize(212, 230));
+  const Rect tab = frame()->layout().tab_bars[0].tabs[1];
+  EXPECT_EQ(preview->geometry().top(), tab.bottom + 10);
+  EXPECT_EQ(view_text(5), "previewed text\n");
+  EXPECT_EQ(view_text(2), "previewed text\n");
+  EXPECT_EQ(state->panes[0].active, 0u);
+  EXPECT_EQ(QApplication::focusWidget(), host::view_widget(0));
+  // A timer tick keeps it; a key ends it and the map shows the active text.
+  event(13, 0, 0, nullptr);
+  settle();
+  EXPECT_TRUE(preview->isVisible());
+  QTest::keyClick(host::view_widget(0), Qt::Key_End);
+  settle();
+  EXPECT_FALSE(preview->isVisible());
+  EXPECT_EQ(view_text(2), "the active one\n");
+  // Leaving the tab by a click keeps what its view showed: the preview of
+  // that tab is as high as its lines on screen.
+  QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, tab_centre(1));
+  settle();
+  QTest::mouseMove(frame(), tab_centre(0));
+  settle();
+  ASSERT_TRUE(preview->isVisible());
+  EXPECT_GT(preview->height(), 230);
+  EXPECT_EQ(view_text(5), "the active one\n");
+  QTest::mouseMove(frame(), QPoint(frame()->width() / 2, frame()->height() / 2));
+  settle();
+  EXPECT_FALSE(preview->isVisible());
+}
+
+// With PELLUCOR_SCREENSHOTS=<folder>, each panel, the switcher, the tab
+// preview and the Windows dialog are saved there in the light and the dark
+// look, for a look by eye.
+TEST_F(SidePanels, ScreenshotsOfEachPanelLightAndDark) {
+  const char* folder = std::getenv("PELLUCOR_SCREENSHOTS");
+  if (!folder) GTEST_SKIP() << "PELLUCOR_SCREENSHOTS not set";
+  state->settings.tab_peek = true;
+  open_files({{"notes.txt", "Some notes\nacross lines\n"}});
+  open(root / "shapes.cpp");
+  sci(0, 2160, 0, 12);
+  choose("IDM_EDIT_COPY");
+  auto save = [&](QWidget* widget, const std::string& name) {
+    settle();
+    widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+  };
+  QWidget* window = host::host_state().main;
+  for (const bool dark : {false, true}) {
+    const std::string look = dark ? "-dark" : "-light";
+    with_state([&](AppState& s) {
+      s.settings.dark = dark;
+      restyle_all_documents(s);
+      seams::push_ui_state(s);
+      seams::refresh_menus(s);
+      seams::refresh_status_bar(s);
+    });
+    settle();
+    for (const auto& [command, name] : std::vector<std::pair<const char*, std::string>>{
+             {"IDM_VIEW_FUNC_LIST", "function-list"},
+             {"IDM_VIEW_DOC_MAP", "document-map"},
+             {"IDM_EDIT_CLIPBOARDHISTORY_PANEL", "clipboard-history"},
+             {"IDM_EDIT_CHAR_PANEL", "character-panel"},
+             {"IDM_VIEW_DOCLIST", "document-list"}}) {
+      choose(command);
+      save(window, "panel-" + name + look);
+      choose(command);
+    }
+    QWidget* view = host::view_widget(0);
+    view->setFocus();
+    QTest::keyPress(view, Qt::Key_Tab, Qt::ControlModifier);
+    save(window, "switcher" + look);
+    QTest::keyPress(view, Qt::Key_Escape, Qt::ControlModifier);
+    QTest::mouseMove(frame(), tab_centre(0));
+    save(window, "tab-preview" + look);
+    QTest::keyClick(view, Qt::Key_End);
+    choose("IDM_WINDOW_WINDOWS");
+    if (QWidget* dialog = windows_dialog()) {
+      save(dialog, "windows-dialog" + look);
+      QTest::keyClick(windows_list(), Qt::Key_Escape);
+    }
+    settle();
+  }
+}
+
+}  // namespace
+}  // namespace pellucor
