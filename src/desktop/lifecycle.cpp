@@ -1,3 +1,4 @@
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/lifecycle.h"
 
 #include <filesystem>
@@ -204,7 +205,7 @@ void quit_application(AppState& s) {
     }
   }
   // 6.
-  if (seams::dialog_open(2)) seams::choose_sync_folder(s);
+  if (seams::dialog_open(2)) choose_sync_folder(s);
   // 7, 8. The settings.
   Settings record = seams::snapshot_settings(s, !s.quick_print_run);
   bool settings_saved = true;

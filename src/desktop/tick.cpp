@@ -1,3 +1,5 @@
+#include "src/desktop/apply_preferences.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/tick.h"
 
 #include <chrono>
@@ -135,7 +137,9 @@ void handle_background_results(AppState& s) {
     bool dark = seams::system_prefers_dark_mode();
     if (dark != s.settings.dark) {
       s.settings.dark = dark;
-      seams::apply_preferences(s);
+      apply_preferences(s);
+      const uint32_t page = s.preferences.current_page;
+      if (seams::dialog_open(2) && (page == 1 || page == 2 || page == 5)) build_preference_pages(s, page);
     }
   }
   // 4.
