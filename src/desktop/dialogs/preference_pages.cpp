@@ -551,7 +551,10 @@ void create_builder_controls(AppState& s, uint32_t page) {
       continue;
     }
     const int32_t kind = page_control_kind(c->kind);
-    std::string text = c->id != 0 ? start_text(s, page, c->id).value_or(c->label(es)) : c->label(es);
+    // Labels show their mnemonic marks as the controls beside them do not.
+    const bool label = kind == kLabel || kind == kRightLabel || kind == kPlainLabel;
+    const std::string fixed = label ? strip_mnemonics(c->label(es)) : c->label(es);
+    std::string text = c->id != 0 ? start_text(s, page, c->id).value_or(fixed) : fixed;
     int32_t state = kind == kCheckBox ? 0 : c->id != 0 ? start_state(s, page, c->id) : 0;
     add_control(kDialog, kind, c->id, rect, text, state);
   }
@@ -636,6 +639,7 @@ void finish_page(AppState& s, uint32_t page) {
       for (int32_t id : {6320, 6350, 6265}) enable_id(id, on);
       const SyncState* sync = owned_sync_state(s.instance.folder);
       refresh_cloud_controls(s, sync && sync->sync_folder);
+      enable_id(213, import_export_dialog() != nullptr);
       break;
     }
     case 22:

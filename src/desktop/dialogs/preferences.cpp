@@ -122,6 +122,10 @@ void handle_preferences_control(AppState& state, int32_t id) {
   if (is_option_page(p) && a >= 6100) return apply_option_page_control(state, id);
   if (id >= 6200) return apply_editing_page_control(state, id);
   if (id == 1) return build_preference_pages(state, selected_of(1));
+  if (id == 213) {
+    if (auto show = import_export_dialog()) show(state);
+    return;
+  }
   if (id == 205) return export_preferences(state);
   if (id == 206)
     return services::reveal_in_explorer(display_path((std::filesystem::path(state.instance.folder) / "config.json").string()));
@@ -201,6 +205,11 @@ void register_preferences_commands() {
                     {"IDM_SETTING_PREFERENCE"});
   register_commands([](AppState& state, std::string_view) { build_preference_pages(state, 22); },
                     {"IDM_EDIT_CHANGESEARCHENGINE"});
+}
+
+ImportExportDialog& import_export_dialog() {
+  static ImportExportDialog dialog = nullptr;
+  return dialog;
 }
 
 AssociationPage& association_page() {

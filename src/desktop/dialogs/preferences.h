@@ -73,4 +73,11 @@ struct AssociationPage {
 };
 AssociationPage& association_page();
 
+// The import and export dialog (kind 24) that the button 213 of page 21
+// opens belongs to the import of configuration copies, which sets it; until
+// then the button is disabled. Its buttons 205 (export) and 206 (the profile
+// folder) come back to handle_preferences_control.
+using ImportExportDialog = void (*)(AppState& state);
+ImportExportDialog& import_export_dialog();
+
 }  // namespace pellucor
