@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fake/fake_icons.h"
 #include "host/fake_host.h"
 #include "host/host.h"
 #include "src/desktop/apply_preferences.h"
@@ -230,7 +231,7 @@ TEST_F(Preferences, GeneralPageLanguageRebuildsInEnglishAndSavesIt) {
 }
 
 TEST_F(Preferences, GeneralPageDialogFontChoicesWaitForTheNextStart) {
-  host::fake_font_families() = "Noto Sans\nMS Shell Dlg\nBad\x01Name\nDejaVu Serif";
+  host::fake_icons().font_families = "Noto Sans\nMS Shell Dlg\nBad\x01Name\nDejaVu Serif";
   state.settings.dialog_size = 13;
   open(0);
   EXPECT_EQ(value(7167), "0");  // 13 is not offered
@@ -294,7 +295,7 @@ TEST_F(Preferences, ToolbarIconsChangeTheThemeInForce) {
   EXPECT_EQ(value(6104), "1");
   click(6024);  // custom colour
   EXPECT_TRUE(enabled(6026));
-  EXPECT_EQ(value(6026), "#0078D4");  // the accent until one is chosen
+  EXPECT_EQ(value(6026), "#4CC2FF");  // the dark accent until one is chosen
   click(6026);
   EXPECT_TRUE(dialog(21).open);
   click(10 + 20, 21);  // swatch 30

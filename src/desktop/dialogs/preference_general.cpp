@@ -142,7 +142,7 @@ void refresh_toolbar_page(AppState& state) {
   enable_id(6026, custom);
   uint32_t colour = 0xF5F5F5;
   if (custom) {
-    colour = t.custom.value_or(host::accent_colour(st.dark));
+    colour = t.custom.value_or(host::get_accent_colour(st.dark));
   } else if (st.dark) {
     static constexpr uint32_t kTints[] = {0, 0x100000, 0x1000, 0x20, 0x100020, 0x1020, 0x101000};
     const uint8_t tone = st.palette.tone;
@@ -169,7 +169,7 @@ void toolbar_page_action(AppState& state, int32_t id) {
                   "Use the system accent colour for toolbar icons.");
   } else if (id == 6026) {
     return show_colour_dialog(st.spanish, kColourDialog,
-                              colour_text(t.custom.value_or(host::accent_colour(st.dark)) & 0xFFFFFF));
+                              colour_text(t.custom.value_or(host::get_accent_colour(st.dark)) & 0xFFFFFF));
   } else {
     return;
   }

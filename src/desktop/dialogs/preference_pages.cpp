@@ -15,6 +15,7 @@
 #include "src/desktop/apply_preferences.h"
 #include "src/desktop/dialog_controls.h"
 #include "src/desktop/dialogs/colour_chooser.h"
+#include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/ui_state.h"
@@ -335,7 +336,7 @@ const LocalDateTime kSampleMoment{1985, 10, 26, 16, 24, 42};
 const std::vector<std::string>& font_names(AppState& s) {
   std::vector<std::string>& names = s.preferences.font_names;
   if (names.empty()) {
-    names = filter_font_names(split_lines(from_host_text(host::font_family_names()).value_or("")));
+    names = filter_font_names(font_family_names());
     names.insert(names.begin(), "MS Shell Dlg");
   }
   return names;
@@ -352,7 +353,7 @@ int32_t index_of(const std::vector<std::string>& list, std::string_view value) {
 void fill_print_lists(AppState& s) {
   PreferencesDialogState& p = s.preferences;
   p.print_font_names = {""};
-  for (const std::string& name : split_lines(from_host_text(host::font_family_names()).value_or("")))
+  for (const std::string& name : font_family_names())
     if (!name.empty() && filter_font_names({name}).size() == 1) p.print_font_names.push_back(name);
   for (const Band& band : s.settings.print.bands)
     if (index_of(p.print_font_names, band.font) < 0) p.print_font_names.push_back(band.font);
@@ -454,11 +455,6 @@ std::optional<std::string> start_text(AppState& s, uint32_t page, int32_t id) {
     case 6278: return std::string(es ? "Ejemplo: " : "Example: ") + kSampleSearchAddress;
     case 6321: return st.session_ext;
     case 6336: return st.workspace_ext;
-    case 4001: {
-      if (auto names = association_page().group_names) return joined(names());
-      return std::string();
-    }
-    case 4003: return joined(association_page().registered_extensions);
     default: break;
   }
   if (page == 5 && id >= 7160 && id <= 7171)
@@ -608,8 +604,7 @@ void finish_page(AppState& s, uint32_t page) {
       enable_id(4004, false);
       enable_id(4007, false);
       show_id(4006, false);
-      enable_id(4011, association_page().event != nullptr);
-      if (association_page().read_error) set_text(4008, *association_page().read_error);
+      fill_association_page(s);
       break;
     }
     case 11:
@@ -694,7 +689,6 @@ void build_page(AppState& state, uint32_t page) {
   // A tab bar that shows no close or pin button has no buttons on inactive tabs.
   if (page == 2 && !state.settings.bars.close && !state.settings.bars.pin) state.settings.bars.inactive = false;
   if (page == 14) fill_print_lists(state);
-  if (page == 10) association_page().refresh();
   if (page == 11) {
     auto [offered, left_out] = split_languages(state.settings);
     const bool es = state.settings.spanish;

@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/dialog_controls.h"
+#include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/dialogs/preference_pages.h"
 #include "src/desktop/file_dialogs.h"
 #include "src/desktop/host_calls.h"
@@ -105,10 +106,7 @@ void handle_preferences_control(AppState& state, int32_t id) {
   if (p == 11 && a >= 6100) return language_page_action(state, id);
   if (id == 109) return show_status_fields_dialog(state);
   if (p == 5 && a >= 7100) return dark_mode_page_action(state, id);
-  if (p == 10 && id >= 4001 && id <= 4011) {
-    if (auto event = association_page().event) event(state, id);
-    return;
-  }
+  if (p == 10 && id >= kAssociationGroups && id <= kAssociationDefaultApps) return association_page_event(state, id);
   if (p == 12 && a >= 6300) return apply_indent_control(state, id);
   if (p == 14 && a >= 6600) return apply_print_control(state, id);
   if (p == 18 && a >= 6150) return apply_instance_date_control(state, id);
@@ -210,11 +208,6 @@ void register_preferences_commands() {
 ImportExportDialog& import_export_dialog() {
   static ImportExportDialog dialog = nullptr;
   return dialog;
-}
-
-AssociationPage& association_page() {
-  static AssociationPage page;
-  return page;
 }
 
 }  // namespace pellucor

@@ -53,26 +53,6 @@ void show_status_fields_dialog(AppState& state);
 // IDM_SETTING_PREFERENCE (page 0) and IDM_EDIT_CHANGESEARCHENGINE (page 22).
 void register_preferences_commands();
 
-// The File Association page (page 10): its extension groups, the extensions
-// registered for the program and the page's events belong to the desktop
-// integration, which fills this table. Until it does, the page shows its
-// controls with empty lists and its buttons disabled.
-struct AssociationPage {
-  std::vector<std::string> (*group_names)() = nullptr;
-  // Reads the registered extensions into `registered_extensions`, or the
-  // reason it could not into `read_error`.
-  void (*read_registered)(AssociationPage& page) = nullptr;
-  void (*event)(AppState& state, int32_t id) = nullptr;
-  std::vector<std::string> registered_extensions;
-  std::optional<std::string> read_error;
-  void refresh() {
-    registered_extensions.clear();
-    read_error.reset();
-    if (read_registered) read_registered(*this);
-  }
-};
-AssociationPage& association_page();
-
 // The import and export dialog (kind 24) that the button 213 of page 21
 // opens belongs to the import of configuration copies, which sets it; until
 // then the button is disabled. Its buttons 205 (export) and 206 (the profile
