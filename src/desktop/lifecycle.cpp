@@ -1,10 +1,10 @@
-#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/lifecycle.h"
 
 #include <filesystem>
 #include <iostream>
 
 #include "host/host.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/recent_list.h"
 #include "src/paths.h"

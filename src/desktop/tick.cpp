@@ -1,5 +1,3 @@
-#include "src/desktop/apply_preferences.h"
-#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/tick.h"
 
 #include <chrono>
@@ -7,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "src/desktop/apply_preferences.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/recent_list.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
