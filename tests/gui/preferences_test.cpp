@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,6 +100,19 @@ void type_into(int32_t id, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
+// A step that shows each page in turn from `page` on, by a click on the page
+// list, and looks at it once it is painted.
+std::function<bool()> every_page(int& page, std::function<void(int)> look) {
+  return [&page, look] {
+    for (; page < 24; ++page) {
+      if (!click_page(page)) return false;
+      QApplication::processEvents();
+      look(page);
+    }
+    return true;
+  };
+}
+
 class PreferencesWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,7 +125,8 @@ class PreferencesWindow : public ::testing::Test {
   // Runs the program on the profile and, every 50 ms, the first step not done
   // yet; a step returns true when it is done. After the last one (or after
   // ten seconds) the window is closed.
-  void run_steps(std::vector<std::string> args, std::vector<std::function<bool()>> steps) {
+  void run_steps(std::vector<std::string> args, std::vector<std::function<bool()>> steps,
+                 const char* language = "-Len") {
     auto next = std::make_shared<size_t>(0);
     auto polls = std::make_shared<int>(0);
     auto* poll = new QTimer();
@@ -124,7 +140,7 @@ class PreferencesWindow : public ::testing::Test {
       hs.main->close();
     });
     poll->start(50);
-    args.insert(args.begin(), {"pellucor", "--profile", profile.string(), "-Len"});
+    args.insert(args.begin(), {"pellucor", "--profile", profile.string(), language});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     EXPECT_EQ(run_program(static_cast<int>(argv.size()), argv.data()), 0);
@@ -142,26 +158,83 @@ TEST_F(PreferencesWindow, OpensWithItsPagesEachShowingItsControls) {
   int page = 0;
   run_steps({}, {
                     [] { return open_from_menu(); },
-                    [&] {
-                      for (; page < 24; ++page) {
-                        if (!click_page(page)) return false;
-                        QWidget* shown = control_of(kPrefs, own[page]);
-                        EXPECT_NE(shown, nullptr) << "page " << page;
-                        EXPECT_EQ(control_of(kPrefs, own[(page + 1) % 24]), nullptr) << "page " << page;
-                        if (shots) {
-                          QApplication::processEvents();
-                          const QString name = QString("%1/preferences-page-%2.png").arg(shots).arg(page, 2, 10, QChar('0'));
-                          EXPECT_TRUE(dialog_of(kPrefs)->grab().save(name)) << name.toStdString();
-                        }
-                      }
-                      return true;
-                    },
+                    every_page(page,
+                               [&](int shown) {
+                                 EXPECT_NE(control_of(kPrefs, own[shown]), nullptr) << "page " << shown;
+                                 EXPECT_EQ(control_of(kPrefs, own[(shown + 1) % 24]), nullptr) << "page " << shown;
+                                 if (!shots) return;
+                                 const QString name =
+                                     QString("%1/preferences-page-%2.png").arg(shots).arg(shown, 2, 10, QChar('0'));
+                                 EXPECT_TRUE(dialog_of(kPrefs)->grab().save(name)) << name.toStdString();
+                               }),
                     [] {
                       EXPECT_EQ(dialog_of(kPrefs)->windowTitle(), "Preferences");
                       QTest::keyClick(control_of(kPrefs, 1), Qt::Key_Escape);
                       return !dialog_shown(kPrefs);
                     },
                 });
+}
+
+// What of a control's text does not fit its control, as a person would see it
+// cut: a check box, radio button or one-line label narrower than its text, a
+// wrapping label shorter than its lines, a button or frame title wider than
+// its control. Empty when everything fits.
+bool is_box(const QWidget* w) { return w->inherits("QCheckBox") || w->inherits("QRadioButton"); }
+
+// Where a control draws: a check box or radio button no further than its
+// mark and text.
+QRect used_area(const QWidget* w) {
+  if (!is_box(w)) return w->geometry();
+  return QRect(w->pos(), QSize(std::min(w->sizeHint().width(), w->width()), w->height()));
+}
+
+std::string cut_texts(QDialog* dialog) {
+  std::string cut;
+  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w->isHidden()) continue;
+    const QFontMetrics metrics(w->font());
+    QString text;
+    bool fits = true;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      text = button->text();
+      fits = is_box(button) ? button->sizeHint().width() <= button->width()
+                 : metrics.horizontalAdvance(text) + 4 <= button->width();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      text = label->text();
+      fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                               : label->sizeHint().width() <= label->width();
+    } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+      text = frame->title();
+      fits = metrics.horizontalAdvance(text) + 8 <= frame->width();
+    }
+    // The text of a check box or radio button runs under no other control.
+    if (fits && is_box(w) && !text.isEmpty()) {
+      for (QWidget* other : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != w && !other->isHidden() && !qobject_cast<QGroupBox*>(other) &&
+            used_area(w).adjusted(0, 3, 0, -3).intersects(used_area(other)))
+          cut += std::to_string(w->property("pellucorControlId").toInt()) + " under " +
+                 std::to_string(other->property("pellucorControlId").toInt()) + "; ";
+    }
+    if (!fits && !text.isEmpty())
+      cut += std::to_string(w->property("pellucorControlId").toInt()) + " \"" + text.toStdString() + "\" " +
+             std::to_string(w->width()) + " " + std::to_string(w->sizeHint().width()) + "; ";
+  }
+  return cut;
+}
+
+TEST_F(PreferencesWindow, NoTextOfAnyPageIsCutInEitherLanguage) {
+  for (const char* language : {"-Len", "-Les"}) {
+    int page = 0;
+    run_steps({}, {
+                      [] { return open_from_menu(); },
+                      every_page(page,
+                                 [&](int shown) {
+                                   EXPECT_EQ(cut_texts(dialog_of(kPrefs)), "") << language << " page " << shown;
+                                 }),
+                  },
+              language);
+    fs::remove_all(profile);
+  }
 }
 
 TEST_F(PreferencesWindow, TheTabSizeOnItsPageChangesConfigAndTheOpenViewsAtOnce) {

@@ -160,7 +160,7 @@ int32_t row_width(uint32_t page, const LayoutRow& r) {
       if (id >= 6402 && id <= 6404) return 172;
       return 776 - x;
     case 8: return id == 6416 ? 23 : id == 6431 ? 510 : 290;
-    case 9: return id == 6427 ? 185 : 300;
+    case 9: return id == 6427 ? 190 : 300;  // 190: room for the text in the interface font
     case 11: return id == 6507 ? 294 : 484;
     case 12: return id >= 7162 && id <= 7164 ? 150 : 235;
     case 13:
