@@ -18,7 +18,7 @@
 #include "host/host.h"
 #include "src/desktop/apply_preferences.h"
 #include "src/desktop/dialog_controls.h"
-#include "src/desktop/dialogs/colour_chooser.h"
+#include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/preference_pages.h"
 #include "src/desktop/dialogs/preference_tables.h"
 #include "src/desktop/dispatcher.h"
@@ -304,7 +304,7 @@ TEST_F(Preferences, ToolbarIconsChangeTheThemeInForce) {
   EXPECT_EQ(value(6026), "#80FF80");
   // Standard icons: a pick only closes the chooser.
   click(6105);
-  show_colour_dialog(false, 21, "#000000");
+  show_colour_dialog(false, "#000000", 21);
   click(10, 21);
   EXPECT_FALSE(dialog(21).open);
   EXPECT_EQ(state.settings.bars.icons.dark.custom, 0x80FF80u);
@@ -363,13 +363,13 @@ TEST_F(Preferences, DarkModeColoursOnlyWithTheCustomTone) {
   EXPECT_EQ(state.settings.palette.custom[9], 0x809080u);
   click(7165);
   EXPECT_EQ(state.preferences.colour_slot, 5u);
-  choose(kColourText, "#00ff00", 21);
+  choose(kColourHexBox, "#00ff00", 21);
   click(kColourOk, 21);
   EXPECT_EQ(state.settings.palette.custom[5], 0x00FF00u);
   EXPECT_EQ(saved().palette.custom[5], 0x00FF00u);
   // A colour that does not read keeps the chooser open with its message.
   click(7160);
-  choose(kColourText, "#12345", 21);
+  choose(kColourHexBox, "#12345", 21);
   click(kColourOk, 21);
   EXPECT_TRUE(dialog(21).open);
   EXPECT_EQ(box_texts().back(), "Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");

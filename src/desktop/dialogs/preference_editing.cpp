@@ -5,7 +5,7 @@
 
 #include "src/desktop/apply_preferences.h"
 #include "src/desktop/dialog_controls.h"
-#include "src/desktop/dialogs/colour_chooser.h"
+#include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/preference_pages.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/ui_state.h"

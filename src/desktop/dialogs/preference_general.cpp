@@ -5,7 +5,7 @@
 #include "host/host.h"
 #include "src/desktop/apply_preferences.h"
 #include "src/desktop/dialog_controls.h"
-#include "src/desktop/dialogs/colour_chooser.h"
+#include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/preference_pages.h"
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/menus.h"
@@ -168,8 +168,8 @@ void toolbar_page_action(AppState& state, int32_t id) {
                   "Usa el color de acento del sistema para los iconos de la barra de herramientas.",
                   "Use the system accent colour for toolbar icons.");
   } else if (id == 6026) {
-    return show_colour_dialog(st.spanish, kColourDialog,
-                              colour_text(t.custom.value_or(host::get_accent_colour(st.dark)) & 0xFFFFFF));
+    return show_colour_dialog(st.spanish, colour_text(t.custom.value_or(host::get_accent_colour(st.dark)) & 0xFFFFFF),
+                              kColourDialog);
   } else {
     return;
   }
@@ -253,7 +253,8 @@ void dark_mode_page_action(AppState& state, int32_t id) {
     apply_tone_preset(palette, static_cast<int>(std::min<int64_t>(i, 6)));
   } else if (id >= 7160 && id <= 7171 && custom) {
     state.preferences.colour_slot = static_cast<uint32_t>(id - 7160);
-    return show_colour_dialog(st.spanish, kColourDialog, colour_text(palette.custom[static_cast<size_t>(id - 7160)] & 0xFFFFFF));
+    return show_colour_dialog(st.spanish, colour_text(palette.custom[static_cast<size_t>(id - 7160)] & 0xFFFFFF),
+                              kColourDialog);
   } else if (st.dark && (id == 7102 || id == 7103 || id == 7104 || id == 7105 || id == 7107 || id == 7108 ||
                          id == 7109 || id == 7115)) {
     tone_for_control(palette, id);
@@ -323,7 +324,7 @@ void tone_for_control(Palette& palette, int32_t id) {
 }
 
 Status apply_picked_colour(AppState& state, int32_t id) {
-  if (id != kColourOk && id != kColourCancel && (id < kFirstSwatch || id > kLastSwatch)) return {};
+  if (id != kColourOk && id != kColourCancel && (id < kColourFirstSwatch || id > kColourLastSwatch)) return {};
   Settings& st = state.settings;
   const uint32_t page = state.preferences.current_page;
   IconTheme& theme = icon_theme(st);
@@ -333,11 +334,10 @@ Status apply_picked_colour(AppState& state, int32_t id) {
     close_colour_chooser();
     return {};
   }
-  auto chosen = chosen_colour(kColourDialog, id);
-  if (!chosen) return {};
-  if (!*chosen) return chosen->error();
-  const uint32_t colour = chosen->value();
-  close_colour_chooser();
+  auto chosen = colour_dialog_action(id, kColourDialog);  // a colour given closes it
+  if (!chosen) return chosen.error();
+  if (!*chosen) return {};
+  const uint32_t colour = **chosen;
   if (page == 1) {
     theme.custom = colour;
     apply_preferences(state);

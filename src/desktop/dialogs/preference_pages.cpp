@@ -14,7 +14,7 @@
 #include "src/dates.h"
 #include "src/desktop/apply_preferences.h"
 #include "src/desktop/dialog_controls.h"
-#include "src/desktop/dialogs/colour_chooser.h"
+#include "src/desktop/dialogs/colour_dialog.h"
 #include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
