@@ -12,6 +12,7 @@
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/file_dialogs.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/ui_state.h"
 #include "src/file_io.h"
 #include "src/profile.h"
@@ -244,7 +245,7 @@ void apply_misc_control(AppState& state, int32_t id) {
   enable_id(6362, directwrite_usable());
   if (id == 6307) push_ui_state(state);
   if (id == 6362) probe_text_technology(state);
-  if (id == 6366) seams::resubmit_folder_read(state);
+  if (id == 6366) recheck_folder_tree(state);
   save(state);
   seams::refresh_status_bar(state);
 }
