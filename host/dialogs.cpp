@@ -321,6 +321,7 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
       auto* label = new QLabel(text, parent);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment((kind == 15 ? Qt::AlignRight : Qt::AlignLeft) | (kind == 9 ? Qt::AlignTop : Qt::AlignVCenter));
+      label->setWordWrap(kind == 9);
       return label;
     }
     case 1:

@@ -329,7 +329,7 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
 // Creates one control of the dialog. Control kinds: 0 label, 1 edit, 2 push
 // button, 3 check box, 4 drop-down list (text: items joined by "\n", state:
 // the selected index), 5 group box, 6 list box (as 4), 7 default push button,
-// 8 radio button (ids 40, 44 and 2007 start a group of their own), 9 plain
+// 8 radio button (ids 40, 44 and 2007 start a group of their own), 9 wrapping
 // label, 10 multi-line edit, 11 push-like toggle, 12 password edit, 13
 // editable combo box, 14 track bar (text: "min max", default "35 255"; state:
 // the position), 15 right-aligned label, 16 multi-line push button, 17 colour

@@ -25,7 +25,7 @@ namespace pellucor {
 // ("leave unchanged"); font style bits 1 bold, 2 italic, 4 underline, a clear
 // bit switching the attribute off.
 struct StyleOverride {
-  uint32_t style = 0;
+  uint64_t style = 0;  // a count: numbers from 256 on name no style and are passed over
   std::optional<uint32_t> foreground;
   std::optional<uint32_t> background;
   uint8_t font_style = 0;

@@ -76,7 +76,6 @@ void normalize_settings(Settings& s) {
   // `verify_recent` is left to the window's worker (start_recent_files_check):
   // a path on a mount that does not answer must not hold the start.
   s.dialog_size = clamp_value<uint64_t>(s.dialog_size, 8, 24);
-  s.profile = Profile::Windows;
   if (s.instances > 2) s.instances = 0;
   if (s.tray > 3) s.tray = 3;
 }

@@ -488,8 +488,8 @@ struct Settings {
 Settings default_settings();
 
 // The ranges every load enforces (search text, tab, indents, size, interval,
-// recent files, dialog size, profile, instances, tray). It never looks at the
-// disk: the check of `verify_recent` runs on a worker of the window.
+// recent files, dialog size, instances, tray). It never looks at the disk:
+// the check of `verify_recent` runs on a worker of the window.
 void normalize_settings(Settings& settings);
 
 // The large-file rule: with `large` on, a document of at least `large_mb` MiB

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "src/command_line.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/apply_preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/state_cell.h"
 #include "src/instance.h"
@@ -159,7 +160,7 @@ int run_program(int argc, char** argv) {
   s.created_at = AppState::Clock::now();
   s.started_at = started;
   // 16, 17. Rendering technology and the interface fonts.
-  seams::probe_text_technology(s);
+  probe_text_technology(s);
   seams::create_ui_fonts(s.settings.dialog_font, clamp_dialog_font_size(s.settings.dialog_size));
   // 18. Window placement.
   const bool both_xy = args.x && args.y;

@@ -39,7 +39,6 @@ void check_plugin_config_folder(AppState& state) {
 void load_user_languages(AppState& state) {
   if (!state.instance.folder.empty()) state.user_languages = pellucor::load_user_languages(state.instance.folder);
 }
-void probe_text_technology(AppState&) {}
 void create_ui_fonts(const std::string& face, int points) { host::create_ui_fonts(face.c_str(), points); }
 void restore_window_placement(AppState& state, bool clear_maximized) {
   Placement placement = state.settings.placement;
@@ -110,7 +109,6 @@ bool confirm_save_changes(AppState& state, uint64_t document) {
   if (auto confirm = document_services().confirm_save_changes) return confirm(state, document);
   return true;
 }
-void choose_sync_folder(AppState&) {}
 Settings snapshot_settings(AppState& state, bool with_placement) {
   Settings record = pellucor::snapshot_settings(state);
   // The window's own placement, when it has one, replaces the stored one.
@@ -155,10 +153,6 @@ namespace pellucor::seams {
 
 void show_download_progress(AppState&) {}
 void collect_update_results(AppState&) {}
-void apply_preferences(AppState& state) {
-  pellucor::push_ui_state(state);
-  if (auto restyle = document_services().restyle_all_documents) restyle(state);
-}
 void send_plugin_message(AppState&, const std::optional<std::string>&) {}
 void bring_main_window_to_front() { host::bring_main_window_to_front(); }
 void handle_file_change_reports(AppState& state) {

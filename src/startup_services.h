@@ -31,8 +31,7 @@ void load_update_state(AppState& state);
 void check_plugin_config_folder(AppState& state);
 void load_user_languages(AppState& state);
 
-// Text rendering technology and the interface fonts.
-void probe_text_technology(AppState& state);
+// The interface fonts.
 void create_ui_fonts(const std::string& face, int points);
 
 // Window placement from the settings.
@@ -88,9 +87,6 @@ Status save_session_file(AppState& state, const std::string& path);
 // Asks whether to save the changes of one document; false when cancelled.
 bool confirm_save_changes(AppState& state, uint64_t document);
 
-// The sync folder choice of an open Preferences dialog.
-void choose_sync_folder(AppState& state);
-
 // The settings to save, with the window placement of the window layer.
 Settings snapshot_settings(AppState& state, bool with_placement);
 Status save_settings(AppState& state, const Settings& settings);
@@ -114,9 +110,6 @@ namespace pellucor::seams {
 // Update download progress and results (steps 1 and 2 of the tick).
 void show_download_progress(AppState& state);
 void collect_update_results(AppState& state);
-
-// Restyles everything after the light/dark choice changed.
-void apply_preferences(AppState& state);
 
 // Hands the plug-in message of a request to the loaded plug-ins.
 void send_plugin_message(AppState& state, const std::optional<std::string>& message);

@@ -26,7 +26,7 @@ struct Face {
   std::optional<uint32_t> bg;
   uint8_t mask = 0;  // 1 bold, 2 italic, 4 underline
   std::string font;  // empty: not set
-  uint32_t size = 0;  // 0: not set
+  uint64_t size = 0;  // points; 0: not set
   std::string words;  // the user's extra words for the entry's keyword class
   bool operator==(const Face&) const = default;
 };
@@ -51,7 +51,7 @@ struct Group {
 struct Theme {
   std::string name;
   std::string font;
-  uint32_t size = 10;
+  uint64_t size = 0;  // points; 0: none of its own
   bool dark = false;
   std::map<std::string, std::vector<StyleOverride>> lexers;  // by LexerType name
   std::vector<StyleOverride> widgets;  // global styles 33..39
@@ -62,6 +62,10 @@ struct Theme {
   std::optional<uint32_t> selection;
   bool operator==(const Theme&) const = default;
 };
+
+// A stored font size as the views take it: 0 (not set) stays 0, others are
+// held to at most 72 points.
+inline uint32_t font_points(uint64_t size) { return static_cast<uint32_t>(size < 72 ? size : 72); }
 
 inline constexpr std::string_view kLightThemeKey = "@light";
 inline constexpr std::string_view kDarkThemeKey = "@dark";

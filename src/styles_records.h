@@ -15,7 +15,7 @@ struct StyleOverrideShape {
   static constexpr size_t count = 4;
   static std::string expected() { return "a tuple of size 4"; }
   template <size_t I>
-  using codec = std::tuple_element_t<I, std::tuple<Codec<uint32_t>, Codec<std::optional<uint32_t>>,
+  using codec = std::tuple_element_t<I, std::tuple<Codec<uint64_t>, Codec<std::optional<uint32_t>>,
                                                    Codec<std::optional<uint32_t>>, Codec<uint8_t>>>;
   template <size_t I, class A>
   static auto& get(A& a) {
@@ -56,19 +56,21 @@ struct RecordTraits<Language> {
       required("api", &Language::api));
 };
 
+// Every key of a Theme or a Face may be missing, in the object form as in the
+// array form (a short array): it takes its default.
 template <>
 struct RecordTraits<Face> {
   static constexpr auto table =
-      record<Face>("Face", optional("fg", &Face::fg), optional("bg", &Face::bg), defaulted("mask", &Face::mask),
+      record<Face>("Face", defaulted("fg", &Face::fg), defaulted("bg", &Face::bg), defaulted("mask", &Face::mask),
                    defaulted("font", &Face::font), defaulted("size", &Face::size), defaulted("words", &Face::words));
 };
 template <>
 struct RecordTraits<Theme> {
   static constexpr auto table = record<Theme>(
-      "Theme", required("name", &Theme::name), defaulted("font", &Theme::font), defaulted("size", &Theme::size),
+      "Theme", defaulted("name", &Theme::name), defaulted("font", &Theme::font), defaulted("size", &Theme::size),
       defaulted("dark", &Theme::dark), defaulted("lexers", &Theme::lexers), defaulted("widgets", &Theme::widgets),
-      optional("foreground", &Theme::foreground), optional("background", &Theme::background),
-      optional("caret", &Theme::caret), optional("line", &Theme::line), optional("selection", &Theme::selection));
+      defaulted("foreground", &Theme::foreground), defaulted("background", &Theme::background),
+      defaulted("caret", &Theme::caret), defaulted("line", &Theme::line), defaulted("selection", &Theme::selection));
 };
 
 }  // namespace pellucor

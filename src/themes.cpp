@@ -197,7 +197,7 @@ void select_theme(StyleSettings& settings, size_t position) {
     settings.active_theme = t.name;
     settings.dark = t.dark;
     if (!t.font.empty()) settings.font = t.font;
-    settings.size = t.size;
+    if (t.size != 0) settings.size = font_points(t.size);
     return;
   }
   settings.active_theme.reset();

@@ -97,4 +97,24 @@ std::string sanitize_utf8(std::string_view s) {
   return out;
 }
 
+std::u32string utf8_code_points(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t bad;
+    size_t n = sequence_length(s, i, bad);
+    if (n == 0) {
+      out.push_back(U'\uFFFD');
+      i += bad;
+      continue;
+    }
+    const auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
+    char32_t c = n == 1 ? b(0) : n == 2 ? (b(0) & 0x1F) : n == 3 ? (b(0) & 0x0F) : (b(0) & 0x07);
+    for (size_t k = 1; k < n; ++k) c = (c << 6) | (b(k) & 0x3F);
+    out.push_back(c);
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace pellucor

@@ -14,6 +14,10 @@ bool is_valid_utf8(std::string_view bytes);
 // ill-formed subpart, as the Unicode standard recommends).
 std::string sanitize_utf8(std::string_view bytes);
 
+// The code points of the text, each ill-formed sequence read as U+FFFD (as
+// sanitize_utf8 replaces it).
+std::u32string utf8_code_points(std::string_view bytes);
+
 // Length of the UTF-8 form of a code point (at most U+10FFFF).
 inline std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 

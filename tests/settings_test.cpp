@@ -421,7 +421,7 @@ TEST(SettingsRanges, NormalizeHoldsEveryKeyToItsRange) {
       {"{\"profile\":\"Command\",\"indents\":{\"a\":{\"size\":0,\"spaces\":true,\"backspace\":false},"
        "\"b\":{\"size\":300,\"spaces\":false,\"backspace\":false}}}",
        [](const Settings& s) {
-         EXPECT_EQ(s.profile, Profile::Windows);
+         EXPECT_EQ(s.profile, Profile::Command);  // the keyboard profile the user chose is kept
          EXPECT_EQ(s.indents.at("a").size, 1u);
          EXPECT_EQ(s.indents.at("b").size, 127u);
        }},

@@ -54,7 +54,7 @@ std::string joined_words(std::string_view words) {
 
 void apply_face_as_style(ViewId view, uint32_t style, const Face& face, bool keep_size) {
   set_style_colours(view, style, face.fg, face.bg, face.mask);
-  set_style_font(view, style, face.font, keep_size ? 0 : face.size);
+  set_style_font(view, style, face.font, keep_size ? 0 : font_points(face.size));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ ViewConfig base_view_options(ViewConfig base, const StyleSettings& styles) {
   if (auto change = default_style_override(styles)) {
     base.default_style = DefaultStyle{change->fg, change->bg, change->mask};
     if (!change->font.empty()) base.font = change->font;
-    if (change->size != 0) base.size = change->size;
+    if (change->size != 0) base.size = font_points(change->size);
   }
   base.dark = styles.dark;
   return base;
@@ -133,14 +133,14 @@ void configure_view_lexer(ViewId view, const Language& language, const ViewConfi
   if (!covered) {
     const auto& list = options.dark && !language.dark.empty() ? language.dark : language.light;
     for (const auto& o : list) {
-      if (o.style == 32) continue;
+      if (o.style == 32 || o.style >= 256) continue;
       // a theme's default foreground does not replace the language's own
       // foregrounds; its default background fills every style
       std::optional<uint32_t> fg = given.foreground ? given.foreground : o.foreground;
       std::optional<uint32_t> bg = options.background ? options.background
                                    : theme            ? std::nullopt
                                                       : o.background;
-      set_style_colours(view, o.style, fg, bg, o.font_style);
+      set_style_colours(view, static_cast<uint32_t>(o.style), fg, bg, o.font_style);
     }
     for (const auto& [style, font] : language.fonts) set_style_font(view, style, font.name, font.size);
   }
@@ -150,20 +150,21 @@ void configure_view_lexer(ViewId view, const Language& language, const ViewConfi
 
 void apply_theme_language_styles(const Theme& theme, ViewId view, std::string_view language_name,
                                  std::string_view lexer, const ViewConfig& options) {
-  for (const auto& w : theme.widgets) set_style_colours(view, w.style, w.foreground, w.background, w.font_style);
+  for (const auto& w : theme.widgets)
+    if (w.style < 256) set_style_colours(view, static_cast<uint32_t>(w.style), w.foreground, w.background, w.font_style);
   for (const auto& name : theme_names_for(language_name)) {
     auto it = theme.lexers.find(name);
     if (it == theme.lexers.end()) it = theme.lexers.find(std::string(lexer));
     if (it == theme.lexers.end()) continue;
     for (const auto& o : it->second) {
-      if (o.style == 32) continue;
+      if (o.style == 32 || o.style >= 256) continue;
       std::optional<uint32_t> fg = options.foreground ? options.foreground
                                    : o.foreground     ? o.foreground
                                                       : theme.foreground;
       std::optional<uint32_t> bg = options.background ? options.background
                                    : o.background     ? o.background
                                                       : theme.background;
-      set_style_colours(view, o.style, fg, bg, o.font_style);
+      set_style_colours(view, static_cast<uint32_t>(o.style), fg, bg, o.font_style);
     }
   }
   set_caret_colours(view, theme.line, theme.caret, theme.selection);
@@ -241,7 +242,7 @@ void apply_styles(const StyleSettings& settings, ViewId view, const Language& la
     if (face != global->second.end()) {
       uint32_t mask = switches->second;
       if (keep_size) mask &= ~8u;
-      apply_global_override(view, mask, face->second.fg, face->second.bg, face->second.font, face->second.size,
+      apply_global_override(view, mask, face->second.fg, face->second.bg, face->second.font, font_points(face->second.size),
                             face->second.mask);
     }
   }

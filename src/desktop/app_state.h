@@ -16,6 +16,7 @@
 
 #include "engine/src/tags.h"
 #include "src/converter.h"
+#include "src/desktop/dialogs/preferences_state.h"
 #include "src/desktop/find_state.h"
 #include "src/desktop/lookups.h"
 #include "src/encodings.h"
@@ -418,6 +419,8 @@ struct AppState {
   std::optional<std::pair<bool, bool>> held_history;  // `history` with the view's `indicator`
   std::optional<bool> held_compact_languages;
   bool force_hide_quick_off = false;
+  // The Preferences dialog between its builds.
+  PreferencesDialogState preferences;
 
   // Updates and quitting.
   bool update_state_loaded = false;  // the update state of the profile was read

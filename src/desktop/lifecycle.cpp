@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "host/host.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/recent_list.h"
 #include "src/paths.h"
@@ -204,7 +205,7 @@ void quit_application(AppState& s) {
     }
   }
   // 6.
-  if (seams::dialog_open(2)) seams::choose_sync_folder(s);
+  if (seams::dialog_open(2)) choose_sync_folder(s);
   // 7, 8. The settings.
   Settings record = seams::snapshot_settings(s, !s.quick_print_run);
   bool settings_saved = true;

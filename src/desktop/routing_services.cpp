@@ -20,11 +20,11 @@
 #include "src/desktop/dialogs/style_configurator.h"
 #include "src/desktop/dialogs/styler_dialog.h"
 #include "src/desktop/dialogs/user_language_dialog.h"
-#include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/dialogs/column_editor.h"
 #include "src/desktop/dialogs/conversion_panel.h"
 #include "src/desktop/dialogs/digest_dialog.h"
 #include "src/desktop/dialogs/import_export_dialog.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
 #include "src/desktop/host_calls.h"
@@ -132,8 +132,6 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
     if (!done) show_error_message(done.error(), state.settings.spanish);
     return;
   }
-  if (dialog == kPreferencesDialog && id >= kAssociationGroups && id <= kAssociationDefaultApps)
-    return association_page_event(state, static_cast<int32_t>(id));
   if ((dialog == kColumnEditorKind || dialog == kDigestDialogKind) && id == 99) {
     // Cancel and Close: the dialog goes and the settings are written.
     host::close_dialog(static_cast<int32_t>(dialog));
@@ -144,12 +142,8 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kConversionPanelKind) return run_conversion_panel_action(state, static_cast<int32_t>(id));
   if (dialog == kPathDialogKind) return path_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kImportExportDialogKind) return import_export_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kPreferencesDialog && id >= kImportConfigButton && id <= kImportLangsButton) {
-    import_config_copy(state, static_cast<int32_t>(id));
-    return;
-  }
-  if (dialog == kPreferencesDialog && id == kOpenImportExportButton)
-    return show_import_export_dialog(state.settings.spanish);
+  if (dialog >= INT32_MIN && dialog <= INT32_MAX)
+    run_preferences_dialog_action(state, static_cast<int32_t>(dialog), static_cast<int32_t>(id));
 }
 void insert_newline(AppState& state) {
   if (auto enter = newline_handler()) return enter(state);
@@ -246,9 +240,6 @@ void show_plugins_admin(AppState&) {}
 void install_plugin_dll(AppState&) {}
 void start_update_download(AppState&, int) {}
 void show_proxy_dialog(AppState&) {}
-
-// ---- preferences ----
-void build_preference_pages(AppState&, int) {}
 
 // ---- shell, files and folders of the window layer ----
 void reveal_in_explorer(const std::string& path) { host::show_in_file_manager(to_c_string(path).c_str()); }

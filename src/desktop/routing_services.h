@@ -102,9 +102,6 @@ void install_plugin_dll(AppState& state);
 void start_update_download(AppState& state, int mode);
 void show_proxy_dialog(AppState& state);
 
-// ---- preferences ----
-void build_preference_pages(AppState& state, int page);
-
 // ---- shell, files and folders of the window layer ----
 void reveal_in_explorer(const std::string& path);
 

@@ -4,6 +4,8 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/docks.h"
 #include "src/desktop/panels/document_switcher.h"
+#include "src/desktop/apply_preferences.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/panels/results_panel.h"
 
 #include <sys/stat.h>
@@ -105,7 +107,7 @@ void import_style_themes(AppState& state) {
     return;
   }
   keep_style_settings(state.settings, styles);
-  seams::apply_preferences(state);
+  apply_preferences(state);
   open_style_configurator_after_import(state);
 }
 
@@ -349,7 +351,7 @@ void run_quick_action(AppState& state, intptr_t field) {
       break;
     case 3:
     case 4:
-      services::build_preference_pages(state, 7);
+      build_preference_pages(state, 7);
       break;
     case 5:
       host::run_editor_command(state.active_pane, "SCI_EDITTOGGLEOVERTYPE");
@@ -466,6 +468,8 @@ void register_core_commands() {
   register_style_configurator_commands();
   // The import of the other editor's files.
   register_import_commands();
+  // The Preferences dialog.
+  register_preferences_commands();
   // The docked panels and the search results panel.
   register_panel_commands();
   register_switcher_commands();

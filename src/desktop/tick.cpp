@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "src/desktop/apply_preferences.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/recent_list.h"
@@ -136,7 +138,9 @@ void handle_background_results(AppState& s) {
     bool dark = seams::system_prefers_dark_mode();
     if (dark != s.settings.dark) {
       s.settings.dark = dark;
-      seams::apply_preferences(s);
+      apply_preferences(s);
+      const uint32_t page = s.preferences.current_page;
+      if (seams::dialog_open(2) && (page == 1 || page == 2 || page == 5)) build_preference_pages(s, page);
     }
   }
   // 4.

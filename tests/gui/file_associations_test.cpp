@@ -1,7 +1,6 @@
 // Registering an extension from the file-association page of the real
-// window, in temporary XDG folders: the desktop's own tool (xdg-mime) then
-// names our desktop entry for the type. The page's controls are made here as
-// the Preferences dialog makes them.
+// window's Preferences dialog, in temporary XDG folders: the desktop's own
+// tool (xdg-mime) then names our desktop entry for the type.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -53,16 +52,7 @@ class AssociationPage : public ::testing::Test {
     owned->settings.spanish = false;
     state = owned.get();
     testing_support::show_window_with_new_document(std::move(owned));
-    host::create_dialog(kPreferencesDialog, "Preferences", 420, 300);
-    host::create_control(2, 6, kAssociationGroups, 10, 10, 120, 200, "", 0);
-    host::create_control(2, 6, kAssociationExtensions, 140, 10, 80, 200, "", 0);
-    host::create_control(2, 1, kAssociationTyped, 140, 10, 80, 20, "", 0);
-    host::create_control(2, 2, kAssociationRegister, 230, 60, 40, 24, "->", 0);
-    host::create_control(2, 2, kAssociationUnregister, 230, 100, 40, 24, "<-", 0);
-    host::create_control(2, 6, kAssociationRegistered, 280, 10, 120, 200, "", 0);
-    host::create_control(2, 0, kAssociationNote, 10, 220, 400, 30, "", 0);
-    fill_association_page(*state);
-    host::show_dialog(kPreferencesDialog, kAssociationGroups, true);
+    build_preference_pages(*state, 10);
     QApplication::processEvents();
   }
   void TearDown() override {

@@ -26,6 +26,8 @@
 #include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
 
+#include "tests/gui/support/dialog_widgets.h"
+
 namespace pellucor {
 namespace {
 

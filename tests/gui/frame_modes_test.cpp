@@ -257,11 +257,14 @@ TEST_F(FrameWindow, StatusBarFieldsStartTheirQuickActions) {
   EXPECT_TRUE(host::is_dialog_open(3));
   host::close_dialog(3);
   close_style_configurator(*state);
-  // Preferences is not in this build: its fields show nothing.
+  // The end-of-line and encoding fields open Preferences on its New Document
+  // page.
   for (int part : {3, 4})
     for (bool right : {false, true}) {
       click_status_part(part, right);
-      EXPECT_FALSE(other_window_shown()) << "part " << part;
+      EXPECT_TRUE(host::is_dialog_open(2)) << "part " << part;
+      EXPECT_EQ(state->preferences.current_page, 7u) << "part " << part;
+      host::close_dialog(2);
     }
   // A right click on the status bar is no click on what lies above it.
   EXPECT_EQ(state->panes[0].tabs.size(), 1u);

@@ -11,8 +11,7 @@
 namespace pellucor {
 namespace {
 
-constexpr int32_t kDialog = kColourDialogKind;
-constexpr int32_t kHex = 1, kOk = 2, kCancel = 3, kFirstSwatch = 10;
+constexpr int32_t kHex = kColourHexBox, kOk = kColourOk, kCancel = kColourCancel, kFirstSwatch = kColourFirstSwatch;
 
 constexpr std::array<uint32_t, 40> kSwatches = {
     0x000000, 0x800000, 0x804000, 0x808000, 0x008000, 0x008080, 0x000080, 0x800080, 0x555555, 0xFF0000,
@@ -38,7 +37,7 @@ Result<uint32_t> parse_hex_colour(std::string_view text) {
   return **colour;
 }
 
-void show_colour_dialog(bool spanish, std::string_view start) {
+void show_colour_dialog(bool spanish, std::string_view start, int32_t kDialog) {
   open_dialog(kDialog, spanish ? "Seleccionar color" : "Select colour", 241, 232);
   for (int32_t i = 0; i < static_cast<int32_t>(kSwatches.size()); ++i)
     add_control(kDialog, kColourButton, kFirstSwatch + i, {10 + 28 * (i % 8), 10 + 28 * (i / 8), 25, 25},
@@ -50,7 +49,7 @@ void show_colour_dialog(bool spanish, std::string_view start) {
   host::show_dialog(kDialog, kHex, true);
 }
 
-Result<std::optional<uint32_t>> colour_dialog_action(int32_t id) {
+Result<std::optional<uint32_t>> colour_dialog_action(int32_t id, int32_t kDialog) {
   std::optional<uint32_t> chosen;
   if (id >= kFirstSwatch && id < kFirstSwatch + static_cast<int32_t>(kSwatches.size())) {
     chosen = kSwatches[static_cast<size_t>(id - kFirstSwatch)];

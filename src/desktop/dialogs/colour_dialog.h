@@ -1,6 +1,6 @@
-// The colour dialog (dialog kind 16): 40 colour swatches and a box for a
-// colour written in hexadecimal. The surface that opened it learns the choice
-// from colour_dialog_action.
+// The colour dialog (dialog kind 16, or a kind of the surface that opens it):
+// 40 colour swatches and a box for a colour written in hexadecimal. The
+// surface that opened it learns the choice from colour_dialog_action.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 namespace pellucor {
 
 inline constexpr int32_t kColourDialogKind = 16;
+inline constexpr int32_t kColourHexBox = 1, kColourOk = 2, kColourCancel = 3;
+inline constexpr int32_t kColourFirstSwatch = 10, kColourLastSwatch = 49;
 
 // "#RRGGBB" in upper-case hexadecimal.
 std::string colour_text(uint32_t rgb);
@@ -23,12 +25,12 @@ std::string colour_text(uint32_t rgb);
 Result<uint32_t> parse_hex_colour(std::string_view text);
 
 // Built afresh with `start` in the hexadecimal box, which has the focus.
-void show_colour_dialog(bool spanish, std::string_view start);
+void show_colour_dialog(bool spanish, std::string_view start, int32_t kind = kColourDialogKind);
 
 // An event of the colour dialog: a swatch (10 to 49) gives its colour, OK (2)
 // the box's colour (a bad one fails and the dialog stays), Cancel (3) closes
 // the dialog and gives none, as every other id does. A colour given closes the
 // dialog too.
-Result<std::optional<uint32_t>> colour_dialog_action(int32_t id);
+Result<std::optional<uint32_t>> colour_dialog_action(int32_t id, int32_t kind = kColourDialogKind);
 
 }  // namespace pellucor

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "src/desktop/app_state.h"
+#include "src/desktop/dialogs/preferences.h"
 
 namespace pellucor {
 
-inline constexpr int32_t kPreferencesDialog = 2;
 inline constexpr int32_t kAssociationGroups = 4001, kAssociationExtensions = 4002, kAssociationRegistered = 4003;
 inline constexpr int32_t kAssociationRegister = 4004, kAssociationTyped = 4006, kAssociationUnregister = 4007;
 inline constexpr int32_t kAssociationNote = 4008, kAssociationDefaultApps = 4011;

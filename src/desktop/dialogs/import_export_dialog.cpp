@@ -9,6 +9,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/dialog_controls.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/docks.h"
 #include "src/desktop/file_dialogs.h"
 #include "src/desktop/find.h"
@@ -117,8 +118,6 @@ void show_import_export_dialog(bool es) {
              es ? "Exportar preferencias…" : "Export preferences…");
   add_button(kDialog, kOpenProfileButton, {45, 220, 370, 26}, es ? "Abrir carpeta del perfil" : "Open profile folder");
   add_button(kDialog, kImportExportClose, {184, 260, 92, 26}, es ? "Cerrar" : "Close");
-  // The export of the preferences is not part of this build.
-  host::enable_control(kDialog, kExportPreferencesButton, false);
   host::show_dialog(kDialog, kImportConfigButton, true);
 }
 
@@ -127,6 +126,7 @@ void import_export_dialog_action(AppState& state, int32_t id) {
     import_config_copy(state, id);
     return;
   }
+  if (id == kExportPreferencesButton) return export_preferences(state);
   if (id == kOpenProfileButton) return services::reveal_in_explorer(profile_path(state, "config.json"));
   if (id == kImportExportClose) host::close_dialog(kDialog);
 }

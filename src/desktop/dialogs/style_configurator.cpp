@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/apply_preferences.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/dialog_controls.h"
 #include "src/desktop/dialogs/colour_dialog.h"
@@ -299,7 +300,7 @@ Status save_and_close(AppState& state) {
   if (host::is_dialog_open(kColourDialogKind)) host::close_dialog(kColourDialogKind);
   host::close_dialog(kDialog);
   save_settings_now(state);
-  seams::apply_preferences(state);
+  apply_preferences(state);
   return {};
 }
 

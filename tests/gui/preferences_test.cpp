@@ -1,0 +1,342 @@
+// The Preferences dialog in the real window, driven as a person would: the
+// menu opens it, a click on the page list shows a page, keys type into its
+// fields; what it changes is looked at in config.json, sync-folder.json and
+// the editor views. With PELLUCOR_SCREENSHOTS set, a picture of every page is
+// written into that folder.
+#include "src/startup.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/settings_json.h"
+#include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/dialog_widgets.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kPrefs = 2;
+constexpr uint32_t kPreferencesCommand = 48011;
+constexpr uint32_t kSciGetTabWidth = 2121;
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Settings saved_settings(const fs::path& profile) {
+  auto read = read_settings_text(read_bytes(profile / "config.json"));
+  EXPECT_TRUE(read.ok()) << read.error().display();
+  return read.ok() ? read.value() : Settings{};
+}
+
+using testing_support::control_of;
+using testing_support::dialog_of;
+
+bool dialog_shown(int32_t kind) {
+  QDialog* d = dialog_of(kind);
+  return d && d->isVisible();
+}
+
+// Opens the dialog from the Settings menu.
+bool open_from_menu() {
+  auto* bar = qobject_cast<QMenuBar*>(host::host_state().main->menuWidget());
+  QAction* item = bar ? testing_support::find_menu_item(bar, kPreferencesCommand) : nullptr;
+  if (!item || !item->isEnabled()) return false;
+  item->trigger();
+  return dialog_shown(kPrefs);
+}
+
+// A click on the page in the page list.
+bool click_page(int page) {
+  auto* list = control_of<QListWidget>(kPrefs, 1);
+  if (!list || page >= list->count()) return false;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(page)).center());
+  return list->currentRow() == page;
+}
+
+void click(int32_t kind, int32_t id) {
+  auto* button = control_of<QAbstractButton>(kind, id);
+  ASSERT_NE(button, nullptr) << id;
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+}
+
+void type_into(int32_t id, const QString& text) {
+  auto* edit = control_of<QLineEdit>(kPrefs, id);
+  ASSERT_NE(edit, nullptr) << id;
+  // Keys and the focus go to the active window, as for a person (the
+  // offscreen platform does not always follow an activation request).
+  edit->window()->activateWindow();
+  if (!edit->window()->isActiveWindow()) QApplication::setActiveWindow(edit->window());
+  EXPECT_TRUE(edit->window()->isActiveWindow());
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+// A step that shows each page in turn from `page` on, by a click on the page
+// list, and looks at it once it is painted.
+std::function<bool()> every_page(int& page, std::function<void(int)> look) {
+  return [&page, look] {
+    for (; page < 24; ++page) {
+      if (!click_page(page)) return false;
+      QApplication::processEvents();
+      look(page);
+    }
+    return true;
+  };
+}
+
+class PreferencesWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pellucor-prefs-window-XXXXXX";
+    root = mkdtemp(tmpl);
+    profile = root / "profile";
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Runs the program on the profile and, every 50 ms, the first step not done
+  // yet; a step returns true when it is done. After the last one (or after
+  // ten seconds) the window is closed.
+  void run_steps(std::vector<std::string> args, std::vector<std::function<bool()>> steps,
+                 const char* language = "-Len") {
+    auto next = std::make_shared<size_t>(0);
+    auto polls = std::make_shared<int>(0);
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [=] {
+      host::HostState& hs = host::host_state();
+      if (!hs.main || !hs.main->isVisible() || hs.slow_ticks < 1) return;
+      while (*next < steps.size() && steps[*next]()) ++*next;
+      if (*next < steps.size() && ++*polls < 200) return;
+      poll->stop();
+      poll->deleteLater();
+      hs.main->close();
+    });
+    poll->start(50);
+    args.insert(args.begin(), {"pellucor", "--profile", profile.string(), language});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(run_program(static_cast<int>(argv.size()), argv.data()), 0);
+    EXPECT_EQ(*next, steps.size()) << "steps done";
+  }
+
+  fs::path root, profile;
+};
+
+TEST_F(PreferencesWindow, OpensWithItsPagesEachShowingItsControls) {
+  const char* shots = std::getenv("PELLUCOR_SCREENSHOTS");
+  // A control of each page that only that page has.
+  const int32_t own[24] = {6124, 6102, 6118, 6652, 6522, 7131, 6201, 6419, 6413, 6305, 4001, 6508,
+                           6513, 6351, 6601, 6907, 6817, 6808, 6151, 6161, 7141, 6262, 6271, 6366};
+  int page = 0;
+  run_steps({}, {
+                    [] { return open_from_menu(); },
+                    every_page(page,
+                               [&](int shown) {
+                                 EXPECT_NE(control_of(kPrefs, own[shown]), nullptr) << "page " << shown;
+                                 EXPECT_EQ(control_of(kPrefs, own[(shown + 1) % 24]), nullptr) << "page " << shown;
+                                 if (!shots) return;
+                                 const QString name =
+                                     QString("%1/preferences-page-%2.png").arg(shots).arg(shown, 2, 10, QChar('0'));
+                                 EXPECT_TRUE(dialog_of(kPrefs)->grab().save(name)) << name.toStdString();
+                               }),
+                    [] {
+                      EXPECT_EQ(dialog_of(kPrefs)->windowTitle(), "Preferences");
+                      QTest::keyClick(control_of(kPrefs, 1), Qt::Key_Escape);
+                      return !dialog_shown(kPrefs);
+                    },
+                });
+}
+
+// What of a control's text does not fit its control, as a person would see it
+// cut: a check box, radio button or one-line label narrower than its text, a
+// wrapping label shorter than its lines, a button or frame title wider than
+// its control. Empty when everything fits.
+bool is_box(const QWidget* w) { return w->inherits("QCheckBox") || w->inherits("QRadioButton"); }
+
+// Where a control draws: a check box or radio button no further than its
+// mark and text.
+QRect used_area(const QWidget* w) {
+  if (!is_box(w)) return w->geometry();
+  return QRect(w->pos(), QSize(std::min(w->sizeHint().width(), w->width()), w->height()));
+}
+
+std::string cut_texts(QDialog* dialog) {
+  std::string cut;
+  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w->isHidden()) continue;
+    const QFontMetrics metrics(w->font());
+    QString text;
+    bool fits = true;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      text = button->text();
+      fits = is_box(button) ? button->sizeHint().width() <= button->width()
+                 : metrics.horizontalAdvance(text) + 4 <= button->width();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      text = label->text();
+      fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                               : label->sizeHint().width() <= label->width();
+    } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+      text = frame->title();
+      fits = metrics.horizontalAdvance(text) + 8 <= frame->width();
+    }
+    // The text of a check box or radio button runs under no other control.
+    if (fits && is_box(w) && !text.isEmpty()) {
+      for (QWidget* other : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != w && !other->isHidden() && !qobject_cast<QGroupBox*>(other) &&
+            used_area(w).adjusted(0, 3, 0, -3).intersects(used_area(other)))
+          cut += std::to_string(w->property("pellucorControlId").toInt()) + " under " +
+                 std::to_string(other->property("pellucorControlId").toInt()) + "; ";
+    }
+    if (!fits && !text.isEmpty())
+      cut += std::to_string(w->property("pellucorControlId").toInt()) + " \"" + text.toStdString() + "\" " +
+             std::to_string(w->width()) + " " + std::to_string(w->sizeHint().width()) + "; ";
+  }
+  return cut;
+}
+
+TEST_F(PreferencesWindow, NoTextOfAnyPageIsCutInEitherLanguage) {
+  for (const char* language : {"-Len", "-Les"}) {
+    int page = 0;
+    run_steps({}, {
+                      [] { return open_from_menu(); },
+                      every_page(page,
+                                 [&](int shown) {
+                                   EXPECT_EQ(cut_texts(dialog_of(kPrefs)), "") << language << " page " << shown;
+                                 }),
+                  },
+              language);
+    fs::remove_all(profile);
+  }
+}
+
+TEST_F(PreferencesWindow, TheTabSizeOnItsPageChangesConfigAndTheOpenViewsAtOnce) {
+  const fs::path file = root / "notes.txt";
+  std::ofstream(file) << "\tindented\n";
+  run_steps({file.string()}, {
+                                 [] { return open_from_menu(); },
+                                 [] { return click_page(12); },
+                                 [&] {
+                                   EXPECT_EQ(host::editor_message(0, kSciGetTabWidth, 0, 0), 4);
+                                   type_into(6513, "8");
+                                   EXPECT_EQ(saved_settings(profile).tab, 8u);
+                                   EXPECT_EQ(host::editor_message(0, kSciGetTabWidth, 0, 0), 8);
+                                   return true;
+                                 },
+                             });
+}
+
+TEST_F(PreferencesWindow, EscapeAndCancelLeaveConfigByteIdentical) {
+  Settings start = default_settings();
+  start.bars.icons.light.icons = 0;
+  start.bars.icons.light.color = 9;
+  fs::create_directories(profile);
+  std::ofstream(profile / "config.json") << *write_settings_text(start);
+  std::string before;
+  run_steps({}, {
+                    [&] {
+                      before = read_bytes(profile / "config.json");
+                      return open_from_menu();
+                    },
+                    [] { return click_page(1); },
+                    [] {
+                      click(kPrefs, 6026);
+                      return dialog_shown(21);
+                    },
+                    [] {
+                      click(21, 3);  // Cancel of the colour chooser
+                      return !dialog_shown(21);
+                    },
+                    [] {
+                      QTest::keyClick(dialog_of(kPrefs), Qt::Key_Escape);
+                      return !dialog_shown(kPrefs);
+                    },
+                    [&] {
+                      EXPECT_EQ(read_bytes(profile / "config.json"), before);
+                      return true;
+                    },
+                });
+}
+
+TEST_F(PreferencesWindow, ChoosingASyncFolderWritesSyncFolderJson) {
+  const fs::path cloud = root / "cloud \"shared\"";
+  fs::create_directories(cloud);
+  run_steps({}, {
+                    [] { return open_from_menu(); },
+                    [] { return click_page(21); },
+                    [&] {
+                      click(kPrefs, 6267);
+                      EXPECT_TRUE(control_of(kPrefs, 6268)->isEnabled());
+                      // A relative path is refused when the field is left.
+                      type_into(6268, "relative/folder");
+                      QTest::keyClick(control_of(kPrefs, 6268), Qt::Key_Tab);
+                      EXPECT_EQ(control_of<QLabel>(kPrefs, 6261)->text().toStdString(), "Invalid path.");
+                      EXPECT_FALSE(fs::exists(profile / "sync-folder.json"));
+                      type_into(6268, QString::fromStdString(cloud.string()));
+                      QTest::keyClick(control_of(kPrefs, 6268), Qt::Key_Tab);
+                      return fs::exists(profile / "sync-folder.json");
+                    },
+                    [&] {
+                      auto named = read_json_text<std::optional<SettingsPath>>(read_bytes(profile / "sync-folder.json"));
+                      EXPECT_TRUE(named.ok());
+                      if (named.ok()) EXPECT_EQ(named.value(), std::optional<SettingsPath>(cloud));
+                      EXPECT_EQ(control_of<QLabel>(kPrefs, 6261)->text().toStdString(),
+                                "Restart Pellucor for this change to take effect.");
+                      click(kPrefs, 99);
+                      return !dialog_shown(kPrefs);
+                    },
+                });
+}
+
+TEST_F(PreferencesWindow, TheKeyboardProfileChosenSurvivesARestart) {
+  run_steps({}, {
+                    [] { return open_from_menu(); },
+                    [] {
+                      auto* combo = control_of<QComboBox>(kPrefs, 6140);
+                      if (!combo) return false;
+                      combo->setFocus();
+                      QTest::keyClick(combo, Qt::Key_Down);
+                      return combo->currentIndex() == 1;
+                    },
+                });
+  EXPECT_EQ(saved_settings(profile).profile, Profile::Classic);
+  run_steps({}, {
+                    [] { return open_from_menu(); },
+                    [] {
+                      auto* combo = control_of<QComboBox>(kPrefs, 6140);
+                      EXPECT_NE(combo, nullptr);
+                      if (combo) EXPECT_EQ(combo->currentText().toStdString(), "Classic");
+                      return true;
+                    },
+                });
+}
+
+}  // namespace
+}  // namespace pellucor
