@@ -2,30 +2,10 @@
 
 #include <algorithm>
 
+#include "src/desktop/apply_preferences.h"
 #include "src/file_io.h"
 
 namespace pellucor {
-
-std::vector<std::string> check_user_shortcuts(Settings& settings, const SettingsLookup& lookup) {
-  std::vector<std::string> texts;
-  std::vector<ShortcutCode> seen;
-  auto visit = [&](const std::string& name, ShortcutCode& key) {
-    if (key == 0) return;
-    const ShortcutCode c = effective_shortcut_code(settings.profile, key);
-    const uint8_t vk = static_cast<uint8_t>(c & 0xFF);
-    const bool acceptable = c >= 0x100 || (vk >= 0x70 && vk <= 0x87);
-    const bool taken = lookup.keys.count(c) || std::find(seen.begin(), seen.end(), c) != seen.end();
-    if (acceptable && !taken) {
-      seen.push_back(c);
-      return;
-    }
-    texts.push_back("Atajo omitido: " + name + " (" + format_shortcut(c) + ")");
-    key = 0;
-  };
-  for (SavedMacro& macro : settings.macros) visit(macro.name, macro.key);
-  for (UserCommand& command : settings.user_commands) visit(command.name, command.key);
-  return texts;
-}
 
 Result<std::vector<std::string>> import_shortcuts_xml(Settings& settings, const std::string& path) {
   auto text = read_config_file(path);

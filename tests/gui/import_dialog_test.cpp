@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "src/desktop/dialogs/import_export_dialog.h"
+#include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/ui_state.h"
 #include "tests/gui/support/box_answers.h"
@@ -36,6 +37,7 @@ using testing_support::dialog_of;
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
 const fs::path kFixtures = fs::path(PELLUCOR_SOURCE_DIR) / "tests/fixtures/import";
 constexpr int32_t kDialog = kImportExportDialogKind;
+constexpr int32_t kPreferencesDialogKind = 2;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -79,11 +81,15 @@ class ImportDialog : public ::testing::Test {
     fresh->settings.spanish = false;
     testing_support::show_window_with_new_document(std::move(fresh));
     save_settings_now(state());
-    show_import_export_dialog(false);
+    // As a person opens it: Preferences, the page of the profile, its button.
+    build_preference_pages(state(), 21);
+    QApplication::processEvents();
+    click(control_of<QAbstractButton>(kPreferencesDialogKind, kOpenImportExportButton));
     QApplication::processEvents();
   }
   void TearDown() override {
     if (host::is_dialog_open(kDialog)) host::close_dialog(kDialog);
+    if (host::is_dialog_open(kPreferencesDialogKind)) host::close_dialog(kPreferencesDialogKind);
     take_app_state().reset();
     host::host_state().main->hide();
     fs::remove_all(root);
@@ -105,8 +111,7 @@ TEST_F(ImportDialog, ShowsItsButtonsWithTheFocusOnTheFirstImport) {
   EXPECT_EQ(first->text(), "Import config.xml copy…");
   EXPECT_TRUE(first->hasFocus());
   EXPECT_EQ(control_of<QAbstractButton>(kDialog, kImportShortcutsButton)->text(), "Import shortcuts.xml copy…");
-  // The export is not part of this build: its button is greyed.
-  EXPECT_FALSE(control_of<QAbstractButton>(kDialog, kExportPreferencesButton)->isEnabled());
+  EXPECT_TRUE(control_of<QAbstractButton>(kDialog, kExportPreferencesButton)->isEnabled());
   click(control_of<QAbstractButton>(kDialog, kImportExportClose));
   EXPECT_FALSE(host::is_dialog_open(kDialog));
 }

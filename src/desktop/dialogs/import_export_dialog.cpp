@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "src/context_menu.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/apply_preferences.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/dialog_controls.h"
 #include "src/desktop/dialogs/preferences.h"
@@ -94,8 +95,7 @@ void commit(AppState& state, Settings copy, bool profile) {
   }
   seams::build_settings_lookup(state);
   refresh_menus(state);
-  seams::apply_preferences(state);
-  save_settings_now(state);
+  apply_preferences(state);  // writes config.json
 }
 
 }  // namespace
