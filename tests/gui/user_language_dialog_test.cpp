@@ -43,7 +43,7 @@ using testing_support::dialog_of;
 
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
 
-constexpr int32_t kUdl = 11, kStyler = 25;
+constexpr int32_t kUdl = 11, kStyler = 25, kColours = 16;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -100,7 +100,7 @@ class UserLanguageDialog : public ::testing::Test {
     refresh_menus(state());
   }
   void TearDown() override {
-    for (int kind : {kStyler, kUdl})
+    for (int kind : {kColours, kStyler, kUdl})
       if (host::is_dialog_open(kind)) host::close_dialog(kind);
     host::dock_dialog(kUdl, false);
     take_app_state().reset();
@@ -254,14 +254,39 @@ TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
   QTest::keyClicks(keywords1(), "alpha");
   click(control_of<QAbstractButton>(kUdl, 22122));
   ASSERT_TRUE(dialog_of(kStyler) && dialog_of(kStyler)->isVisible());
-  EXPECT_EQ(control_of<QAbstractButton>(kStyler, 25100)->text(), "#000000");
+  auto colour_of = [](int32_t id) {
+    return control_of<QAbstractButton>(kStyler, id)->property("pellucorColour").toString();
+  };
+  EXPECT_EQ(colour_of(25100), "#000000");
   EXPECT_FALSE(control_of<QCheckBox>(kStyler, 25008)->isEnabled());  // keywords do not nest
   // While the Styler is open the dialog only brings it to the front.
   click(control_of<QAbstractButton>(kUdl, 20100));
   EXPECT_TRUE(control_of<QPlainTextEdit>(kUdl, 22120) != nullptr);
-  answer_prompt("#FF0000");
+  // The foreground button opens the colour dialog on its colour; a bad
+  // colour shows the message and keeps it, a swatch gives its colour.
   click(control_of<QAbstractButton>(kStyler, 25100));
-  EXPECT_EQ(control_of<QAbstractButton>(kStyler, 25100)->text(), "#FF0000");
+  QDialog* colours = dialog_of(kColours);
+  ASSERT_TRUE(colours && colours->isVisible());
+  QLineEdit* hex = control_of<QLineEdit>(kColours, 1);
+  ASSERT_NE(hex, nullptr);
+  EXPECT_EQ(hex->text(), "#000000");
+  hex->selectAll();
+  QTest::keyClicks(hex, "#12345");
+  testing_support::SeenBox seen;
+  testing_support::answer_next_box(seen, testing_support::press_escape);
+  QTest::keyClick(hex, Qt::Key_Return);
+  EXPECT_EQ(seen.text, "Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");
+  EXPECT_TRUE(colours->isVisible()) << "a bad colour keeps the dialog";
+  click(control_of<QAbstractButton>(kColours, 19));  // the second swatch of the second row, #FF0000
+  EXPECT_FALSE(colours->isVisible());
+  EXPECT_EQ(colour_of(25100), "#FF0000");
+  // Cancel leaves the background as it was.
+  const QString back = colour_of(25101);
+  click(control_of<QAbstractButton>(kStyler, 25101));
+  ASSERT_TRUE(colours->isVisible());
+  click(control_of<QAbstractButton>(kColours, 3));
+  EXPECT_FALSE(colours->isVisible());
+  EXPECT_EQ(colour_of(25101), back);
   click(control_of<QCheckBox>(kStyler, 25001));
   click(control_of<QAbstractButton>(kStyler, 1));
   EXPECT_FALSE(dialog_of(kStyler)->isVisible());
