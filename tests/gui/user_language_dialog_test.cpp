@@ -1,7 +1,8 @@
 // The User Defined Language dialog in the window: a language made from the
 // dialog colours a new document at once and is stored as its XML form; remove
 // keeps a backup; an imported file reaches the Language menu; the Styler's
-// style reaches the view; docking puts the dialog beside the editors.
+// style reaches the view; docking puts the dialog beside the editors; every
+// text of every page fits its control.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,9 +10,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -305,6 +312,70 @@ TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
   EXPECT_EQ(style_at(0), 4);
   EXPECT_EQ(host::send_view_message(0, 2481 /* SCI_STYLEGETFORE */, 4, 0), 0x0000FF);  // BGR
   EXPECT_EQ(host::send_view_message(0, 2483 /* SCI_STYLEGETBOLD */, 4, 0), 1);
+}
+
+// The texts of the page's labels, check boxes, radio buttons, buttons and
+// drop-down lists that do not fit in the room their control gives them, and
+// the controls that reach past the dialog's edge.
+std::vector<std::string> cut_texts(QDialog* dialog) {
+  std::vector<std::string> cut;
+  auto check = [&](QWidget* w, const QString& text, int room) {
+    const int needed = QFontMetrics(w->font()).size(Qt::TextShowMnemonic, text).width();
+    if (needed > room)
+      cut.push_back(text.toStdString() + ": " + std::to_string(needed) + " > " + std::to_string(room));
+  };
+  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w->isHidden()) continue;
+    if (w->geometry().right() >= dialog->width())
+      cut.push_back(w->metaObject()->className() + std::string(" past the edge at ") + std::to_string(w->x()));
+    if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap()) {
+      check(w, label->text(), label->contentsRect().width() - 2 * label->margin());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const bool box = qobject_cast<QCheckBox*>(w) != nullptr, radio = qobject_cast<QRadioButton*>(w) != nullptr;
+      const QStyle::SubElement contents = box     ? QStyle::SE_CheckBoxContents
+                                          : radio ? QStyle::SE_RadioButtonContents
+                                                  : QStyle::SE_PushButtonContents;
+      const int margin = box || radio ? 0 : w->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, w);
+      check(w, button->text(), w->style()->subElementRect(contents, &option, w).width() - margin);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.editable = combo->isEditable();
+      option.frame = combo->hasFrame();
+      const int room =
+          w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w).width();
+      for (int i = 0; i < combo->count(); ++i) check(w, combo->itemText(i), room);
+    }
+  }
+  return cut;
+}
+
+TEST_F(UserLanguageDialog, EveryTextFitsItsControlOnEveryPageInBothLanguagesDockedAndFloating) {
+  for (const bool spanish : {false, true}) {
+    state().settings.spanish = spanish;
+    state().user_languages.selected = 2;  // every control of the top rows shows
+    run("IDM_LANG_USER_DLG");
+    QDialog* dialog = dialog_of(kUdl);
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    // Wide enough for the docked dialog to take its full width.
+    host::host_state().main->resize(1280, 900);
+    for (const bool docked : {false, true}) {
+      if (docked) click(control_of<QAbstractButton>(kUdl, 20017));
+      ASSERT_EQ(state().settings.udl_panel.docked, docked);
+      for (int page = 0; page < 4; ++page) {
+        show_page(page);
+        ASSERT_EQ(state().user_languages.page, static_cast<uint64_t>(page));
+        EXPECT_EQ(cut_texts(dialog), std::vector<std::string>{})
+            << (spanish ? "Spanish" : "English") << (docked ? ", docked" : ", floating") << ", page " << page;
+      }
+    }
+    click(control_of<QAbstractButton>(kUdl, 20001));
+    run("IDM_LANG_USER_DLG");
+    ASSERT_FALSE(host::is_dialog_open(kUdl));
+  }
 }
 
 TEST_F(UserLanguageDialog, DockedBesideTheEditorsAndFloatingAgain) {
