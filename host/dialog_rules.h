@@ -64,9 +64,6 @@ inline int32_t edit_text_limit(int32_t dialog, int32_t id, int32_t control_kind)
   return kUnlimited;
 }
 
-// Push buttons drawn as a swatch of the colour their text names ("#RRGGBB").
-inline bool is_colour_swatch(int32_t dialog, int32_t id) { return dialog == 25 && (id == 25100 || id == 25101); }
-
 // Single-line edits that take digits only.
 inline bool edit_takes_digits_only(int32_t dialog, int32_t id) {
   return (dialog == 30 && id == 2001) || (dialog == 2 && id == 6513);

@@ -297,18 +297,6 @@ void paint_colour(QPushButton* button, const QString& text) {
                             .arg(colour.name(), faded.name()));
 }
 
-// The button's text stays its value; it shows only as the tool tip.
-void paint_swatch(int32_t dialog, int32_t id, QAbstractButton* button) {
-  if (!is_colour_swatch(dialog, id)) return;
-  const QString text = button->text();
-  const QColor colour(text.startsWith('#') ? text : '#' + text);
-  button->setToolTip(text);
-  button->setStyleSheet(colour.isValid() ? QString("QPushButton { background: %1; color: rgba(0, 0, 0, 0); "
-                                                   "border: 1px solid #808080; }")
-                                               .arg(colour.name())
-                                         : QString());
-}
-
 bool is_button_kind(int32_t kind) {
   return kind == 2 || kind == 3 || kind == 7 || kind == 8 || kind == 11 || kind == 16 || kind == 17;
 }
@@ -512,7 +500,6 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
     combo->lineEdit()->installEventFilter(d.window);
   if (control_kind == 5) widget->lower();
-  if (auto* button = qobject_cast<QPushButton*>(widget)) paint_swatch(kind, id, button);
   connect_clicks(kind, control_kind, id, widget);
   ControlRecord record{widget, control_kind, -1};
   switch (control_kind) {
@@ -582,10 +569,7 @@ void set_control_value(int32_t kind, int32_t id, const char* text) {
       else if (auto* text_edit = qobject_cast<QPlainTextEdit*>(w)) text_edit->setPlainText(value);
       else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(value);
       else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(value);
-      else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        button->setText(value);
-        paint_swatch(kind, id, button);
-      }
+      else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(value);
       break;
   }
 }

@@ -438,6 +438,9 @@ struct AppState {
   std::shared_ptr<ShortcutMapperState> shortcut_mapper;
   // The Style Configurator's working state while it is open.
   std::shared_ptr<StyleConfiguratorState> style_configurator;
+  // The dialog kind whose colour button opened the colour dialog; it takes
+  // the colour dialog's events (0 when none is waiting for a colour).
+  int32_t colour_dialog_owner = 0;
 
   // Menus: the item state last sent per command number (emptied by every
   // rebuild), and the active pane and its active tab index at the last rebuild.

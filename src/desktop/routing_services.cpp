@@ -118,16 +118,21 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kSaveMacroDialogKind) return run_save_macro_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kRunMacroDialogKind) return run_run_macro_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kRunDialogKind) return run_run_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kUserLanguageDialogKind || dialog == kStylerDialogKind) {
-    Status done = dialog == kStylerDialogKind ? styler_command(state, static_cast<int32_t>(id))
-                                              : user_language_command(state, static_cast<int32_t>(id));
+  // The colour dialog's events go to the dialog whose colour button opened it.
+  const bool colour = dialog == kColourDialogKind;
+  if (dialog == kUserLanguageDialogKind || dialog == kStylerDialogKind ||
+      (colour && state.colour_dialog_owner == kStylerDialogKind)) {
+    Status done = dialog == kUserLanguageDialogKind
+                      ? user_language_command(state, static_cast<int32_t>(id))
+                      : styler_command(state, static_cast<int32_t>(dialog), static_cast<int32_t>(id));
     if (!done) show_error_message(done.error(), state.settings.spanish);
     return;
   }
   if (dialog == kWindowsDialogKind) return run_windows_dialog(state, static_cast<int32_t>(id));
   if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
   if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
-  if ((dialog == kStyleConfiguratorKind || dialog == kColourDialogKind) && state.style_configurator) {
+  if ((dialog == kStyleConfiguratorKind || (colour && state.colour_dialog_owner == kStyleConfiguratorKind)) &&
+      state.style_configurator) {
     Status done = style_configurator_command(state, static_cast<int32_t>(dialog), static_cast<int32_t>(id));
     if (!done) show_error_message(done.error(), state.settings.spanish);
     return;

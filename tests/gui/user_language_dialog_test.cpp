@@ -1,7 +1,8 @@
 // The User Defined Language dialog in the window: a language made from the
 // dialog colours a new document at once and is stored as its XML form; remove
 // keeps a backup; an imported file reaches the Language menu; the Styler's
-// style reaches the view; docking puts the dialog beside the editors.
+// style reaches the view; docking puts the dialog beside the editors; every
+// text of every page fits its control.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,9 +10,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -43,7 +50,7 @@ using testing_support::dialog_of;
 
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
 
-constexpr int32_t kUdl = 11, kStyler = 25;
+constexpr int32_t kUdl = 11, kStyler = 25, kColours = 16;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -100,7 +107,7 @@ class UserLanguageDialog : public ::testing::Test {
     refresh_menus(state());
   }
   void TearDown() override {
-    for (int kind : {kStyler, kUdl})
+    for (int kind : {kColours, kStyler, kUdl})
       if (host::is_dialog_open(kind)) host::close_dialog(kind);
     host::dock_dialog(kUdl, false);
     take_app_state().reset();
@@ -254,14 +261,39 @@ TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
   QTest::keyClicks(keywords1(), "alpha");
   click(control_of<QAbstractButton>(kUdl, 22122));
   ASSERT_TRUE(dialog_of(kStyler) && dialog_of(kStyler)->isVisible());
-  EXPECT_EQ(control_of<QAbstractButton>(kStyler, 25100)->text(), "#000000");
+  auto colour_of = [](int32_t id) {
+    return control_of<QAbstractButton>(kStyler, id)->property("pellucorColour").toString();
+  };
+  EXPECT_EQ(colour_of(25100), "#000000");
   EXPECT_FALSE(control_of<QCheckBox>(kStyler, 25008)->isEnabled());  // keywords do not nest
   // While the Styler is open the dialog only brings it to the front.
   click(control_of<QAbstractButton>(kUdl, 20100));
   EXPECT_TRUE(control_of<QPlainTextEdit>(kUdl, 22120) != nullptr);
-  answer_prompt("#FF0000");
+  // The foreground button opens the colour dialog on its colour; a bad
+  // colour shows the message and keeps it, a swatch gives its colour.
   click(control_of<QAbstractButton>(kStyler, 25100));
-  EXPECT_EQ(control_of<QAbstractButton>(kStyler, 25100)->text(), "#FF0000");
+  QDialog* colours = dialog_of(kColours);
+  ASSERT_TRUE(colours && colours->isVisible());
+  QLineEdit* hex = control_of<QLineEdit>(kColours, 1);
+  ASSERT_NE(hex, nullptr);
+  EXPECT_EQ(hex->text(), "#000000");
+  hex->selectAll();
+  QTest::keyClicks(hex, "#12345");
+  testing_support::SeenBox seen;
+  testing_support::answer_next_box(seen, testing_support::press_escape);
+  QTest::keyClick(hex, Qt::Key_Return);
+  EXPECT_EQ(seen.text, "Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");
+  EXPECT_TRUE(colours->isVisible()) << "a bad colour keeps the dialog";
+  click(control_of<QAbstractButton>(kColours, 19));  // the second swatch of the second row, #FF0000
+  EXPECT_FALSE(colours->isVisible());
+  EXPECT_EQ(colour_of(25100), "#FF0000");
+  // Cancel leaves the background as it was.
+  const QString back = colour_of(25101);
+  click(control_of<QAbstractButton>(kStyler, 25101));
+  ASSERT_TRUE(colours->isVisible());
+  click(control_of<QAbstractButton>(kColours, 3));
+  EXPECT_FALSE(colours->isVisible());
+  EXPECT_EQ(colour_of(25101), back);
   click(control_of<QCheckBox>(kStyler, 25001));
   click(control_of<QAbstractButton>(kStyler, 1));
   EXPECT_FALSE(dialog_of(kStyler)->isVisible());
@@ -280,6 +312,70 @@ TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
   EXPECT_EQ(style_at(0), 4);
   EXPECT_EQ(host::send_view_message(0, 2481 /* SCI_STYLEGETFORE */, 4, 0), 0x0000FF);  // BGR
   EXPECT_EQ(host::send_view_message(0, 2483 /* SCI_STYLEGETBOLD */, 4, 0), 1);
+}
+
+// The texts of the page's labels, check boxes, radio buttons, buttons and
+// drop-down lists that do not fit in the room their control gives them, and
+// the controls that reach past the dialog's edge.
+std::vector<std::string> cut_texts(QDialog* dialog) {
+  std::vector<std::string> cut;
+  auto check = [&](QWidget* w, const QString& text, int room) {
+    const int needed = QFontMetrics(w->font()).size(Qt::TextShowMnemonic, text).width();
+    if (needed > room)
+      cut.push_back(text.toStdString() + ": " + std::to_string(needed) + " > " + std::to_string(room));
+  };
+  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w->isHidden()) continue;
+    if (w->geometry().right() >= dialog->width())
+      cut.push_back(w->metaObject()->className() + std::string(" past the edge at ") + std::to_string(w->x()));
+    if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap()) {
+      check(w, label->text(), label->contentsRect().width() - 2 * label->margin());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const bool box = qobject_cast<QCheckBox*>(w) != nullptr, radio = qobject_cast<QRadioButton*>(w) != nullptr;
+      const QStyle::SubElement contents = box     ? QStyle::SE_CheckBoxContents
+                                          : radio ? QStyle::SE_RadioButtonContents
+                                                  : QStyle::SE_PushButtonContents;
+      const int margin = box || radio ? 0 : w->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, w);
+      check(w, button->text(), w->style()->subElementRect(contents, &option, w).width() - margin);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      option.editable = combo->isEditable();
+      option.frame = combo->hasFrame();
+      const int room =
+          w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w).width();
+      for (int i = 0; i < combo->count(); ++i) check(w, combo->itemText(i), room);
+    }
+  }
+  return cut;
+}
+
+TEST_F(UserLanguageDialog, EveryTextFitsItsControlOnEveryPageInBothLanguagesDockedAndFloating) {
+  for (const bool spanish : {false, true}) {
+    state().settings.spanish = spanish;
+    state().user_languages.selected = 2;  // every control of the top rows shows
+    run("IDM_LANG_USER_DLG");
+    QDialog* dialog = dialog_of(kUdl);
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    // Wide enough for the docked dialog to take its full width.
+    host::host_state().main->resize(1280, 900);
+    for (const bool docked : {false, true}) {
+      if (docked) click(control_of<QAbstractButton>(kUdl, 20017));
+      ASSERT_EQ(state().settings.udl_panel.docked, docked);
+      for (int page = 0; page < 4; ++page) {
+        show_page(page);
+        ASSERT_EQ(state().user_languages.page, static_cast<uint64_t>(page));
+        EXPECT_EQ(cut_texts(dialog), std::vector<std::string>{})
+            << (spanish ? "Spanish" : "English") << (docked ? ", docked" : ", floating") << ", page " << page;
+      }
+    }
+    click(control_of<QAbstractButton>(kUdl, 20001));
+    run("IDM_LANG_USER_DLG");
+    ASSERT_FALSE(host::is_dialog_open(kUdl));
+  }
 }
 
 TEST_F(UserLanguageDialog, DockedBesideTheEditorsAndFloatingAgain) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/host.h"
+#include "src/desktop/app_state.h"
 #include "src/desktop/dialog_controls.h"
 #include "src/shortcuts.h"
 #include "src/themes.h"
@@ -49,6 +50,17 @@ void show_colour_dialog(bool spanish, std::string_view start, int32_t kDialog) {
   host::show_dialog(kDialog, kHex, true);
 }
 
+void show_colour_dialog(AppState& state, int32_t owner, std::string_view start) {
+  state.colour_dialog_owner = owner;
+  show_colour_dialog(state.settings.spanish, start);
+}
+
+void close_colour_dialog(AppState& state, int32_t owner) {
+  if (state.colour_dialog_owner != owner) return;
+  state.colour_dialog_owner = 0;
+  if (host::is_dialog_open(kColourDialogKind)) host::close_dialog(kColourDialogKind);
+}
+
 Result<std::optional<uint32_t>> colour_dialog_action(int32_t id, int32_t kDialog) {
   std::optional<uint32_t> chosen;
   if (id >= kFirstSwatch && id < kFirstSwatch + static_cast<int32_t>(kSwatches.size())) {
@@ -61,6 +73,12 @@ Result<std::optional<uint32_t>> colour_dialog_action(int32_t id, int32_t kDialog
     return std::optional<uint32_t>{};
   }
   host::close_dialog(kDialog);
+  return chosen;
+}
+
+Result<std::optional<uint32_t>> colour_dialog_action(AppState& state, int32_t id) {
+  auto chosen = colour_dialog_action(id);
+  if (!host::is_dialog_open(kColourDialogKind)) state.colour_dialog_owner = 0;
   return chosen;
 }
 

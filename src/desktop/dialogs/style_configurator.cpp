@@ -297,7 +297,7 @@ Status save_and_close(AppState& state) {
   st.styles = w.copy.styles;
   if (dark_changed) st.palette.follow = false;
   state.style_configurator.reset();
-  if (host::is_dialog_open(kColourDialogKind)) host::close_dialog(kColourDialogKind);
+  close_colour_dialog(state, kDialog);
   host::close_dialog(kDialog);
   save_settings_now(state);
   apply_preferences(state);
@@ -306,7 +306,7 @@ Status save_and_close(AppState& state) {
 
 Status colour_chosen(AppState& state, int32_t id) {
   StyleConfiguratorState& w = *working(state);
-  auto chosen = colour_dialog_action(id);
+  auto chosen = colour_dialog_action(state, id);
   if (!chosen) return chosen.error();
   if (!*chosen || (w.colour_button != kForeground && w.colour_button != kBackground)) return {};
   const uint32_t rgb = **chosen;
@@ -412,7 +412,7 @@ Status style_configurator_command(AppState& state, int32_t kind, int32_t id) {
     case kForeground:
     case kBackground:
       w->colour_button = id;
-      show_colour_dialog(state.settings.spanish, control_text(kDialog, id));
+      show_colour_dialog(state, kDialog, control_text(kDialog, id));
       return {};
     case kReset:
       return reset_style(state);
@@ -446,7 +446,7 @@ Status style_configurator_command(AppState& state, int32_t kind, int32_t id) {
 }
 
 void close_style_configurator(AppState& state) {
-  if (host::is_dialog_open(kColourDialogKind)) host::close_dialog(kColourDialogKind);
+  close_colour_dialog(state, kDialog);
   if (host::is_dialog_open(kDialog)) host::close_dialog(kDialog);
   if (!state.style_configurator) return;
   state.style_configurator.reset();

@@ -49,24 +49,24 @@ std::vector<NestingBox> nesting_boxes() {
 
 void focus_language_list() { host::show_dialog(kUserLanguageDialogKind, kLanguageList, false); }
 
-// The colour of a button asked for as text, started from the button's own;
-// it must read as a colour, else the message is shown and it is asked again.
+// The colour dialog starts from the button's colour; its answer comes back
+// through styler_command with the colour dialog's kind.
 void choose_colour(AppState& state, int32_t button) {
-  const bool es = state.settings.spanish;
   state.user_languages.colour_target = static_cast<uint32_t>(button);
-  std::string initial = control_text(kDialog, button);
-  for (;;) {
-    auto answer = ask_text(es ? "Color" : "Colour", es ? "Color (#RRGGBB)" : "Colour (#RRGGBB)", initial, es);
-    if (!answer) break;
-    Result<uint32_t> colour = parse_hex_colour(*answer);
-    if (colour) {
-      set_control(kDialog, button, colour_text(*colour));
-      break;
-    }
-    show_message(colour.text().pick(es));
-    initial = *answer;
-  }
+  show_colour_dialog(state, kDialog, control_text(kDialog, button));
+}
+
+Status colour_chosen(AppState& state, int32_t id) {
+  auto chosen = colour_dialog_action(state, id);
+  if (!chosen) return chosen.error();
+  if (host::is_dialog_open(kColourDialogKind)) return {};
+  UserLanguageState& u = state.user_languages;
+  const auto button = static_cast<int32_t>(u.colour_target);
+  u.colour_target = 0;
+  if (button != kForeColour && button != kBackColour) return {};
+  if (*chosen) set_control(kDialog, button, colour_text(**chosen));
   host::show_dialog(kDialog, button, false);
+  return {};
 }
 
 Status accept(AppState& state) {
@@ -95,6 +95,7 @@ Status accept(AppState& state) {
   store_udl_style(style, u.working_copy, index);
   // Styles are not among the dialog's fields: reading them back keeps it.
   if (Status committed = commit_user_language(state); !committed) return committed;
+  close_colour_dialog(state, kDialog);
   host::close_dialog(kDialog);
   focus_language_list();
   return {};
@@ -130,10 +131,10 @@ void show_styler_dialog(AppState& state, uint32_t index) {
   add_check_box(kDialog, kItalic, {302, 60, 54, 15}, pick("Cursiva", "Italic"), style.font_style & 2);
   add_check_box(kDialog, kUnderline, {302, 83, 69, 15}, pick("Subrayado", "Underline"), style.font_style & 4);
   add_control(kDialog, kRightLabel, 0, {33, 122, 101, 13}, pick("Primer plano", "Foreground color:"), 0);
-  add_button(kDialog, kForeColour, {139, 116, 25, 25}, colour_text(style.fore));
+  add_control(kDialog, kColourButton, kForeColour, {139, 116, 25, 25}, colour_text(style.fore), 0);
   add_check_box(kDialog, kForeTransparent, {50, 150, 83, 15}, pick("Transparente", "Transparent"), style.fore_transparent);
   add_control(kDialog, kRightLabel, 0, {230, 122, 113, 13}, pick("Fondo", "Background color:"), 0);
-  add_button(kDialog, kBackColour, {348, 116, 25, 25}, colour_text(style.back));
+  add_control(kDialog, kColourButton, kBackColour, {348, 116, 25, 25}, colour_text(style.back), 0);
   add_check_box(kDialog, kBackTransparent, {258, 150, 83, 15}, pick("Transparente", "Transparent"), style.back_transparent);
   add_control(kDialog, kGroupBox, 0, {21, 189, 443, 255}, pick("Anidar:", "Nesting"), 0);
   const int32_t ys[8] = {215, 242, 270, 297, 325, 353, 380, 408};
@@ -158,11 +159,13 @@ void show_styler_dialog(AppState& state, uint32_t index) {
   host::show_dialog(kDialog, kOk, true);
 }
 
-Status styler_command(AppState& state, int32_t id) {
+Status styler_command(AppState& state, int32_t kind, int32_t id) {
+  if (kind == kColourDialogKind) return colour_chosen(state, id);
   switch (id) {
     case kOk:
       return accept(state);
     case kCancel:
+      close_colour_dialog(state, kDialog);
       host::close_dialog(kDialog);
       focus_language_list();
       return {};

@@ -17,7 +17,8 @@ struct AppState;
 inline constexpr int32_t kStylerDialogKind = 25;
 
 void show_styler_dialog(AppState& state, uint32_t style);
-// 1 OK, 2 Cancel, 25100 and 25101 the colour buttons.
-Status styler_command(AppState& state, int32_t id);
+// An event of the Styler (1 OK, 2 Cancel, 25100 and 25101 the colour buttons)
+// or of the colour dialog its colour buttons opened.
+Status styler_command(AppState& state, int32_t kind, int32_t id);
 
 }  // namespace pellucor

@@ -67,12 +67,12 @@ std::vector<Row> page_rows() {
     add(page, kButton, id, {x, y, w, h}, "Estilo", "Styler");
   };
   // Page 0: folder and default.
-  add(0, kGroupBox, 0, {27, 109, 315, 80}, "Documentación:", "Documentation");
-  add(0, kButton, kOnlineHelp, {38, 143, 300, 21}, "Ayuda en línea sobre lenguajes definidos por el usuario",
+  add(0, kGroupBox, 0, {27, 109, 332, 80}, "Documentación:", "Documentation");
+  add(0, kButton, kOnlineHelp, {32, 143, 322, 21}, "Ayuda en línea sobre lenguajes definidos por el usuario",
       "User Defined Languages online help");
   add(0, kGroupBox, 0, {27, 201, 315, 80}, "Estilo por defecto", "Default style");
   styler(0, 21102, 140, 239);
-  add(0, kCheckBox, 21106, {27, 318, 223, 15}, "Plegado &compacto (líneas vacías también)",
+  add(0, kCheckBox, 21106, {27, 318, 290, 15}, "Plegado &compacto (líneas vacías también)",
       "Fold &compact (fold empty lines too)");
   struct Folding {
     const char *es, *en;
@@ -124,22 +124,22 @@ std::vector<Row> page_rows() {
     add(1, kGroupBox, 0, k.group, std::to_string(n + 1) + "º grupo", std::string(ordinals_en[n]) + " group");
     add(1, kMultiLineEdit, k.edit, k.edit_box, "", "");
     styler(1, k.edit + 2, k.sx, k.sy, 80, 23);
-    add(1, kCheckBox, k.edit + 1, {k.px, k.py, 79, 15}, "Modo prefijo", "Prefix mode");
+    add(1, kCheckBox, k.edit + 1, {k.px, k.py, 96, 15}, "Modo prefijo", "Prefix mode");
   }
   // Page 2: comments and numbers.
   add(2, kGroupBox, 0, {26, 97, 234, 93}, "Posición del comentario de línea", "Line comment position");
-  add(2, kRadioButton, 23004, {59, 122, 64, 15}, "Sin límite", "Allow anywhere");
-  add(2, kRadioButton, 23005, {59, 141, 141, 15}, "Siempre al inicio de línea", "Force at beginning of line");
-  add(2, kRadioButton, 23006, {59, 161, 170, 15}, "Permitir espacios libres previos", "Allow preceding whitespace");
-  add(2, kCheckBox, 23001, {291, 109, 177, 15}, "Permitir plegado de comentarios", "Allow folding of comments");
+  add(2, kRadioButton, 23004, {40, 122, 205, 15}, "Sin límite", "Allow anywhere");
+  add(2, kRadioButton, 23005, {40, 141, 205, 15}, "Siempre al inicio de línea", "Force at beginning of line");
+  add(2, kRadioButton, 23006, {40, 161, 205, 15}, "Permitir espacios libres previos", "Allow preceding whitespace");
+  add(2, kCheckBox, 23001, {291, 109, 215, 15}, "Permitir plegado de comentarios", "Allow folding of comments");
   add(2, kGroupBox, 0, {24, 201, 329, 153}, "Estilo de comentario de línea", "Comment line style");
   styler(2, 23326, 263, 224);
-  add(2, kRightLabel, 0, {27, 257, 107, 13}, "Abrir", "Open:");
-  add(2, kRightLabel, 0, {27, 291, 107, 13}, "Continuación", "Continue character:");
-  add(2, kRightLabel, 0, {27, 322, 107, 13}, "Cerrar", "Close:");
-  add(2, kEdit, 23320, {137, 257, 207, 20}, "", "");
-  add(2, kEdit, 23321, {137, 288, 207, 20}, "", "");
-  add(2, kEdit, 23322, {137, 320, 207, 20}, "", "");
+  add(2, kRightLabel, 0, {27, 257, 115, 13}, "Abrir", "Open:");
+  add(2, kRightLabel, 0, {27, 291, 115, 13}, "Continuación", "Continue character:");
+  add(2, kRightLabel, 0, {27, 322, 115, 13}, "Cerrar", "Close:");
+  add(2, kEdit, 23320, {145, 257, 200, 20}, "", "");
+  add(2, kEdit, 23321, {145, 288, 200, 20}, "", "");
+  add(2, kEdit, 23322, {145, 320, 200, 20}, "", "");
   add(2, kGroupBox, 0, {366, 201, 329, 153}, "Estilo de comentario", "Comment style");
   styler(2, 23124, 603, 224);
   add(2, kRightLabel, 0, {372, 270, 101, 13}, "Abrir", "Open:");
@@ -163,9 +163,9 @@ std::vector<Row> page_rows() {
   add(2, kMultiLineEdit, 23241, {452, 518, 204, 34}, "", "");
   add(2, kMultiLineEdit, 23243, {104, 570, 204, 34}, "", "");
   add(2, kGroupBox, 0, {452, 572, 204, 86}, "Separador decimal", "Decimal separator");
-  add(2, kRadioButton, 23245, {488, 590, 46, 15}, "Punto", "Dot");
-  add(2, kRadioButton, 23246, {488, 609, 46, 15}, "Coma", "Comma");
-  add(2, kRadioButton, 23247, {488, 630, 51, 15}, "Ambos", "Both");
+  add(2, kRadioButton, 23245, {488, 590, 90, 15}, "Punto", "Dot");
+  add(2, kRadioButton, 23246, {488, 609, 90, 15}, "Coma", "Comma");
+  add(2, kRadioButton, 23247, {488, 630, 90, 15}, "Ambos", "Both");
   // Page 3: operators and delimiters.
   add(3, kGroupBox, 0, {21, 91, 677, 89}, "Estilo de los operadores", "Operators style");
   styler(3, 24113, 30, 106);
@@ -446,25 +446,25 @@ void show_user_language_dialog(AppState& state, size_t index) {
   const std::vector<std::string> names = user_language_names(u);
   const int32_t shown = static_cast<int32_t>(std::min(index, names.size() - 1));
   add_control(kDialog, kRightLabel, 20007, {0, 3, 95, 18}, pick("Lenguaje", "User language:"), 0);
-  add_control(kDialog, kDropDown, kLanguageList, {96, 2, 135, 23}, joined(names), shown);
-  add_button(kDialog, kCreate, {242, 2, 93, 23}, pick("Crear nuevo...", "Create new..."));
-  add_button(kDialog, kSaveAs, {339, 2, 93, 23}, pick("Guardar como...", "Save as..."));
-  add_button(kDialog, kRename, {435, 2, 93, 23}, pick("Renombrar", "Rename"));
-  add_button(kDialog, kRemove, {531, 2, 93, 23}, pick("Borrar", "Remove"));
-  add_button(kDialog, kUndock, {638, 2, 75, 23}, pick("Desacoplar", "Undock"));
-  add_button(kDialog, kDock, {638, 2, 75, 23}, pick("Acoplar", "Dock"));
-  add_button(kDialog, kImport, {35, 34, 93, 23}, pick("Importar...", "Import..."));
-  add_button(kDialog, kExport, {138, 34, 93, 23}, pick("Exportar...", "Export..."));
-  add_check_box(kDialog, kUdlCaseField, {243, 37, 146, 19}, pick("Ignorar MAYÚS/minús", "Ignore case"), false);
-  add_check_box(kDialog, kDark, {392, 37, 68, 19}, pick("Oscuro", "Dark"), false);
-  add_control(kDialog, kRightLabel, kExtLabel, {455, 39, 38, 17}, "Ext.:", 0);
-  add_control(kDialog, kEdit, kUdlExtensionsField, {495, 35, 105, 23}, "", 0);
-  add_check_box(kDialog, kTransparencyCheck, {609, 36, 113, 19}, pick("Transparencia", "Transparency"), u.transparency_on);
+  add_control(kDialog, kDropDown, kLanguageList, {96, 2, 250, 23}, joined(names), shown);
+  add_button(kDialog, kCreate, {350, 2, 96, 23}, pick("Crear nuevo...", "Create new..."));
+  add_button(kDialog, kSaveAs, {450, 2, 108, 23}, pick("Guardar como...", "Save as..."));
+  add_button(kDialog, kRename, {562, 2, 80, 23}, pick("Renombrar", "Rename"));
+  add_button(kDialog, kRemove, {646, 2, 66, 23}, pick("Borrar", "Remove"));
+  add_button(kDialog, kUndock, {527, 34, 80, 23}, pick("Desacoplar", "Undock"));
+  add_button(kDialog, kDock, {527, 34, 80, 23}, pick("Acoplar", "Dock"));
+  add_button(kDialog, kImport, {6, 34, 80, 23}, pick("Importar...", "Import..."));
+  add_button(kDialog, kExport, {90, 34, 80, 23}, pick("Exportar...", "Export..."));
+  add_check_box(kDialog, kUdlCaseField, {178, 37, 150, 19}, pick("Ignorar MAYÚS/minús", "Ignore case"), false);
+  add_check_box(kDialog, kDark, {332, 37, 66, 19}, pick("Oscuro", "Dark"), false);
+  add_control(kDialog, kRightLabel, kExtLabel, {400, 39, 34, 17}, "Ext.:", 0);
+  add_control(kDialog, kEdit, kUdlExtensionsField, {437, 35, 84, 23}, "", 0);
+  add_check_box(kDialog, kTransparencyCheck, {613, 36, 108, 19}, pick("Transparencia", "Transparency"), u.transparency_on);
   add_control(kDialog, kTrackBar, kTransparencySlider, {618, 56, 95, 20}, "35 255", std::clamp(u.transparency, 35, 255));
   const char* pages_es[4] = {"Carpeta && Predeterminado", "Listas de palabras clave", "Comentario && Número",
                              "Operadores && Delimitador"};
   const char* pages_en[4] = {"Folder && Default", "Keywords Lists", "Comment && Number", "Operators && Delimiters"};
-  const ControlRect page_boxes[4] = {{6, 63, 149, 22}, {155, 63, 130, 22}, {285, 63, 126, 22}, {411, 63, 148, 22}};
+  const ControlRect page_boxes[4] = {{6, 63, 158, 22}, {164, 63, 150, 22}, {314, 63, 134, 22}, {448, 63, 154, 22}};
   for (int32_t p = 0; p < 4; ++p) add_control(kDialog, kToggle, kFirstPage + p, page_boxes[p], es ? pages_es[p] : pages_en[p], 0);
   for (size_t i = 0; i < rows().size(); ++i) {
     const Row& row = rows()[i];
