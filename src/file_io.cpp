@@ -62,17 +62,7 @@ const ErrnoText kErrnoTexts[] = {
     {EMFILE, "Demasiados archivos abiertos", "Too many open files"},
 };
 
-// A descriptor closed when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  explicit operator bool() const { return fd >= 0; }
-};
+using Fd = OwnedFd;
 
 ssize_t read_retrying(int fd, char* buf, std::size_t n) {
   for (;;) {
@@ -750,6 +740,30 @@ std::string sha256_hex(const Sha256& digest) {
     out.push_back(hex[b & 15]);
   }
   return out;
+}
+
+Result<ExclusiveTemp> create_exclusive_temp(const std::string& folder, std::string_view prefix) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string path = (folder.empty() ? std::string(".") : folder);
+    if (path.back() != '/') path.push_back('/');
+    path += std::string(prefix) + random_suffix();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+    if (fd >= 0) return ExclusiveTemp{OwnedFd(fd), std::move(path)};
+    if (errno != EEXIST) return system_failure(errno, path);
+  }
+  return system_failure(EEXIST, folder);
+}
+
+Status publish_exclusive_temp(ExclusiveTemp& temp, const std::string& to) {
+  if (::fsync(temp.file.fd) != 0) return system_failure(errno, temp.path);
+  if (rename_no_replace(temp.path, to) != 0) return system_failure(errno, to);
+  temp.path.clear();
+  sync_folder(folder_of_path(to).empty() ? "." : folder_of_path(to));
+  return {};
+}
+
+ExclusiveTemp::~ExclusiveTemp() {
+  if (!path.empty()) ::unlink(path.c_str());
 }
 
 }  // namespace pellucor
