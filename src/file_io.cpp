@@ -766,4 +766,28 @@ ExclusiveTemp::~ExclusiveTemp() {
   if (!path.empty()) ::unlink(path.c_str());
 }
 
+Status append_to_exclusive_temp(ExclusiveTemp& temp, std::string_view bytes) {
+  if (!write_all(temp.file.fd, bytes)) return system_failure(errno, temp.path);
+  return {};
+}
+
+Result<std::string> read_local_regular_file(const std::string& path, std::uint64_t limit, const Failure& not_regular) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return system_failure(errno, path);
+  if (!S_ISREG(st.st_mode)) return not_regular;
+  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!f) return errno == ELOOP ? not_regular : system_failure(errno, path);
+  if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
+  if (!S_ISREG(st.st_mode)) return not_regular;
+  std::string bytes;
+  char buffer[32768];
+  while (bytes.size() < limit) {
+    ssize_t n = read_retrying(f.fd, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit - bytes.size())));
+    if (n < 0) return system_failure(errno, path);
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
 }  // namespace pellucor

@@ -215,6 +215,13 @@ struct ExclusiveTemp {
 };
 Result<ExclusiveTemp> create_exclusive_temp(const std::string& folder, std::string_view prefix);
 
+// Writes all the bytes at the file's end (a failure names the file).
+Status append_to_exclusive_temp(ExclusiveTemp& temp, std::string_view bytes);
+
+// At most `limit` bytes of a regular file that is not a link; a link, a
+// folder or a device gives `not_regular`, without blocking.
+Result<std::string> read_local_regular_file(const std::string& path, std::uint64_t limit, const Failure& not_regular);
+
 // Flushes the file to the disk and gives it the name `to`, never replacing a
 // file that has that name meanwhile.
 Status publish_exclusive_temp(ExclusiveTemp& temp, const std::string& to);

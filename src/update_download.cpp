@@ -168,13 +168,7 @@ Status download_update(const UpdateState& state, const UpdateOffer& offer, const
         received += bytes.size();
         if (received > offer.bytes) return failure_es("El paquete recibido excede el tamaño esperado.");
         digest.update(bytes);
-        while (!bytes.empty()) {
-          ssize_t n = ::write(temp.value().file.fd, bytes.data(), bytes.size());
-          if (n < 0 && errno == EINTR) continue;
-          if (n < 0) return system_failure(errno, temp.value().path);
-          bytes.remove_prefix(static_cast<size_t>(n));
-        }
-        return {};
+        return append_to_exclusive_temp(temp.value(), bytes);
       },
       &cancel);
   if (!streamed.ok()) return streamed;

@@ -32,23 +32,8 @@ bool is_regular_local_file(const std::filesystem::path& file) {
 // Reads a small JSON file of the profile: a regular file (a link or a folder
 // is refused) of at most 64 KiB.
 Result<std::string> read_capped_update_file(const std::filesystem::path& file) {
-  struct stat st;
-  if (::lstat(file.c_str(), &st) != 0) return system_failure(errno, file.string());
-  if (!S_ISREG(st.st_mode)) return failure_es(kNotLocalFile);
-  OwnedFd f(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-  if (!f) return errno == ELOOP ? Failure(failure_es(kNotLocalFile)) : system_failure(errno, file.string());
-  if (::fstat(f.fd, &st) != 0) return system_failure(errno, file.string());
-  if (!S_ISREG(st.st_mode)) return failure_es(kNotLocalFile);
-  std::string bytes;
-  char buffer[8192];
-  while (bytes.size() <= kCatalogueMaxBytes) {
-    ssize_t n = ::read(f.fd, buffer, std::min(sizeof buffer, kCatalogueMaxBytes + 1 - bytes.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return system_failure(errno, file.string());
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  if (bytes.size() > kCatalogueMaxBytes) return failure_es(kTooLarge);
+  auto bytes = read_local_regular_file(file.string(), kCatalogueMaxBytes + 1, failure_es(kNotLocalFile));
+  if (bytes.ok() && bytes.value().size() > kCatalogueMaxBytes) return failure_es(kTooLarge);
   return bytes;
 }
 
