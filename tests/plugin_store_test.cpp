@@ -9,6 +9,7 @@
 
 #include "src/file_io.h"
 #include "src/pe_exports.h"
+#include "src/plugin_host.h"
 #include "src/plugin_store.h"
 
 using namespace pellucor;
@@ -237,6 +238,43 @@ TEST(PeExports, NamesOfTheExportTable) {
     if (at == 0x228) bad.bytes[0x3ff] = 'x';
     EXPECT_FALSE(read_pe_exports(bad.bytes)) << std::hex << at;
   }
+}
+
+TEST_F(PluginStore, LoadingStopsAtTheWindowsCodeAndLeavesNothing) {
+  fs::create_directories(dir_ / "runtime");
+  fs::permissions(dir_ / "runtime", fs::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
+  const std::string with_all =
+      PeImage({"beNotified", "getFuncsArray", "getName", "isUnicode", "messageProc", "setInfo"}).bytes;
+  const std::string lacking = PeImage({"beNotified", "getFuncsArray", "getName", "isUnicode", "setInfo"}).bytes;
+  PluginDigests digests = digests_;
+  digests[0] = sha256_hex(sha256_of_bytes(with_all));
+  digests[1] = sha256_hex(sha256_of_bytes(lacking));
+  struct Case {
+    int slot;
+    std::string bytes;
+    std::string expected;
+  };
+  for (const auto& c : std::vector<Case>{
+           {0, with_all, "No se pudo cargar mimeTools (-193)"},
+           {1, lacking, "No se pudo cargar ZidConverter (-2)"},
+           {2, "MZ truncated", "La copia de la DLL cambió."},  // not the slot's accepted bytes
+       }) {
+    EXPECT_EQ(load_plugin_copy(profile_, c.slot, c.bytes, digests).text().es, c.expected);
+    EXPECT_TRUE(fs::is_empty(dir_ / "runtime")) << c.slot;
+  }
+  EXPECT_TRUE(fs::is_directory(profile_ + "/plugins/Config"));
+
+  // The configuration path a plug-in takes is at most 227 characters long.
+  const std::string deep = profile_ + "/" + std::string(227 - 15 - profile_.size() - 1, 'p');
+  for (int extra : {0, 1}) {
+    std::string base = deep + std::string(extra, 'e');
+    fs::create_directories(base);
+    ASSERT_EQ((base + "/plugins/Config").size(), 227u + extra);
+    EXPECT_EQ(load_plugin_copy(base, 0, with_all, digests).text().es,
+              extra ? "La ruta de configuración de la DLL es demasiado larga." : "No se pudo cargar mimeTools (-193)");
+  }
+  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace
