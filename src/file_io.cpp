@@ -62,17 +62,7 @@ const ErrnoText kErrnoTexts[] = {
     {EMFILE, "Demasiados archivos abiertos", "Too many open files"},
 };
 
-// A descriptor closed when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  explicit operator bool() const { return fd >= 0; }
-};
+using Fd = OwnedFd;
 
 ssize_t read_retrying(int fd, char* buf, std::size_t n) {
   for (;;) {
@@ -750,6 +740,54 @@ std::string sha256_hex(const Sha256& digest) {
     out.push_back(hex[b & 15]);
   }
   return out;
+}
+
+Result<ExclusiveTemp> create_exclusive_temp(const std::string& folder, std::string_view prefix) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string path = (folder.empty() ? std::string(".") : folder);
+    if (path.back() != '/') path.push_back('/');
+    path += std::string(prefix) + random_suffix();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
+    if (fd >= 0) return ExclusiveTemp{OwnedFd(fd), std::move(path)};
+    if (errno != EEXIST) return system_failure(errno, path);
+  }
+  return system_failure(EEXIST, folder);
+}
+
+Status publish_exclusive_temp(ExclusiveTemp& temp, const std::string& to) {
+  if (::fsync(temp.file.fd) != 0) return system_failure(errno, temp.path);
+  if (rename_no_replace(temp.path, to) != 0) return system_failure(errno, to);
+  temp.path.clear();
+  sync_folder(folder_of_path(to).empty() ? "." : folder_of_path(to));
+  return {};
+}
+
+ExclusiveTemp::~ExclusiveTemp() {
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
+Status append_to_exclusive_temp(ExclusiveTemp& temp, std::string_view bytes) {
+  if (!write_all(temp.file.fd, bytes)) return system_failure(errno, temp.path);
+  return {};
+}
+
+Result<std::string> read_local_regular_file(const std::string& path, std::uint64_t limit, const Failure& not_regular) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return system_failure(errno, path);
+  if (!S_ISREG(st.st_mode)) return not_regular;
+  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!f) return errno == ELOOP ? not_regular : system_failure(errno, path);
+  if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
+  if (!S_ISREG(st.st_mode)) return not_regular;
+  std::string bytes;
+  char buffer[32768];
+  while (bytes.size() < limit) {
+    ssize_t n = read_retrying(f.fd, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit - bytes.size())));
+    if (n < 0) return system_failure(errno, path);
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
 }
 
 }  // namespace pellucor

@@ -20,6 +20,8 @@
 // error text. Nothing here holds state; any thread may call it.
 #pragma once
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -183,5 +185,45 @@ Failure system_failure(int error_number, std::string_view path);
 
 // The refusal of a path that is not a regular file (a folder, a device).
 Failure not_regular_failure(const std::string& path);
+
+// A descriptor closed when it goes out of scope.
+struct OwnedFd {
+  int fd = -1;
+  explicit OwnedFd(int f) : fd(f) {}
+  OwnedFd(OwnedFd&& other) noexcept : fd(other.fd) { other.fd = -1; }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd >= 0) ::close(fd);
+  }
+  explicit operator bool() const { return fd >= 0; }
+};
+
+// A new private file (0600) made in `folder` with O_EXCL under `prefix`
+// followed by 6 random letters and digits. It is removed when the record is
+// dropped unless it was published.
+struct ExclusiveTemp {
+  OwnedFd file;
+  std::string path;
+  ExclusiveTemp(OwnedFd f, std::string p) : file(std::move(f)), path(std::move(p)) {}
+  ExclusiveTemp(ExclusiveTemp&& other) noexcept : file(std::move(other.file)), path(std::move(other.path)) {
+    other.path.clear();
+  }
+  ExclusiveTemp(const ExclusiveTemp&) = delete;
+  ExclusiveTemp& operator=(const ExclusiveTemp&) = delete;
+  ~ExclusiveTemp();
+};
+Result<ExclusiveTemp> create_exclusive_temp(const std::string& folder, std::string_view prefix);
+
+// Writes all the bytes at the file's end (a failure names the file).
+Status append_to_exclusive_temp(ExclusiveTemp& temp, std::string_view bytes);
+
+// At most `limit` bytes of a regular file that is not a link; a link, a
+// folder or a device gives `not_regular`, without blocking.
+Result<std::string> read_local_regular_file(const std::string& path, std::uint64_t limit, const Failure& not_regular);
+
+// Flushes the file to the disk and gives it the name `to`, never replacing a
+// file that has that name meanwhile.
+Status publish_exclusive_temp(ExclusiveTemp& temp, const std::string& to);
 
 }  // namespace pellucor

@@ -1,6 +1,11 @@
 #include "src/update_records.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cctype>
 #include <charconv>
@@ -14,6 +19,7 @@ namespace {
 
 constexpr const char* kNotLocalFile = "Se esperaba un archivo local normal.";
 constexpr const char* kBadProxy = "Indica el servidor sin credenciales y un puerto de 1 a 65535.";
+constexpr const char* kTooLarge = "El archivo de actualización excede 64 KiB.";
 constexpr const char* kBadSource = "Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.";
 
 bool is_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -23,23 +29,30 @@ bool is_regular_local_file(const std::filesystem::path& file) {
   return std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::regular;
 }
 
-// Reads a small JSON file of the profile that must be a regular file.
+// Reads a small JSON file of the profile: a regular file (a link or a folder
+// is refused) of at most 64 KiB.
+Result<std::string> read_capped_update_file(const std::filesystem::path& file) {
+  auto bytes = read_local_regular_file(file.string(), kCatalogueMaxBytes + 1, failure_es(kNotLocalFile));
+  if (bytes.ok() && bytes.value().size() > kCatalogueMaxBytes) return failure_es(kTooLarge);
+  return bytes;
+}
+
 template <class T>
 Result<T> read_local_record(const std::filesystem::path& file) {
-  if (!is_regular_local_file(file)) return failure_es(kNotLocalFile);
-  auto text = read_config_file(file.string());
+  auto text = read_capped_update_file(file);
   if (!text.ok()) return text.error();
   return read_json_text<T>(text.value()).to_result();
 }
 
-// "a.b.c": three unsigned decimal numbers.
-std::optional<std::array<uint64_t, 3>> parse_version(std::string_view v) {
-  std::array<uint64_t, 3> out{};
+// "a.b.c": three unsigned 32-bit decimal numbers, each written as its
+// number is written (no sign, no leading zero, no space).
+std::optional<std::array<uint32_t, 3>> parse_version(std::string_view v) {
+  std::array<uint32_t, 3> out{};
   for (size_t i = 0; i < 3; ++i) {
     size_t dot = i < 2 ? v.find('.') : v.size();
     if (dot == std::string_view::npos) return std::nullopt;
     std::string_view part = v.substr(0, dot);
-    if (part.empty()) return std::nullopt;
+    if (part.empty() || (part.size() > 1 && part[0] == '0')) return std::nullopt;
     for (char c : part)
       if (c < '0' || c > '9') return std::nullopt;
     auto r = std::from_chars(part.data(), part.data() + part.size(), out[i]);
@@ -47,6 +60,12 @@ std::optional<std::array<uint64_t, 3>> parse_version(std::string_view v) {
     v.remove_prefix(i < 2 ? dot + 1 : dot);
   }
   return out;
+}
+
+// Whether a path names nothing (checked without following a link).
+bool missing_file(const std::filesystem::path& file) {
+  struct stat st;
+  return ::lstat(file.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 bool is_hex64(std::string_view s) {
@@ -110,61 +129,91 @@ Result<UpdateSource> check_update_source(const Location& location) {
   if (s.substr(0, https.size()) == https) {
     std::string_view rest = s.substr(https.size());
     size_t slash = rest.find('/');
-    std::string_view host = rest.substr(0, slash);
+    if (slash == std::string_view::npos) return failure_es(kBadSource);
+    std::string_view authority = rest.substr(0, slash);
+    std::string_view host = authority;
+    // A port after the host; a bracketed IPv6 address holds colons of its own.
+    size_t colon = authority.rfind(':');
+    if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
+      host = authority.substr(0, colon);
+      std::string_view port = authority.substr(colon + 1);
+      unsigned value = 0;
+      bool digits = !port.empty() && port.size() <= 5 &&
+                    std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (digits) std::from_chars(port.data(), port.data() + port.size(), value);
+      if (!digits || value < 1 || value > 65535) return failure_es(kBadSource);
+    }
     if (!valid_update_host(host)) return failure_es(kBadSource);
-    if (slash != std::string_view::npos) {
-      std::string_view path = rest.substr(slash + 1);
-      size_t start = 0;
-      for (;;) {
-        size_t next = path.find('/', start);
-        std::string_view seg = path.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
-        if (seg == "." || seg == "..") return failure_es(kBadSource);
-        for (char c : seg)
-          if (!is_alnum(c) && c != '-' && c != '.' && c != '_' && c != '~') return failure_es(kBadSource);
-        if (next == std::string_view::npos) break;
-        start = next + 1;
-      }
+    std::string_view path = rest.substr(slash + 1);
+    size_t start = 0;
+    for (;;) {
+      size_t next = path.find('/', start);
+      std::string_view seg = path.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
+      if (seg.empty() || seg == "." || seg == "..") return failure_es(kBadSource);
+      for (char c : seg)
+        if (!is_alnum(c) && c != '-' && c != '.' && c != '_' && c != '~') return failure_es(kBadSource);
+      if (next == std::string_view::npos) break;
+      start = next + 1;
     }
     return UpdateSource{true, location.source};
   }
-  if (s.find("://") == std::string_view::npos && ends_with_json(s)) return UpdateSource{false, location.source};
+  bool control = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7f) control = true;
+    // U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
+    if (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(s[i + 1]) <= 0x9f)
+      control = true;
+  }
+  if (s.find("://") == std::string_view::npos && s.substr(0, 2) != "//" && s.substr(0, 2) != "\\\\" && !control &&
+      ends_with_json(s))
+    return UpdateSource{false, location.source};
   return failure_es(kBadSource);
 }
 
 Result<UpdateState> load_update_source(const std::filesystem::path& profile) {
   UpdateState state;
+  state.disabled = true;
   for (const char* marker : {"disableZidAutoUpdate.xml", "disablePellucorUpdates.xml", "disableOstrelinUpdates.xml"}) {
-    std::error_code ec;
-    if (std::filesystem::symlink_status(profile / marker, ec).type() != std::filesystem::file_type::not_found) {
-      state.disabled = true;
-      return state;
-    }
+    struct stat st;
+    if (::lstat((profile / marker).c_str(), &st) == 0) return state;
+    if (errno != ENOENT) return system_failure(errno, (profile / marker).string());
   }
   auto location = read_local_record<Location>(profile / "updates.json");
-  if (!location.ok()) return location.error();
+  if (!location.ok()) {
+    if (missing_file(profile / "updates.json")) return state;
+    return location.error();
+  }
   auto source = check_update_source(location.value());
   if (!source.ok()) return source.error();
   state.source = std::move(source.value());
+  // A relative local catalogue lies in the profile folder.
+  if (!state.source.remote) state.source.source = (profile / state.source.source).string();
   std::filesystem::path proxy_file = profile / "update-proxy.json";
-  std::error_code ec;
-  if (std::filesystem::symlink_status(proxy_file, ec).type() != std::filesystem::file_type::not_found) {
-    auto proxy = load_update_proxy(proxy_file);
-    if (!proxy.ok()) return proxy.error();
+  auto proxy = load_update_proxy(proxy_file);
+  if (proxy.ok())
     state.proxy = std::move(proxy.value());
-  }
+  else if (!missing_file(proxy_file))
+    return proxy.error();
+  state.disabled = false;
   return state;
 }
 
-Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text, bool portable,
-                                                           std::string_view running_version) {
-  if (text.size() > kCatalogueMaxBytes) return failure_es("El archivo de actualización excede 64 KiB.");
+std::string update_package_name(std::string_view version) {
+  return "Pellucor-" + std::string(version) + "-" + kUpdatePlatform;
+}
+
+Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text, std::string_view running_version) {
+  if (text.size() > kCatalogueMaxBytes) return failure_es(kTooLarge);
   auto read = read_json_text<Manifest>(text);
   if (!read.ok()) return failure_es(read.error().display());
   const Manifest& m = read.value();
   if (m.product != "Pellucor") return failure_es("El catálogo pertenece a otro producto.");
+  constexpr const char* kBadVersion = "La versión debe tener tres números separados por puntos.";
   auto offered = parse_version(m.version);
-  if (!offered) return failure_es("La versión debe tener tres números separados por puntos.");
-  std::string wanted = "Pellucor-" + m.version + "-" + (portable ? "Windows-x64-portable.zip" : "Windows-x64-setup.exe");
+  if (!offered) return failure_es(kBadVersion);
+  std::string wanted = update_package_name(m.version);
   const PackageEntry* found = nullptr;
   bool bad = false;
   for (const PackageEntry& e : m.packages) {
@@ -176,10 +225,11 @@ Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text
   if (bad || found->bytes < 1 || found->bytes > kPackageMaxBytes || !is_hex64(found->sha256))
     return failure_es("Paquete duplicado, tamaño o SHA-256 no válido.");
   auto running = parse_version(running_version);
-  if (running && *offered <= *running) return std::optional<UpdateOffer>();
+  if (!running) return failure_es(kBadVersion);
+  if (*offered <= *running) return std::optional<UpdateOffer>();
   std::string digest = found->sha256;
   for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return std::optional<UpdateOffer>(UpdateOffer{found->file, found->bytes, digest});
+  return std::optional<UpdateOffer>(UpdateOffer{m.version, found->file, found->bytes, digest});
 }
 
 }  // namespace pellucor

@@ -97,8 +97,10 @@ Result<UpdateSource> check_update_source(const Location& location);
 
 // The update state of a profile: switched off by a marker file
 // (disableZidAutoUpdate.xml, disablePellucorUpdates.xml or
-// disableOstrelinUpdates.xml), or the checked source of updates.json and the
-// proxy of update-proxy.json (none when that file does not exist).
+// disableOstrelinUpdates.xml) or when updates.json does not exist; otherwise
+// the checked source of updates.json (a local path taken inside the profile
+// when relative) and the proxy of update-proxy.json (none when that file does
+// not exist). Both files are regular files (no link) of at most 64 KiB.
 struct UpdateState {
   bool disabled = false;
   UpdateSource source;
@@ -108,15 +110,28 @@ Result<UpdateState> load_update_source(const std::filesystem::path& profile);
 
 // The package a newer catalogue offers to this copy.
 struct UpdateOffer {
+  std::string version;
   std::string file;
   uint64_t bytes = 0;
   std::string sha256;  // lower-case hexadecimal
   bool operator==(const UpdateOffer&) const = default;
 };
 
-// Checks a catalogue text for the running copy (portable or installed, and
-// its version "a.b.c"): none when the catalogue's version is not greater.
-Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text, bool portable,
-                                                           std::string_view running_version);
+// The package of this machine that a catalogue offers: the Linux tarball of
+// the architecture the program was built for, never a Windows installer.
+#if defined(__aarch64__)
+inline constexpr const char* kUpdatePlatform = "linux-aarch64.tar.gz";
+#else
+inline constexpr const char* kUpdatePlatform = "linux-x86_64.tar.gz";
+#endif
+// "Pellucor-<version>-<platform>".
+std::string update_package_name(std::string_view version);
+
+// The version of the running program.
+inline constexpr const char* kOwnVersion = "0.2.0";
+
+// Checks a catalogue text for the running copy (its version "a.b.c"): none
+// when the catalogue's version is not greater.
+Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text, std::string_view running_version);
 
 }  // namespace pellucor

@@ -23,8 +23,8 @@ std::string catalogue(const std::string& version, const std::string& packages) {
 std::string entry(const std::string& file, const std::string& bytes, const std::string& sha) {
   return R"({"file":")" + file + R"(","bytes":)" + bytes + R"(,"sha256":")" + sha + R"("})";
 }
-std::string verify(const std::string& text, bool portable = false, const std::string& running = "1.2.3") {
-  auto r = verify_update_catalogue(text, portable, running);
+std::string verify(const std::string& text, const std::string& running = "1.2.3") {
+  auto r = verify_update_catalogue(text, running);
   if (!r.ok()) return "ERR " + r.text().es;
   if (!r.value()) return "none";
   return r.value()->file + " " + std::to_string(r.value()->bytes) + " " + r.value()->sha256;
@@ -86,14 +86,28 @@ TEST(UpdateRecords, ProxyAndSourceChecks) {
     int kind;  // 1 remote, 0 local, -1 refused
   };
   for (const auto& [source, kind] : std::vector<S>{{"https://updates.example.org/pellucor/catalogue.json", 1},
-                                                   {"https://updates.example.org", 1},
+                                                   {"https://updates.example.org:8443/c.json", 1},
+                                                   {"https://[::1]:443/a/b~c_d-e.json", 1},
+                                                   {"https://updates.example.org", -1},
+                                                   {"https://updates.example.org/", -1},
+                                                   {"https://updates.example.org//c.json", -1},
+                                                   {"https://updates.example.org/a/./c.json", -1},
+                                                   {"https://updates.example.org/c%20.json", -1},
+                                                   {"https://updates.example.org/c.json#top", -1},
+                                                   {"https://updates.example.org:0/c.json", -1},
+                                                   {"https://updates.example.org:/c.json", -1},
+                                                   {"https://updates.example.org:65536/c.json", -1},
+                                                   {"HTTPS://updates.example.org/c.json", -1},
+                                                   {"//server/share/c.json", -1},
+                                                   {"\\\\server\\share\\c.json", -1},
+                                                   {"cata\tlogue.json", -1},
+                                                   {"cata\u0085logue.json", -1},
                                                    {"/home/u/catalogue.JSON", 0},
                                                    {"catalogue.json", 0},
                                                    {"http://updates.example.org/c.json", -1},
                                                    {"https://user@updates.example.org/c.json", -1},
                                                    {"https://updates.example.org/c.json?x=1", -1},
                                                    {"https://updates.example.org/../c.json", -1},
-                                                   {"https://updates.example.org:8443/c.json", -1},
                                                    {"file:///c.json", -1},
                                                    {"/home/u/catalogue.txt", -1}}) {
     auto r = check_update_source(Location{source});
@@ -108,14 +122,20 @@ TEST(UpdateRecords, ProxyAndSourceChecks) {
 }
 
 TEST(UpdateRecords, CatalogueCheck) {
-  const std::string setup = "Pellucor-1.3.0-Windows-x64-setup.exe";
-  const std::string portable = "Pellucor-1.3.0-Windows-x64-portable.zip";
-  std::string both = entry(setup, "1000", std::string(64, 'A')) + "," + entry(portable, "2000", kDigest);
-  EXPECT_EQ(verify(catalogue("1.3.0", both)), setup + " 1000 " + kDigest);
-  EXPECT_EQ(verify(catalogue("1.3.0", both), true), portable + " 2000 " + kDigest);
-  EXPECT_EQ(verify(catalogue("1.3.0", both), false, "1.3.0"), "none");
-  EXPECT_EQ(verify(catalogue("1.3.0", both), false, "1.10.0"), "none");
-  EXPECT_EQ(verify(catalogue("1.3.0", both), false, "0.99.99"), setup + " 1000 " + kDigest);
+  const std::string linux_package = "Pellucor-1.3.0-" + std::string(kUpdatePlatform);
+  const std::string setup = linux_package;
+  std::string both = entry("Pellucor-1.3.0-Windows-x64-setup.exe", "2000", kDigest) + "," +
+                     entry(linux_package, "1000", std::string(64, 'A'));
+  // The Linux tarball is offered, never the Windows installer beside it.
+  EXPECT_EQ(verify(catalogue("1.3.0", both)), linux_package + " 1000 " + kDigest);
+  EXPECT_EQ(verify(catalogue("1.3.0", both), "1.3.0"), "none");
+  EXPECT_EQ(verify(catalogue("1.3.0", both), "1.10.0"), "none");
+  EXPECT_EQ(verify(catalogue("1.3.0", both), "0.99.99"), linux_package + " 1000 " + kDigest);
+  EXPECT_EQ(verify(catalogue("0.10.0", entry("Pellucor-0.10.0-" + std::string(kUpdatePlatform), "1", kDigest)),
+                   "0.9.0"),
+            "Pellucor-0.10.0-" + std::string(kUpdatePlatform) + " 1 " + kDigest);
+  EXPECT_EQ(verify(catalogue("1.3.0", entry("Pellucor-1.3.0-Windows-x64-setup.exe", "1", kDigest))),
+            "ERR Falta el paquete de esta plataforma.");
   struct C {
     std::string text;
     std::string expected;
@@ -127,6 +147,9 @@ TEST(UpdateRecords, CatalogueCheck) {
            {catalogue("1.3", both), "ERR La versión debe tener tres números separados por puntos."},
            {catalogue("1.3.0.1", both), "ERR La versión debe tener tres números separados por puntos."},
            {catalogue("1.x.0", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("1.03.0", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("+1.3.0", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("1.3.4294967296", both), "ERR La versión debe tener tres números separados por puntos."},
            {catalogue("1.3.0", ""), "ERR Falta el paquete de esta plataforma."},
            {catalogue("1.3.0", both + "," + entry(setup, "5", kDigest)), "ERR Paquete duplicado, tamaño o SHA-256 no válido."},
            {catalogue("1.3.0", entry(setup, "0", kDigest)), "ERR Paquete duplicado, tamaño o SHA-256 no válido."},
@@ -146,8 +169,27 @@ TEST(UpdateRecords, ProfileFiles) {
   auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
 
   auto missing = load_update_source(dir);
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.text().es, "Se esperaba un archivo local normal.");
+  ASSERT_TRUE(missing.ok());
+  EXPECT_TRUE(missing.value().disabled);
+
+  std::filesystem::create_directory(dir / "updates.json");
+  auto folder = load_update_source(dir);
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.text().es, "Se esperaba un archivo local normal.");
+  std::filesystem::remove(dir / "updates.json");
+
+  write("updates.json", R"({"source":"feeds/catalogue.JSON"})");
+  auto local = load_update_source(dir);
+  ASSERT_TRUE(local.ok());
+  EXPECT_FALSE(local.value().source.remote);
+  EXPECT_EQ(local.value().source.source, (dir / "feeds/catalogue.JSON").string());
+
+  write("updates.json", R"({"source":")" + std::string(65536 - 13, 'a') + R"("})");
+  ASSERT_EQ(std::filesystem::file_size(dir / "updates.json"), 65536u);
+  EXPECT_EQ(load_update_source(dir).text().es,
+            "Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.");
+  write("updates.json", R"({"source":")" + std::string(65537 - 13, 'a') + R"("})");
+  EXPECT_EQ(load_update_source(dir).text().es, "El archivo de actualización excede 64 KiB.");
 
   write("updates.json", R"({"source":"https://updates.example.org/c.json"})");
   auto state = load_update_source(dir);

@@ -1,0 +1,182 @@
+#include "src/update_download.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "src/file_io.h"
+
+namespace pellucor {
+
+namespace {
+
+constexpr const char* kCancelled = "Descarga cancelada.";
+constexpr const char* kNotLocalFile = "Se esperaba un archivo local normal.";
+constexpr size_t kChunk = 32768;
+
+struct Transfer {
+  CURL* curl = nullptr;
+  const ByteSink* sink = nullptr;
+  const std::atomic<bool>* cancel = nullptr;
+  std::optional<Failure> failure;
+};
+
+bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  long status = 0;
+  curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200) {
+    t->failure = failure_es("Respuesta HTTP inesperada.");
+    return CURL_WRITEFUNC_ERROR;
+  }
+  if (cancelled(t->cancel)) {
+    t->failure = failure_es(kCancelled);
+    return CURL_WRITEFUNC_ERROR;
+  }
+  Status st = (*t->sink)(std::string_view(data, size * count));
+  if (!st.ok()) {
+    t->failure = st.error();
+    return CURL_WRITEFUNC_ERROR;
+  }
+  return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  if (!cancelled(t->cancel)) return 0;
+  t->failure = failure_es(kCancelled);
+  return 1;
+}
+
+Status fetch_over_https(const UpdateState& state, const std::string& address, bool catalogue,
+                        const UpdateTransport& transport, const ByteSink& sink, const std::atomic<bool>* cancel) {
+  static std::once_flag init;
+  std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return failure_es(curl_easy_strerror(CURLE_FAILED_INIT));
+  CURL* c = curl.get();
+  Transfer t{c, &sink, cancel, std::nullopt};
+  char error[CURL_ERROR_SIZE] = {};
+  const HttpsLimits& limits = catalogue ? transport.catalogue : transport.package;
+  std::string proxy;
+  if (state.proxy && state.proxy->port != 0)
+    proxy = "http://" + state.proxy->host + ":" + std::to_string(state.proxy->port);
+  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  // An empty proxy text also keeps the environment's proxy variables out.
+  curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.total_ms);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_ms);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!transport.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, transport.ca_file.c_str());
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(kChunk));
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  CURLcode code = curl_easy_perform(c);
+  if (t.failure) return *t.failure;
+  if (code != CURLE_OK) return failure_es(error[0] ? std::string(error) : std::string(curl_easy_strerror(code)));
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200) return failure_es("Respuesta HTTP inesperada.");
+  return {};
+}
+
+Status stream_local_file(const std::string& path, const ByteSink& sink, const std::atomic<bool>* cancel) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return system_failure(errno, path);
+  if (!S_ISREG(st.st_mode)) return failure_es(kNotLocalFile);
+  OwnedFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!f) return errno == ELOOP ? Failure(failure_es(kNotLocalFile)) : system_failure(errno, path);
+  if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
+  if (!S_ISREG(st.st_mode)) return failure_es(kNotLocalFile);
+  std::string buffer(kChunk, '\0');
+  for (;;) {
+    if (cancelled(cancel)) return failure_es(kCancelled);
+    ssize_t n = ::read(f.fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return system_failure(errno, path);
+    if (n == 0) return {};
+    if (Status st2 = sink(std::string_view(buffer.data(), static_cast<size_t>(n))); !st2.ok()) return st2;
+  }
+}
+
+// The package beside the catalogue: its last path component replaced.
+std::optional<std::string> beside(const std::string& catalogue, const std::string& name) {
+  size_t slash = catalogue.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  return catalogue.substr(0, slash + 1) + name;
+}
+
+}  // namespace
+
+Status stream_update_source(const UpdateState& state, const std::optional<std::string>& name,
+                            const UpdateTransport& transport, const ByteSink& sink, const std::atomic<bool>* cancel) {
+  std::string where = state.source.source;
+  if (name) {
+    auto package = beside(where, *name);
+    if (!package) return failure_es("URL no válida.");
+    where = std::move(*package);
+  }
+  if (state.source.remote) return fetch_over_https(state, where, !name, transport, sink, cancel);
+  return stream_local_file(where, sink, cancel);
+}
+
+Result<std::optional<UpdateOffer>> check_for_update(const UpdateState& state, std::string_view own_version,
+                                                    const UpdateTransport& transport) {
+  std::string text;
+  Status st = stream_update_source(state, std::nullopt, transport, [&](std::string_view bytes) -> Status {
+    text.append(bytes.substr(0, kCatalogueMaxBytes + 1 - text.size()));
+    if (text.size() > kCatalogueMaxBytes) return failure_es("El archivo de actualización excede 64 KiB.");
+    return {};
+  });
+  if (!st.ok()) return st.error();
+  return verify_update_catalogue(text, own_version);
+}
+
+Status download_update(const UpdateState& state, const UpdateOffer& offer, const std::string& destination,
+                       std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel,
+                       const UpdateTransport& transport) {
+  struct stat st;
+  if (::lstat(destination.c_str(), &st) == 0) return failure_es("Elige un nombre de archivo nuevo.");
+  if (errno != ENOENT) return system_failure(errno, destination);
+  std::string folder = folder_of_path(destination);
+  if (folder.empty() || file_name_of_path(destination).empty()) return failure_es("Carpeta de destino no válida.");
+  auto temp = create_exclusive_temp(folder, ".tmp");
+  if (!temp.ok()) return temp.error();
+  Sha256Stream digest;
+  uint64_t received = 0;
+  Status streamed = stream_update_source(
+      state, offer.file, transport,
+      [&](std::string_view bytes) -> Status {
+        progress.store(received, std::memory_order_relaxed);
+        if (cancel.load(std::memory_order_relaxed)) return failure_es(kCancelled);
+        received += bytes.size();
+        if (received > offer.bytes) return failure_es("El paquete recibido excede el tamaño esperado.");
+        digest.update(bytes);
+        return append_to_exclusive_temp(temp.value(), bytes);
+      },
+      &cancel);
+  if (!streamed.ok()) return streamed;
+  if (received != offer.bytes || sha256_hex(finish_sha256(digest)) != offer.sha256)
+    return failure_es("El paquete recibido no coincide con el catálogo.");
+  progress.store(offer.bytes, std::memory_order_relaxed);
+  if (cancel.load(std::memory_order_relaxed)) return failure_es(kCancelled);
+  return publish_exclusive_temp(temp.value(), destination);
+}
+
+}  // namespace pellucor
