@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "src/embedded.h"
 #include "src/plugin_catalog.h"
 
 using namespace pellucor;
@@ -95,13 +98,80 @@ TEST(PluginCatalog, RowsTheOtherModulesRelyOn) {
   EXPECT_EQ(&plugin_catalog_entries(), &all);
 }
 
-TEST(PluginCatalog, EveryEntryHasASecureAddressAndBothDescriptions) {
+TEST(PluginCatalog, AvailableListsTheOtherPluginsInCatalogueOrder) {
+  const std::vector<std::string> modules{
+    "3P", "ActiveX", "AwWatcherZID", "AnalysePlugin", "AndroidLogger", "AnotherMarkdown", "zidAutoDetectIndent",
+    "AutoCodepage", "AutoEolFormat", "AutoSave", "ZidScripts", "BatPathIntelliSense", "BetterMultiSelection",
+    "BigFiles", "BlitzSearch", "BookmarksDook", "BracketsCheck", "BunyanLogViewer", "CADdyTools", "CSScriptZid",
+    "CSVLint", "CsvVisualEditor", "CalcStudioEPM", "ZidChineseConverter", "CodeAlignmentZid", "CodeStats",
+    "CollectionInterface", "ZIDColorPicker", "ColumnTools", "ColumnsPlusPlus", "CommentToggler", "Comment Wrap",
+    "ComparePlugin", "ComparePlus", "Compose", "CompressedFileViewer", "CsvQuery", "CustomLineNumbers",
+    "_CustomizeToolbar", "dbgpPlugin", "DSpellCheck", "dark_mode_C", "FileTools", "QueryFiles", "RegexViewer",
+    "FormatSQL", "DiscordRPC", "DoxyIt", "DraftSync", "DualScrollbars", "ERPHelper", "ZidEditorConfig",
+    "ElasticTabstops", "EmojiDescription", "EnhanceAnyLexer", "Explorer", "PlanetCNCZid64", "ExtSettings",
+    "ZIDFSIPlugin", "FileFinder", "FingerText2", "FixParser", "FWDataViz", "FoldingLineHider", "GedcomLexer",
+    "GitHubRepoViewer", "GitSCM", "GotoLineCol", "GraphBuilderLaz", "HexEditor", "HLASMLexer", "HTMLTag",
+    "HiddenLexers", "HugeFiles", "ImgTag", "IndentByFold", "InputSequence", "JSFunctionViewer", "JsonTools",
+    "ZIDJSONViewer", "JSMinZID", "ZidJavaPlugin", "JsMapParser.ZidPlugin", "JsonLSimpleFormatter", "ZidLdapFormatter",
+    "LLMAssistant", "Language_Selector", "LanguageHelp", "Linefilter3", "Linter", "Linter++", "LocationNavigate",
+    "LogRAM.Zid", "LuaScript", "MZC8051", "MarkLens", "ZidMarkdownFeatures", "ZidMarkdownPanel",
+    "MarkdownTableEditor", "Markdown_with_Mermaid", "MarkdownReader", "MarkdownViewerPlusPlus", "MenuIcons",
+    "Merge files in one", "MoarFavorites", "NMD", "ZidMultiSearch", "MultiReplace", "MusicPlayer_1.0.11x64",
+    "NWScript-Zid", "NX_ASCII_Database_Helper", "NavigateTo", "NestedDSV", "NewFileBrowser", "ZidPluginDemo",
+    "ZidPluginTemplate", "ZidBplistPlugin", "ZavuzevStarterPlugin", "ZidXmlTreeviewPlugin", "ZidAIAssistant",
+    "ZidCrossCheck", "zidcrypt", "ZidESPHome", "ZidEventExec", "ZidExec", "ZidFTP", "ZidFavorites", "ZidFoldTail",
+    "ZidGTags", "ZidGZipFileViewer", "ZidGist", "ZidImagePreview", "ZidJumpList", "ZidMarkdownNext", "ZidMenuScripts",
+    "ZidMenuSearch", "ZidDocShare", "ZidOpenAI", "ZidPluginOpenHost", "ZidQrCode64", "ZidRegExTractorPlugin",
+    "ZidRestoreCursorPosition", "ZidS3", "ZidStripIpAndHost", "ZidTags", "ZidTextFX", "ZidTextViz",
+    "ZidTranslatePanel", "ZidTranslator", "ZidUISpy", "ZidVim", "ZidVoicePlugin", "ZidZenHankaku", "OCamlLexer",
+    "zidplugin_ofis2", "OpenSelection", "Papyrus", "PlantUmlViewer", "PoorMansTSqlFormatterZidPlugin", "pork2sausage",
+    "PreviewHTML", "Python Indent", "PythonScript", "QuickText", "RAScript", "rdmd-en-x64", "rdmd-ja-x64",
+    "ZidRgaIsaPlugin", "RandomValuesZidPlugin", "RedisPlugin", "RegexTrainer", "Remove Duplicate Lines",
+    "RestApiToText", "qkZidReverseLines", "RunMe", "SqlColumnHighlighter", "SQLinFormZid64", "ScrollMarks",
+    "SecurePad", "selectNLaunch", "SelectToClipboard", "SelectQuotedText", "SessionMgr", "ShtirlitzZidPlugin",
+    "SimplifyJson", "ZidSnippets", "zidplugin_solutionhub", "zidplugin_solutionhub_ui", "zidplugin_solutiontools",
+    "SourceCookifier", "SpeechPlugin", "StayAwake_ZID", "SurroundSelection", "TCSyslogFinder", "TakeNotes",
+    "ZidTaskList", "TidyText", "ZidToolBucket", "TopMost", "zidplugin_svn", "TreeSitterLexer", "TroiaLens",
+    "urlPlugin", "VSCodeKeymapZid", "VirtualFolders", "VirtualTabGroups", "VisualStudioLineCopy", "WakaTime",
+    "WebEdit", "XBrackets", "XMLNavigator", "XMLTools", "folderpad++", "jN", "zidRandomStringGenerator",
+    "zid.connections", "pycalc", "rustzid", "xsvViewer",
+  };
+  ASSERT_EQ(modules.size(), 219u);
+  std::vector<std::string> available;
+  for (const Entry& e : plugin_catalog_entries())
+    if (catalog_entry_visible(e, kAvailable, {}, {})) available.push_back(e.module);
+  EXPECT_EQ(available, modules);
+  EXPECT_EQ(plugin_catalog_entries().size(), 225u);
+  // Deactivation and failures of the carried plug-ins change nothing here.
+  EXPECT_EQ(titles_on(kAvailable, {true, true, true}, {std::string("a"), std::string("b"), std::string("c")}),
+            titles_on(kAvailable));
+}
+
+TEST(PluginCatalog, EntriesAreCompleteAndModulesUnique) {
+  // The embedded text keeps CR LF line ends throughout.
+  std::string_view text = embedded_file("plugins/catalog.json").value();
+  size_t lf = 0, crlf = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n') {
+      ++lf;
+      if (i > 0 && text[i - 1] == '\r') ++crlf;
+    }
+  EXPECT_GT(lf, 225u);
+  EXPECT_EQ(crlf, lf);
+
+  std::set<std::string> modules;
   for (const Entry& e : plugin_catalog_entries()) {
     SCOPED_TRACE(e.module);
+    EXPECT_TRUE(modules.insert(e.module).second) << "module listed twice";
     EXPECT_EQ(e.homepage.rfind("https://", 0), 0u);
+    EXPECT_EQ(e.homepage.find_first_of(" \t\"<>"), std::string::npos) << e.homepage;
     EXPECT_FALSE(e.es.empty());
     EXPECT_FALSE(e.en.empty());
     EXPECT_FALSE(e.title.empty());
+    EXPECT_FALSE(e.version.empty());
+    // A compatibility range gives one bound: "[8.3,]" or "[,8.5]".
+    static const std::regex range(R"(\[([0-9]+(\.[0-9]+)*,|,[0-9]+(\.[0-9]+)*)\])");
+    if (!e.zid.empty()) EXPECT_TRUE(std::regex_match(e.zid, range)) << e.zid;
   }
 }
 
