@@ -8,6 +8,7 @@
 #include "src/desktop/host_calls.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/ui_state.h"
+#include "src/desktop/updater.h"
 #include "src/export_mode.h"
 #include "src/placement.h"
 #include "src/plugin_host.h"
@@ -34,7 +35,9 @@ void build_settings_lookup(AppState& state) {
       pellucor::build_settings_lookup(state.settings.profile, state.settings.overrides);
 }
 void build_dll_host_options(AppState&) {}
-void load_update_state(AppState&) {}
+void load_update_state(AppState& state) {
+  if (!state.instance.folder.empty()) state.update_state = pellucor::load_update_state(state.instance.folder);
+}
 void check_plugin_config_folder(AppState& state) {
   if (state.instance.folder.empty()) return;
   state.converter = load_converter_settings(state.instance.folder, state.settings.hex_lower, state.settings.hex_spaces);
@@ -110,7 +113,7 @@ namespace pellucor::seams {
 
 bool dialog_open(uint32_t kind) { return host::is_dialog_open(static_cast<int32_t>(kind)); }
 void close_dialog(uint32_t kind) { host::close_dialog(static_cast<int32_t>(kind)); }
-bool start_update_check(AppState&, bool) { return false; }
+bool start_update_check(AppState& state, bool automatic) { return pellucor::start_update_check(state, !automatic); }
 std::optional<std::string> activate_user_language(AppState& state) {
   if (Status committed = commit_user_language(state); !committed) return committed.text().pick(state.settings.spanish);
   return std::nullopt;
@@ -169,8 +172,8 @@ uint32_t today_local() {
 
 namespace pellucor::seams {
 
-void show_download_progress(AppState&) {}
-void collect_update_results(AppState&) {}
+void show_download_progress(AppState& state) { show_update_progress(state); }
+void collect_update_results(AppState& state) { collect_update_result(state); }
 void send_plugin_message(AppState&, const std::optional<std::string>&) {}
 void bring_main_window_to_front() { host::bring_main_window_to_front(); }
 void handle_file_change_reports(AppState& state) {

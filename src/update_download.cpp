@@ -163,12 +163,14 @@ Status download_update(const UpdateState& state, const UpdateOffer& offer, const
   Status streamed = stream_update_source(
       state, offer.file, transport,
       [&](std::string_view bytes) -> Status {
-        progress.store(received, std::memory_order_relaxed);
         if (cancel.load(std::memory_order_relaxed)) return failure_es(kCancelled);
         received += bytes.size();
         if (received > offer.bytes) return failure_es("El paquete recibido excede el tamaño esperado.");
         digest.update(bytes);
-        return append_to_exclusive_temp(temp.value(), bytes);
+        if (Status written = append_to_exclusive_temp(temp.value(), bytes); !written) return written;
+        // What is on disk counts at once, not only when the next piece comes.
+        progress.store(received, std::memory_order_relaxed);
+        return {};
       },
       &cancel);
   if (!streamed.ok()) return streamed;

@@ -123,6 +123,55 @@ Result<std::string> proxy_settings_text(const Proxy& proxy) {
   return write_json_text(proxy, /*pretty=*/true);
 }
 
+Result<Proxy> parse_proxy_fields(std::string_view host, std::string_view port) {
+  auto trim = [](std::string_view t) {
+    const char* blanks = " \t\r\n\f\v";
+    size_t start = t.find_first_not_of(blanks);
+    if (start == std::string_view::npos) return std::string_view();
+    return t.substr(start, t.find_last_not_of(blanks) - start + 1);
+  };
+  host = trim(host);
+  port = trim(port);
+  if (host.empty() && port.empty()) return Proxy{};
+  std::string_view digits = !port.empty() && port[0] == '+' ? port.substr(1) : port;
+  uint32_t value = 0;
+  if (!port.empty()) {
+    bool ok = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // Leading zeros are digits like any other; only the value is bounded.
+    for (char c : digits) {
+      if (!ok) break;
+      value = value * 10 + static_cast<uint32_t>(c - '0');
+      if (value > 65535) ok = false;
+    }
+    if (!ok) return failure_es("Puerto de proxy no válido.");
+  }
+  Proxy proxy{std::string(host), static_cast<uint16_t>(value)};
+  if (Status st = check_update_proxy(proxy); !st.ok()) return st.error();
+  return proxy;
+}
+
+Status save_proxy_settings(const Proxy& proxy, const std::filesystem::path& profile) {
+  auto text = proxy_settings_text(proxy);
+  if (!text.ok()) return text.error();
+  const std::filesystem::path file = profile / "update-proxy.json";
+  struct stat st;
+  if (::lstat(file.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return failure_es(kNotLocalFile);
+    // A file that cannot be read is not written over either.
+    OwnedFd f(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (!f) return errno == ELOOP ? Failure(failure_es(kNotLocalFile)) : system_failure(errno, file.string());
+  } else if (errno != ENOENT) {
+    return system_failure(errno, file.string());
+  }
+  return write_file_atomically(file.string(), text.value(), ExpectedDisk::unchecked(), kPrivateFileMode);
+}
+
+Status apply_proxy_settings(UpdateState& state, const Proxy& proxy) {
+  if (Status st = check_update_proxy(proxy); !st.ok()) return st;
+  state.proxy = proxy;
+  return {};
+}
+
 Result<UpdateSource> check_update_source(const Location& location) {
   std::string_view s = location.source;
   constexpr std::string_view https = "https://";

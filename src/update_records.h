@@ -86,6 +86,17 @@ Result<Proxy> load_update_proxy(const std::filesystem::path& file);
 // The text the Proxy Settings dialog writes: the checked record, indented.
 Result<std::string> proxy_settings_text(const Proxy& proxy);
 
+// The two boxes of the Proxy Settings dialog, trimmed: both empty give no
+// proxy; the port is decimal digits after an optional "+" up to 65535 ("Puerto
+// de proxy no válido."), empty meaning 0; the pair is then checked as
+// check_update_proxy does.
+Result<Proxy> parse_proxy_fields(std::string_view host, std::string_view port);
+
+// Checks the proxy and writes update-proxy.json of the profile atomically
+// (created or replaced). An existing one that is a link or a folder ("Se
+// esperaba un archivo local normal.") or that cannot be read is left alone.
+Status save_proxy_settings(const Proxy& proxy, const std::filesystem::path& profile);
+
 // Where the catalogue is: an https:// address with a valid host and a path of
 // segments of letters, digits and - . _ ~ (no . or .. segment), or a path
 // without :// whose name ends in .json in any letter case.
@@ -107,6 +118,9 @@ struct UpdateState {
   std::optional<Proxy> proxy;
 };
 Result<UpdateState> load_update_source(const std::filesystem::path& profile);
+
+// Puts a checked proxy into the state; a refused one leaves the old proxy.
+Status apply_proxy_settings(UpdateState& state, const Proxy& proxy);
 
 // The package a newer catalogue offers to this copy.
 struct UpdateOffer {

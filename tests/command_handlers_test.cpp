@@ -64,9 +64,9 @@ TEST_F(CommandHandlers, ACommandIsAvailableOnlyWithAHandler) {
 // A name outside the availability rules stays unavailable even with a handler.
 TEST_F(CommandHandlers, TheAvailabilityRulesStillApply) {
   register_commands(&record, {"IDM_UPDATE_ZID"});
-  state.update_state_loaded = false;
+  state.update_state.reset();
   EXPECT_FALSE(command_available(state, "IDM_UPDATE_ZID"));
-  state.update_state_loaded = true;
+  state.update_state.emplace();
   EXPECT_TRUE(command_available(state, "IDM_UPDATE_ZID"));
 }
 
@@ -116,6 +116,7 @@ TEST_F(CommandHandlers, StagesOrderRecordingAndTheMacroGate) {
 // Every registered name is a command the table knows, or a name the
 // availability rules accept, so no handler hides behind a typo.
 TEST_F(CommandHandlers, EveryRegisteredNameIsAvailable) {
+  state.update_state.emplace();  // the update commands are offered only with an update state
   for (const std::string& name : registered_command_names())
     EXPECT_TRUE(command_available(state, name) || macro_gate(state, name) != MacroAvailability::NotMacro) << name;
 }

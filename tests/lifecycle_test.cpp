@@ -6,6 +6,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "host/fake_host.h"
 #include "src/profile.h"
@@ -32,7 +34,7 @@ TEST(LoadingTime, LabelTwoSpacesWholeMilliseconds) {
 
 TEST(UpdateCheckDue, OnlyOnTheDefaultProfileWithTheRightModeAndDate) {
   AppState s;
-  s.update_state_loaded = true;
+  s.update_state.emplace();
   s.instance.folder = "/home/u/.config/Pellucor";
   s.default_profile_folder = "/home/u/.config//Pellucor/";
   s.settings.updates = Schedule{1, 15, 20261231};
@@ -54,7 +56,7 @@ TEST(UpdateCheckDue, OnlyOnTheDefaultProfileWithTheRightModeAndDate) {
     s.instance.folder = c.folder;
     EXPECT_EQ(update_check_due(s, c.mode, c.today), c.due) << int(c.mode) << " " << c.today << " " << c.folder;
   }
-  s.update_state_loaded = false;
+  s.update_state.reset();
   s.instance.folder = "/home/u/.config/Pellucor";
   s.quick_print_run = false;
   EXPECT_FALSE(update_check_due(s, 1, 20270101));
@@ -75,20 +77,31 @@ class QuitTest : public ::testing::Test {
 };
 
 TEST_F(QuitTest, ARunningDownloadAsksAndContinuingKeepsTheWindow) {
-  state.download_running = state.downloading = true;
+  // A download that runs until it is cancelled.
+  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_TRUE(state.update_worker.start(
+      "ostrel-update",
+      [cancelled](const WorkerControl& control) -> Result<UpdateOutcome> {
+        while (!control.cancelled()) std::this_thread::yield();
+        cancelled->store(true);
+        return failure_es("Descarga cancelada.");
+      },
+      spanish_only("Se interrumpió la consulta.")));
+  state.update_downloading = true;
   state.settings.spanish = false;
   quit_application(state);  // the box is escaped: its safe choice is to continue
   ASSERT_EQ(host::fake_host().boxes.size(), 1u);
   EXPECT_EQ(host::fake_host().boxes[0].text, "Cancel download and quit?");
   EXPECT_EQ(host::fake_host().boxes[0].choices, "Quit\nContinue download");
   EXPECT_EQ(host::fake_host().quit_posts, 0);
-  EXPECT_TRUE(state.download_running);
+  EXPECT_TRUE(state.update_worker.running());
 
   host::fake_host().box_answers = {0};
   quit_application(state);
   EXPECT_EQ(host::fake_host().quit_posts, 1);
-  EXPECT_FALSE(state.download_running);
-  EXPECT_FALSE(state.downloading);
+  EXPECT_FALSE(state.update_worker.running());
+  EXPECT_FALSE(state.update_downloading);
+  while (!cancelled->load()) std::this_thread::yield();  // the worker was told to stop
 }
 
 TEST_F(QuitTest, WithoutASessionTheOldSessionFileGoes) {

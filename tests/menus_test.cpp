@@ -208,7 +208,7 @@ TEST_F(Menus, RowsLeftOutByStateAndByTheUser) {
   EXPECT_EQ(item(num("RUN_SELECTED")), nullptr);
   EXPECT_EQ(item(num("IDM_WINDOW_MRU_FIRST"))->label, "&1: new 1");
 
-  state.update_state_loaded = true;
+  state.update_state.emplace();
   rebuild();
   EXPECT_EQ(item(num("IDM_UPDATE_ZID"))->label, "&Update Pellucor");
   help = menu("&?");
@@ -334,7 +334,7 @@ TEST_F(Menus, MenuItemStateRules) {
       {"IDM_MACRO_STOPRECORDINGMACRO", [](Menus& t, Document&) { t.state.macro.recording = true; }, kItemEnabled},
       // Not available in this run.
       {"IDM_UPDATE_ZID", none, 0},
-      {"IDM_UPDATE_ZID", [](Menus& t, Document&) { t.state.update_state_loaded = true; }, kItemEnabled},
+      {"IDM_UPDATE_ZID", [](Menus& t, Document&) { t.state.update_state.emplace(); }, kItemEnabled},
       {"PLUGIN_CMD_HEX", [](Menus& t, Document&) { t.state.settings.disabled_plugins[1] = true; }, 0},
       // Panes, panels and frame modes.
       {"IDM_VIEW_GOTO_ANOTHER_VIEW", none, 0},

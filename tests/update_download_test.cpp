@@ -1,11 +1,7 @@
-// The update check and download against a local HTTPS server: a Python
-// http.server with a certificate made for the test run, trusted through the
-// transport's CA file. Nothing here reaches another host.
+// The update check and download against the local HTTPS server of
+// tests/update_server.h.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,117 +11,29 @@
 
 #include "src/file_io.h"
 #include "src/update_download.h"
-
-extern char** environ;
+#include "tests/update_server.h"
 
 using namespace pellucor;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Files under the served folder are sent as they are; /redirect/... answers
-// with a redirect to the same path under /feed/; /slow/... sends the file of
-// that path under /feed/ one byte every 300 ms.
-constexpr const char* kServer = R"PY(
-import http.server, os, ssl, sys, time
-root, cert, key, port_file = sys.argv[1:5]
-class Handler(http.server.BaseHTTPRequestHandler):
-    def log_message(self, *args): pass
-    def do_GET(self):
-        if self.path.startswith('/redirect/'):
-            self.send_response(302)
-            self.send_header('Location', '/feed/' + self.path[len('/redirect/'):])
-            self.send_header('Content-Length', '0')
-            self.end_headers()
-            return
-        slow = self.path.startswith('/slow/')
-        rel = 'feed/' + self.path[len('/slow/'):] if slow else self.path.lstrip('/')
-        name = os.path.join(root, rel)
-        if not os.path.isfile(name):
-            self.send_error(404)
-            return
-        data = open(name, 'rb').read()
-        self.send_response(200)
-        self.send_header('Content-Length', str(len(data)))
-        self.end_headers()
-        try:
-            if slow:
-                for i in range(len(data)):
-                    self.wfile.write(data[i:i+1]); self.wfile.flush(); time.sleep(0.3)
-            else:
-                self.wfile.write(data)
-        except OSError:
-            pass
-server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)
-server.daemon_threads = True
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(cert, key)
-server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(port_file + '.new', 'w') as f: f.write(str(server.server_address[1]))
-os.rename(port_file + '.new', port_file)
-server.serve_forever()
-)PY";
-
-int run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string entry(const std::string& file, uint64_t bytes, const std::string& sha) {
-  return R"({"file":")" + file + R"(","bytes":)" + std::to_string(bytes) + R"(,"sha256":")" + sha + R"("})";
-}
-
-std::string catalogue(const std::string& version, const std::string& packages) {
-  return R"({"product":"Pellucor","version":")" + version + R"(","packages":[)" + packages + "]}";
-}
+using pellucor::testing::catalogue_text;
+using pellucor::testing::package_entry;
+using pellucor::testing::write_served_file;
 
 class UpdateServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = fs::temp_directory_path() / ("pellucor-update-server-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "served");
-    std::ofstream(dir_ / "server.py") << kServer;
-    ASSERT_EQ(run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1", "-subj", "/CN=localhost",
-                   "-addext", "subjectAltName=DNS:localhost", "-keyout", (dir_ / "key.pem").string(), "-out",
-                   (dir_ / "cert.pem").string()}),
-              0);
-    std::vector<std::string> args = {"python3",
-                                      (dir_ / "server.py").string(),
-                                      (dir_ / "served").string(),
-                                      (dir_ / "cert.pem").string(),
-                                      (dir_ / "key.pem").string(),
-                                      (dir_ / "port").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawnp(&server_, "python3", nullptr, nullptr, argv.data(), environ), 0);
-    for (int i = 0; i < 200 && !fs::exists(dir_ / "port"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream(dir_ / "port") >> port_;
-    ASSERT_GT(port_, 0) << "the test server did not start";
+    ASSERT_EQ(server_.start(dir_), "");
+    port_ = server_.port();
   }
-  static void TearDownTestSuite() {
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-    }
-    fs::remove_all(dir_);
-  }
+  static void TearDownTestSuite() { server_.stop(); }
   void SetUp() override {
     fs::remove_all(dir_ / "out");
     fs::create_directories(dir_ / "out");
-    transport_.ca_file = (dir_ / "cert.pem").string();
+    transport_.ca_file = server_.ca_file();
   }
 
   static UpdateState remote(const std::string& path) {
@@ -140,9 +48,9 @@ class UpdateServer : public ::testing::Test {
     std::string package(size, '\0');
     for (size_t i = 0; i < size; ++i) package[i] = static_cast<char>(i * 7 + 3);
     std::string name = update_package_name("0.3.0");
-    write_file(dir_ / "served" / feed / name, package);
-    write_file(dir_ / "served" / feed / "catalogue.json",
-               catalogue("0.3.0", entry(name, announced_bytes.value_or(size),
+    write_served_file(dir_ / "served" / feed / name, package);
+    write_served_file(dir_ / "served" / feed / "catalogue.json",
+               catalogue_text("0.3.0", package_entry(name, announced_bytes.value_or(size),
                                         announced_sha.value_or(sha256_hex(sha256_of_bytes(package))))));
     return package;
   }
@@ -159,7 +67,7 @@ class UpdateServer : public ::testing::Test {
   }
 
   static inline fs::path dir_;
-  static inline pid_t server_ = 0;
+  static inline pellucor::testing::UpdateTestServer server_;
   static inline int port_ = 0;
   UpdateTransport transport_;
 };

@@ -29,11 +29,20 @@
 #include "src/settings.h"
 #include "src/storage.h"
 #include "src/udl_profile.h"
+#include "src/update_download.h"
+#include "src/update_records.h"
 #include "src/workers.h"
 #include "src/word_index.h"
 #include "src/workspace.h"
 
 namespace pellucor {
+
+// What the update worker found: no newer version, an offer, or the verified
+// package at its path.
+struct UpdateOutcome {
+  std::optional<UpdateOffer> offer;  // a check that found a newer version
+  std::optional<std::string> downloaded;  // a finished download: the package's path
+};
 
 // The running find in files and replace in files (src/desktop/find_in_files.h,
 // src/desktop/replace_in_files.h).
@@ -422,13 +431,15 @@ struct AppState {
   // The Preferences dialog between its builds.
   PreferencesDialogState preferences;
 
-  // Updates and quitting.
-  bool update_state_loaded = false;  // the update state of the profile was read
-  bool quit_confirmed = false;       // the tick re-runs a quit after an update check
-  bool quit_pending = false;         // an update check started by the quit runs
-  bool download_running = false;     // a download worker exists
-  bool downloading = false;
-  bool update_offer = false;
+  // Updates (src/desktop/updater.h) and quitting.
+  std::optional<UpdateState> update_state;  // absent: updates are off for this run
+  UpdateTransport update_transport;         // time limits and trusted certificates of the requests
+  std::optional<UpdateOffer> update_offer;  // the newer version last found
+  WorkerHandle<Result<UpdateOutcome>> update_worker;  // the running check or download
+  bool update_downloading = false;          // the worker is a download
+  bool update_check_interactive = false;    // the running or last check was asked for by the user
+  bool quit_after_update = false;           // a quit waits for the update dialog
+  bool quit_resumed = false;                // the quit runs again; its update steps are skipped once
   std::string default_profile_folder;
 
   // Commands: the shortcut tables and the macro recorder.

@@ -7,6 +7,7 @@
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/recent_list.h"
+#include "src/desktop/updater.h"
 #include "src/paths.h"
 #include "src/startup_services.h"
 
@@ -72,7 +73,7 @@ std::string loading_time_text(uint64_t milliseconds, bool spanish) {
 }
 
 bool update_check_due(const AppState& s, uint8_t mode, uint32_t today) {
-  return s.update_state_loaded && !s.quick_print_run && same_path(s.instance.folder, s.default_profile_folder) &&
+  return s.update_state.has_value() && !s.quick_print_run && same_path(s.instance.folder, s.default_profile_folder) &&
          s.settings.updates.mode == mode && today >= s.settings.updates.next;
 }
 
@@ -99,7 +100,7 @@ void run_post_start_work(AppState& s) {
   if (s.help_requested) show_command_line_help(s.settings.spanish);
   // 5.
   if (update_check_due(s, 1, seams::today_local())) {
-    s.quit_pending = false;
+    s.quit_after_update = false;
     seams::start_update_check(s, true);
   }
 }
@@ -128,28 +129,26 @@ void end_on_signal(AppState& s) {
 void quit_application(AppState& s) {
   const bool spanish = s.settings.spanish;
   // 1.
-  const bool resumed = s.quit_confirmed;
-  s.quit_confirmed = false;
+  const bool resumed = s.quit_resumed;
+  s.quit_resumed = false;
   if (!resumed) {
-    // 2. A download running or offered.
-    if (s.download_running || seams::dialog_open(29)) {
-      if (s.downloading) {
+    // 2. A check or a download running, or the update dialog open.
+    if (s.update_worker.running() || seams::dialog_open(29)) {
+      if (s.update_downloading) {
         uint32_t choice = message_box("Pellucor", spanish ? "¿Cancelar la descarga y salir?" : "Cancel download and quit?",
                                       spanish ? std::vector<std::string>{"Salir", "Continuar descarga"}
                                               : std::vector<std::string>{"Quit", "Continue download"},
                                       1);
         if (choice != 0) return;
       }
-      s.download_running = false;  // dropping the worker cancels it
-      s.quit_pending = false;
-      s.downloading = false;
-      s.update_offer = false;
-      if (seams::dialog_open(29)) seams::close_dialog(29);
+      // The worker is cancelled; the quit does not wait for it.
+      s.quit_after_update = false;
+      finish_update(s);
     } else if (update_check_due(s, 2, seams::today_local())) {
       // 3. The check due at quit: the tick resumes the quit when it ends.
-      s.quit_pending = true;
+      s.quit_after_update = true;
       if (seams::start_update_check(s, true)) return;
-      s.quit_pending = false;
+      s.quit_after_update = false;
     }
   }
   // 4. A definition that cannot be stored never keeps the program open: the

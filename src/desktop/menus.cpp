@@ -297,7 +297,7 @@ class MenuWalk {
     const AppState& s = state_;
     const bool spanish = s.settings.spanish;
     send(kMenuBegin, command_entry_by_name("IDM_ABOUT")->num, {}, 0, {}, spanish ? 1 : 0);
-    const bool updates = s.update_state_loaded;
+    const bool updates = s.update_state.has_value();
     const bool no_recent = s.recent_files.empty();
     const bool plugins_off = s.no_plugin;
     const auto& disabled = s.settings.disabled_plugins;

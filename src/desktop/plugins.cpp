@@ -138,7 +138,7 @@ void run_builtin_plugin(AppState& state, std::string_view key) {
 void install_plugin_commands() {
   register_commands(
       [](AppState& state, std::string_view name) {
-        const AvailabilityState availability{state.update_state_loaded, state.no_plugin,
+        const AvailabilityState availability{state.update_state.has_value(), state.no_plugin,
                                              state.settings.disabled_plugins};
         if (!is_plugin_command_available(availability, name)) return;
         run_builtin_plugin(state, lower_ascii(name.substr(kPrefix.size())));

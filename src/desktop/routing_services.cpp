@@ -24,6 +24,8 @@
 #include "src/desktop/dialogs/conversion_panel.h"
 #include "src/desktop/dialogs/digest_dialog.h"
 #include "src/desktop/dialogs/import_export_dialog.h"
+#include "src/desktop/dialogs/proxy_dialog.h"
+#include "src/desktop/dialogs/update_dialog.h"
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
@@ -147,6 +149,8 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kConversionPanelKind) return run_conversion_panel_action(state, static_cast<int32_t>(id));
   if (dialog == kPathDialogKind) return path_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kImportExportDialogKind) return import_export_dialog_action(state, static_cast<int32_t>(id));
+  if (dialog == kUpdateDialogKind) return update_dialog_command(state, static_cast<int32_t>(id));
+  if (dialog == kProxyDialogKind) return proxy_dialog_command(state, static_cast<int32_t>(id));
   if (dialog >= INT32_MIN && dialog <= INT32_MAX)
     run_preferences_dialog_action(state, static_cast<int32_t>(dialog), static_cast<int32_t>(id));
 }
@@ -243,8 +247,7 @@ void drop_windows_dialog(AppState& state) { pellucor::drop_windows_dialog(state)
 void on_plugins_admin_event(AppState&, intptr_t) {}
 void show_plugins_admin(AppState&) {}
 void install_plugin_dll(AppState&) {}
-void start_update_download(AppState&, int) {}
-void show_proxy_dialog(AppState&) {}
+void start_update_download(AppState& state, int mode) { update_dialog_command(state, mode); }
 
 // ---- shell, files and folders of the window layer ----
 void reveal_in_explorer(const std::string& path) { host::show_in_file_manager(to_c_string(path).c_str()); }

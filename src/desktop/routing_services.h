@@ -100,7 +100,6 @@ void on_plugins_admin_event(AppState& state, intptr_t action);
 void show_plugins_admin(AppState& state);
 void install_plugin_dll(AppState& state);
 void start_update_download(AppState& state, int mode);
-void show_proxy_dialog(AppState& state);
 
 // ---- shell, files and folders of the window layer ----
 void reveal_in_explorer(const std::string& path);

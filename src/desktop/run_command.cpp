@@ -34,6 +34,7 @@
 #include "src/desktop/online.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/shell_services.h"
+#include "src/desktop/updater.h"
 #include "src/file_io.h"
 #include "src/startup_services.h"
 #include "src/themes.h"
@@ -334,7 +335,7 @@ void run_command(AppState& state, const std::string& name) {
 }
 
 bool command_available(const AppState& state, std::string_view name) {
-  AvailabilityState availability{state.update_state_loaded, state.no_plugin, state.settings.disabled_plugins};
+  AvailabilityState availability{state.update_state.has_value(), state.no_plugin, state.settings.disabled_plugins};
   return is_command_available(availability, name) && command_has_handler(name);
 }
 
@@ -474,6 +475,8 @@ void register_core_commands() {
   register_panel_commands();
   register_switcher_commands();
   register_results_panel_commands();
+  // The update check and the proxy of its requests.
+  register_updater_commands();
 }
 
 }  // namespace pellucor

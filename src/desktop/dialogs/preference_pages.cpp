@@ -524,7 +524,7 @@ int32_t start_state(AppState& s, uint32_t page, int32_t id) {
 
 // Controls the builder leaves out.
 bool present(const AppState& s, int32_t id) {
-  if (id == 6365 || id == 6364) return s.update_state_loaded;
+  if (id == 6365 || id == 6364) return s.update_state.has_value();
   return true;
 }
 
