@@ -1,0 +1,293 @@
+// Updates in the window, against the local HTTPS server of
+// tests/update_server.h: the update command chosen in the menu shows the
+// newer version, its download shows its progress and ends verified and shown
+// in its folder, a package of another digest is refused and removed, Cancel
+// stops a download, and the proxy dialog keeps what is typed into it.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QUrl>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "src/desktop/dialogs/proxy_dialog.h"
+#include "src/desktop/dialogs/update_dialog.h"
+#include "src/file_io.h"
+#include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/modal_helper.h"
+#include "tests/update_server.h"
+
+// Showing a file in its folder goes to the freedesktop file manager over the
+// session bus when there is one; this run has none, so the folder is opened
+// through the desktop services, which the test takes over.
+[[maybe_unused]] const bool no_session_bus = [] { return unsetenv("DBUS_SESSION_BUS_ADDRESS") == 0; }();
+
+class OpenedUrls : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url); }
+};
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::control_of;
+using testing_support::dialog_of;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+void click(QAbstractButton* button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::string label_text(int32_t kind, int32_t id) {
+  auto* label = control_of<QLabel>(kind, id);
+  return label ? label->text().toStdString() : "<none>";
+}
+
+std::string button_text(int32_t kind, int32_t id) {
+  auto* button = control_of<QAbstractButton>(kind, id);
+  return button ? button->text().toStdString() : "<none>";
+}
+
+// Types the path into the next save dialog and accepts it, as a person would.
+void save_as(const fs::path& path) {
+  testing_support::on_next_modal<QFileDialog>([path](QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    name->setText(QString::fromStdString(path.string()));
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+}
+
+class UpdaterWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(server_.start(fs::temp_directory_path() / ("pellucor-gui-update-" + std::to_string(::getpid()))), "");
+  }
+  static void TearDownTestSuite() { server_.stop(); }
+
+  void SetUp() override {
+    char folder[] = "/tmp/pellucor-gui-updater-XXXXXX";
+    root = ::mkdtemp(folder);
+    profile = root / "profile";
+    downloads = root / "downloads";
+    fs::create_directories(profile);
+    fs::create_directories(downloads);
+    for (const char* scheme : {"file", "http", "https"}) QDesktopServices::setUrlHandler(scheme, &opened, "open");
+  }
+  void TearDown() override {
+    for (int32_t kind : {kUpdateDialogKind, kProxyDialogKind})
+      if (host::is_dialog_open(kind)) host::close_dialog(kind);
+    take_app_state().reset();
+    host::host_state().main->hide();
+    for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+    fs::remove_all(root);
+  }
+
+  // Serves version 0.3.0 under /gate/<feed>/ with a package of 4000 bytes
+  // whose announced digest is `sha` (the real one when empty); `gated` holds
+  // back its second half until release().
+  std::string publish(const std::string& feed, bool gated, const std::string& sha = "") {
+    std::string package(4000, '\0');
+    for (size_t i = 0; i < package.size(); ++i) package[i] = static_cast<char>(i * 31 + 5);
+    const std::string name = update_package_name("0.3.0");
+    const fs::path folder = server_.served() / feed;
+    fs::remove_all(folder);
+    testing::write_served_file(folder / name, package);
+    testing::write_served_file(
+        folder / "catalogue.json",
+        testing::catalogue_text("0.3.0", testing::package_entry(name, package.size(),
+                                                                sha.empty() ? sha256_hex(sha256_of_bytes(package)) : sha)));
+    feed_ = feed;
+    if (!gated) release();
+    return package;
+  }
+  void release() { testing::write_served_file(server_.served() / feed_ / "release", ""); }
+
+  // The window with a profile whose updates.json names the feed.
+  void open_window() {
+    testing::write_served_file(profile / "updates.json",
+                               R"({"source":")" + server_.address("/gate/" + feed_ + "/catalogue.json") + R"("})");
+    auto fresh = std::make_unique<AppState>();
+    fresh->instance.folder = profile.string();
+    fresh->default_profile_folder = profile.string();
+    fresh->settings.spanish = false;
+    fresh->update_transport.ca_file = server_.ca_file();
+    seams::load_update_state(*fresh);
+    ASSERT_TRUE(fresh->update_state);
+    testing_support::show_window_with_new_document(std::move(fresh));
+    seams::refresh_menus(state());
+  }
+
+  AppState& state() { return *state_cell_access()->state; }
+
+  // Lets the window run, with the one-second tick raised at once each turn,
+  // until `done` holds (or gives up after a long while).
+  bool tick_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents();
+      event(13, 0, 0, nullptr);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // The menu's update command, up to the newer version shown.
+  void check_from_menu() {
+    ASSERT_EQ(testing_support::choose_menu_command("IDM_UPDATE_ZID"), nullptr);
+    QDialog* dialog = dialog_of(kUpdateDialogKind);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Update Pellucor");
+    ASSERT_TRUE(tick_until([&] { return state().update_offer.has_value(); })) << label_text(kUpdateDialogKind, 4);
+  }
+
+  std::vector<std::string> left_in_downloads() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(downloads)) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  static inline testing::UpdateTestServer server_;
+  std::string feed_;
+  fs::path root, profile, downloads;
+  OpenedUrls opened;
+};
+
+TEST_F(UpdaterWindow, TheOfferIsDownloadedWithProgressVerifiedAndShownInItsFolder) {
+  const std::string package = publish("good", true);
+  open_window();
+  check_from_menu();
+  const UpdateOffer offer = *state().update_offer;
+  EXPECT_EQ(label_text(kUpdateDialogKind, 4),
+            "Pellucor 0.3.0     (Installed 0.2.0)\n" + update_package_name("0.3.0") + "   ·   4000 bytes");
+  ASSERT_NE(control_of<QLineEdit>(kUpdateDialogKind, 5), nullptr);
+  EXPECT_EQ(control_of<QLineEdit>(kUpdateDialogKind, 5)->text().toStdString(), sha256_hex(sha256_of_bytes(package)));
+  EXPECT_EQ(button_text(kUpdateDialogKind, 1), "Download…");
+  EXPECT_EQ(button_text(kUpdateDialogKind, 2), "Close");
+
+  const fs::path target = downloads / offer.file;
+  save_as(target);
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
+  EXPECT_EQ(button_text(kUpdateDialogKind, 2), "Cancel");
+  EXPECT_EQ(control_of<QAbstractButton>(kUpdateDialogKind, 1), nullptr);
+  // The server holds back the second half: the dialog shows the first.
+  ASSERT_TRUE(tick_until([&] { return label_text(kUpdateDialogKind, 4) == update_progress_text(offer, 2000); }))
+      << label_text(kUpdateDialogKind, 4);
+  EXPECT_NE(label_text(kUpdateDialogKind, 4).find("50 %"), std::string::npos);
+  EXPECT_FALSE(fs::exists(target));
+
+  release();
+  ASSERT_TRUE(tick_until([&] { return !state().update_worker.running(); }));
+  EXPECT_EQ(label_text(kUpdateDialogKind, 4),
+            "Size and SHA-256 verified. Open the package to install it.\n\n" + target.string());
+  EXPECT_EQ(button_text(kUpdateDialogKind, 2), "Close");
+  EXPECT_EQ(read_whole_file(target.string()).value(), package);
+  EXPECT_EQ(left_in_downloads(), std::vector<std::string>{offer.file});
+  ASSERT_TRUE(tick_until([&] { return !opened.urls.empty(); }));
+  EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QString::fromStdString(downloads.string())));
+
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 2));
+  EXPECT_FALSE(host::is_dialog_open(kUpdateDialogKind));
+}
+
+TEST_F(UpdaterWindow, APackageOfAnotherDigestIsRefusedAndRemoved) {
+  publish("digest", false, std::string(64, 'e'));
+  open_window();
+  check_from_menu();
+  const fs::path target = downloads / "package.tar.gz";
+  save_as(target);
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
+  ASSERT_TRUE(tick_until([&] { return !state().update_worker.running(); }));
+  EXPECT_EQ(label_text(kUpdateDialogKind, 4),
+            "Could not complete the update.\n\nEl paquete recibido no coincide con el catálogo.");
+  EXPECT_EQ(button_text(kUpdateDialogKind, 1), "Download…");  // it may be tried again
+  EXPECT_TRUE(left_in_downloads().empty());
+  EXPECT_TRUE(opened.urls.empty());
+}
+
+TEST_F(UpdaterWindow, CancelStopsTheDownloadAndLeavesNothing) {
+  publish("cancel", true);
+  open_window();
+  check_from_menu();
+  const UpdateOffer offer = *state().update_offer;
+  save_as(downloads / offer.file);
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
+  ASSERT_TRUE(tick_until([&] { return label_text(kUpdateDialogKind, 4) == update_progress_text(offer, 2000); }));
+  EXPECT_FALSE(left_in_downloads().empty());  // the partial file, under a temporary name
+
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 2));
+  EXPECT_FALSE(host::is_dialog_open(kUpdateDialogKind));
+  EXPECT_FALSE(state().update_worker.running());
+  EXPECT_FALSE(state().update_offer);
+  // The stopped download removes its temporary file on its own thread.
+  EXPECT_TRUE(tick_until([&] { return left_in_downloads().empty(); }));
+  release();
+  EXPECT_FALSE(host::is_dialog_open(kUpdateDialogKind));  // nothing comes back
+}
+
+TEST_F(UpdaterWindow, TheProxyDialogKeepsWhatIsTyped) {
+  publish("proxy", false);
+  open_window();
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_CONFUPDATERPROXY"), nullptr);
+  QDialog* dialog = dialog_of(kProxyDialogKind);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle(), "Proxy Settings");
+  auto* host_box = control_of<QLineEdit>(kProxyDialogKind, kProxyHost);
+  auto* port_box = control_of<QLineEdit>(kProxyDialogKind, kProxyPort);
+  ASSERT_NE(host_box, nullptr);
+  ASSERT_NE(port_box, nullptr);
+  EXPECT_TRUE(host_box->hasFocus());
+
+  QTest::keyClicks(host_box, "proxy.example");
+  QTest::keyClicks(port_box, "99999");
+  {
+    testing::BoxAnswers answers({"OK"});
+    click(control_of<QAbstractButton>(kProxyDialogKind, kProxyOk));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], "Puerto de proxy no válido.");
+  }
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(fs::exists(profile / "update-proxy.json"));
+
+  port_box->clear();
+  QTest::keyClicks(port_box, "3128");
+  click(control_of<QAbstractButton>(kProxyDialogKind, kProxyOk));
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(read_whole_file((profile / "update-proxy.json").string()).value(),
+            "{\n  \"host\": \"proxy.example\",\n  \"port\": 3128\n}");
+  EXPECT_EQ(state().update_state->proxy, (Proxy{"proxy.example", 3128}));
+
+  // Opened again, it shows the proxy in force.
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_CONFUPDATERPROXY"), nullptr);
+  EXPECT_EQ(control_of<QLineEdit>(kProxyDialogKind, kProxyHost)->text(), "proxy.example");
+  EXPECT_EQ(control_of<QLineEdit>(kProxyDialogKind, kProxyPort)->text(), "3128");
+}
+
+}  // namespace
+}  // namespace pellucor
+
+#include "updater_test.moc"
