@@ -313,6 +313,10 @@ TEST_F(Updater, TheProxyDialogSavesAndAppliesItsFields) {
       {"proxy.example", "65536", "Puerto de proxy no válido.", {}},
       {"proxy.example", "", "Indica el servidor sin credenciales y un puerto de 1 a 65535.", {}},
       {"user@proxy", "8080", "Indica el servidor sin credenciales y un puerto de 1 a 65535.", {}},
+      {"", "8080", "Indica el servidor sin credenciales y un puerto de 1 a 65535.", {}},
+      {"proxy.example", "+", "Puerto de proxy no válido.", {}},
+      {"proxy.example", "-1", "Puerto de proxy no válido.", {}},
+      {"[::1]", "3128", nullptr, {"[::1]", 3128}},
       {" proxy.example ", " +8080 ", nullptr, {"proxy.example", 8080}},
       {"", "", nullptr, {"", 0}},
   };
