@@ -32,6 +32,13 @@ inline bool edit_reports_change(int32_t dialog, int32_t id) {
   return dialog == 2 && (id == 6238 || id == 6265 || id >= 6100);
 }
 
+// The control whose action Enter raises while the control `focused` holds
+// the focus (the search box's "Next" of the Plugins Admin dialog); 0 for the
+// dialog's default button.
+inline int32_t enter_action(int32_t dialog, int32_t focused) {
+  return dialog == 5 && focused == 5502 ? 5508 : 0;
+}
+
 // What an edit reports of its focus, besides its changes: 0 nothing, 1 its
 // id when it loses the focus, 2 the negated id when it loses the focus, 3 the
 // negated id when it takes the focus.

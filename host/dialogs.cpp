@@ -171,10 +171,16 @@ class PellucorDialog : public QDialog {
       return true;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && plain) {
-      // A focused push button is pressed; otherwise the default button.
-      if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-          button && isAncestorOf(button) && !button->isCheckable()) {
+      // A focused push button is pressed; otherwise the control the focused
+      // one names, else the default button.
+      QWidget* focus = QApplication::focusWidget();
+      if (auto* button = qobject_cast<QPushButton*>(focus); button && isAncestorOf(button) && !button->isCheckable()) {
         button->click();
+        return true;
+      }
+      const int32_t focused = focus && isAncestorOf(focus) ? focus->property("pellucorControlId").toInt() : 0;
+      if (const int32_t id = enter_action(kind_, focused)) {
+        raise_action(kind_, id);
         return true;
       }
       const int32_t id = registry()[kind_].default_id;

@@ -205,8 +205,8 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
     raise(kMenuBarKey, 0, 0);
     return true;
   }
-  if (k == 4 && vk == kVkTab && ctrl && !alt) {
-    raise(kDialogList, 4, shift ? -8 : -7);
+  if ((k == 4 || k == 5) && vk == kVkTab && ctrl && !alt) {
+    raise(kDialogList, k, shift ? -8 : -7);
     return true;
   }
   if (k == 4 && focus && focus->objectName() == QStringLiteral("list7001") && !any_modifier &&

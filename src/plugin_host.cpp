@@ -46,7 +46,7 @@ Failure not_loaded(int slot, int code) {
 }  // namespace
 
 Status load_plugin_copy(const std::string& working_folder, int slot, std::string_view bytes,
-                        const PluginDigests& digests) {
+                        const PluginDigests& digests, const ConverterSettings& converter) {
   if (slot < 0 || slot >= kPluginSlots) return not_loaded(slot, -1);
   auto config = plugin_config_folder(working_folder);
   if (!config) return config.error();
@@ -54,6 +54,8 @@ Status load_plugin_copy(const std::string& working_folder, int slot, std::string
   if (!canonical) return canonical.error();
   if (utf16_units(display_path(*canonical)) + 1 > kConfigPathUnits)
     return failure_es("La ruta de configuración de la DLL es demasiado larga.");
+  if (slot == 1)
+    if (auto ini = ensure_converter_ini(converter, working_folder); !ini) return ini.error();
 
   auto runtime = runtime_folder();
   if (!runtime) return runtime.error();

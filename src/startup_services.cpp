@@ -11,8 +11,7 @@
 #include "src/desktop/updater.h"
 #include "src/export_mode.h"
 #include "src/placement.h"
-#include "src/plugin_host.h"
-#include "src/plugin_store.h"
+#include "src/desktop/dll.h"
 #include "src/desktop/documents_services.h"
 #include "src/profile.h"
 #include "src/settings_store.h"
@@ -34,7 +33,7 @@ void build_settings_lookup(AppState& state) {
   state.settings_lookup =
       pellucor::build_settings_lookup(state.settings.profile, state.settings.overrides);
 }
-void build_dll_host_options(AppState&) {}
+void build_dll_host_options(AppState& state) { state.dll_host = pellucor::build_dll_host_options(state); }
 void load_update_state(AppState& state) {
   if (!state.instance.folder.empty()) state.update_state = pellucor::load_update_state(state.instance.folder);
 }
@@ -84,22 +83,7 @@ void layout_panels(AppState& state) {
   if (state.settings.panels.converter && !state.no_plugin && !state.settings.disabled_plugins[1])
     show_conversion_panel(state);
 }
-void load_plugins(AppState& state, const Args&) {
-  if (state.instance.folder.empty()) return;
-  // The stored copies come from the profile the instance was started for; the
-  // configuration folder is the one the instance works in.
-  const std::string& proper =
-      state.instance.profile_path.empty() ? state.instance.folder : state.instance.profile_path;
-  for (int slot = 0; slot < kPluginSlots; ++slot) {
-    if (!state.settings.native_plugins[slot] || state.settings.disabled_plugins[slot]) continue;
-    auto bytes = verify_stored_plugin(proper, slot);
-    Status loaded = bytes ? load_plugin_copy(state.instance.folder, slot, *bytes) : Status(bytes.error());
-    if (loaded) continue;
-    std::string text = plugin_slot_name(slot) + ": " + loaded.text().pick(state.settings.spanish);
-    std::fprintf(stderr, "Pellucor \u00B7 %s\n", text.c_str());
-    state.plugin_errors[slot] = std::move(text);
-  }
-}
+void load_plugins(AppState& state, const Args&) { load_installed_plugins(state); }
 void refresh_menus(AppState& state) { pellucor::refresh_menus(state); }
 void refresh_status_bar(AppState& state) {
   if (auto refresh = document_services().refresh_status_bar) refresh(state);

@@ -16,7 +16,9 @@
 
 #include "engine/src/tags.h"
 #include "src/converter.h"
+#include "src/desktop/dialogs/plugin_admin.h"
 #include "src/desktop/dialogs/preferences_state.h"
+#include "src/desktop/dll.h"
 #include "src/desktop/find_state.h"
 #include "src/desktop/lookups.h"
 #include "src/encodings.h"
@@ -403,7 +405,10 @@ struct AppState {
 
   // Plug-ins.
   std::array<PluginSlot, 3> plugins{PluginSlot{"mimeTools"}, PluginSlot{"ZidConverter"}, PluginSlot{"ZidExport"}};
+  // Per slot, why its DLL failed to load ("<slot name>: <message>").
   std::array<std::optional<std::string>, 3> plugin_errors;
+  DllHostOptions dll_host;
+  PluginsAdminState plugins_admin;
   // The Converter: its settings read at start, the Conversion Panel's values,
   // and whether the panel was built in this run.
   ConverterSettings converter;

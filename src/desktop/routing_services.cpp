@@ -26,6 +26,7 @@
 #include "src/desktop/dialogs/import_export_dialog.h"
 #include "src/desktop/dialogs/proxy_dialog.h"
 #include "src/desktop/dialogs/update_dialog.h"
+#include "src/desktop/dialogs/plugin_admin.h"
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/find_bar.h"
 #include "src/desktop/goto_dialog.h"
@@ -147,6 +148,7 @@ void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
   if (dialog == kColumnEditorKind) return apply_column_editor(state, static_cast<int32_t>(id));
   if (dialog == kDigestDialogKind) return run_digest_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kConversionPanelKind) return run_conversion_panel_action(state, static_cast<int32_t>(id));
+  if (dialog == kPluginsAdminKind) return plugins_admin_command(state, static_cast<int32_t>(id));
   if (dialog == kPathDialogKind) return path_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kImportExportDialogKind) return import_export_dialog_action(state, static_cast<int32_t>(id));
   if (dialog == kUpdateDialogKind) return update_dialog_command(state, static_cast<int32_t>(id));
@@ -244,9 +246,7 @@ void tab_list_context_command(AppState& state, intptr_t action) { pellucor::tab_
 void drop_windows_dialog(AppState& state) { pellucor::drop_windows_dialog(state); }
 
 // ---- plug-ins and updates ----
-void on_plugins_admin_event(AppState&, intptr_t) {}
-void show_plugins_admin(AppState&) {}
-void install_plugin_dll(AppState&) {}
+void on_plugins_admin_event(AppState& state, intptr_t code) { pellucor::on_plugins_admin_event(state, code); }
 void start_update_download(AppState& state, int mode) { update_dialog_command(state, mode); }
 
 // ---- shell, files and folders of the window layer ----

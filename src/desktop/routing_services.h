@@ -97,8 +97,6 @@ void drop_windows_dialog(AppState& state);
 
 // ---- plug-ins and updates ----
 void on_plugins_admin_event(AppState& state, intptr_t action);
-void show_plugins_admin(AppState& state);
-void install_plugin_dll(AppState& state);
 void start_update_download(AppState& state, int mode);
 
 // ---- shell, files and folders of the window layer ----

@@ -21,6 +21,7 @@
 #include "src/desktop/char_range_dialog.h"
 #include "src/desktop/clipboard.h"
 #include "src/desktop/dialogs/import_export_dialog.h"
+#include "src/desktop/dialogs/plugin_admin.h"
 #include "src/desktop/dialogs/shortcut_mapper.h"
 #include "src/desktop/dialogs/style_configurator.h"
 #include "src/desktop/dialogs/user_language_dialog.h"
@@ -467,6 +468,7 @@ void register_core_commands() {
   register_shortcut_mapper_commands();
   register_run_commands();
   register_style_configurator_commands();
+  register_plugins_admin_commands();
   // The import of the other editor's files.
   register_import_commands();
   // The Preferences dialog.
