@@ -1,0 +1,139 @@
+// The Plugins Admin dialog in the window: opened from the Settings menu, its
+// tab buttons, the search box with Next and Enter, the selected row with its
+// details, and Ctrl+Tab between the tabs.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "src/desktop/menus.h"
+#include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::control_of;
+using testing_support::dialog_of;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+constexpr int32_t kDialog = 5;
+
+void click(QAbstractButton* button) {
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
+QTableWidget* list() { return control_of<QTableWidget>(kDialog, 7001); }
+QLineEdit* search_box() { return control_of<QLineEdit>(kDialog, 5502); }
+std::string details() { return control_of<QPlainTextEdit>(kDialog, 5507)->toPlainText().toStdString(); }
+
+std::vector<std::string> titles() {
+  std::vector<std::string> out;
+  for (int r = 0; r < list()->rowCount(); ++r) out.push_back(list()->item(r, 0)->text().toStdString());
+  return out;
+}
+
+int selected_row() {
+  const auto rows = list()->selectionModel()->selectedRows();
+  return rows.size() == 1 ? rows.front().row() : -1;
+}
+
+bool pressed(int32_t id) { return control_of<QAbstractButton>(kDialog, id)->isChecked(); }
+
+class PluginsAdminWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/pellucor-plugins-XXXXXX";
+    root = ::mkdtemp(folder);
+    fs::create_directories(root / "profile");
+    auto fresh = std::make_unique<AppState>();
+    fresh->instance.folder = (root / "profile").string();
+    fresh->settings.spanish = false;
+    AppState* state = fresh.get();
+    testing_support::show_window_with_new_document(std::move(fresh));
+    refresh_menus(*state);
+  }
+  void TearDown() override {
+    if (host::is_dialog_open(kDialog)) host::close_dialog(kDialog);
+    take_app_state().reset();
+    host::host_state().main->hide();
+    fs::remove_all(root);
+  }
+
+  fs::path root;
+};
+
+TEST_F(PluginsAdminWindow, TabsSearchNextAndCtrlTab) {
+  const char* wrong = testing_support::choose_menu_command("IDM_SETTING_PLUGINADM");
+  ASSERT_EQ(wrong, nullptr) << wrong;
+  QDialog* dialog = dialog_of(kDialog);
+  ASSERT_TRUE(dialog && dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle(), "Plugins Admin");
+  ASSERT_NE(search_box(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), search_box());
+  EXPECT_TRUE(pressed(5520));
+  EXPECT_EQ(details(), "Zavuzev++ x64 catalog. Select a plugin for its purpose and compatibility.");
+
+  click(control_of<QAbstractButton>(kDialog, 5522));
+  EXPECT_TRUE(pressed(5522));
+  EXPECT_FALSE(pressed(5520));
+  ASSERT_EQ(titles(), (std::vector<std::string>{"Mime tools", "Zid Converter", "ZidExport"}));
+  EXPECT_EQ(selected_row(), -1);
+
+  search_box()->setFocus();
+  QTest::keyClicks(search_box(), "z");
+  EXPECT_EQ(selected_row(), -1) << "one character does not search";
+  QTest::keyClicks(search_box(), "id");
+  EXPECT_EQ(selected_row(), 1);
+  EXPECT_EQ(details().rfind("Converts between ASCII text and hexadecimal values.\n", 0), 0u) << details();
+
+  click(control_of<QAbstractButton>(kDialog, 5508));
+  EXPECT_EQ(selected_row(), 2);
+  EXPECT_EQ(details().rfind("Copies or exports styled code as HTML or RTF.\n", 0), 0u) << details();
+  // Enter in the search box is Next: past the last row to the first match.
+  QTest::keyClick(search_box(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(selected_row(), 1);
+
+  // A click on a row selects it.
+  const QRect cell = list()->visualItemRect(list()->item(0, 0));
+  QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  QApplication::processEvents();
+  EXPECT_EQ(selected_row(), 0);
+  EXPECT_EQ(details().rfind("Encodes and decodes Base64, quoted-printable data and URLs.\n", 0), 0u) << details();
+
+  // Ctrl+Tab where the focus is, the list's row just clicked, then the search box.
+  ASSERT_EQ(QApplication::focusWidget(), list());
+  QTest::keyClick(list(), Qt::Key_Tab, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(pressed(5523));
+  EXPECT_TRUE(titles().empty());
+  EXPECT_EQ(details(), "Installed DLLs that failed verification at startup appear here.");
+  search_box()->setFocus();
+  QTest::keyClick(search_box(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(pressed(5522));
+  EXPECT_EQ(titles().size(), 3u);
+  EXPECT_EQ(selected_row(), -1);
+
+  click(control_of<QAbstractButton>(kDialog, 99));
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
+}  // namespace pellucor
