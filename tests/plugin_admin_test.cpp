@@ -17,6 +17,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/dialog_controls.h"
 #include "src/desktop/dispatcher.h"
+#include "src/desktop/dll.h"
 #include "src/desktop/run_command.h"
 #include "src/file_io.h"
 #include "src/profile.h"
@@ -297,6 +298,47 @@ TEST_F(PluginsAdmin, ActivatingAnInstalledSlotThatFailsListsItAsIncompatible) {
   click(kDeactivate);
   EXPECT_TRUE(state.settings.disabled_plugins[2]);
   EXPECT_EQ(titles(), (std::vector<std::string>{"Mime tools", "Zid Converter"}));
+
+  // The converter switched off takes its Conversion Panel with it.
+  host::fake_dialogs().dialogs[9].open = true;
+  select("Zid Converter");
+  click(kDeactivate);
+  EXPECT_FALSE(host::is_dialog_open(9));
+  EXPECT_TRUE(saved().disabled_plugins[1]);
+}
+
+TEST_F(PluginsAdmin, StartUpFailuresAreRecordedPerSlotAndListedAsIncompatible) {
+  state.settings.native_plugins = {true, true, true};
+  state.settings.disabled_plugins[1] = true;
+  ASSERT_TRUE(store_plugin_bytes(state.instance.folder, 2, dll_bytes(2), state.dll_host.digests));
+  const fs::path store = dir_ / "profile" / "plugins" / "Pellucor-x64";
+  std::ofstream(store / "mimeTools.dll") << "MZ not the accepted build";
+
+  state.no_plugin = true;
+  load_installed_plugins(state);
+  EXPECT_EQ(state.plugin_errors, (std::array<std::optional<std::string>, 3>{}));
+  state.no_plugin = false;
+
+  ::testing::internal::CaptureStderr();
+  load_installed_plugins(state);
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  const std::string slot0 = std::string("mimeTools: ") + kUnrecognisedDll;
+  const std::string slot2 = "ZidExport: No se pudo cargar ZidExport (-193)";
+  EXPECT_EQ(state.plugin_errors[0], slot0);
+  EXPECT_FALSE(state.plugin_errors[1]);  // deactivated: not tried
+  EXPECT_EQ(state.plugin_errors[2], slot2);
+  EXPECT_EQ(written, "Pellucor \u00B7 " + slot0 + "\nPellucor \u00B7 " + slot2 + "\n");
+
+  open();
+  click(5523);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Mime tools", "ZidExport"}));
+  click(kInstalledTab);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Mime tools", "ZidExport"}));
+
+  // A slot that starts drops its recorded failure.
+  notify_plugin_started(state, 0);
+  EXPECT_FALSE(state.plugin_errors[0]);
+  EXPECT_EQ(state.plugin_errors[2], slot2);
 }
 
 TEST_F(PluginsAdmin, WithoutPluginsEveryActionIsUnusable) {

@@ -277,4 +277,34 @@ TEST_F(PluginStore, LoadingStopsAtTheWindowsCodeAndLeavesNothing) {
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+TEST_F(PluginStore, TheConverterFindsItsConverterIniBeforeItLoads) {
+  fs::create_directories(dir_ / "runtime");
+  fs::permissions(dir_ / "runtime", fs::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
+  const fs::path ini = dir_ / "profile" / "plugins" / "Config" / "converter.ini";
+  ConverterSettings chosen;
+  chosen.nb_char_per_line = 4;
+  chosen.insert_space = true;
+
+  // Missing: written from the settings, then the load goes on to its end.
+  EXPECT_EQ(load_plugin_copy(profile_, 1, dll_bytes(1), digests_, chosen).text().es,
+            "No se pudo cargar ZidConverter (-193)");
+  EXPECT_EQ(read_whole_file(ini.string()).value(), converter_ini_text(chosen));
+  // There already: kept as the user wrote it.
+  std::ofstream(ini, std::ios::binary | std::ios::trunc) << "[ascii2Hex]\nuppercase=0\n";
+  EXPECT_EQ(load_plugin_copy(profile_, 1, dll_bytes(1), digests_, chosen).text().es,
+            "No se pudo cargar ZidConverter (-193)");
+  EXPECT_EQ(read_whole_file(ini.string()).value(), "[ascii2Hex]\nuppercase=0\n");
+  // The other slots never write it.
+  fs::remove(ini);
+  EXPECT_FALSE(load_plugin_copy(profile_, 2, dll_bytes(2), digests_, chosen));
+  EXPECT_FALSE(fs::exists(ini));
+  // A link in its place stops the load before any copy is made.
+  fs::create_symlink(dir_ / "elsewhere.ini", ini);
+  EXPECT_EQ(load_plugin_copy(profile_, 1, dll_bytes(1), digests_, chosen).text().es, "Ruta no válida para converter.ini.");
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere.ini"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "runtime"));
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 }  // namespace
