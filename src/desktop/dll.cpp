@@ -17,6 +17,11 @@ DllHostOptions build_dll_host_options(const AppState& state) {
   return DllHostOptions{proper, working, expected_plugin_digests()};
 }
 
+const DllHostOptions& plugin_host_options(AppState& state) {
+  if (state.dll_host.working_folder.empty()) state.dll_host = build_dll_host_options(state);
+  return state.dll_host;
+}
+
 std::string plugin_failure_text(const AppState& state, int slot, const Failure& error) {
   return plugin_slot_name(slot) + ": " + error.text.pick(state.settings.spanish);
 }
@@ -24,7 +29,7 @@ std::string plugin_failure_text(const AppState& state, int slot, const Failure& 
 Status load_plugin_dll(AppState& state, int slot, std::string_view bytes) {
   if (slot < 0 || slot >= kPluginSlots || state.plugins[slot].loaded)
     return failure_es("No se pudo cargar " + plugin_slot_name(slot < 0 || slot >= kPluginSlots ? 0 : slot) + " (-1)");
-  const DllHostOptions& host = state.dll_host;
+  const DllHostOptions& host = plugin_host_options(state);
   if (Status loaded = load_plugin_copy(host.working_folder, slot, bytes, host.digests, state.converter); !loaded)
     return loaded;
   state.plugins[slot].loaded = true;
@@ -43,7 +48,8 @@ namespace {
 
 // The stored copy of the slot, verified and loaded.
 Status load_stored_plugin(AppState& state, int slot) {
-  auto bytes = verify_stored_plugin(state.dll_host.store_folder, slot, state.dll_host.digests);
+  const DllHostOptions& host = plugin_host_options(state);
+  auto bytes = verify_stored_plugin(host.store_folder, slot, host.digests);
   if (!bytes) return bytes.error();
   return load_plugin_dll(state, slot, *bytes);
 }
@@ -53,7 +59,9 @@ Status load_stored_plugin(AppState& state, int slot) {
 void apply_plugin_activation(AppState& state, int slot, bool activate) {
   // A loaded slot stays loaded until exit whatever its flag says.
   if (state.plugins[slot].loaded) return;
-  if (!activate || !state.settings.native_plugins[slot] || state.no_plugin) return;
+  if (!activate || !state.settings.native_plugins[slot] || state.no_plugin ||
+      plugin_host_options(state).store_folder.empty())
+    return;
   if (Status loaded = load_stored_plugin(state, slot); !loaded) {
     const std::string text = plugin_failure_text(state, slot, loaded.error());
     state.plugin_errors[slot] = text;
@@ -65,7 +73,7 @@ void apply_plugin_activation(AppState& state, int slot, bool activate) {
 }
 
 void load_installed_plugins(AppState& state) {
-  if (state.dll_host.store_folder.empty() || state.no_plugin) return;
+  if (state.no_plugin || plugin_host_options(state).store_folder.empty()) return;
   for (int slot = 0; slot < kPluginSlots; ++slot) {
     if (!state.settings.native_plugins[slot] || state.settings.disabled_plugins[slot]) continue;
     if (Status loaded = load_stored_plugin(state, slot); !loaded) {

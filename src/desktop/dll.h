@@ -24,6 +24,8 @@ struct DllHostOptions {
 
 // From the instance's folders and the accepted-digest table.
 DllHostOptions build_dll_host_options(const AppState& state);
+// The options of the state, built first when the state has none yet.
+const DllHostOptions& plugin_host_options(AppState& state);
 
 // Loads a slot from bytes already known to be its accepted DLL. A slot that
 // is loaded refuses with "No se pudo cargar <slot> (-1)".

@@ -109,7 +109,8 @@ bool save_with(AppState& state, Change change) {
 
 void remove_installed(AppState& state) {
   const auto slot = selected_slot(state);
-  if (state.no_plugin || !slot || !state.settings.native_plugins[*slot]) return;
+  if (state.no_plugin || !slot || !state.settings.native_plugins[*slot] || plugin_host_options(state).working_folder.empty())
+    return;
   const bool es = state.settings.spanish;
   const std::string question =
       pick(es, "¿Quitar del perfil la DLL instalada? Si está activa, seguirá disponible hasta cerrar Pellucor.",
@@ -123,7 +124,7 @@ void remove_installed(AppState& state) {
     if (s == 1) settings.panels.native_converter = false;
   });
   if (saved) {
-    if (Status removed = remove_stored_plugin(state.dll_host.working_folder, s, state.dll_host.digests); !removed)
+    if (Status removed = remove_stored_plugin(plugin_host_options(state).working_folder, s, plugin_host_options(state).digests); !removed)
       show_error_message(removed.error(), es);
   }
   state.plugin_errors[s].reset();
@@ -159,15 +160,15 @@ bool install_chosen(AppState& state, const std::string& path, const AcceptedDll&
                                "Install a copy in this profile and load it on startup? It will run with the editor's permissions.");
   const std::vector<std::string> choices = es ? std::vector<std::string>{"Cancelar", "Instalar"}
                                               : std::vector<std::string>{"Cancel", "Install"};
-  if (message_box("Pellucor", dll_question(path, s, state.dll_host, false, ask), choices, 0) != 1) return false;
-  if (Status stored = store_plugin_bytes(state.dll_host.working_folder, s, dll.bytes, state.dll_host.digests); !stored) {
+  if (message_box("Pellucor", dll_question(path, s, plugin_host_options(state), false, ask), choices, 0) != 1) return false;
+  if (Status stored = store_plugin_bytes(plugin_host_options(state).working_folder, s, dll.bytes, plugin_host_options(state).digests); !stored) {
     show_error_message(stored.error(), es);
     return true;
   }
   if (!save_with(state, [s](Settings& settings) { settings.native_plugins[s] = true; })) return true;
   // A slot that runs, or is switched off, takes the copy at the next start.
   if (state.plugins[s].loaded || state.settings.disabled_plugins[s]) return true;
-  auto bytes = verify_stored_plugin(state.dll_host.working_folder, s, state.dll_host.digests);
+  auto bytes = verify_stored_plugin(plugin_host_options(state).working_folder, s, plugin_host_options(state).digests);
   Status loaded = bytes ? load_plugin_dll(state, s, *bytes) : Status(bytes.error());
   if (!loaded) show_error_message(loaded.error(), es);
   else notify_plugin_started(state, s);
@@ -183,7 +184,7 @@ void load_chosen(AppState& state, const std::string& path, const AcceptedDll& dl
                              "Enable the plugin on the Deactivated tab first."));
   const std::string ask = pick(es, "¿Cargar este complemento nativo en la sesión actual? Tendrá los mismos permisos que el editor.",
                                "Load this native plugin for this session? It will have the same permissions as the editor.");
-  if (message_box("Pellucor", dll_question(path, s, state.dll_host, true, ask), {"OK", "Cancelar"}, 1) != 0) return;
+  if (message_box("Pellucor", dll_question(path, s, plugin_host_options(state), true, ask), {"OK", "Cancelar"}, 1) != 0) return;
   if (Status loaded = load_plugin_dll(state, s, dll.bytes); !loaded) show_error_message(loaded.error(), es);
   else notify_plugin_started(state, s);
 }
@@ -375,11 +376,12 @@ void plugins_admin_command(AppState& state, int32_t id) {
 }
 
 void install_plugin_dll(AppState& state, bool install) {
-  if (state.no_plugin) return;
+  // Without a profile folder there is no store and no configuration folder.
+  if (state.no_plugin || plugin_host_options(state).working_folder.empty()) return;
   const bool es = state.settings.spanish;
   auto path = ask_open_path(kOpenOneFile, "DLL x64 \u00B7 Zavuzev++ 8.9.9.1", "", es);
   if (!path) return;
-  auto dll = read_accepted_dll(*path, state.dll_host.digests);
+  auto dll = read_accepted_dll(*path, plugin_host_options(state).digests);
   bool refresh = !install;
   if (!dll) {
     show_error_message(dll.error(), es);
