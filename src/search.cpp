@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "src/regex_pcre2.h"
 #include "src/required_literal.h"
 #include "src/search_pcre2.h"
 #include "src/search_utf8.h"
@@ -39,6 +40,12 @@ class Finder {
     Finder f;
     f.text_ = text;
     if (m.mode == SearchMode::Regex) {
+      f.handle_ = &m.regex;
+      // PCRE2 is given valid text only; the engine reports the rest.
+      if (m.pcre2 && !format && utf8_is_valid(text)) {
+        f.pcre2_ = m.pcre2.get();
+        return f;
+      }
       auto matcher = new_regex_matcher(m.regex, text, format);
       if (!matcher) return matcher.error();
       f.regex_.emplace(std::move(*matcher));
@@ -50,6 +57,18 @@ class Finder {
 
   // The leftmost match starting at or after `pos` (a valid position).
   MatchResult find(size_t pos) {
+    if (pcre2_) {
+      if (!is_char_start(text_, pos)) return failure_es("Posición fuera del texto UTF-8");
+      Match m;
+      const int rc = pcre2_find(*pcre2_, text_, pos, m.start, m.end, PCRE2_NO_UTF_CHECK);
+      if (rc == 0) return std::optional<Match>();
+      if (rc > 0) return std::optional<Match>(m);
+      // Past PCRE2's own limits the engine answers, as it would have.
+      pcre2_ = nullptr;
+      auto matcher = new_regex_matcher(*handle_, text_);
+      if (!matcher) return matcher.error();
+      regex_.emplace(std::move(*matcher));
+    }
     if (regex_) {
       auto r = next_regex_match(*regex_, pos);
       if (!r) return r.error();
@@ -70,6 +89,8 @@ class Finder {
  private:
   std::string_view text_;
   const Pcre2Pattern* pattern_ = nullptr;
+  const Pcre2Pattern* pcre2_ = nullptr;
+  const RegexHandle* handle_ = nullptr;
   std::optional<RegexMatcher> regex_;
   std::string replacement_;
 };
@@ -183,6 +204,8 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
     matcher.regex = std::move(*handle);
     if (auto literal = required_literal(query, match_case))
       if (auto required = literal_pattern(*literal, match_case, false)) matcher.required = std::move(*required);
+    if (auto form = pcre2_form(query, match_case, flags & kSearchDotAll))
+      if (auto compiled = compile_pcre2(*form, PCRE2_UTF)) matcher.pcre2 = std::move(*compiled);
     return matcher;
   }
   std::string literal = matcher.mode == SearchMode::Extended ? expand_extended_escapes(query) : std::string(query);

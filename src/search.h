@@ -54,6 +54,9 @@ struct SearchMatcher {
   // Regex: text every match holds, when the pattern names some; a text
   // without it has no match.
   std::shared_ptr<const Pcre2Pattern> required;
+  // Regex: the same expression on PCRE2, when PCRE2 reads it the same way
+  // (src/regex_pcre2.h); searches without a replacement format run on it.
+  std::shared_ptr<const Pcre2Pattern> pcre2;
   bool jit() const;                             // literal with JIT code
 };
 

@@ -50,13 +50,13 @@ struct MatchBlock {
 }  // namespace
 
 int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
-               size_t& match_end) {
+               size_t& match_end, uint32_t options) {
   thread_local MatchBlock block;
   if (!block.data) return PCRE2_ERROR_NOMEMORY;
   auto* code = static_cast<pcre2_code*>(pattern.code);
   const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.empty() ? "" : subject.data());
-  const int rc = pattern.jit ? pcre2_jit_match(code, s, subject.size(), start, 0, block.data, nullptr)
-                             : pcre2_match(code, s, subject.size(), start, 0, block.data, nullptr);
+  const int rc = pattern.jit ? pcre2_jit_match(code, s, subject.size(), start, options, block.data, nullptr)
+                             : pcre2_match(code, s, subject.size(), start, options, block.data, nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return 0;
   if (rc < 0) return rc;
   // rc 0 means only that the block holds no room for groups; the whole

@@ -35,8 +35,9 @@ std::string pcre2_error_text(int code);
 
 // The leftmost match of `pattern` in `subject` at or after `start`: 1 found
 // (offsets set), 0 none, negative a PCRE2 error code. Uses the JIT code when
-// there is some, and one match block per thread.
+// there is some, and one match block per thread; `options` are PCRE2's match
+// options.
 int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
-               size_t& match_end);
+               size_t& match_end, uint32_t options = 0);
 
 }  // namespace pellucor

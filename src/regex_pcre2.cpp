@@ -1,0 +1,522 @@
+#include "src/regex_pcre2.h"
+
+#include <boost/regex/icu.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "src/utf8.h"
+
+namespace pellucor {
+namespace {
+
+using ClassMask = boost::icu_regex_traits::char_class_type;
+
+constexpr char32_t kCodeLimit = 0x110000;
+
+bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+const boost::icu_regex_traits& traits() {
+  static const boost::icu_regex_traits instance;
+  return instance;
+}
+
+ClassMask class_named(std::u32string_view name) {
+  std::vector<UChar32> chars(name.begin(), name.end());
+  return traits().lookup_classname(chars.data(), chars.data() + chars.size());
+}
+
+// What the engine's case-insensitive mode compares: the lower-case form.
+char32_t lowered(char32_t c, bool icase) { return icase ? static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))) : c; }
+
+// The engine's line separators. Its test compares the last three as 16-bit
+// values, so their images in every plane count too.
+bool is_separator(char32_t c) {
+  if (c == '\n' || c == '\r' || c == '\f') return true;
+  const char32_t low = c & 0xFFFF;
+  return low == 0x85 || low == 0x2028 || low == 0x2029;
+}
+
+// A code point as PCRE2 reads it in any context: letters and digits as
+// themselves, everything else by number.
+std::string code_point_text(char32_t c) {
+  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return std::string(1, char(c));
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "\\x{%x}", static_cast<unsigned>(c));
+  return buffer;
+}
+
+// A set of code points (surrogates never belong: valid UTF-8 holds none).
+class CodeSet {
+ public:
+  template <class Member>
+  static CodeSet of(Member member) {
+    CodeSet s;
+    for (char32_t c = 0; c < kCodeLimit; ++c)
+      if (!is_surrogate(c) && member(c)) s.bits_[c >> 6] |= uint64_t{1} << (c & 63);
+    return s;
+  }
+  bool has(char32_t c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+
+  // The PCRE2 item for the set: a bracket (negated when that is shorter),
+  // a never-matching group when empty, any character when full.
+  std::string pattern() const {
+    const auto in = ranges(false);
+    const auto out = ranges(true);
+    if (in.empty()) return "(?:(?!))";
+    if (out.empty()) return "(?s:.)";
+    const bool negate = out.size() < in.size();
+    std::string text = negate ? "[^" : "[";
+    for (const auto& [lo, hi] : negate ? out : in) {
+      text += member_text(lo);
+      if (hi != lo) {
+        if (hi != lo + 1) text += '-';
+        text += member_text(hi);
+      }
+    }
+    return text + "]";
+  }
+
+ private:
+  std::vector<std::pair<char32_t, char32_t>> ranges(bool complement) const {
+    std::vector<std::pair<char32_t, char32_t>> r;
+    bool open = false;
+    for (char32_t c = 0; c < kCodeLimit; ++c) {
+      const bool take = !is_surrogate(c) && has(c) != complement;
+      if (take && !open) r.emplace_back(c, c);
+      if (take) r.back().second = c;
+      // A surrogate splits a range: PCRE2 takes none in a UTF bracket.
+      open = take;
+    }
+    return r;
+  }
+  static std::string member_text(char32_t c) { return code_point_text(c); }
+  std::vector<uint64_t> bits_ = std::vector<uint64_t>(kCodeLimit / 64);
+};
+
+// One bracket expression (or class escape) as the engine stores it: single
+// characters, ranges and class masks, each already lower-cased when case is
+// ignored, as its compiler does.
+struct SetSpec {
+  std::vector<char32_t> singles;
+  std::vector<std::pair<char32_t, char32_t>> ranges;
+  ClassMask classes = 0;
+  ClassMask negated_classes = 0;
+  bool negated = false;
+};
+
+// The engine's membership test for one character of the text: the character
+// is lower-cased first when case is ignored, then tried against the singles,
+// the ranges (by code point), the classes and the negated classes.
+CodeSet set_of(const SetSpec& spec, bool icase) {
+  SetSpec s = spec;
+  for (auto& c : s.singles) c = lowered(c, icase);
+  for (auto& [lo, hi] : s.ranges) lo = lowered(lo, icase), hi = lowered(hi, icase);
+  if (icase) {
+    static const ClassMask lower = class_named(U"lower"), upper = class_named(U"upper"), alpha = class_named(U"alpha");
+    for (ClassMask* m : {&s.classes, &s.negated_classes})
+      if ((*m & lower) == lower || (*m & upper) == upper) *m |= alpha;
+  }
+  return CodeSet::of([&](char32_t c) {
+    const char32_t col = lowered(c, icase);
+    bool in = false;
+    for (char32_t single : s.singles) in = in || single == col;
+    for (const auto& [lo, hi] : s.ranges) in = in || (lo <= col && col <= hi);
+    in = in || (s.classes != 0 && traits().isctype(static_cast<UChar32>(col), s.classes));
+    in = in || (s.negated_classes != 0 && !traits().isctype(static_cast<UChar32>(col), s.negated_classes));
+    return in != s.negated;
+  });
+}
+
+// Sets are costly to compute (every code point is tried), so the texts are
+// kept, by what defines them.
+std::string set_pattern(const SetSpec& spec, bool icase) {
+  std::string key(1, icase ? 'i' : 'c');
+  auto put = [&key](uint64_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(spec.classes);
+  put(spec.negated_classes);
+  put(spec.negated);
+  for (char32_t c : spec.singles) put(c);
+  key += '|';
+  for (const auto& [lo, hi] : spec.ranges) put((uint64_t{lo} << 32) | hi);
+  static std::mutex lock;
+  static std::map<std::string, std::string> known;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+  }
+  std::string text = set_of(spec, icase).pattern();
+  std::lock_guard<std::mutex> guard(lock);
+  if (known.size() >= 256) known.clear();
+  known.emplace(std::move(key), text);
+  return text;
+}
+
+const std::string& word_pattern(bool negated) {
+  static const std::string word = CodeSet::of([](char32_t c) {
+                                     static const ClassMask w = class_named(U"w");
+                                     return traits().isctype(static_cast<UChar32>(c), w);
+                                   }).pattern();
+  static const std::string other = CodeSet::of([](char32_t c) {
+                                      static const ClassMask w = class_named(U"w");
+                                      return !traits().isctype(static_cast<UChar32>(c), w);
+                                    }).pattern();
+  return negated ? other : word;
+}
+
+const std::string& separator_pattern(bool negated) {
+  static const std::string separators = CodeSet::of(is_separator).pattern();
+  static const std::string others = CodeSet::of([](char32_t c) { return !is_separator(c); }).pattern();
+  return negated ? others : separators;
+}
+
+// The characters of the text that a pattern character matches: itself, and
+// with case ignored every character with the same lower-case form.
+std::string literal_pattern(char32_t c, bool icase) {
+  if (is_surrogate(c)) return "(?:(?!))";
+  if (!icase) return code_point_text(c);
+  // Characters grouped by their lower-case form, for the ones that have one
+  // of another character.
+  static const std::unordered_map<char32_t, std::vector<char32_t>> by_lower = [] {
+    std::unordered_map<char32_t, std::vector<char32_t>> m;
+    for (char32_t x = 0; x < kCodeLimit; ++x)
+      if (!is_surrogate(x) && lowered(x, true) != x) m[lowered(x, true)].push_back(x);
+    return m;
+  }();
+  SetSpec spec;
+  const char32_t target = lowered(c, true);
+  if (lowered(target, true) == target) spec.singles.push_back(target);
+  if (auto it = by_lower.find(target); it != by_lower.end())
+    spec.singles.insert(spec.singles.end(), it->second.begin(), it->second.end());
+  if (spec.singles.empty()) return "(?:(?!))";
+  if (spec.singles.size() == 1) return literal_pattern(spec.singles[0], false);
+  return set_pattern(spec, false);
+}
+
+bool is_hex(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+uint32_t hex_value(char32_t c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// Escaped punctuation that stands for itself in both engines.
+bool is_plain_escape(char32_t c) {
+  static const std::u32string_view plain = U".\\[](){}*+?|^$/-#&~,:;=!\"%@ ";
+  return plain.find(c) != std::u32string_view::npos;
+}
+
+class Translator {
+ public:
+  Translator(std::u32string pattern, bool icase, bool dot_all)
+      : p_(std::move(pattern)), icase_(icase), dot_all_(dot_all) {}
+
+  std::optional<std::string> run() {
+    bool nullable = false;
+    if (!alternation(nullable) || i_ != p_.size()) return std::nullopt;
+    return out_;
+  }
+
+ private:
+  struct Item {
+    bool nullable = false;
+    bool assertion = false;
+  };
+
+  bool at(size_t k, char32_t c) const { return i_ + k < p_.size() && p_[i_ + k] == c; }
+  bool more() const { return i_ < p_.size(); }
+
+  bool alternation(bool& nullable) {
+    if (!sequence(nullable)) return false;
+    while (at(0, '|')) {
+      ++i_;
+      out_ += '|';
+      bool branch = false;
+      if (!sequence(branch)) return false;
+      nullable = nullable || branch;
+    }
+    return true;
+  }
+
+  bool sequence(bool& nullable) {
+    nullable = true;
+    while (more() && p_[i_] != '|' && p_[i_] != ')') {
+      Item item;
+      if (!atom(item)) return false;
+      bool item_nullable = item.nullable;
+      if (!quantifier(item, item_nullable)) return false;
+      nullable = nullable && item_nullable;
+    }
+    return true;
+  }
+
+  bool quantifier(const Item& item, bool& nullable) {
+    if (!more()) return true;
+    const char32_t c = p_[i_];
+    uint32_t min = 0, max = 0;
+    const uint32_t unlimited = UINT32_MAX;
+    std::string text;
+    if (c == '*' || c == '+' || c == '?') {
+      min = c == '+' ? 1 : 0;
+      max = c == '?' ? 1 : unlimited;
+      text = std::string(1, char(c));
+      ++i_;
+    } else if (c == '{') {
+      size_t j = i_ + 1;
+      auto number = [&](uint32_t& v) {
+        const size_t from = j;
+        v = 0;
+        while (j < p_.size() && p_[j] >= '0' && p_[j] <= '9' && j - from < 5) v = v * 10 + (p_[j++] - '0');
+        return j > from && v <= 65535 && !(j < p_.size() && p_[j] >= '0' && p_[j] <= '9');
+      };
+      if (!number(min)) return false;
+      max = min;
+      if (j < p_.size() && p_[j] == ',') {
+        ++j;
+        max = unlimited;
+        if (j < p_.size() && p_[j] != '}' && !number(max)) return false;
+      }
+      if (j >= p_.size() || p_[j] != '}' || max < min) return false;
+      text = "{" + std::to_string(min) + (max == min ? "" : max == unlimited ? "," : "," + std::to_string(max)) + "}";
+      i_ = j + 1;
+    } else {
+      return true;
+    }
+    // An assertion repeated, or a repeat of something that may match
+    // nothing: the engines' rules for empty iterations differ.
+    if (item.assertion || (item.nullable && max > 1)) return false;
+    if (at(0, '?') || at(0, '+')) text += char(p_[i_++]);
+    if (more() && (p_[i_] == '*' || p_[i_] == '+' || p_[i_] == '?' || p_[i_] == '{')) return false;
+    out_ += text;
+    nullable = nullable || min == 0;
+    return true;
+  }
+
+  bool atom(Item& item) {
+    const char32_t c = p_[i_];
+    switch (c) {
+      case '(': return group(item);
+      case '[': return bracket();
+      case '.':
+        ++i_;
+        out_ += dot_all_ ? "(?s:.)" : separator_pattern(true);
+        return true;
+      case '^':
+        ++i_;
+        item = {true, true};
+        out_ += "(?:^|(?<=" + separator_pattern(false) + ")(?!(?<=\\r)\\n))";
+        return true;
+      case '$':
+        ++i_;
+        item = {true, true};
+        out_ += "(?:\\z|(?=" + separator_pattern(false) + ")(?!(?<=\\r)\\n))";
+        return true;
+      case '\\': return escape(item);
+      case '*': case '+': case '?': case '{': case '}': case ']': case ')':
+        return false;
+      default:
+        ++i_;
+        out_ += literal_pattern(c, icase_);
+        return true;
+    }
+  }
+
+  bool group(Item& item) {
+    ++i_;
+    if (at(0, '*')) return false;  // verbs
+    std::string open = "(";
+    if (at(0, '?')) {
+      if (!at(1, ':') && !at(1, '=') && !at(1, '!') && !at(1, '>')) return false;
+      item.assertion = at(1, '=') || at(1, '!');
+      open += "?";
+      open += char(p_[i_ + 1]);
+      i_ += 2;
+    }
+    out_ += open;
+    bool inner = false;
+    if (!alternation(inner) || !at(0, ')')) return false;
+    ++i_;
+    out_ += ')';
+    item.nullable = item.assertion || inner;
+    return true;
+  }
+
+  // A character escape: \t \n \r \f \a \e, \xHH, \x{H...} and punctuation.
+  bool char_escape(char32_t& value) {
+    const char32_t e = p_[i_ + 1];
+    switch (e) {
+      case 't': value = '\t'; break;
+      case 'n': value = '\n'; break;
+      case 'r': value = '\r'; break;
+      case 'f': value = '\f'; break;
+      case 'a': value = 7; break;
+      case 'e': value = 27; break;
+      case 'x': {
+        size_t j = i_ + 2;
+        value = 0;
+        if (j < p_.size() && p_[j] == '{') {
+          ++j;
+          const size_t from = j;
+          while (j < p_.size() && is_hex(p_[j]) && j - from < 6) value = value * 16 + hex_value(p_[j++]);
+          if (j == from || j >= p_.size() || p_[j] != '}' || value > 0x10FFFF) return false;
+          i_ = j + 1;
+          return true;
+        }
+        if (j + 1 >= p_.size() || !is_hex(p_[j]) || !is_hex(p_[j + 1])) return false;
+        value = hex_value(p_[j]) * 16 + hex_value(p_[j + 1]);
+        i_ = j + 2;
+        return true;
+      }
+      default:
+        if (!is_plain_escape(e)) return false;
+        value = e;
+    }
+    i_ += 2;
+    return true;
+  }
+
+  // \w \W \d \D \s \S: the class mask, and whether the escape negates it.
+  static bool class_escape(char32_t e, ClassMask& mask, bool& negated) {
+    const char32_t lower = e | 0x20;
+    if (lower != 'w' && lower != 'd' && lower != 's') return false;
+    negated = e != lower;
+    mask = class_named(std::u32string(1, lower));
+    return mask != 0;
+  }
+
+  bool escape(Item& item) {
+    if (i_ + 1 >= p_.size()) return false;
+    const char32_t e = p_[i_ + 1];
+    ClassMask mask = 0;
+    bool negated = false;
+    if (class_escape(e, mask, negated)) {
+      SetSpec spec;
+      spec.classes = mask;
+      spec.negated = negated;
+      out_ += set_pattern(spec, icase_);
+      i_ += 2;
+      return true;
+    }
+    const std::string& word = word_pattern(false);
+    const std::string& other = word_pattern(true);
+    item = {true, true};
+    switch (e) {
+      case 'b':
+        out_ += "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+        i_ += 2;
+        return true;
+      case 'B':
+        out_ += "(?:(?<=" + word + ")(?=" + word + ")|(?<=" + other + ")(?=" + other + "))";
+        i_ += 2;
+        return true;
+      case 'A':
+        out_ += "\\A";
+        i_ += 2;
+        return true;
+      case 'z':
+        out_ += "\\z";
+        i_ += 2;
+        return true;
+      case 'Z': {
+        const CodeSet trailing = CodeSet::of([&](char32_t c) { return is_separator(lowered(c, icase_)); });
+        out_ += "(?=" + trailing.pattern() + "*\\z)";
+        i_ += 2;
+        return true;
+      }
+      default: break;
+    }
+    item = {};
+    char32_t value = 0;
+    if (!char_escape(value)) return false;
+    out_ += literal_pattern(value, icase_);
+    return true;
+  }
+
+  // A member of a bracket that is one character: plain, or escaped.
+  bool bracket_char(char32_t& value, bool& was_dash) {
+    was_dash = false;
+    if (!more()) return false;
+    const char32_t c = p_[i_];
+    if (c == '\\') return i_ + 1 < p_.size() && char_escape(value);
+    if (c == '[' || c == ']') return false;
+    was_dash = c == '-';
+    value = c;
+    ++i_;
+    return true;
+  }
+
+  bool bracket() {
+    static const std::u32string_view names[] = {U"alnum", U"alpha", U"blank", U"cntrl", U"digit", U"graph", U"lower",
+                                                U"print", U"punct", U"space", U"upper", U"xdigit", U"word"};
+    ++i_;
+    SetSpec spec;
+    if (at(0, '^')) spec.negated = true, ++i_;
+    if (at(0, ']')) return false;
+    bool first = true;
+    for (;;) {
+      if (!more()) return false;
+      const char32_t c = p_[i_];
+      if (c == ']') break;
+      if (c == '[') {
+        if (!at(1, ':')) return false;
+        const size_t close = p_.find(U":]", i_ + 2);
+        if (close == std::u32string::npos) return false;
+        const std::u32string_view name(p_.data() + i_ + 2, close - (i_ + 2));
+        bool known = false;
+        for (auto n : names) known = known || n == name;
+        const ClassMask mask = known ? class_named(name) : 0;
+        if (mask == 0) return false;
+        spec.classes |= mask;
+        i_ = close + 2;
+        if (at(0, '-') && !at(1, ']')) return false;  // a range from a class
+      } else if (ClassMask mask = 0; c == '\\' && i_ + 1 < p_.size() && [&] {
+                   bool negated = false;
+                   if (!class_escape(p_[i_ + 1], mask, negated)) return false;
+                   (negated ? spec.negated_classes : spec.classes) |= mask;
+                   return true;
+                 }()) {
+        i_ += 2;
+        if (at(0, '-') && !at(1, ']')) return false;
+      } else {
+        char32_t low = 0;
+        bool dash = false;
+        if (!bracket_char(low, dash)) return false;
+        // A dash is itself only first or last.
+        if (dash && !first && !at(0, ']')) return false;
+        if (!dash && at(0, '-') && !at(1, ']')) {
+          ++i_;
+          char32_t high = 0;
+          bool high_dash = false;
+          if (!bracket_char(high, high_dash) || high_dash || high < low) return false;
+          spec.ranges.emplace_back(low, high);
+          if (at(0, '-') && !at(1, ']')) return false;
+        } else {
+          spec.singles.push_back(low);
+        }
+      }
+      first = false;
+    }
+    ++i_;
+    out_ += set_pattern(spec, icase_);
+    return true;
+  }
+
+  std::u32string p_;
+  bool icase_;
+  bool dot_all_;
+  size_t i_ = 0;
+  std::string out_;
+};
+
+}  // namespace
+
+std::optional<std::string> pcre2_form(std::string_view pattern, bool match_case, bool dot_all) {
+  if (!is_valid_utf8(pattern)) return std::nullopt;
+  try {
+    return Translator(utf8_code_points(pattern), !match_case, dot_all).run();
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace pellucor

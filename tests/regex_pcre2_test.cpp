@@ -1,0 +1,232 @@
+#include "src/regex_pcre2.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <gtest/gtest.h>
+#include <pcre2.h>
+
+#include <boost/regex/icu.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/search.h"
+#include "src/search_utf8.h"
+
+namespace pellucor {
+namespace {
+
+// One search's result: the whole match and every group as byte offsets,
+// (-1, -1) for a group that took no part; none when nothing matched.
+using Groups = std::vector<std::pair<long, long>>;
+
+std::vector<size_t> char_starts(std::string_view text) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i <= text.size(); ++i)
+    if (is_char_start(text, i)) starts.push_back(i);
+  return starts;
+}
+
+// The engine of the regular-expression bridge, called as the bridge calls it:
+// the whole text the subject, searched from `start` with what lies before it
+// visible.
+std::vector<std::optional<Groups>> boost_results(const std::string& pattern, bool match_case, bool dot_all,
+                                                 std::string_view text, bool& compiled) {
+  using It = boost::u8_to_u32_iterator<const char*, UChar32>;
+  std::vector<std::optional<Groups>> out;
+  boost::u32regex re;
+  try {
+    re = boost::make_u32regex(pattern.data(), pattern.data() + pattern.size(),
+                              match_case ? boost::regex_constants::perl
+                                         : boost::regex_constants::perl | boost::regex_constants::icase);
+  } catch (const std::exception&) {
+    compiled = false;
+    return out;
+  }
+  compiled = true;
+  const char* b = text.data();
+  for (size_t start : char_starts(text)) {
+    auto flags = dot_all ? boost::match_default : boost::match_not_dot_newline;
+    if (start > 0) flags |= boost::match_prev_avail;
+    boost::match_results<It> m;
+    if (!boost::regex_search(It(b + start), It(b + text.size()), m, re, flags, It(b))) {
+      out.emplace_back();
+      continue;
+    }
+    Groups g;
+    for (size_t k = 0; k < m.size(); ++k)
+      g.emplace_back(m[k].matched ? m[k].first.base() - b : -1, m[k].matched ? m[k].second.base() - b : -1);
+    out.emplace_back(std::move(g));
+  }
+  return out;
+}
+
+std::vector<std::optional<Groups>> pcre2_results(const std::string& form, std::string_view text) {
+  std::vector<std::optional<Groups>> out;
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(form.data()), form.size(), PCRE2_UTF, &error, &offset, nullptr);
+  EXPECT_NE(code, nullptr) << "PCRE2 refused its form at " << offset;
+  if (!code) return out;
+  pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  const auto* s = reinterpret_cast<PCRE2_SPTR>(text.empty() ? "" : text.data());
+  for (size_t start : char_starts(text)) {
+    const int rc = pcre2_match(code, s, text.size(), start, 0, data, nullptr);
+    if (rc < 0) {
+      EXPECT_EQ(rc, PCRE2_ERROR_NOMATCH);
+      out.emplace_back();
+      continue;
+    }
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
+    Groups g;
+    for (uint32_t k = 0; k < pcre2_get_ovector_count(data); ++k) {
+      const bool set = ov[2 * k] != PCRE2_UNSET;
+      g.emplace_back(set ? static_cast<long>(ov[2 * k]) : -1, set ? static_cast<long>(ov[2 * k + 1]) : -1);
+    }
+    // Groups past the last one that took part count as unset in both.
+    out.emplace_back(std::move(g));
+  }
+  pcre2_match_data_free(data);
+  pcre2_code_free(code);
+  return out;
+}
+
+// Texts with what tells the engines' rules apart: CR LF and the other line
+// separators (their images beyond the first plane too), characters whose
+// upper and lower cases are not one to one, words and digits of other
+// scripts, combining marks, NUL, characters beyond the BMP.
+const char* const kTexts[] = {
+    "",
+    "axb a.b a\nb ab\nab aab",
+    "foo foobar _foo (foo)",
+    "ab-cd xab x*y (a)|b",
+    "line one\r\nline two\rthree\n\nfour\r\n",
+    "a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d\fe\xF0\x92\x80\xA8" "f\xF0\x90\x82\x85" "g\r",
+    "Kk\xE2\x84\xAA sS\xC5\xBF \xC3\x9F\xE1\xBA\x9E \xCE\xA3\xCF\x83\xCF\x82 \xC4\xB0i\xC4\xB1I "
+    "\xC7\x84\xC7\x85\xC7\x86 \xC3\x80\xC3\xA0\xC3\x89\xC3\xA9 \xCE\xA9\xCF\x89\xE2\x84\xA6",
+    "\xD9\xA3" "4 x_y1 \xC3\xB1" "and\xC3\xBA \xED\x95\x9C\xEA\xB5\xAD \xE6\x97\xA5 \xF0\x9F\x98\x80 "
+    "e\xCC\x81 \xEF\xBD\x81\xEF\xBD\x82 \xE2\x80\xBF\xEF\xBC\xBF \xC2\xA0\xE3\x80\x80\t",
+    std::string_view("nul\0a\0", 6).data(),
+    "value variable vast va\nVALUE Vast",
+    "b\ncd\nef\nab aaa\xC3\xB1" "ab \\ $^.[]#",
+};
+
+std::string text_at(size_t i) {
+  if (i == 8) return std::string("nul\0a\0", 6);
+  return kTexts[i];
+}
+
+void expect_same(const std::string& pattern, bool required) {
+  for (const bool match_case : {true, false})
+    for (const bool dot_all : {false, true}) {
+      const auto form = pcre2_form(pattern, match_case, dot_all);
+      if (required) EXPECT_TRUE(form) << "refused: " << pattern << " case " << match_case << " dot " << dot_all;
+      if (!form) continue;
+      for (size_t t = 0; t < std::size(kTexts); ++t) {
+        const std::string text = text_at(t);
+        bool compiled = false;
+        const auto expected = boost_results(pattern, match_case, dot_all, text, compiled);
+        ASSERT_TRUE(compiled) << pattern;
+        EXPECT_EQ(pcre2_results(*form, text), expected)
+            << pattern << " case " << match_case << " dot " << dot_all << " in text " << t;
+      }
+    }
+}
+
+// The expressions of the search, bridge and prefilter tests: where the form
+// is given, it finds what the bridge finds, from every position.
+TEST(Pcre2Form, ThePatternsOfTheSearchTablesMatchAlike) {
+  const char* const patterns[] = {
+      "a.b", "foo", "a\\z", "$", "a$", "a*", "b\\ncd\\nef\\n", "b\\ncd\\nef\\n|ab", "(\\w+)-(\\w+)", "x*", "a|ab",
+      "(b)", "b", "abc", "x", "e", "zzz", "ab", "a", "^t\\w+|\\w+\xC3\xBA", "b|$", "\xC3\xB1+", "\xC3\x89", "^b",
+      "(?<=a)b", "\\bb", "^", "\\x{1F600}", "b(?=\\xF1)", "\\z", "(a)|b", "needle", "\\bva\\w+", "foo.*barbaz",
+      "colou?r", "ab*cdef", "x{2}yz", "x{2,}yz", "[abc]+longer", "(?:one|two)three", "(group)+tail",
+      "caf\xC3\xA9+ au lait", "\xC3\xA9t\xC3\xA9", "one|two", "(?i)needle", "\\Qa.b\\E", "a?", "\\d+", "missing",
+      "HELLO world", "caf\xC3\xA9", "kiss", "[ab]+cd", "NEEDLE", "a.b\\w", "^line", "end$", "l+ine",
+  };
+  for (const char* p : patterns) expect_same(p, false);
+}
+
+// Items whose definitions differ between the libraries, each in the form
+// spelled out for PCRE2.
+TEST(Pcre2Form, ItemsThatDifferBetweenTheLibrariesMatchAlike) {
+  const char* const patterns[] = {
+      // classes and word boundaries by the engine's character types
+      "\\bva\\w+", "\\w+", "\\W+", "\\d+", "\\D", "\\s+", "\\S+", "\\b", "\\B", "\\b\\w", "\\w\\b", "x\\B",
+      "[[:alpha:]]+", "[[:upper:]]", "[[:lower:]]+", "[[:punct:]]", "[[:space:]]", "[[:digit:][:alpha:]]+",
+      "[[:word:]]+", "[[:xdigit:]]", "[[:blank:]]", "[[:cntrl:]]", "[[:graph:]]+", "[[:print:]]+",
+      "[^a-z]+", "[A-Z]+", "[a-zA-Z0-9_]+", "[\\w-]+", "[^\\W\\d]+", "[\\W\\D]", "[\\s\\S]", "[^\\s]+",
+      "[\\x{100}-\\x{17F}]+", "[-a]", "[a-]", "[^-]", "[.]", "[$^]+", "[\\]\\[\\\\]",
+      // case: lower-case forms, not case folding
+      "k", "K", "s+", "\xC3\x9F", "\xCF\x83", "\xCE\xA3", "\xCF\x82", "i", "\xC4\xB0", "\xC7\x85", "\xC3\xA9",
+      "\\x{212A}", "\xE2\x84\xA6", "[k-s]+", "[\xCE\xA3]",
+      // line ends, separators, dot
+      ".", ".+", "a.b", "^", "$", "^\\w*$", "^$", "\r\n", "\\r?\\n", "\\r\\n|\\n|\\r", "$\\n", "\\r$", "^\\n",
+      "\\Aab", "\\A", "\\z", "\\Z", "b\\Z", ".\\Z",
+      // escapes
+      "\\x41", "\\x414", "\\x{1F600}", "\\x{12028}", "\\.", "\\(\\w+\\)", "#", " +", "\\t", "\\e", "\\$\\^",
+      "\\[\\]\\\\", "\\x00",
+      // groups, alternatives, repeats, empty matches
+      "(a|ab)(c|bcd)?", "(\\w)(\\w)?", "a*?", "a+?b", "a{2}", "a{1,2}", "a{2,}?", "(?:ab)+", "(?>a+)b", "a++",
+      "\\w+(?=\\s)", "(?!a)\\w", "(\\w)(?=(\\w))", "(x*)y", "(|a)b", "(a|)b", "((a)|b)+", "(a)?(b)?", "x?",
+      "(?:a|b)*?c",
+  };
+  for (const char* p : patterns) expect_same(p, true);
+}
+
+// Constructs whose meaning is not known to be the same are refused, so the
+// search stays on Boost for them.
+TEST(Pcre2Form, RefusesWhatItCannotShowEqual) {
+  const char* const patterns[] = {
+      "(a)\\1",          // back reference
+      "(?<=a)b",         // look-behind
+      "(?<!a)b",
+      "(?i)ab",          // inline options
+      "(?s).", "(?x)a b", "a(?m)$",
+      "\\p{L}", "\\P{Lu}",  // Unicode properties
+      "\\Qa.b\\E",       // quoting
+      "(a*)*", "(a?)+", "(?:)+", "(\\b)*",  // repeats of what may match nothing
+      "\\b+", "^*",      // repeated assertions
+      "\\h", "\\v", "\\R", "\\X", "\\K", "\\G", "\\N", "\\l", "\\u", "\\cA", "\\0", "\\g1", "\\k<n>",
+      "\\<a", "a\\>", "\\`a", "a\\'",
+      "[[.a.]]", "[[=a=]]", "[[:^alpha:]]", "[[:Letter:]]", "[]a]", "[a-\\w]", "[\\w-z]", "[a-c-e]", "[\\b]",
+      "(?<n>a)", "(?|a)", "(*ACCEPT)", "(?(1)a|b)", "(?#c)", "(?R)",
+      "a{,3}", "a**", "a{2}{3}", "a{x}", "{", "}", "]", "*a", "a{70000}",
+      "\\x4", "\\x{110000}", "(a", "a)",
+  };
+  for (const char* p : patterns)
+    for (const bool match_case : {true, false}) EXPECT_FALSE(pcre2_form(p, match_case, false)) << p;
+}
+
+// The search uses the form where there is one: the same results either way,
+// including the engine's error on text that is not UTF-8.
+TEST(Pcre2Form, SearchesGiveTheSameWithAndWithoutIt) {
+  const char* const patterns[] = {"\\bva\\w+", "^\\w*$", "x*", "(?:a|b)*?c", "\\r?\\n", "[[:upper:]]"};
+  const std::string texts[] = {text_at(4), text_at(6), text_at(9), "invalid \xFF va bytes"};
+  for (const char* pattern : patterns)
+    for (const bool match_case : {true, false}) {
+      auto matcher = compile_search_query(pattern, search_flags(SearchMode::Regex, match_case, false, false));
+      ASSERT_TRUE(matcher) << pattern;
+      EXPECT_TRUE(matcher->pcre2) << pattern;
+      SearchMatcher boost_only = *matcher;
+      boost_only.pcre2.reset();
+      for (const std::string& text : texts) {
+        const auto collect = [&](const SearchMatcher& m) {
+          std::vector<Match> found;
+          Status s = for_each_match(m, text, 0, text.size(), [&](const Match& x, std::string_view) {
+            found.push_back(x);
+            return true;
+          });
+          auto back = find_match_from(m, text, text.size(), true, false);
+          return std::make_tuple(s.ok() ? std::string() : s.error().text.es, found,
+                                 back ? back->value_or(Match{9999, 9999}) : Match{7777, 7777});
+        };
+        EXPECT_EQ(collect(*matcher), collect(boost_only)) << pattern << " in " << text;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace pellucor
