@@ -6,16 +6,14 @@
 // 96,000 files, under the 100,000-file limit of a search). Run twice for a
 // warm cache; the reported time is wall time.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/support/peer_ratio.h"
+#include "bench/support/run_program.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/find.h"
 #include "src/desktop/find_in_files.h"
@@ -24,29 +22,14 @@
 #include <chrono>
 #include <thread>
 
-extern char** environ;
-
 namespace pellucor {
 namespace {
 
 constexpr const char* kPattern = "PELLUCOR_NO_SUCH_TOKEN";
+// A regular expression with hits in a few thousand files.
+constexpr const char* kHitsPattern = "\\bva_\\w+";
 
-int run_program(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using bench::run_program;
 
 const std::string& tree() {
   static const std::string path = [] {
@@ -130,6 +113,12 @@ void register_all() {
   benchmark::RegisterBenchmark("FindInFiles/regex", BM_FindInFiles, search_flags(SearchMode::Regex, true, false, false),
                                "PELLUCOR_NO_SUCH_\\w+")
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+  benchmark::RegisterBenchmark("FindInFiles/regex_hits", BM_FindInFiles, search_flags(SearchMode::Regex, true, false, false),
+                               kHitsPattern)
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  benchmark::RegisterBenchmark("ripgrep/regex_hits", BM_External,
+                               std::vector<std::string>{"rg", "-c", "--no-messages", "-uu", kHitsPattern, t})
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
   benchmark::RegisterBenchmark("ripgrep/literal", BM_External,
                                std::vector<std::string>{"rg", "-c", "--no-messages", "-uu", kPattern, t})
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -156,5 +145,6 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"FindInFiles/literal/iterations:5/real_time", "ripgrep/literal/iterations:5/real_time"},
        {"FindInFiles/regex/iterations:2/real_time", "ripgrep/regex/iterations:2/real_time"},
+       {"FindInFiles/regex_hits/iterations:3/real_time", "ripgrep/regex_hits/iterations:3/real_time"},
        {"FindAllFromTheDialog/common_token/iterations:3/real_time", "ripgrep/common_token/iterations:3/real_time"}});
 }

@@ -1,11 +1,19 @@
 // Search speed over one large text (about 200 MB of source-like lines), in
-// MB/s: literal queries through PCRE2's JIT, regular expressions through the
-// regular-expression bridge, and the enumeration that counting and marking use.
+// MB/s: literal queries through PCRE2's JIT, regular expressions (on PCRE2
+// where it reads them as Boost does, else through the regular-expression
+// bridge), and the enumeration that counting and marking use; ripgrep counts
+// the same matches in the same text written to a file, and the ratios of our
+// time to its are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "bench/support/peer_ratio.h"
+#include "bench/support/run_program.h"
 #include "src/search.h"
 
 namespace pellucor {
@@ -68,6 +76,30 @@ void run_count(benchmark::State& state, std::string_view query, uint32_t flags) 
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// The text in the temporary folder, written once, for the peer to read (from
+// the page cache once it has run).
+const std::string& big_text_file() {
+  static const std::string path = [] {
+    const auto p = std::filesystem::temp_directory_path() / "pellucor-bench-search-text.txt";
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << big_text();
+    return p.string();
+  }();
+  return path;
+}
+
+void run_ripgrep(benchmark::State& state, std::vector<std::string> args) {
+  args.insert(args.begin(), "rg");
+  args.push_back(big_text_file());
+  for (auto _ : state) {
+    if (bench::run_program(args) < 0) {
+      state.SkipWithError("cannot run rg");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(big_text().size()));
+}
+
 void BM_LiteralMatchCase(benchmark::State& s) { run_find(s, "needle", search_flags(SearchMode::Normal, true, false, false)); }
 void BM_LiteralCaseless(benchmark::State& s) { run_find(s, "needle", search_flags(SearchMode::Normal, false, false, false)); }
 void BM_LiteralWholeWord(benchmark::State& s) { run_find(s, "needle", search_flags(SearchMode::Normal, true, true, false)); }
@@ -77,6 +109,10 @@ void BM_RegexClass(benchmark::State& s) { run_find(s, "ne+dl[aeiou]\\b", search_
 void BM_CountLiteral(benchmark::State& s) { run_count(s, "value", search_flags(SearchMode::Normal, true, false, false)); }
 void BM_CountRegex(benchmark::State& s) { run_count(s, "\\bva\\w+", search_flags(SearchMode::Regex, true, false, false)); }
 
+void BM_RipgrepCountLiteral(benchmark::State& s) { run_ripgrep(s, {"--count-matches", "-s", "value"}); }
+void BM_RipgrepCountRegex(benchmark::State& s) { run_ripgrep(s, {"--count-matches", "-s", "\\bva\\w+"}); }
+void BM_RipgrepFindLiteral(benchmark::State& s) { run_ripgrep(s, {"-m1", "-s", "needle"}); }
+
 BENCHMARK(BM_LiteralMatchCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LiteralCaseless)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LiteralWholeWord)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -84,7 +120,18 @@ BENCHMARK(BM_ExtendedEscapes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RegexLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_RegexClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_CountLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CountRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_CountRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RipgrepCountLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RipgrepCountRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RipgrepFindLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace pellucor
+
+int main(int argc, char** argv) {
+  return pellucor::bench::run_with_ratios(
+      argc, argv,
+      {{"BM_CountRegex/iterations:5/real_time", "BM_RipgrepCountRegex/iterations:5/real_time"},
+       {"BM_CountLiteral/real_time", "BM_RipgrepCountLiteral/iterations:5/real_time"},
+       {"BM_RegexLiteral/iterations:2/real_time", "BM_RipgrepFindLiteral/iterations:5/real_time"}});
+}
