@@ -41,14 +41,14 @@ class Finder {
     f.text_ = text;
     if (m.mode == SearchMode::Regex) {
       f.handle_ = &m.regex;
-      // PCRE2 is given valid text only; the engine reports the rest.
-      if (m.pcre2 && !format && utf8_is_valid(text)) {
-        f.pcre2_ = m.pcre2.get();
-        return f;
+      // PCRE2 is given valid text only; the engine reports the rest. With a
+      // format the engine still formats each match that PCRE2 found.
+      if (m.pcre2 && utf8_is_valid(text)) f.pcre2_ = m.pcre2.get();
+      if (!f.pcre2_ || format) {
+        auto matcher = new_regex_matcher(m.regex, text, format);
+        if (!matcher) return matcher.error();
+        f.regex_.emplace(std::move(*matcher));
       }
-      auto matcher = new_regex_matcher(m.regex, text, format);
-      if (!matcher) return matcher.error();
-      f.regex_.emplace(std::move(*matcher));
     } else {
       f.pattern_ = m.literal.get();
     }
@@ -62,20 +62,18 @@ class Finder {
       Match m;
       const int rc = pcre2_find(*pcre2_, text_, pos, m.start, m.end, PCRE2_NO_UTF_CHECK);
       if (rc == 0) return std::optional<Match>();
-      if (rc > 0) return std::optional<Match>(m);
+      // The same match, found again by the engine from its start, formats
+      // the replacement.
+      if (rc > 0) return regex_ ? engine_find(m.start) : std::optional<Match>(m);
       // Past PCRE2's own limits the engine answers, as it would have.
       pcre2_ = nullptr;
-      auto matcher = new_regex_matcher(*handle_, text_);
-      if (!matcher) return matcher.error();
-      regex_.emplace(std::move(*matcher));
+      if (!regex_) {
+        auto matcher = new_regex_matcher(*handle_, text_);
+        if (!matcher) return matcher.error();
+        regex_.emplace(std::move(*matcher));
+      }
     }
-    if (regex_) {
-      auto r = next_regex_match(*regex_, pos);
-      if (!r) return r.error();
-      if (!*r) return std::optional<Match>();
-      replacement_ = std::move((*r)->replacement);
-      return std::optional<Match>(Match{(*r)->start, (*r)->end});
-    }
+    if (regex_) return engine_find(pos);
     Match m;
     const int rc = pcre2_find(*pattern_, text_, pos, m.start, m.end);
     if (rc == 0) return std::optional<Match>();
@@ -87,6 +85,14 @@ class Finder {
   std::string_view text() const { return text_; }
 
  private:
+  MatchResult engine_find(size_t pos) {
+    auto r = next_regex_match(*regex_, pos);
+    if (!r) return r.error();
+    if (!*r) return std::optional<Match>();
+    replacement_ = std::move((*r)->replacement);
+    return std::optional<Match>(Match{(*r)->start, (*r)->end});
+  }
+
   std::string_view text_;
   const Pcre2Pattern* pattern_ = nullptr;
   const Pcre2Pattern* pcre2_ = nullptr;
@@ -250,11 +256,11 @@ Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_
   auto finder = Finder::make(matcher, regex ? text.substr(0, end) : text, regex ? format : std::nullopt);
   if (!finder) return finder.error();
   const std::string_view searched = finder->text();
-  // A range without the text every match holds has no match; only valid
-  // UTF-8 is passed over so, where the expression would report an error.
+  // A range without the text every match holds has no match. (Only valid
+  // UTF-8 gets this far: the expression would have reported the rest.)
   if (regex && matcher.required) {
     size_t at = 0, at_end = 0;
-    if (pcre2_find(*matcher.required, searched, start, at, at_end) == 0 && utf8_is_valid(searched)) return {};
+    if (pcre2_find(*matcher.required, searched, start, at, at_end) == 0) return {};
   }
   std::optional<size_t> previous_end;
   size_t pos = start;

@@ -200,10 +200,12 @@ TEST(Pcre2Form, RefusesWhatItCannotShowEqual) {
     for (const bool match_case : {true, false}) EXPECT_FALSE(pcre2_form(p, match_case, false)) << p;
 }
 
-// The search uses the form where there is one: the same results either way,
-// including the engine's error on text that is not UTF-8.
+// The search uses the form where there is one: the same results either way
+// (replacements formatted by the engine), including the engine's error on
+// text that is not UTF-8.
 TEST(Pcre2Form, SearchesGiveTheSameWithAndWithoutIt) {
-  const char* const patterns[] = {"\\bva\\w+", "^\\w*$", "x*", "(?:a|b)*?c", "\\r?\\n", "[[:upper:]]"};
+  const char* const patterns[] = {"\\bva\\w+", "^\\w*$", "x*", "(?:a|b)*?c", "\\r?\\n", "[[:upper:]]",
+                                  "(\\w)(?=(\\w))"};
   const std::string texts[] = {text_at(4), text_at(6), text_at(9), "invalid \xFF va bytes"};
   for (const char* pattern : patterns)
     for (const bool match_case : {true, false}) {
@@ -220,8 +222,10 @@ TEST(Pcre2Form, SearchesGiveTheSameWithAndWithoutIt) {
             return true;
           });
           auto back = find_match_from(m, text, text.size(), true, false);
+          auto replaced = replace_all_in_text(m, text, "<$2$1|$&>");
           return std::make_tuple(s.ok() ? std::string() : s.error().text.es, found,
-                                 back ? back->value_or(Match{9999, 9999}) : Match{7777, 7777});
+                                 back ? back->value_or(Match{9999, 9999}) : Match{7777, 7777},
+                                 replaced ? replaced->text + std::to_string(replaced->count) : replaced.text().es);
         };
         EXPECT_EQ(collect(*matcher), collect(boost_only)) << pattern << " in " << text;
       }
