@@ -109,10 +109,29 @@ void BM_RegexClass(benchmark::State& s) { run_find(s, "ne+dl[aeiou]\\b", search_
 void BM_CountLiteral(benchmark::State& s) { run_count(s, "value", search_flags(SearchMode::Normal, true, false, false)); }
 void BM_CountRegex(benchmark::State& s) { run_count(s, "\\bva\\w+", search_flags(SearchMode::Regex, true, false, false)); }
 
+// Compiling a regular expression whose classes are spelled out for PCRE2: the
+// first time (sets computed from every code point) and once they are known.
+void BM_CompileRegexClasses(benchmark::State& state) {
+  for (auto _ : state) {
+    auto m = compile_search_query("\\bva\\w+|[[:alpha:]]+\\d\\s", search_flags(SearchMode::Regex, true, false, false));
+    benchmark::DoNotOptimize(m);
+  }
+}
+void BM_CompileRegexCaseless(benchmark::State& state) {
+  for (auto _ : state) {
+    auto m = compile_search_query("caseless words", search_flags(SearchMode::Regex, false, false, false));
+    benchmark::DoNotOptimize(m);
+  }
+}
+
 void BM_RipgrepCountLiteral(benchmark::State& s) { run_ripgrep(s, {"--count-matches", "-s", "value"}); }
 void BM_RipgrepCountRegex(benchmark::State& s) { run_ripgrep(s, {"--count-matches", "-s", "\\bva\\w+"}); }
 void BM_RipgrepFindLiteral(benchmark::State& s) { run_ripgrep(s, {"-m1", "-s", "needle"}); }
 
+BENCHMARK(BM_CompileRegexClasses)->Name("BM_CompileRegexClasses/first")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CompileRegexCaseless)->Name("BM_CompileRegexCaseless/first")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CompileRegexClasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileRegexCaseless)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralMatchCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LiteralCaseless)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LiteralWholeWord)->Unit(benchmark::kMillisecond)->UseRealTime();
