@@ -34,6 +34,8 @@ std::vector<std::string_view> split_entries(std::string_view text) {
 
 bool NamePattern::matches(std::string_view name) const {
   if (!pattern_) return false;
+  // Stars alone take every name PCRE2 can read as UTF-8.
+  if (every_name_ && utf8_is_valid(name)) return true;
   size_t s = 0;
   size_t e = 0;
   return pcre2_find(*pattern_, name, 0, s, e) > 0;
@@ -60,6 +62,7 @@ Result<NamePattern> wildcard_to_regex(std::string_view wildcard) {
   if (!compiled) return compiled.error();
   NamePattern p;
   p.pattern_ = std::move(*compiled);
+  p.every_name_ = wildcard.find_first_not_of('*') == std::string_view::npos && !wildcard.empty();
   return p;
 }
 

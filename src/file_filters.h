@@ -25,6 +25,7 @@ class NamePattern {
  private:
   friend Result<NamePattern> wildcard_to_regex(std::string_view wildcard);
   std::shared_ptr<const Pcre2Pattern> pattern_;
+  bool every_name_ = false;  // a wildcard of stars alone
 };
 
 struct FolderExclusion {

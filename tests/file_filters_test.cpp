@@ -26,6 +26,10 @@ TEST(FileFilters, FileNames) {
       {"*.c *.H", "main.cpp", false},
       {"*.*", "README", true},            // "*.*" also takes names without a dot
       {"*.*", "a.b", true},
+      {"*", ".hidden", true},            // stars alone take every readable name
+      {"**", "a\nb", true},
+      {"* !*.o", "x.o", false},
+      {"*", "bad\xFF", false},           // but not one that is not UTF-8
       {"*.txt.*", "a.txt", false},
       {"*.txt.*", "a.txt.gz", true},
       {"?.log", "a.log", true},
