@@ -1,13 +1,15 @@
 // Find in files over a large real tree, next to grep -r and ripgrep on the
 // same tree and pattern in the same run: the scan alone, and the whole path
 // of the Find dialog's Find All, from the action to the last result
-// published in the results panel (the window layer is the recording fake). The tree is $PELLUCOR_BENCH_TREE, or
+// published in the results panel (the window layer is the recording fake), and
+// the scans paired with ripgrep's run for run. The tree is $PELLUCOR_BENCH_TREE, or
 // /tmp/pellucor-bench-tree made once from four copies of /usr/include (about
 // 96,000 files, under the 100,000-file limit of a search). Run twice for a
 // warm cache; the reported time is wall time.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -45,22 +47,49 @@ const std::string& tree() {
   return path;
 }
 
+// One scan of the tree; false (with the error given to the state) when it
+// did not finish.
+bool scan_tree(benchmark::State& state, uint32_t flags, const char* pattern, uint64_t& searched) {
+  FindInFilesJob job;
+  job.group = new_search_group(pattern, flags, false, true, false);
+  job.filter_text = "*";
+  job.scope = FolderScope{tree(), true, false};
+  ScanProgress progress;
+  ScanChannel channel;
+  ScanOutcome outcome = scan_for_matches(std::move(job), progress, channel);
+  if (outcome.kind != ScanOutcome::Kind::Finished) {
+    state.SkipWithError(outcome.error.es.c_str());
+    return false;
+  }
+  searched = outcome.group.files_searched;
+  return true;
+}
+
 void BM_FindInFiles(benchmark::State& state, uint32_t flags, const char* pattern) {
   uint64_t searched = 0;
+  for (auto _ : state)
+    if (!scan_tree(state, flags, pattern, searched)) return;
+  state.counters["files"] = static_cast<double>(searched);
+}
+
+// Our scan and ripgrep's in turn, so that the load of a shared machine weighs
+// on both alike; "ratio" is the median of the ratios of each pair.
+void BM_Paired(benchmark::State& state, uint32_t flags, const char* pattern, std::vector<std::string> peer) {
+  std::vector<double> ratios;
+  uint64_t searched = 0;
   for (auto _ : state) {
-    FindInFilesJob job;
-    job.group = new_search_group(pattern, flags, false, true, false);
-    job.filter_text = "*";
-    job.scope = FolderScope{tree(), true, false};
-    ScanProgress progress;
-    ScanChannel channel;
-    ScanOutcome outcome = scan_for_matches(std::move(job), progress, channel);
-    if (outcome.kind != ScanOutcome::Kind::Finished) {
-      state.SkipWithError(outcome.error.es.c_str());
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!scan_tree(state, flags, pattern, searched)) return;
+    const auto t1 = std::chrono::steady_clock::now();
+    if (run_program(peer) < 0) {
+      state.SkipWithError(("cannot run " + peer[0]).c_str());
       return;
     }
-    searched = outcome.group.files_searched;
+    const auto t2 = std::chrono::steady_clock::now();
+    ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
   }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["ratio"] = ratios[ratios.size() / 2];
   state.counters["files"] = static_cast<double>(searched);
 }
 
@@ -125,6 +154,18 @@ void register_all() {
   benchmark::RegisterBenchmark("ripgrep/regex", BM_External,
                                std::vector<std::string>{"rg", "-c", "--no-messages", "-uu", "PELLUCOR_NO_SUCH_\\w+", t})
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+  const auto rg = [&](const char* pattern) {
+    return std::vector<std::string>{"rg", "-c", "--no-messages", "-uu", pattern, t};
+  };
+  benchmark::RegisterBenchmark("Paired/literal", BM_Paired, search_flags(SearchMode::Normal, true, false, false),
+                               kPattern, rg(kPattern))
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+  benchmark::RegisterBenchmark("Paired/regex", BM_Paired, search_flags(SearchMode::Regex, true, false, false),
+                               "PELLUCOR_NO_SUCH_\\w+", rg("PELLUCOR_NO_SUCH_\\w+"))
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+  benchmark::RegisterBenchmark("Paired/regex_hits", BM_Paired, search_flags(SearchMode::Regex, true, false, false),
+                               kHitsPattern, rg(kHitsPattern))
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
   benchmark::RegisterBenchmark("FindAllFromTheDialog/common_token", BM_FindAllFromTheDialog)
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
   benchmark::RegisterBenchmark("ripgrep/common_token", BM_External,
