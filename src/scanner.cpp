@@ -411,12 +411,16 @@ struct FileSearch {
 Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget target,
                          std::optional<std::string_view> text, const std::set<uint64_t>* line_filter,
                          ScanBuffer& buffer) {
+  // A file read from disk is UTF-8 by now; an open document's text is
+  // checked by the search.
+  const bool from_disk = !text;
   if (!text && target.path)
     text = read_file_for_search(*target.path, s.detect_encoding, s.open_ansi_as_utf8, &s.cancel, buffer);
   if (!text) return false;
   ResultFile file;
   static_cast<FileTarget&>(file) = std::move(target);
-  Status searched = collect_file_hits(s.matcher, *text, group, std::move(file), 0, text->size(), line_filter, &s.cancel);
+  Status searched = collect_file_hits(s.matcher, *text, group, std::move(file), 0, text->size(), line_filter,
+                                      &s.cancel, from_disk);
   if (!searched) return searched.error();
   return true;
 }

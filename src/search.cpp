@@ -36,14 +36,14 @@ int digit_value(char c, int base) {
 class Finder {
  public:
   static Result<Finder> make(const SearchMatcher& m, std::string_view text,
-                             std::optional<std::string_view> format = std::nullopt) {
+                             std::optional<std::string_view> format = std::nullopt, bool checked_utf8 = false) {
     Finder f;
     f.text_ = text;
     if (m.mode == SearchMode::Regex) {
       f.handle_ = &m.regex;
       // PCRE2 is given valid text only; the engine reports the rest. With a
       // format the engine still formats each match that PCRE2 found.
-      if (m.pcre2 && utf8_is_valid(text)) f.pcre2_ = m.pcre2.get();
+      if (m.pcre2 && (checked_utf8 || utf8_is_valid(text))) f.pcre2_ = m.pcre2.get();
       if (!f.pcre2_ || format) {
         auto matcher = new_regex_matcher(m.regex, text, format);
         if (!matcher) return matcher.error();
@@ -248,12 +248,13 @@ MatchResult find_from_selection(const SearchMatcher& matcher, std::string_view t
 }
 
 Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
-                      const MatchVisitor& visit, std::optional<std::string_view> format) {
+                      const MatchVisitor& visit, std::optional<std::string_view> format, bool checked_utf8) {
   if (!range_ok(text, start, end)) return failure_es(kBadRange);
   if (start == end) return {};
   const bool regex = matcher.mode == SearchMode::Regex;
   // A regular expression sees the range end as the end of the text.
-  auto finder = Finder::make(matcher, regex ? text.substr(0, end) : text, regex ? format : std::nullopt);
+  auto finder =
+      Finder::make(matcher, regex ? text.substr(0, end) : text, regex ? format : std::nullopt, checked_utf8);
   if (!finder) return finder.error();
   const std::string_view searched = finder->text();
   // A range without the text every match holds has no match. (Only valid
@@ -403,12 +404,14 @@ Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text
 namespace {
 
 Status collect_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
-                    size_t start, size_t end, const std::set<uint64_t>* line_filter, const std::atomic<bool>* cancel) {
+                    size_t start, size_t end, const std::set<uint64_t>* line_filter, const std::atomic<bool>* cancel,
+                    bool checked_utf8) {
   if (group.limit_reached) return {};
   HitCollector collector(group, text, line_filter, cancel);
-  Status scanned = for_each_match(matcher, text, start, end, [&](const Match& m, std::string_view) {
-    return collect_hit(collector, end, m.start, m.end);
-  });
+  Status scanned = for_each_match(
+      matcher, text, start, end,
+      [&](const Match& m, std::string_view) { return collect_hit(collector, end, m.start, m.end); }, std::nullopt,
+      checked_utf8);
   if (!scanned) return scanned;
   append_result_file(collector, std::move(file));
   return {};
@@ -419,13 +422,13 @@ Status collect_hits(const SearchMatcher& matcher, std::string_view text, SearchG
 Status collect_document_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group,
                              ResultFile file, std::optional<Match> range) {
   const Match r = range.value_or(Match{0, text.size()});
-  return collect_hits(matcher, text, group, std::move(file), r.start, r.end, nullptr, nullptr);
+  return collect_hits(matcher, text, group, std::move(file), r.start, r.end, nullptr, nullptr, false);
 }
 
 Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
                          size_t start, size_t end, const std::set<uint64_t>* line_filter,
-                         const std::atomic<bool>* cancel) {
-  return collect_hits(matcher, text, group, std::move(file), start, end, line_filter, cancel);
+                         const std::atomic<bool>* cancel, bool checked_utf8) {
+  return collect_hits(matcher, text, group, std::move(file), start, end, line_filter, cancel, checked_utf8);
 }
 
 std::optional<ByteHit> find_byte_in_range(std::string_view text, size_t position, uint8_t low, uint8_t high,

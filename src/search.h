@@ -90,10 +90,13 @@ MatchResult find_match_after_empty(const SearchMatcher& matcher, std::string_vie
 // (empty matches step one character; an empty match right at the end of the
 // previous visited one is skipped). `visit` returns false to stop. With a
 // replacement format (regular expressions) each visit gets the formatted
-// replacement. Errors: "Intervalo fuera del texto UTF-8." and the engines'.
+// replacement. `checked_utf8`: the caller has made sure the text is valid
+// UTF-8, so it is not checked again. Errors: "Intervalo fuera del texto
+// UTF-8." and the engines'.
 using MatchVisitor = std::function<bool(const Match&, std::string_view replacement)>;
 Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
-                      const MatchVisitor& visit, std::optional<std::string_view> format = std::nullopt);
+                      const MatchVisitor& visit, std::optional<std::string_view> format = std::nullopt,
+                      bool checked_utf8 = false);
 
 // What the match operations need of the editor view whose text they search.
 class MatchView {
@@ -139,10 +142,11 @@ Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text
 Status collect_document_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group,
                              ResultFile file, std::optional<Match> range = std::nullopt);
 // The per-file step of find in files: an optional line filter, the scan's
-// cancel flag.
+// cancel flag, and whether the text is known to be valid UTF-8 (a file read
+// for searching is).
 Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
                          size_t start, size_t end, const std::set<uint64_t>* line_filter = nullptr,
-                         const std::atomic<bool>* cancel = nullptr);
+                         const std::atomic<bool>* cancel = nullptr, bool checked_utf8 = false);
 
 struct ByteHit {
   size_t char_start = 0;

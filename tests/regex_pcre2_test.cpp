@@ -158,7 +158,7 @@ TEST(Pcre2Form, ItemsThatDifferBetweenTheLibrariesMatchAlike) {
       "[[:alpha:]]+", "[[:upper:]]", "[[:lower:]]+", "[[:punct:]]", "[[:space:]]", "[[:digit:][:alpha:]]+",
       "[[:word:]]+", "[[:xdigit:]]", "[[:blank:]]", "[[:cntrl:]]", "[[:graph:]]+", "[[:print:]]+",
       "[^a-z]+", "[A-Z]+", "[a-zA-Z0-9_]+", "[\\w-]+", "[^\\W\\d]+", "[\\W\\D]", "[\\s\\S]", "[^\\s]+",
-      "[\\x{100}-\\x{17F}]+", "[-a]", "[a-]", "[^-]", "[.]", "[$^]+", "[\\]\\[\\\\]",
+      "[\\x{100}-\\x{17F}]+", "[-a]", "[a-]", "[^-]", "[a-z-]+", "[.]", "[$^]+", "[\\]\\[\\\\]",
       // case: lower-case forms, not case folding
       "k", "K", "s+", "\xC3\x9F", "\xCF\x83", "\xCE\xA3", "\xCF\x82", "i", "\xC4\xB0", "\xC7\x85", "\xC3\xA9",
       "\\x{212A}", "\xE2\x84\xA6", "[k-s]+", "[\xCE\xA3]",
@@ -166,7 +166,7 @@ TEST(Pcre2Form, ItemsThatDifferBetweenTheLibrariesMatchAlike) {
       ".", ".+", "a.b", "^", "$", "^\\w*$", "^$", "\r\n", "\\r?\\n", "\\r\\n|\\n|\\r", "$\\n", "\\r$", "^\\n",
       "\\Aab", "\\A", "\\z", "\\Z", "b\\Z", ".\\Z",
       // escapes
-      "\\x41", "\\x414", "\\x{1F600}", "\\x{12028}", "\\.", "\\(\\w+\\)", "#", " +", "\\t", "\\e", "\\$\\^",
+      "\\x41", "\\x414", "\\x{1F600}", "\\x{12028}", "\\.", "\\(\\w+\\)", "#", " +", "\\t", "\\e", "\\a|\\f", "\\$\\^",
       "\\[\\]\\\\", "\\x00",
       // groups, alternatives, repeats, empty matches
       "(a|ab)(c|bcd)?", "(\\w)(\\w)?", "a*?", "a+?b", "a{2}", "a{1,2}", "a{2,}?", "(?:ab)+", "(?>a+)b", "a++",
