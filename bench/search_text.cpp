@@ -108,6 +108,9 @@ void BM_RegexLiteral(benchmark::State& s) { run_find(s, "needle", search_flags(S
 void BM_RegexClass(benchmark::State& s) { run_find(s, "ne+dl[aeiou]\\b", search_flags(SearchMode::Regex, false, false, false)); }
 void BM_CountLiteral(benchmark::State& s) { run_count(s, "value", search_flags(SearchMode::Normal, true, false, false)); }
 void BM_CountRegex(benchmark::State& s) { run_count(s, "\\bva\\w+", search_flags(SearchMode::Regex, true, false, false)); }
+void BM_CountRegexCaseless(benchmark::State& s) {
+  run_count(s, "\\bva\\w+", search_flags(SearchMode::Regex, false, false, false));
+}
 
 // Compiling a regular expression whose classes are spelled out for PCRE2: the
 // first time (sets computed from every code point) and once they are known.
@@ -126,6 +129,7 @@ void BM_CompileRegexCaseless(benchmark::State& state) {
 
 void BM_RipgrepCountLiteral(benchmark::State& s) { run_ripgrep(s, {"--count-matches", "-s", "value"}); }
 void BM_RipgrepCountRegex(benchmark::State& s) { run_ripgrep(s, {"--count-matches", "-s", "\\bva\\w+"}); }
+void BM_RipgrepCountRegexCaseless(benchmark::State& s) { run_ripgrep(s, {"--count-matches", "-i", "\\bva\\w+"}); }
 void BM_RipgrepFindLiteral(benchmark::State& s) { run_ripgrep(s, {"-m1", "-s", "needle"}); }
 
 BENCHMARK(BM_CompileRegexClasses)->Name("BM_CompileRegexClasses/first")->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -140,6 +144,8 @@ BENCHMARK(BM_RegexLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_RegexClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_CountLiteral)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CountRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CountRegexCaseless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RipgrepCountRegexCaseless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RipgrepCountLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RipgrepCountRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_RipgrepFindLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -151,6 +157,7 @@ int main(int argc, char** argv) {
   return pellucor::bench::run_with_ratios(
       argc, argv,
       {{"BM_CountRegex/iterations:5/real_time", "BM_RipgrepCountRegex/iterations:5/real_time"},
+       {"BM_CountRegexCaseless/iterations:5/real_time", "BM_RipgrepCountRegexCaseless/iterations:3/real_time"},
        {"BM_CountLiteral/real_time", "BM_RipgrepCountLiteral/iterations:5/real_time"},
        {"BM_RegexLiteral/iterations:2/real_time", "BM_RipgrepFindLiteral/iterations:5/real_time"}});
 }
