@@ -61,6 +61,12 @@ class CodeSet {
     return s;
   }
   bool has(char32_t c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+  CodeSet complement() const {
+    CodeSet s;
+    for (size_t k = 0; k < bits_.size(); ++k) s.bits_[k] = ~bits_[k];
+    for (char32_t c = 0xD800; c <= 0xDFFF; ++c) s.bits_[c >> 6] &= ~(uint64_t{1} << (c & 63));
+    return s;
+  }
 
   // The PCRE2 item for the set: a bracket (negated when that is shorter),
   // a never-matching group when empty, any character when full.
@@ -156,22 +162,31 @@ std::string set_pattern(const SetSpec& spec, bool icase) {
   return text;
 }
 
+// The engine's word characters for "\\b" and "\\B" (its own test, never
+// lower-cased), and the rest.
 const std::string& word_pattern(bool negated) {
-  static const std::string word = CodeSet::of([](char32_t c) {
-                                     static const ClassMask w = class_named(U"w");
-                                     return traits().isctype(static_cast<UChar32>(c), w);
-                                   }).pattern();
-  static const std::string other = CodeSet::of([](char32_t c) {
-                                      static const ClassMask w = class_named(U"w");
-                                      return !traits().isctype(static_cast<UChar32>(c), w);
-                                    }).pattern();
+  static const CodeSet words = CodeSet::of([](char32_t c) {
+    static const ClassMask w = class_named(U"w");
+    return traits().isctype(static_cast<UChar32>(c), w);
+  });
+  static const std::string word = words.pattern();
+  static const std::string other = words.complement().pattern();
   return negated ? other : word;
 }
 
 const std::string& separator_pattern(bool negated) {
-  static const std::string separators = CodeSet::of(is_separator).pattern();
-  static const std::string others = CodeSet::of([](char32_t c) { return !is_separator(c); }).pattern();
-  return negated ? others : separators;
+  static const CodeSet separators = CodeSet::of(is_separator);
+  static const std::string in = separators.pattern();
+  static const std::string out = separators.complement().pattern();
+  return negated ? out : in;
+}
+
+// What the engine passes over before the end for "\\Z": separators, after
+// lower-casing when case is ignored.
+const std::string& trailing_separator_pattern(bool icase) {
+  static const std::string lowered_too =
+      CodeSet::of([](char32_t c) { return is_separator(lowered(c, true)); }).pattern();
+  return icase ? lowered_too : separator_pattern(false);
 }
 
 // The characters of the text that a pattern character matches: itself, and
@@ -187,14 +202,16 @@ std::string literal_pattern(char32_t c, bool icase) {
       if (!is_surrogate(x) && lowered(x, true) != x) m[lowered(x, true)].push_back(x);
     return m;
   }();
-  SetSpec spec;
+  std::vector<char32_t> members;
   const char32_t target = lowered(c, true);
-  if (lowered(target, true) == target) spec.singles.push_back(target);
+  if (lowered(target, true) == target) members.push_back(target);
   if (auto it = by_lower.find(target); it != by_lower.end())
-    spec.singles.insert(spec.singles.end(), it->second.begin(), it->second.end());
-  if (spec.singles.empty()) return "(?:(?!))";
-  if (spec.singles.size() == 1) return literal_pattern(spec.singles[0], false);
-  return set_pattern(spec, false);
+    members.insert(members.end(), it->second.begin(), it->second.end());
+  if (members.empty()) return "(?:(?!))";
+  if (members.size() == 1) return code_point_text(members[0]);
+  std::string text = "[";
+  for (char32_t m : members) text += code_point_text(m);
+  return text + "]";
 }
 
 bool is_hex(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -417,12 +434,10 @@ class Translator {
         out_ += "\\z";
         i_ += 2;
         return true;
-      case 'Z': {
-        const CodeSet trailing = CodeSet::of([&](char32_t c) { return is_separator(lowered(c, icase_)); });
-        out_ += "(?=" + trailing.pattern() + "*\\z)";
+      case 'Z':
+        out_ += "(?=" + trailing_separator_pattern(icase_) + "*\\z)";
         i_ += 2;
         return true;
-      }
       default: break;
     }
     item = {};
