@@ -33,9 +33,11 @@ inline size_t utf8_lead_length(unsigned char c) {
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-// The same answer as is_valid_utf8 (src/utf8.h), skipping ASCII runs eight
-// bytes at a time: every file searched and every regex subject goes
-// through it.
+// The same answer as is_valid_utf8 (src/utf8.h), 32 bytes at a time where
+// the processor has AVX2, and from kUtf8ParallelCheckSize bytes on in four
+// parts on as many threads: every file searched and every regex subject
+// goes through it.
+constexpr size_t kUtf8ParallelCheckSize = size_t{16} << 20;
 bool utf8_is_valid(std::string_view text);
 
 // The nearest character start at or before `pos` (clamped to the length).

@@ -46,5 +46,26 @@ TEST(Utf8IsValid, SameAnswerAsTheDecoderOnRandomText) {
   }
 }
 
+// A text large enough to be checked in parts: characters that straddle the
+// cuts are read whole, and a fault anywhere, at a cut included, is found.
+TEST(Utf8IsValid, LargeTextsCheckedInParts) {
+  std::string text(kUtf8ParallelCheckSize + 4096, 'a');
+  const size_t quarter = text.size() / 4;
+  for (size_t k = 1; k < 4; ++k) text.replace(quarter * k - 1, 3, "\xE2\x82\xAC");  // a euro sign over each cut
+  EXPECT_TRUE(utf8_is_valid(text));
+  const size_t places[] = {0, quarter - 1, quarter, quarter + 1, 2 * quarter + 5, 3 * quarter, text.size() - 1};
+  for (size_t at : places) {
+    std::string broken = text;
+    broken[at] = '\xFF';
+    EXPECT_FALSE(utf8_is_valid(broken)) << at;
+  }
+  std::string cut_short = text;  // a lead at the end of a part with its continuations gone
+  cut_short.replace(quarter - 1, 3, "\xE2" "aa");
+  EXPECT_FALSE(utf8_is_valid(cut_short));
+  std::string stray = text;  // four continuation bytes at a cut
+  stray.replace(quarter - 1, 4, "\x80\x80\x80\x80");
+  EXPECT_FALSE(utf8_is_valid(stray));
+}
+
 }  // namespace
 }  // namespace pellucor
