@@ -107,7 +107,7 @@ class CodeSet {
 // One bracket expression (or class escape) as the engine stores it: single
 // characters, ranges and class masks, each already lower-cased when case is
 // ignored, as its compiler does.
-struct SetSpec {
+struct SetDefinition {
   std::vector<char32_t> singles;
   std::vector<std::pair<char32_t, char32_t>> ranges;
   ClassMask classes = 0;
@@ -118,8 +118,8 @@ struct SetSpec {
 // The engine's membership test for one character of the text: the character
 // is lower-cased first when case is ignored, then tried against the singles,
 // the ranges (by code point), the classes and the negated classes.
-CodeSet set_of(const SetSpec& spec, bool icase) {
-  SetSpec s = spec;
+CodeSet set_of(const SetDefinition& definition, bool icase) {
+  SetDefinition s = definition;
   for (auto& c : s.singles) c = lowered(c, icase);
   for (auto& [lo, hi] : s.ranges) lo = lowered(lo, icase), hi = lowered(hi, icase);
   if (icase) {
@@ -140,22 +140,22 @@ CodeSet set_of(const SetSpec& spec, bool icase) {
 
 // Sets are costly to compute (every code point is tried), so the texts are
 // kept, by what defines them.
-std::string set_pattern(const SetSpec& spec, bool icase) {
+std::string set_pattern(const SetDefinition& definition, bool icase) {
   std::string key(1, icase ? 'i' : 'c');
   auto put = [&key](uint64_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
-  put(spec.classes);
-  put(spec.negated_classes);
-  put(spec.negated);
-  for (char32_t c : spec.singles) put(c);
+  put(definition.classes);
+  put(definition.negated_classes);
+  put(definition.negated);
+  for (char32_t c : definition.singles) put(c);
   key += '|';
-  for (const auto& [lo, hi] : spec.ranges) put((uint64_t{lo} << 32) | hi);
+  for (const auto& [lo, hi] : definition.ranges) put((uint64_t{lo} << 32) | hi);
   static std::mutex lock;
   static std::map<std::string, std::string> known;
   {
     std::lock_guard<std::mutex> guard(lock);
     if (auto it = known.find(key); it != known.end()) return it->second;
   }
-  std::string text = set_of(spec, icase).pattern();
+  std::string text = set_of(definition, icase).pattern();
   std::lock_guard<std::mutex> guard(lock);
   if (known.size() >= 256) known.clear();
   known.emplace(std::move(key), text);
@@ -294,7 +294,11 @@ class Translator {
         if (j < p_.size() && p_[j] != '}' && !number(max)) return false;
       }
       if (j >= p_.size() || p_[j] != '}' || max < min) return false;
-      text = "{" + std::to_string(min) + (max == min ? "" : max == unlimited ? "," : "," + std::to_string(max)) + "}";
+      text = "{";
+      text += std::to_string(min);
+      if (max != min) text += ',';
+      if (max != min && max != unlimited) text += std::to_string(max);
+      text += '}';
       i_ = j + 1;
     } else {
       return true;
@@ -407,10 +411,10 @@ class Translator {
     ClassMask mask = 0;
     bool negated = false;
     if (class_escape(e, mask, negated)) {
-      SetSpec spec;
-      spec.classes = mask;
-      spec.negated = negated;
-      out_ += set_pattern(spec, icase_);
+      SetDefinition set;
+      set.classes = mask;
+      set.negated = negated;
+      out_ += set_pattern(set, icase_);
       i_ += 2;
       return true;
     }
@@ -464,8 +468,8 @@ class Translator {
     static const std::u32string_view names[] = {U"alnum", U"alpha", U"blank", U"cntrl", U"digit", U"graph", U"lower",
                                                 U"print", U"punct", U"space", U"upper", U"xdigit", U"word"};
     ++i_;
-    SetSpec spec;
-    if (at(0, '^')) spec.negated = true, ++i_;
+    SetDefinition set;
+    if (at(0, '^')) set.negated = true, ++i_;
     if (at(0, ']')) return false;
     bool first = true;
     for (;;) {
@@ -481,13 +485,13 @@ class Translator {
         for (auto n : names) known = known || n == name;
         const ClassMask mask = known ? class_named(name) : 0;
         if (mask == 0) return false;
-        spec.classes |= mask;
+        set.classes |= mask;
         i_ = close + 2;
         if (at(0, '-') && !at(1, ']')) return false;  // a range from a class
       } else if (ClassMask mask = 0; c == '\\' && i_ + 1 < p_.size() && [&] {
                    bool negated = false;
                    if (!class_escape(p_[i_ + 1], mask, negated)) return false;
-                   (negated ? spec.negated_classes : spec.classes) |= mask;
+                   (negated ? set.negated_classes : set.classes) |= mask;
                    return true;
                  }()) {
         i_ += 2;
@@ -503,16 +507,16 @@ class Translator {
           char32_t high = 0;
           bool high_dash = false;
           if (!bracket_char(high, high_dash) || high_dash || high < low) return false;
-          spec.ranges.emplace_back(low, high);
+          set.ranges.emplace_back(low, high);
           if (at(0, '-') && !at(1, ']')) return false;
         } else {
-          spec.singles.push_back(low);
+          set.singles.push_back(low);
         }
       }
       first = false;
     }
     ++i_;
-    out_ += set_pattern(spec, icase_);
+    out_ += set_pattern(set, icase_);
     return true;
   }
 
