@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <thread>
+#include <type_traits>
 #include <locale.h>
 #include <unordered_set>
 
@@ -75,18 +77,19 @@ int compare_bytes_from(std::string_view a, std::string_view b, bool utf16, std::
 
 int compare_bytes(std::string_view a, std::string_view b, bool utf16) { return compare_bytes_from(a, b, utf16, 0); }
 
-// Bytes already compared through byte_prefix when two prefixes are equal.
-constexpr std::size_t kPrefixBytes = 8;
-
-// The first eight bytes (in the order of compare_bytes) as one number, so
-// that most comparisons of a sort settle without reading the texts.
-std::uint64_t byte_prefix(std::string_view s, bool utf16) {
+// The eight bytes of a text from byte `depth` on (in the order of
+// compare_bytes, zeros past its end) as one number.
+std::uint64_t byte_prefix_at(std::string_view s, std::size_t depth, bool utf16) {
+  if (depth >= s.size()) return 0;
+  const std::size_t avail = s.size() - depth;
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, s.data() + depth, avail < 8 ? avail : 8);
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if (utf16 && (word & 0x8080808080808080ull) != 0)
+    for (unsigned char& b : bytes) b = utf16_byte_order[b];
   std::uint64_t p = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    unsigned char b = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-    if (utf16) b = utf16_byte_order[b];
-    p = (p << 8) | b;
-  }
+  for (unsigned char b : bytes) p = (p << 8) | b;
   return p;
 }
 
@@ -96,75 +99,235 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
+// One line in a sort: a number that orders like the line's key wherever it
+// differs, a second one that orders the rest, and the line's index, which
+// settles ties as a stable sort does. For texts, `prefix` holds eight bytes
+// of the key from some depth on and `rest` how many bytes were left there
+// (0 to 8, or kMoreBytes when there are more), so that equal records of
+// texts with more bytes still need the next eight bytes to be told apart.
+// A descending sort stores both numbers inverted, so that records always
+// sort ascending.
 struct Record {
   std::uint64_t prefix;
+  std::uint32_t rest;
   std::uint32_t index;
 };
+
+constexpr std::uint32_t kMoreBytes = 9;
+
+bool record_less(const Record& x, const Record& y) {
+  if (x.prefix != y.prefix) return x.prefix < y.prefix;
+  if (x.rest != y.rest) return x.rest < y.rest;
+  return x.index < y.index;
+}
+
+bool same_key(const Record& x, const Record& y) { return x.prefix == y.prefix && x.rest == y.rest; }
 
 // Below this many records a sort stays on the calling thread.
 constexpr std::size_t kParallelSortMinimum = 1 << 16;
 
-// Sorts with `less` (a strict total order, so the result is the same however
-// the work is split): chunks sorted on threads of their own, then merged
-// pairwise, each round's merges on threads too. Where a thread cannot be
-// started its work is done on the calling thread.
-template <class Less>
-void parallel_sort(std::vector<Record>& records, Less less) {
+std::size_t sort_threads(std::size_t n) {
+  if (n < kParallelSortMinimum) return 1;
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+}
+
+// Runs work(0) .. work(count - 1), each on a thread of its own; where a
+// thread cannot be started its work is done on the calling thread.
+void on_threads(std::size_t count, const std::function<void(std::size_t)>& work) {
+  std::vector<std::thread> threads(count);
+  std::vector<char> started(count, 0);
+  for (std::size_t k = 1; k < count; ++k)
+    started[k] = spawn_named_thread("Pellucor sort", [&work, k] { work(k); }, threads[k]);
+  if (count > 0) work(0);
+  for (std::size_t k = 1; k < count; ++k) {
+    if (started[k]) threads[k].join();
+    else work(k);
+  }
+}
+
+// Sorts by record_less (a strict total order, so the result does not depend
+// on how the work is split): a sample of the records gives the bounds of
+// buckets, the records go to their buckets, and the buckets are sorted on
+// threads of their own.
+void sort_all(std::vector<Record>& records) {
   const std::size_t n = records.size();
-  std::size_t chunks = 1;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  while (chunks * 2 <= cores && n / (chunks * 2) >= kParallelSortMinimum / 2) chunks *= 2;
-  if (chunks == 1) {
-    std::sort(records.begin(), records.end(), less);
+  const std::size_t threads = sort_threads(n);
+  if (threads == 1) {
+    std::sort(records.begin(), records.end(), record_less);
     return;
   }
-  std::vector<std::size_t> bounds(chunks + 1);
-  for (std::size_t c = 0; c <= chunks; ++c) bounds[c] = n * c / chunks;
-  const auto on_threads = [](std::size_t count, const std::function<void(std::size_t)>& work) {
-    std::vector<std::thread> threads(count);
-    std::vector<bool> started(count, false);
-    for (std::size_t k = 1; k < count; ++k)
-      started[k] = spawn_named_thread("Pellucor sort", [&work, k] { work(k); }, threads[k]);
-    work(0);
-    for (std::size_t k = 1; k < count; ++k) {
-      if (started[k]) threads[k].join();
-      else work(k);
+  const std::size_t buckets = threads * 4;
+  constexpr std::size_t kOversample = 32;
+  std::vector<Record> sample(buckets * kOversample);
+  for (std::size_t i = 0; i < sample.size(); ++i) sample[i] = records[(2 * i + 1) * n / (2 * sample.size())];
+  std::sort(sample.begin(), sample.end(), record_less);
+  std::vector<Record> splitters(buckets - 1);
+  for (std::size_t b = 0; b + 1 < buckets; ++b) splitters[b] = sample[(b + 1) * kOversample];
+
+  std::vector<std::uint8_t> bucket_of(n);
+  std::vector<std::size_t> counts(threads * buckets, 0);
+  const auto part = [&](std::size_t t) { return std::pair{n * t / threads, n * (t + 1) / threads}; };
+  on_threads(threads, [&](std::size_t t) {
+    auto [lo, hi] = part(t);
+    std::size_t* count = &counts[t * buckets];
+    for (std::size_t i = lo; i < hi; ++i) {
+      const auto b = static_cast<std::size_t>(
+          std::upper_bound(splitters.begin(), splitters.end(), records[i], record_less) - splitters.begin());
+      bucket_of[i] = static_cast<std::uint8_t>(b);
+      ++count[b];
+    }
+  });
+  std::vector<std::size_t> starts(threads * buckets);
+  std::vector<std::size_t> bucket_start(buckets + 1, 0);
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    bucket_start[b] = at;
+    for (std::size_t t = 0; t < threads; ++t) {
+      starts[t * buckets + b] = at;
+      at += counts[t * buckets + b];
+    }
+  }
+  bucket_start[buckets] = n;
+  std::vector<Record> sorted(n);
+  on_threads(threads, [&](std::size_t t) {
+    auto [lo, hi] = part(t);
+    std::size_t* next = &starts[t * buckets];
+    for (std::size_t i = lo; i < hi; ++i) sorted[next[bucket_of[i]]++] = records[i];
+  });
+  std::atomic<std::size_t> next_bucket{0};
+  on_threads(threads, [&](std::size_t) {
+    for (std::size_t b; (b = next_bucket.fetch_add(1)) < buckets;)
+      std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(bucket_start[b]),
+                sorted.begin() + static_cast<std::ptrdiff_t>(bucket_start[b + 1]), record_less);
+  });
+  records.swap(sorted);
+}
+
+// A comparison of two lines whose records are equal and hold no more bytes
+// (empty: they are equal).
+using TieOrder = std::function<int(std::uint32_t, std::uint32_t)>;
+
+// The text key of a line, for sorts by numbers.
+struct NoText {
+  std::string_view operator()(std::uint32_t) const { return {}; }
+};
+
+Record text_record(std::string_view key, std::size_t depth, std::uint32_t index, bool utf16, bool descending) {
+  const std::size_t left = key.size() > depth ? key.size() - depth : 0;
+  Record r{byte_prefix_at(key, depth, utf16), left > 8 ? kMoreBytes : static_cast<std::uint32_t>(left), index};
+  if (descending) r.prefix = ~r.prefix, r.rest = kMoreBytes - r.rest;
+  return r;
+}
+
+// After sort_all: the runs of equal records are put in order, those of texts
+// with more bytes by the next eight bytes, again and again, and those of
+// equal keys by the tie comparison. The runs are shared out among threads.
+template <class Text>
+void settle_runs(std::vector<Record>& records, const Text& text_of, bool utf16, const TieOrder& tie, bool descending) {
+  const std::size_t n = records.size();
+  if (n < 2) return;
+  const std::uint32_t more = descending ? 0 : kMoreBytes;
+  constexpr bool text = !std::is_same_v<Text, NoText>;
+  const auto settle = [&](std::size_t lo, std::size_t hi) {
+    struct Run { std::size_t lo, hi, depth; };
+    std::vector<Run> runs;
+    const auto queue_runs = [&](std::size_t from, std::size_t to, std::size_t depth) {
+      for (std::size_t i = from; i < to;) {
+        std::size_t j = i + 1;
+        while (j < to && same_key(records[j], records[i])) ++j;
+        if (j - i > 1) {
+          if (text && records[i].rest == more) {
+            runs.push_back({i, j, depth + 8});
+          } else if (tie) {
+            std::stable_sort(records.begin() + static_cast<std::ptrdiff_t>(i),
+                             records.begin() + static_cast<std::ptrdiff_t>(j), [&](const Record& x, const Record& y) {
+                               const int c = tie(x.index, y.index);
+                               return descending ? c > 0 : c < 0;
+                             });
+          }
+        }
+        i = j;
+      }
+    };
+    queue_runs(lo, hi, 0);
+    while (!runs.empty()) {
+      const Run run = runs.back();
+      runs.pop_back();
+      // Lines that are all the same (the usual reason for a long run) are
+      // in order already: one look at each settles them.
+      const std::string_view first = text_of(records[run.lo].index);
+      bool same = true;
+      for (std::size_t i = run.lo + 1; same && i < run.hi; ++i) {
+        const std::string_view other = text_of(records[i].index);
+        same = other.size() == first.size() &&
+               std::memcmp(other.data() + run.depth, first.data() + run.depth, first.size() - run.depth) == 0;
+      }
+      if (same) {
+        if (tie) queue_runs(run.lo, run.hi, run.depth);
+        continue;
+      }
+      for (std::size_t i = run.lo; i < run.hi; ++i)
+        records[i] = text_record(text_of(records[i].index), run.depth, records[i].index, utf16, descending);
+      const auto b = records.begin() + static_cast<std::ptrdiff_t>(run.lo);
+      const auto e = records.begin() + static_cast<std::ptrdiff_t>(run.hi);
+      if (!std::is_sorted(b, e, record_less)) std::sort(b, e, record_less);
+      queue_runs(run.lo, run.hi, run.depth);
     }
   };
-  on_threads(chunks, [&](std::size_t c) {
-    std::sort(records.begin() + static_cast<std::ptrdiff_t>(bounds[c]),
-              records.begin() + static_cast<std::ptrdiff_t>(bounds[c + 1]), less);
-  });
-  std::vector<Record> spare(n);
-  std::vector<Record>* from = &records;
-  std::vector<Record>* to = &spare;
-  for (std::size_t width = 1; width < chunks; width *= 2) {
-    const std::size_t merges = chunks / (2 * width);
-    on_threads(merges, [&](std::size_t m) {
-      const std::size_t lo = bounds[2 * width * m], mid = bounds[2 * width * m + width],
-                        hi = bounds[2 * width * (m + 1)];
-      const auto at = [](std::vector<Record>& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
-      std::merge(at(*from, lo), at(*from, mid), at(*from, mid), at(*from, hi), at(*to, lo), less);
-    });
-    std::swap(from, to);
+  const std::size_t threads = sort_threads(n);
+  // Parts that start where a run starts.
+  std::vector<std::size_t> bounds(threads + 1, n);
+  bounds[0] = 0;
+  for (std::size_t t = 1; t < threads; ++t) {
+    std::size_t b = std::max(bounds[t - 1], n * t / threads);
+    while (b > 0 && b < n && same_key(records[b], records[b - 1])) ++b;
+    bounds[t] = b;
   }
-  if (from != &records) records.swap(spare);
-}
-
-// Sorts by prefix, then by `full` (for equal prefixes), then by index, which
-// makes the order that of a stable sort in either direction.
-template <class Full>
-void sort_records(std::vector<Record>& records, bool descending, Full full) {
-  parallel_sort(records, [&](const Record& x, const Record& y) {
-    int c = x.prefix < y.prefix ? -1 : x.prefix > y.prefix ? 1 : full(x.index, y.index);
-    if (descending) c = -c;
-    return c != 0 ? c < 0 : x.index < y.index;
+  on_threads(threads, [&](std::size_t t) {
+    if (bounds[t] < bounds[t + 1]) settle(bounds[t], bounds[t + 1]);
   });
 }
 
-LineOrder order_of(const std::vector<Record>& records) {
-  LineOrder order(records.size());
-  for (std::size_t k = 0; k < records.size(); ++k) order[k] = records[k].index;
+// Sorts the lines by their records (built by `make` for each index, on
+// threads), settling equal records through their texts and `tie`.
+template <class Make, class Text>
+LineOrder sort_by_records(std::size_t n, bool descending, Make make, const Text& text_of, bool utf16,
+                          const TieOrder& tie) {
+  std::vector<Record> records(n);
+  const std::size_t threads = sort_threads(n);
+  on_threads(threads, [&](std::size_t t) {
+    for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) records[i] = make(static_cast<std::uint32_t>(i));
+  });
+  sort_all(records);
+  settle_runs(records, text_of, utf16, tie, descending);
+  LineOrder order(n);
+  for (std::size_t k = 0; k < n; ++k) order[k] = records[k].index;
+  return order;
+}
+
+// Lines by a number key, then by `tie` where the numbers are equal.
+template <class Number>
+LineOrder sort_by_number(std::size_t n, bool descending, Number number, const TieOrder& tie = {}) {
+  return sort_by_records(
+      n, descending,
+      [&](std::uint32_t i) {
+        const std::uint64_t p = number(i);
+        return Record{descending ? ~p : p, 0, i};
+      },
+      NoText{}, false, tie);
+}
+
+// Lines by a text key, then by `tie` where the texts are equal.
+template <class Text>
+LineOrder sort_by_text(std::size_t n, bool descending, bool utf16, const Text& text_of, const TieOrder& tie = {}) {
+  return sort_by_records(
+      n, descending, [&](std::uint32_t i) { return text_record(text_of(i), 0, i, utf16, descending); }, text_of, utf16,
+      tie);
+}
+
+LineOrder identity_order(std::size_t n) {
+  LineOrder order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
   return order;
 }
 
@@ -490,29 +653,26 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
   const std::size_t n = keys.size();
   const std::string_view word = mode_word(mode);
   const bool descending = mode.ends_with("DESCENDING");
-  std::vector<Record> records;
 
   if (word == "DECIMALDOT" || word == "DECIMALCOMMA") {
-    records.resize(n);
+    std::vector<std::uint64_t> numbers(n);
     for (std::size_t i = 0; i < n; ++i) {
       const auto number = decimal_key(keys[i], word == "DECIMALCOMMA");
       if (!number) return NotANumber{i};
-      records[i] = {decimal_prefix(*number), static_cast<std::uint32_t>(i)};
+      numbers[i] = decimal_prefix(*number);
     }
-    if (n < 2) return order_of(records);
-    sort_records(records, descending, [](std::uint32_t, std::uint32_t) { return 0; });
-    return order_of(records);
+    if (n < 2) return identity_order(n);
+    return sort_by_number(n, descending, [&](std::uint32_t i) { return numbers[i]; });
   }
 
-  LineOrder order(n < 2 || word == "REVERSE" || word == "RANDOMLY" ? n : 0);
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  if (n < 2) return order;
-
+  if (n < 2) return identity_order(n);
   if (word == "REVERSE") {
+    LineOrder order = identity_order(n);
     std::reverse(order.begin(), order.end());
     return order;
   }
   if (word == "RANDOMLY") {
+    LineOrder order = identity_order(n);
     auto& random = thread_random();
     for (std::size_t i = n - 1; i > 0; --i) {
       std::uniform_int_distribution<std::size_t> pick(0, i);
@@ -520,19 +680,12 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
     }
     return order;
   }
-  if (word == "INTEGER") {
-    records.resize(n);
-    for (std::size_t i = 0; i < n; ++i) records[i] = {natural_prefix(keys[i]), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending,
-                 [&](std::uint32_t x, std::uint32_t y) { return compare_natural(keys[x], keys[y]); });
-    return order_of(records);
-  }
-
-  records.resize(n);
-  if (word == "LENGTH") {
-    for (std::size_t i = 0; i < n; ++i) records[i] = {utf16_length(keys[i]), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending, [](std::uint32_t, std::uint32_t) { return 0; });
-  } else if (word == "LEXICO") {
+  if (word == "INTEGER")
+    return sort_by_number(
+        n, descending, [&](std::uint32_t i) { return natural_prefix(keys[i]); },
+        [&](std::uint32_t x, std::uint32_t y) { return compare_natural(keys[x], keys[y]); });
+  if (word == "LENGTH") return sort_by_number(n, descending, [&](std::uint32_t i) { return utf16_length(keys[i]); });
+  if (word == "LEXICO") {
     Packed upper;
     upper.offsets.reserve(n + 1);
     upper.offsets.push_back(0);
@@ -540,22 +693,15 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
       append_upper(upper.buffer, key);
       upper.offsets.push_back(upper.buffer.size());
     }
-    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(upper.at(i), true), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending,
-                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes_from(upper.at(x), upper.at(y), true, kPrefixBytes); });
-  } else if (word == "LOCALE") {
-    const Packed p = pack_locale_keys(keys);
-    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(p.at(2 * i), false), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending, [&](std::uint32_t x, std::uint32_t y) {
-      const int c = compare_bytes_from(p.at(2 * x), p.at(2 * y), false, kPrefixBytes);
-      return c != 0 ? c : compare_bytes(p.at(2 * x + 1), p.at(2 * y + 1), false);
-    });
-  } else {
-    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(keys[i], true), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending,
-                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes_from(keys[x], keys[y], true, kPrefixBytes); });
+    return sort_by_text(n, descending, true, [&](std::uint32_t i) { return upper.at(i); });
   }
-  return order_of(records);
+  if (word == "LOCALE") {
+    const Packed p = pack_locale_keys(keys);
+    return sort_by_text(
+        n, descending, false, [&](std::uint32_t i) { return p.at(2 * i); },
+        [&](std::uint32_t x, std::uint32_t y) { return compare_bytes(p.at(2 * x + 1), p.at(2 * y + 1), false); });
+  }
+  return sort_by_text(n, descending, true, [&](std::uint32_t i) { return keys[i]; });
 }
 
 std::vector<std::size_t> first_occurrence_indices(const std::vector<std::string_view>& texts) {
