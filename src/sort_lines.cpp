@@ -149,11 +149,10 @@ void on_threads(std::size_t count, const std::function<void(std::size_t)>& work)
 // on how the work is split): a sample of the records gives the bounds of
 // buckets, the records go to their buckets, and the buckets are sorted on
 // threads of their own.
-void sort_all(std::vector<Record>& records) {
-  const std::size_t n = records.size();
+void sort_all(Record* records, std::size_t n) {
   const std::size_t threads = sort_threads(n);
   if (threads == 1) {
-    std::sort(records.begin(), records.end(), record_less);
+    std::sort(records, records + n, record_less);
     return;
   }
   const std::size_t buckets = threads * 4;
@@ -196,11 +195,13 @@ void sort_all(std::vector<Record>& records) {
   });
   std::atomic<std::size_t> next_bucket{0};
   on_threads(threads, [&](std::size_t) {
-    for (std::size_t b; (b = next_bucket.fetch_add(1)) < buckets;)
-      std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(bucket_start[b]),
-                sorted.begin() + static_cast<std::ptrdiff_t>(bucket_start[b + 1]), record_less);
+    for (std::size_t b; (b = next_bucket.fetch_add(1)) < buckets;) {
+      Record* const from = sorted.data() + bucket_start[b];
+      const std::size_t count = bucket_start[b + 1] - bucket_start[b];
+      std::sort(from, from + count, record_less);
+      std::copy(from, from + count, records + bucket_start[b]);
+    }
   });
-  records.swap(sorted);
 }
 
 // A comparison of two lines whose records are equal and hold no more bytes
@@ -221,72 +222,124 @@ Record text_record(std::string_view key, std::size_t depth, std::uint32_t index,
 
 // After sort_all: the runs of equal records are put in order, those of texts
 // with more bytes by the next eight bytes, again and again, and those of
-// equal keys by the tie comparison. The runs are shared out among threads.
+// equal keys by the tie comparison. Runs too long for one thread are taken
+// one at a time with all threads; the others are shared out among threads.
 template <class Text>
-void settle_runs(std::vector<Record>& records, const Text& text_of, bool utf16, const TieOrder& tie, bool descending) {
-  const std::size_t n = records.size();
-  if (n < 2) return;
-  const std::uint32_t more = descending ? 0 : kMoreBytes;
-  constexpr bool text = !std::is_same_v<Text, NoText>;
-  const auto settle = [&](std::size_t lo, std::size_t hi) {
-    struct Run { std::size_t lo, hi, depth; };
+class RunSettler {
+ public:
+  RunSettler(std::vector<Record>& records, const Text& text_of, bool utf16, const TieOrder& tie, bool descending)
+      : records_(records), text_of_(text_of), utf16_(utf16), tie_(tie), descending_(descending) {}
+
+  void settle(std::size_t lo, std::size_t hi, std::size_t depth) {
+    const std::size_t n = hi - lo;
+    if (n < 2) return;
+    const std::size_t threads = sort_threads(n);
+    const std::size_t big = threads == 1 ? n + 1 : std::max(kParallelSortMinimum, n / (2 * threads));
+    for (std::size_t i = lo; i < hi;) {
+      const std::size_t j = run_end(i, hi);
+      if (j - i >= big) {
+        if (continues(i) && !all_same(i, j, depth + 8)) {
+          on_threads(threads, [&](std::size_t t) {
+            refill(i + (j - i) * t / threads, i + (j - i) * (t + 1) / threads, depth + 8);
+          });
+          sort_all(records_.data() + i, j - i);
+          settle(i, j, depth + 8);
+        } else if (tie_) {
+          break_ties(i, j);
+        }
+      }
+      i = j;
+    }
+    // Parts that start where a run starts; the long runs are done.
+    std::vector<std::size_t> bounds(threads + 1, hi);
+    bounds[0] = lo;
+    for (std::size_t t = 1; t < threads; ++t) {
+      std::size_t b = std::max(bounds[t - 1], lo + n * t / threads);
+      while (b > lo && b < hi && same_key(records_[b], records_[b - 1])) ++b;
+      bounds[t] = b;
+    }
+    on_threads(threads, [&](std::size_t t) {
+      if (bounds[t] < bounds[t + 1]) settle_short(bounds[t], bounds[t + 1], depth, big);
+    });
+  }
+
+ private:
+  struct Run {
+    std::size_t lo, hi, depth;
+  };
+
+  std::size_t run_end(std::size_t i, std::size_t hi) const {
+    std::size_t j = i + 1;
+    while (j < hi && same_key(records_[j], records_[i])) ++j;
+    return j;
+  }
+
+  bool continues(std::size_t i) const {
+    return !std::is_same_v<Text, NoText> && records_[i].rest == (descending_ ? 0 : kMoreBytes);
+  }
+
+  // Lines that are all the same from `depth` on (the usual reason for a long
+  // run) are in order already: one look at each settles them.
+  bool all_same(std::size_t lo, std::size_t hi, std::size_t depth) const {
+    const std::string_view first = text_of_(records_[lo].index);
+    for (std::size_t i = lo + 1; i < hi; ++i) {
+      const std::string_view other = text_of_(records_[i].index);
+      if (other.size() != first.size() ||
+          std::memcmp(other.data() + depth, first.data() + depth, first.size() - depth) != 0)
+        return false;
+    }
+    return true;
+  }
+
+  void refill(std::size_t lo, std::size_t hi, std::size_t depth) {
+    for (std::size_t i = lo; i < hi; ++i)
+      records_[i] = text_record(text_of_(records_[i].index), depth, records_[i].index, utf16_, descending_);
+  }
+
+  void break_ties(std::size_t lo, std::size_t hi) {
+    std::stable_sort(records_.begin() + static_cast<std::ptrdiff_t>(lo),
+                     records_.begin() + static_cast<std::ptrdiff_t>(hi), [&](const Record& x, const Record& y) {
+                       const int c = tie_(x.index, y.index);
+                       return descending_ ? c > 0 : c < 0;
+                     });
+  }
+
+  // The runs of lo..hi shorter than `big`, on the calling thread.
+  void settle_short(std::size_t lo, std::size_t hi, std::size_t depth, std::size_t big) {
     std::vector<Run> runs;
-    const auto queue_runs = [&](std::size_t from, std::size_t to, std::size_t depth) {
+    const auto queue_runs = [&](std::size_t from, std::size_t to, std::size_t at) {
       for (std::size_t i = from; i < to;) {
-        std::size_t j = i + 1;
-        while (j < to && same_key(records[j], records[i])) ++j;
-        if (j - i > 1) {
-          if (text && records[i].rest == more) {
-            runs.push_back({i, j, depth + 8});
-          } else if (tie) {
-            std::stable_sort(records.begin() + static_cast<std::ptrdiff_t>(i),
-                             records.begin() + static_cast<std::ptrdiff_t>(j), [&](const Record& x, const Record& y) {
-                               const int c = tie(x.index, y.index);
-                               return descending ? c > 0 : c < 0;
-                             });
-          }
+        const std::size_t j = run_end(i, to);
+        if (j - i > 1 && j - i < big) {
+          if (continues(i)) runs.push_back({i, j, at + 8});
+          else if (tie_) break_ties(i, j);
         }
         i = j;
       }
     };
-    queue_runs(lo, hi, 0);
+    queue_runs(lo, hi, depth);
+    big = std::numeric_limits<std::size_t>::max();
     while (!runs.empty()) {
       const Run run = runs.back();
       runs.pop_back();
-      // Lines that are all the same (the usual reason for a long run) are
-      // in order already: one look at each settles them.
-      const std::string_view first = text_of(records[run.lo].index);
-      bool same = true;
-      for (std::size_t i = run.lo + 1; same && i < run.hi; ++i) {
-        const std::string_view other = text_of(records[i].index);
-        same = other.size() == first.size() &&
-               std::memcmp(other.data() + run.depth, first.data() + run.depth, first.size() - run.depth) == 0;
-      }
-      if (same) {
-        if (tie) queue_runs(run.lo, run.hi, run.depth);
+      if (all_same(run.lo, run.hi, run.depth)) {
+        if (tie_) break_ties(run.lo, run.hi);
         continue;
       }
-      for (std::size_t i = run.lo; i < run.hi; ++i)
-        records[i] = text_record(text_of(records[i].index), run.depth, records[i].index, utf16, descending);
-      const auto b = records.begin() + static_cast<std::ptrdiff_t>(run.lo);
-      const auto e = records.begin() + static_cast<std::ptrdiff_t>(run.hi);
+      refill(run.lo, run.hi, run.depth);
+      const auto b = records_.begin() + static_cast<std::ptrdiff_t>(run.lo);
+      const auto e = records_.begin() + static_cast<std::ptrdiff_t>(run.hi);
       if (!std::is_sorted(b, e, record_less)) std::sort(b, e, record_less);
       queue_runs(run.lo, run.hi, run.depth);
     }
-  };
-  const std::size_t threads = sort_threads(n);
-  // Parts that start where a run starts.
-  std::vector<std::size_t> bounds(threads + 1, n);
-  bounds[0] = 0;
-  for (std::size_t t = 1; t < threads; ++t) {
-    std::size_t b = std::max(bounds[t - 1], n * t / threads);
-    while (b > 0 && b < n && same_key(records[b], records[b - 1])) ++b;
-    bounds[t] = b;
   }
-  on_threads(threads, [&](std::size_t t) {
-    if (bounds[t] < bounds[t + 1]) settle(bounds[t], bounds[t + 1]);
-  });
-}
+
+  std::vector<Record>& records_;
+  const Text& text_of_;
+  bool utf16_;
+  const TieOrder& tie_;
+  bool descending_;
+};
 
 // Sorts the lines by their records (built by `make` for each index, on
 // threads), settling equal records through their texts and `tie`.
@@ -298,8 +351,8 @@ LineOrder sort_by_records(std::size_t n, bool descending, Make make, const Text&
   on_threads(threads, [&](std::size_t t) {
     for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) records[i] = make(static_cast<std::uint32_t>(i));
   });
-  sort_all(records);
-  settle_runs(records, text_of, utf16, tie, descending);
+  sort_all(records.data(), n);
+  RunSettler<Text>(records, text_of, utf16, tie, descending).settle(0, n, 0);
   LineOrder order(n);
   for (std::size_t k = 0; k < n; ++k) order[k] = records[k].index;
   return order;
@@ -735,6 +788,50 @@ std::string_view rectangle_key(std::string_view text, std::size_t line_start, st
 
 }  // namespace
 
+// The new block: the text of line order[k], then line end k, for every place
+// k, written on threads (each its share of the places, where it starts found
+// from the lengths first). `caret` gets the new offset in the block of
+// `caret_line`'s offset `caret_offset` (capped to its text), when that line
+// is among them.
+template <class LineEnd>
+std::string gather_lines(const std::vector<std::string_view>& texts, const LineOrder& order, const LineEnd& line_end,
+                         std::size_t size, std::size_t caret_line, std::size_t caret_offset,
+                         std::optional<std::size_t>& caret) {
+  const std::size_t n = order.size();
+  const std::size_t threads = sort_threads(n);
+  const auto part = [&](std::size_t t) { return std::pair{n * t / threads, n * (t + 1) / threads}; };
+  std::vector<std::size_t> starts(threads + 1, 0);
+  on_threads(threads, [&](std::size_t t) {
+    auto [lo, hi] = part(t);
+    std::size_t length = 0;
+    for (std::size_t k = lo; k < hi; ++k) length += texts[order[k]].size() + line_end(k).size();
+    starts[t + 1] = length;
+  });
+  for (std::size_t t = 0; t < threads; ++t) starts[t + 1] += starts[t];
+  assert(starts[threads] == size);
+  std::string out(size, '\0');
+  std::vector<std::optional<std::size_t>> carets(threads);
+  on_threads(threads, [&](std::size_t t) {
+    auto [lo, hi] = part(t);
+    char* at = out.data() + starts[t];
+    for (std::size_t k = lo; k < hi; ++k) {
+      // The lines come from all over the block: fetch ahead.
+      if (k + 16 < hi) __builtin_prefetch(&texts[order[k + 16]]);
+      if (k + 8 < hi) __builtin_prefetch(texts[order[k + 8]].data());
+      const std::string_view line = texts[order[k]];
+      if (order[k] == caret_line) carets[t] = static_cast<std::size_t>(at - out.data()) + std::min(caret_offset, line.size());
+      std::memcpy(at, line.data(), line.size());
+      at += line.size();
+      const std::string_view end = line_end(k);
+      std::memcpy(at, end.data(), end.size());
+      at += end.size();
+    }
+  });
+  for (const auto& c : carets)
+    if (c) caret = c;
+  return out;
+}
+
 Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& sel, std::string_view name) {
   TextEdit edit;
   if (sel.ranges.empty()) return edit;
@@ -795,21 +892,13 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
   const LineOrder& order = std::get<LineOrder>(sorted);
 
   const bool locale = name.starts_with("LOCALE");
-  std::string out;
-  out.reserve(block.size());
   std::optional<std::size_t> new_caret;
-  for (std::size_t k = 0; k < n; ++k) {
-    // The lines come from all over the block: fetch ahead.
-    if (k + 16 < n) __builtin_prefetch(&texts[order[k + 16]]);
-    if (k + 8 < n) __builtin_prefetch(texts[order[k + 8]].data());
-    const std::size_t line = order[k];
-    if (first + line == caret_line)
-      new_caret = block_start + out.size() + std::min(caret_offset, texts[line].size());
-    out.append(texts[line]);
-    out.append(line_end(k));
+  // Lines that stay in place give the block back unchanged.
+  if (locale || !std::is_sorted(order.begin(), order.end())) {
+    std::string out = gather_lines(texts, order, line_end, block.size(), caret_line - first, caret_offset, new_caret);
+    if (new_caret) *new_caret += block_start;
+    if (locale || out != block) edit.replacements.push_back({block_start, block_end, std::move(out)});
   }
-  const bool unchanged = out == block;
-  if (!unchanged || locale) edit.replacements.push_back({block_start, block_end, std::move(out)});
 
   const std::size_t last_text_end = lines.text_end(end_line - 1);  // the same before and after
   using Kind = SelectionAfter::Kind;
