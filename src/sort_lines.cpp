@@ -77,6 +77,9 @@ int compare_bytes_from(std::string_view a, std::string_view b, bool utf16, std::
 
 int compare_bytes(std::string_view a, std::string_view b, bool utf16) { return compare_bytes_from(a, b, utf16, 0); }
 
+// Bytes of a key that one record holds.
+constexpr std::size_t kStep = 16;
+
 // The eight bytes of a text from byte `depth` on (in the order of
 // compare_bytes, zeros past its end) as one number.
 std::uint64_t byte_prefix_at(std::string_view s, std::size_t depth, bool utf16) {
@@ -101,27 +104,32 @@ bool is_ascii(std::string_view s) {
 
 // One line in a sort: a number that orders like the line's key wherever it
 // differs, a second one that orders the rest, and the line's index, which
-// settles ties as a stable sort does. For texts, `prefix` holds eight bytes
-// of the key from some depth on and `rest` how many bytes were left there
-// (0 to 8, or kMoreBytes when there are more), so that equal records of
-// texts with more bytes still need the next eight bytes to be told apart.
+// settles ties as a stable sort does. For texts, `prefix` and `second` hold
+// sixteen bytes of the key from some depth on and `rest` how many bytes were
+// left there (0 to 16, or kMoreBytes when there are more), so that equal
+// records of texts with more bytes still need the next bytes to be told
+// apart.
 // A descending sort stores both numbers inverted, so that records always
 // sort ascending.
 struct Record {
   std::uint64_t prefix;
+  std::uint64_t second;
   std::uint32_t rest;
   std::uint32_t index;
 };
 
-constexpr std::uint32_t kMoreBytes = 9;
+constexpr std::uint32_t kMoreBytes = kStep + 1;
 
 bool record_less(const Record& x, const Record& y) {
   if (x.prefix != y.prefix) return x.prefix < y.prefix;
+  if (x.second != y.second) return x.second < y.second;
   if (x.rest != y.rest) return x.rest < y.rest;
   return x.index < y.index;
 }
 
-bool same_key(const Record& x, const Record& y) { return x.prefix == y.prefix && x.rest == y.rest; }
+bool same_key(const Record& x, const Record& y) {
+  return x.prefix == y.prefix && x.second == y.second && x.rest == y.rest;
+}
 
 // Below this many records a sort stays on the calling thread.
 constexpr std::size_t kParallelSortMinimum = 1 << 16;
@@ -215,13 +223,14 @@ struct NoText {
 
 Record text_record(std::string_view key, std::size_t depth, std::uint32_t index, bool utf16, bool descending) {
   const std::size_t left = key.size() > depth ? key.size() - depth : 0;
-  Record r{byte_prefix_at(key, depth, utf16), left > 8 ? kMoreBytes : static_cast<std::uint32_t>(left), index};
-  if (descending) r.prefix = ~r.prefix, r.rest = kMoreBytes - r.rest;
+  Record r{byte_prefix_at(key, depth, utf16), byte_prefix_at(key, depth + 8, utf16),
+           left > kStep ? kMoreBytes : static_cast<std::uint32_t>(left), index};
+  if (descending) r.prefix = ~r.prefix, r.second = ~r.second, r.rest = kMoreBytes - r.rest;
   return r;
 }
 
 // After sort_all: the runs of equal records are put in order, those of texts
-// with more bytes by the next eight bytes, again and again, and those of
+// with more bytes by the next sixteen bytes, again and again, and those of
 // equal keys by the tie comparison. Runs too long for one thread are taken
 // one at a time with all threads; the others are shared out among threads.
 template <class Text>
@@ -238,12 +247,12 @@ class RunSettler {
     for (std::size_t i = lo; i < hi;) {
       const std::size_t j = run_end(i, hi);
       if (j - i >= big) {
-        if (continues(i) && !all_same(i, j, depth + 8)) {
+        if (continues(i) && !all_same(i, j, depth + kStep)) {
           on_threads(threads, [&](std::size_t t) {
-            refill(i + (j - i) * t / threads, i + (j - i) * (t + 1) / threads, depth + 8);
+            refill(i + (j - i) * t / threads, i + (j - i) * (t + 1) / threads, depth + kStep);
           });
           sort_all(records_.data() + i, j - i);
-          settle(i, j, depth + 8);
+          settle(i, j, depth + kStep);
         } else if (tie_) {
           break_ties(i, j);
         }
@@ -311,7 +320,7 @@ class RunSettler {
       for (std::size_t i = from; i < to;) {
         const std::size_t j = run_end(i, to);
         if (j - i > 1 && j - i < big) {
-          if (continues(i)) runs.push_back({i, j, at + 8});
+          if (continues(i)) runs.push_back({i, j, at + kStep});
           else if (tie_) break_ties(i, j);
         }
         i = j;
@@ -365,7 +374,7 @@ LineOrder sort_by_number(std::size_t n, bool descending, Number number, const Ti
       n, descending,
       [&](std::uint32_t i) {
         const std::uint64_t p = number(i);
-        return Record{descending ? ~p : p, 0, i};
+        return Record{descending ? ~p : p, 0, 0, i};
       },
       NoText{}, false, tie);
 }
