@@ -11,10 +11,12 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <type_traits>
-#include <locale.h>
 #include <unordered_set>
+
+#include <locale.h>
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
@@ -195,7 +197,7 @@ void sort_all(Record* records, std::size_t n) {
     }
   }
   bucket_start[buckets] = n;
-  std::vector<Record> sorted(n);
+  const std::unique_ptr<Record[]> sorted(new Record[n]);  // each written before it is read
   on_threads(threads, [&](std::size_t t) {
     auto [lo, hi] = part(t);
     std::size_t* next = &starts[t * buckets];
@@ -204,7 +206,7 @@ void sort_all(Record* records, std::size_t n) {
   std::atomic<std::size_t> next_bucket{0};
   on_threads(threads, [&](std::size_t) {
     for (std::size_t b; (b = next_bucket.fetch_add(1)) < buckets;) {
-      Record* const from = sorted.data() + bucket_start[b];
+      Record* const from = sorted.get() + bucket_start[b];
       const std::size_t count = bucket_start[b + 1] - bucket_start[b];
       std::sort(from, from + count, record_less);
       std::copy(from, from + count, records + bucket_start[b]);
@@ -236,7 +238,7 @@ Record text_record(std::string_view key, std::size_t depth, std::uint32_t index,
 template <class Text>
 class RunSettler {
  public:
-  RunSettler(std::vector<Record>& records, const Text& text_of, bool utf16, const TieOrder& tie, bool descending)
+  RunSettler(Record* records, const Text& text_of, bool utf16, const TieOrder& tie, bool descending)
       : records_(records), text_of_(text_of), utf16_(utf16), tie_(tie), descending_(descending) {}
 
   void settle(std::size_t lo, std::size_t hi, std::size_t depth) {
@@ -251,7 +253,7 @@ class RunSettler {
           on_threads(threads, [&](std::size_t t) {
             refill(i + (j - i) * t / threads, i + (j - i) * (t + 1) / threads, depth + kStep);
           });
-          sort_all(records_.data() + i, j - i);
+          sort_all(records_ + i, j - i);
           settle(i, j, depth + kStep);
         } else if (tie_) {
           break_ties(i, j);
@@ -306,8 +308,7 @@ class RunSettler {
   }
 
   void break_ties(std::size_t lo, std::size_t hi) {
-    std::stable_sort(records_.begin() + static_cast<std::ptrdiff_t>(lo),
-                     records_.begin() + static_cast<std::ptrdiff_t>(hi), [&](const Record& x, const Record& y) {
+    std::stable_sort(records_ + lo, records_ + hi, [&](const Record& x, const Record& y) {
                        const int c = tie_(x.index, y.index);
                        return descending_ ? c > 0 : c < 0;
                      });
@@ -336,14 +337,14 @@ class RunSettler {
         continue;
       }
       refill(run.lo, run.hi, run.depth);
-      const auto b = records_.begin() + static_cast<std::ptrdiff_t>(run.lo);
-      const auto e = records_.begin() + static_cast<std::ptrdiff_t>(run.hi);
+      Record* const b = records_ + run.lo;
+      Record* const e = records_ + run.hi;
       if (!std::is_sorted(b, e, record_less)) std::sort(b, e, record_less);
       queue_runs(run.lo, run.hi, run.depth);
     }
   }
 
-  std::vector<Record>& records_;
+  Record* records_;
   const Text& text_of_;
   bool utf16_;
   const TieOrder& tie_;
@@ -355,13 +356,14 @@ class RunSettler {
 template <class Make, class Text>
 LineOrder sort_by_records(std::size_t n, bool descending, Make make, const Text& text_of, bool utf16,
                           const TieOrder& tie) {
-  std::vector<Record> records(n);
+  // Written on the threads (not cleared first), each part by its own.
+  const std::unique_ptr<Record[]> records(new Record[n]);
   const std::size_t threads = sort_threads(n);
   on_threads(threads, [&](std::size_t t) {
     for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) records[i] = make(static_cast<std::uint32_t>(i));
   });
-  sort_all(records.data(), n);
-  RunSettler<Text>(records, text_of, utf16, tie, descending).settle(0, n, 0);
+  sort_all(records.get(), n);
+  RunSettler<Text>(records.get(), text_of, utf16, tie, descending).settle(0, n, 0);
   LineOrder order(n);
   for (std::size_t k = 0; k < n; ++k) order[k] = records[k].index;
   return order;
@@ -870,9 +872,12 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
   const std::size_t block_end = lines.start(end_line);
   const std::string_view block = text.substr(block_start, block_end - block_start);
 
-  std::vector<std::string_view> texts(n);
-  for (std::size_t i = 0; i < n; ++i) texts[i] = lines.text(first + i);
   const std::size_t first_line = first;  // clang before 16 cannot capture a structured binding
+  std::vector<std::string_view> texts(n);
+  const std::size_t threads = sort_threads(n);
+  on_threads(threads, [&](std::size_t t) {
+    for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) texts[i] = lines.text(first_line + i);
+  });
   auto line_end = [&](std::size_t i) { return lines.line_end(first_line + i); };
 
   if (name == "REMOVE_ANY_DUP_LINES") {
