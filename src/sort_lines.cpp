@@ -43,12 +43,11 @@ constexpr std::array<unsigned char, 256> make_utf16_byte_order() {
 }
 constexpr auto utf16_byte_order = make_utf16_byte_order();
 
-// Compares from byte `from` on, the bytes before it being known equal (two
-// texts with the same eight-byte prefix): eight bytes at a time, the first
-// differing byte found in the word that differs, in one pass.
-int compare_bytes_from(std::string_view a, std::string_view b, bool utf16, std::size_t from) {
+// Compares eight bytes at a time, the first differing byte found in the word
+// that differs, in one pass.
+int compare_bytes(std::string_view a, std::string_view b, bool utf16) {
   const std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = std::min(from, n);
+  std::size_t i = 0;
   bool differ = false;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= n; i += 8) {
@@ -77,7 +76,6 @@ int compare_bytes_from(std::string_view a, std::string_view b, bool utf16, std::
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-int compare_bytes(std::string_view a, std::string_view b, bool utf16) { return compare_bytes_from(a, b, utf16, 0); }
 
 // Bytes of a key that one record holds.
 constexpr std::size_t kStep = 16;
