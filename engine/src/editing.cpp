@@ -187,7 +187,8 @@ void settle_loaded_text(ViewId view, int eol_mode) {
   sci(view, SCI_SETUNDOCOLLECTION, 1);
   sci(view, SCI_EMPTYUNDOBUFFER);
   sci(view, SCI_SETSAVEPOINT);
-  set_sel(view, 0, 0);
+  set_sel_in_place(view, 0, 0);
+  sci(view, SCI_SETXOFFSET, 0);
 }
 
 int detect_eol_mode(std::string_view text) {
