@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -37,9 +38,13 @@ constexpr uint32_t kSciGotoPos = 2025, kSciGetLength = 2006, kSciGetLineCount = 
 const std::string kRecord =
     R"({"id":1234,"name":"item_1234","url":"https://example.com/items/1234","tags":["a","b"],"value":12.5},)";
 
+// The line, then the line break most such files end with (and the empty
+// last line after it).
 fs::path long_line_file(int mb) {
-  return pellucor::bench::write_big_text_file("pellucor-bench-line-" + std::to_string(mb) + ".json", kRecord,
-                                              static_cast<size_t>(mb) << 20);
+  const fs::path path = pellucor::bench::write_big_text_file("pellucor-bench-line-" + std::to_string(mb) + ".json",
+                                                             kRecord, static_cast<size_t>(mb) << 20);
+  std::ofstream(path, std::ios::binary | std::ios::app) << '\n';
+  return path;
 }
 
 intptr_t send(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
@@ -72,6 +77,7 @@ void open_in_window(const fs::path& path) {
   if (!pellucor::open_paths(*state, path.string())) std::abort();
   pellucor::install_app_state(std::move(state));
   pellucor::host::host_state().main->show();
+  pellucor::host::host_state().main->activateWindow();
   pellucor::host::view_widget(0)->setFocus();
 }
 
@@ -86,7 +92,7 @@ void BM_OpenToFirstPaint(benchmark::State& bench) {
     open_in_window(path);
     settle_and_paint();
     bench.PauseTiming();
-    if (send(kSciGetLineCount) != 1) bench.SkipWithError("the file is not one line");
+    if (send(kSciGetLineCount) != 2) bench.SkipWithError("the file is not one line");
     close_window_state();
     bench.ResumeTiming();
   }
@@ -130,11 +136,13 @@ void BM_IdleSecond(benchmark::State& bench) {
   QTimer fast;  // as the window's fast timer
   QObject::connect(&fast, &QTimer::timeout, [] { refresh(); });
   fast.start(55);
-  for (auto _ : bench) {
+  const auto run_for = [](int ms) {
     QEventLoop loop;
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-  }
+  };
+  run_for(500);  // what the moves above left to do
+  for (auto _ : bench) run_for(1000);
   close_window_state();
   fs::remove(path);
 }

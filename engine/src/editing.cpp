@@ -282,10 +282,15 @@ constexpr intptr_t kFarRight = 32767;  // pixels, right of any view's text area
 
 // The part of the long line `line` (from `start` to `end`) shown in display
 // rows `first_row` to `past_row`, widened by `margin` bytes on each side.
-// Reads the positions of its layout, which the painting keeps.
+// Reads the positions of its layout, which the painting keeps. The line is
+// styled first, as the painting would: laid out with its styles still to
+// come, it would be laid out again once they are set.
 Range shown_part_of_line(ViewId view, size_t line, Range whole, size_t first_row, size_t past_row, size_t margin) {
+  const Position styled = upos(sci(view, SCI_GETENDSTYLED));
+  if (styled < whole.second)
+    sci(view, SCI_COLOURISE, position_from_line(view, line_from_position(view, styled)), spos(whole.second));
   const size_t row = upos(sci(view, SCI_VISIBLEFROMDOCLINE, line));
-  const size_t wraps = std::max<size_t>(1, upos(sci(view, SCI_WRAPCOUNT, line)));
+  const size_t wraps = sci(view, SCI_GETWRAPMODE) == SC_WRAP_NONE ? 1 : std::max<size_t>(1, upos(sci(view, SCI_WRAPCOUNT, line)));
   const size_t top = std::max(row, first_row), bottom = std::min(row + wraps, past_row);
   if (top >= bottom) return whole;
   const intptr_t h = text_height(view);
