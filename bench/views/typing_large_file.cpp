@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/window_main.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
@@ -135,13 +136,8 @@ BENCHMARK(BM_ClosingBraceFarFromItsOpeningPlain)->Unit(benchmark::kMicrosecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication qt(argc, argv);
-  if (pellucor::host::start_editor_views() || !pellucor::host::create_main_window()) return 1;
-  pellucor::host::host_state().main->resize(1166, 756);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  pellucor::take_app_state().reset();
-  fs::remove(big_file());
-  return 0;
+  return pellucor::bench::run_window_benchmarks(argc, argv, [] {
+    pellucor::take_app_state().reset();
+    fs::remove(big_file());
+  });
 }
