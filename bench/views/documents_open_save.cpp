@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/support/big_files.h"
-#include "bench/support/window.h"
+#include "bench/support/window_main.h"
 #include "engine/src/editing.h"
 #include "host/host.h"
 #include "host/main_window.h"
@@ -100,12 +100,5 @@ BENCHMARK(BM_EditAndSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  pellucor::bench::use_offscreen_platform();
-  QApplication qt(argc, argv);
-  if (!pellucor::bench::start_window()) return 1;
-  pellucor::host::host_state().main->show();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  fs::remove(big_file());
-  return 0;
+  return pellucor::bench::run_window_benchmarks(argc, argv, [] { fs::remove(big_file()); });
 }

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/window.h"
+#include "bench/support/window_main.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
@@ -136,12 +136,8 @@ BENCHMARK(BM_ClosingBraceFarFromItsOpeningPlain)->Unit(benchmark::kMicrosecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-  pellucor::bench::use_offscreen_platform();
-  QApplication qt(argc, argv);
-  if (!pellucor::bench::start_window()) return 1;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  pellucor::take_app_state().reset();
-  fs::remove(big_file());
-  return 0;
+  return pellucor::bench::run_window_benchmarks(argc, argv, [] {
+    pellucor::take_app_state().reset();
+    fs::remove(big_file());
+  });
 }

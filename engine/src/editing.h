@@ -70,8 +70,11 @@ Range word_range_at(ViewId view, Position pos);
 std::optional<std::pair<Position, Position>> find_matching_brace(ViewId view);
 void highlight_matching_brace(ViewId view);
 Range visible_range(ViewId view);
-Range link_scan_range(ViewId view);
-std::vector<Range> visible_line_ranges(ViewId view);
+// The visible lines as ranges of text (hidden lines leave gaps). A line of
+// more than a few thousand bytes is cut to its shown columns (its shown rows
+// when wrapped) and `margin` bytes on each side, so that what is marked in
+// it follows what is shown instead of reading all of it.
+std::vector<Range> visible_line_ranges(ViewId view, size_t margin);
 
 // ---- selections and indentation ----
 using Selection = std::pair<Position, Position>;  // anchor, caret

@@ -155,6 +155,11 @@ void set_sel(ViewId view, Position anchor, Position caret) {
   sci(view, SCI_SETSEL, a, static_cast<intptr_t>(hold(view, caret)));
 }
 
+void set_sel_in_place(ViewId view, Position anchor, Position caret) {
+  sci(view, SCI_SETEMPTYSELECTION, hold(view, caret));
+  sci(view, SCI_SETANCHOR, hold(view, anchor));
+}
+
 void set_rectangular_selection(ViewId view, Position anchor, Position caret) {
   sci(view, SCI_SETRECTANGULARSELECTIONANCHOR, hold(view, anchor));
   sci(view, SCI_SETRECTANGULARSELECTIONCARET, hold(view, caret));

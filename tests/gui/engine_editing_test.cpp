@@ -273,7 +273,7 @@ TEST_F(Editing, MultiSelectAddEachWordOccurrence) {
 TEST_F(Editing, VisibleLineRangesLeaveGapsForHiddenLines) {
   load("l0\nl1\nl2\nl3\nl4\n");
   send_message(view, SCI_HIDELINES, 1, 2);
-  const std::vector<Range> ranges = visible_line_ranges(view);
+  const std::vector<Range> ranges = visible_line_ranges(view, 0);
   // However few lines the view has room for, it shows line 0 and then line 3.
   ASSERT_EQ(ranges.size(), 2u);
   EXPECT_EQ(ranges[0], (Range{0, 3}));
