@@ -86,6 +86,18 @@ std::string_view view_text(ViewId view) {
   return p == nullptr ? std::string_view() : std::string_view(p, n);
 }
 
+std::array<std::string_view, 2> view_text_pieces(ViewId view) {
+  const Position n = get_length(view);
+  Position cut = std::min(n, static_cast<Position>(std::max<intptr_t>(0, sci(view, SCI_GETGAPPOSITION))));
+  // A character is at most four bytes: further back the text is not UTF-8,
+  // and any cut does.
+  for (int back = 0; back < 3 && cut > 0 && cut < n && is_continuation(get_char_at(view, cut)); ++back) --cut;
+  // The second piece first: when the cut lies before the gap, the editor
+  // moves the few bytes between them, which leaves the first piece in place.
+  const std::string_view after = view_text_range(view, cut, n - cut);
+  return {view_text_range(view, 0, cut), after};
+}
+
 std::string_view view_text_range(ViewId view, Position start, size_t length) {
   const Position n = get_length(view);
   if (start > n || length > n - start || length == 0) return {};

@@ -4,6 +4,7 @@
 // load_text, which clears the read-only state itself). UI thread only.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ std::optional<StyledText> get_styled_text(ViewId view, Position start, Position 
 // the document next changes; the view keeps the gap at the end, so this may
 // move text inside the editor once.
 std::string_view view_text(ViewId view);
+// The whole text in two pieces read where they lie, before and after the
+// editor's gap (cut at a character start): unlike view_text, the editor
+// moves none of its text for it.
+std::array<std::string_view, 2> view_text_pieces(ViewId view);
 // Bytes start..start+length in place, without moving the whole text; empty
 // when the range is not within the document.
 std::string_view view_text_range(ViewId view, Position start, size_t length);
