@@ -8,9 +8,7 @@
 //   cmake -DPELLUCOR_BENCH=ON ... && ./bench_transforms_sort
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,10 +19,9 @@
 #include <vector>
 
 #include "bench/support/peer_ratio.h"
+#include "bench/support/sort_texts.h"
 #include "src/sort_lines.h"
 #include "src/transforms.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,37 +51,12 @@ std::string mixed_document(std::size_t lines) {
   return out;
 }
 
-// Qualified identifiers as in symbol lists and logs: a namespace or module
-// path from a small set, then words joined by underscores, sometimes a
-// number, so that many lines share their first eight bytes and more.
-std::string identifier_document(std::size_t lines) {
-  std::mt19937_64 random(54321);
-  const char* modules[] = {"core::", "core::text::", "core::text::encodings::", "net::http::", "net::http::client::",
-                           "ui::widgets::", "ui::widgets::tab_bar::", "storage::", "storage::session_files::"};
-  const char* words[] = {"get", "set", "read", "write", "open", "close", "buffer", "line", "lines", "text",
-                         "position", "count", "index", "begin", "end", "start", "stop", "value", "values", "key",
-                         "keys", "name", "names", "path", "paths", "size", "length", "first", "last", "next"};
-  std::string out;
-  out.reserve(lines * 40);
-  for (std::size_t i = 0; i < lines; ++i) {
-    out += modules[random() % 9];
-    const std::size_t count = 1 + random() % 4;
-    for (std::size_t w = 0; w < count; ++w) {
-      if (w) out.push_back('_');
-      out += words[random() % 30];
-    }
-    if (random() % 4 == 0) out += std::to_string(random() % 1000);
-    out.push_back('\n');
-  }
-  return out;
-}
-
 enum Kind { kIdentifiers, kMixed };
 
 const std::string& document(Kind kind, std::size_t lines) {
   static std::map<std::pair<int, std::size_t>, std::string> texts;
   auto [it, added] = texts.try_emplace({kind, lines});
-  if (added) it->second = kind == kIdentifiers ? identifier_document(lines) : mixed_document(lines);
+  if (added) it->second = kind == kIdentifiers ? pellucor::bench::identifier_document(lines) : mixed_document(lines);
   return it->second;
 }
 
@@ -140,25 +112,9 @@ void GnuSort(benchmark::State& state) {
     std::ofstream out(path, std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
-  std::vector<std::string> env_texts = {"LC_ALL=C"};
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).substr(0, 7) != "LC_ALL=") env.push_back(*e);
-  env.push_back(env_texts[0].data());
-  env.push_back(nullptr);
-  std::string a0 = "sort", a1 = "-o", a2 = "/dev/null";
-  std::string a3 = path;
-  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sort", nullptr, nullptr, argv, env.data()) != 0) {
-      state.SkipWithError("sort could not be started");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("sort failed");
+    if (!pellucor::bench::run_c_sort(path)) {
+      state.SkipWithError("sort could not be run");
       break;
     }
   }

@@ -296,7 +296,8 @@ namespace pellucor::host {
 // id. 8 begins the tray menu anew and 9 appends its item `id` with `label` (id
 // 0 a separator); a choice in it brings the window back from the tray and
 // raises the item. `shortcut_code` is passed along for information; no item
-// binds a key itself (the key filter dispatches every key).
+// binds a key itself (the key filter dispatches every key). A menu of the bar
+// raises event kind 45 just before it opens.
 void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t shortcut_code,
                     const char* shortcut_text, uint32_t state);
 

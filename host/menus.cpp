@@ -28,6 +28,7 @@ constexpr uint32_t kUiMenuBar = 0x40;
 constexpr uint32_t kEnabled = 1, kChecked = 2;
 constexpr uint32_t kNewDocument = 41001, kCloseDocument = 41003;
 constexpr int kLanguageMenu = 5;
+constexpr uint32_t kMenuShowEvent = 45;
 
 struct MenuBuilder {
   QPointer<QMenuBar> building;              // operations 0 to 5
@@ -158,6 +159,10 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
       if (last) {
         auto* menu = new QMenu(QString::fromUtf8(label ? label : ""), last);
         last->addAction(menu->menuAction());
+        // The logic brings the states it leaves to the opening up to date
+        // before the menu paints.
+        if (last == b.building.data())
+          QObject::connect(menu, &QMenu::aboutToShow, menu, [] { pellucor::event(kMenuShowEvent, 0, 0, nullptr); });
         b.stack.push_back(menu);
       }
       break;

@@ -816,27 +816,37 @@ constexpr Escapes kEscapes;
 
 }  // namespace
 
-void JsonWriter::string(std::string_view s) {
-  if (!json_utf8_valid(s)) {
+void JsonWriter::string(std::string_view s) { string(std::span<const std::string_view>(&s, 1)); }
+
+void JsonWriter::string(std::span<const std::string_view> pieces, bool checked) {
+  bool valid = true;
+  size_t total = 0;
+  for (std::string_view piece : pieces) {
+    valid = valid && (checked || json_utf8_valid(piece));
+    total += piece.size();
+  }
+  if (!valid) {
     fail("string contains invalid UTF-8 characters");
     // What follows is taken back or the text dropped: a sink is spared it.
-    if (sink_) s = {};
+    if (sink_) pieces = {};
   }
-  if (!sink_) out_.reserve(out_.size() + s.size() + 2);
+  if (!sink_) out_.reserve(out_.size() + total + 2);
   out_ += '"';
   // Block by block, so that a sink gets a long string in pieces; escapes
   // stand for single bytes, so a block edge never cuts one.
-  for (size_t at = 0; at < s.size(); at += kBlock) {
-    const char* d = s.data() + at;
-    size_t n = std::min(kBlock, s.size() - at), start = 0;
-    for (size_t i = skip_plain(d, 0, n); i < n; i = skip_plain(d, i + 1, n)) {
-      unsigned char c = static_cast<unsigned char>(d[i]);
-      out_.append(d + start, i - start);
-      out_.append(kEscapes.text[c], kEscapes.length[c]);
-      start = i + 1;
+  for (std::string_view s : pieces) {
+    for (size_t at = 0; at < s.size(); at += kBlock) {
+      const char* d = s.data() + at;
+      size_t n = std::min(kBlock, s.size() - at), start = 0;
+      for (size_t i = skip_plain(d, 0, n); i < n; i = skip_plain(d, i + 1, n)) {
+        unsigned char c = static_cast<unsigned char>(d[i]);
+        out_.append(d + start, i - start);
+        out_.append(kEscapes.text[c], kEscapes.length[c]);
+        start = i + 1;
+      }
+      out_.append(d + start, n - start);
+      hand_over_if_full();
     }
-    out_.append(d + start, n - start);
-    hand_over_if_full();
   }
   out_ += '"';
 }

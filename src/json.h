@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -268,6 +269,10 @@ class JsonWriter {
   void signed_number(int64_t n);
   void float_number(double f);
   void string(std::string_view s);
+  // One string whose text is the pieces in order; each piece is cut at a
+  // character start, so that each is valid UTF-8 by itself when the whole is.
+  // `checked`: the caller has found every piece valid UTF-8 already.
+  void string(std::span<const std::string_view> pieces, bool checked = false);
   void value(const JsonValue& v);
 
   // Marks the text as unwritable with a message (first one kept).

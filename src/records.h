@@ -62,6 +62,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -348,6 +349,23 @@ struct Codec<std::string_view> {
   using value_type = std::string_view;
   static std::string expected() { return std::string(json_detail::AString::text); }
   static void write(JsonWriter& w, std::string_view v) { w.string(v); }
+};
+
+// A text that lies in two pieces elsewhere (an editor's buffer on both sides
+// of its gap, each cut at a character start), for records that are only
+// written: one JSON string.
+struct TextPieces {
+  std::array<std::string_view, 2> pieces;
+  bool checked = false;  // both pieces known to be valid UTF-8
+  std::string joined() const { return std::string(pieces[0]) + std::string(pieces[1]); }
+};
+template <>
+struct Codec<TextPieces> {
+  using value_type = TextPieces;
+  static std::string expected() { return std::string(json_detail::AString::text); }
+  static void write(JsonWriter& w, const TextPieces& v) {
+    w.string(std::span<const std::string_view>(v.pieces), v.checked);
+  }
 };
 
 // Any JSON value, held as a tree.

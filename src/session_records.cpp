@@ -14,6 +14,9 @@ Result<std::string> write_session(const Snapshot& snapshot) { return write_json_
 Status write_session_to(JsonSink& sink, const SnapshotText& snapshot) { return write_json_to(sink, snapshot); }
 
 namespace {
+TextPieces text_as(const std::string& text) { return TextPieces{{text, {}}}; }
+std::string text_as(const TextPieces& text) { return text.joined(); }
+
 // The records of one form copied into the other; the texts as `To` holds them.
 template <class To, class From>
 To copy_snapshot(const From& from) {
@@ -24,7 +27,7 @@ To copy_snapshot(const From& from) {
   for (const auto& [id, document] : from.documents) {
     auto& copy = out.documents[id];
     copy.meta = document.meta;
-    if (document.contents) copy.contents.emplace(*document.contents);
+    if (document.contents) copy.contents.emplace(text_as(*document.contents));
     copy.eol = document.eol;
     copy.bookmarks = document.bookmarks;
   }

@@ -84,7 +84,7 @@ struct Snapshot {
 // borrowed from where it lies (an editor view) instead of copied.
 struct SavedText {
   Meta meta;
-  std::optional<std::string_view> contents;
+  std::optional<TextPieces> contents;
   uint64_t eol = 0;
   std::vector<uint64_t> bookmarks;
 };

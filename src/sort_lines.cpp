@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <charconv>
@@ -10,9 +11,12 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <thread>
-#include <locale.h>
+#include <type_traits>
 #include <unordered_set>
+
+#include <locale.h>
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
@@ -39,12 +43,11 @@ constexpr std::array<unsigned char, 256> make_utf16_byte_order() {
 }
 constexpr auto utf16_byte_order = make_utf16_byte_order();
 
-// Compares from byte `from` on, the bytes before it being known equal (two
-// texts with the same eight-byte prefix): eight bytes at a time, the first
-// differing byte found in the word that differs, in one pass.
-int compare_bytes_from(std::string_view a, std::string_view b, bool utf16, std::size_t from) {
+// Compares eight bytes at a time, the first differing byte found in the word
+// that differs, in one pass.
+int compare_bytes(std::string_view a, std::string_view b, bool utf16) {
   const std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = std::min(from, n);
+  std::size_t i = 0;
   bool differ = false;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= n; i += 8) {
@@ -73,20 +76,23 @@ int compare_bytes_from(std::string_view a, std::string_view b, bool utf16, std::
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-int compare_bytes(std::string_view a, std::string_view b, bool utf16) { return compare_bytes_from(a, b, utf16, 0); }
 
-// Bytes already compared through byte_prefix when two prefixes are equal.
-constexpr std::size_t kPrefixBytes = 8;
+// Bytes of a key that one record holds.
+constexpr std::size_t kStep = 16;
 
-// The first eight bytes (in the order of compare_bytes) as one number, so
-// that most comparisons of a sort settle without reading the texts.
-std::uint64_t byte_prefix(std::string_view s, bool utf16) {
+// The eight bytes of a text from byte `depth` on (in the order of
+// compare_bytes, zeros past its end) as one number.
+std::uint64_t byte_prefix_at(std::string_view s, std::size_t depth, bool utf16) {
+  if (depth >= s.size()) return 0;
+  const std::size_t avail = s.size() - depth;
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, s.data() + depth, avail < 8 ? avail : 8);
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if (utf16 && (word & 0x8080808080808080ull) != 0)
+    for (unsigned char& b : bytes) b = utf16_byte_order[b];
   std::uint64_t p = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    unsigned char b = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-    if (utf16) b = utf16_byte_order[b];
-    p = (p << 8) | b;
-  }
+  for (unsigned char b : bytes) p = (p << 8) | b;
   return p;
 }
 
@@ -96,75 +102,294 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
+// One line in a sort: a number that orders like the line's key wherever it
+// differs, a second one that orders the rest, and the line's index, which
+// settles ties as a stable sort does. For texts, `prefix` and `second` hold
+// sixteen bytes of the key from some depth on and `rest` how many bytes were
+// left there (0 to 16, or kMoreBytes when there are more), so that equal
+// records of texts with more bytes still need the next bytes to be told
+// apart.
+// A descending sort stores both numbers inverted, so that records always
+// sort ascending.
 struct Record {
   std::uint64_t prefix;
+  std::uint64_t second;
+  std::uint32_t rest;
   std::uint32_t index;
 };
+
+constexpr std::uint32_t kMoreBytes = kStep + 1;
+
+bool record_less(const Record& x, const Record& y) {
+  if (x.prefix != y.prefix) return x.prefix < y.prefix;
+  if (x.second != y.second) return x.second < y.second;
+  if (x.rest != y.rest) return x.rest < y.rest;
+  return x.index < y.index;
+}
+
+bool same_key(const Record& x, const Record& y) {
+  return x.prefix == y.prefix && x.second == y.second && x.rest == y.rest;
+}
 
 // Below this many records a sort stays on the calling thread.
 constexpr std::size_t kParallelSortMinimum = 1 << 16;
 
-// Sorts with `less` (a strict total order, so the result is the same however
-// the work is split): chunks sorted on threads of their own, then merged
-// pairwise, each round's merges on threads too. Where a thread cannot be
-// started its work is done on the calling thread.
-template <class Less>
-void parallel_sort(std::vector<Record>& records, Less less) {
-  const std::size_t n = records.size();
-  std::size_t chunks = 1;
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  while (chunks * 2 <= cores && n / (chunks * 2) >= kParallelSortMinimum / 2) chunks *= 2;
-  if (chunks == 1) {
-    std::sort(records.begin(), records.end(), less);
+std::size_t sort_threads(std::size_t n) {
+  if (n < kParallelSortMinimum) return 1;
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+}
+
+// Runs work(0) .. work(count - 1), each on a thread of its own; where a
+// thread cannot be started its work is done on the calling thread.
+void on_threads(std::size_t count, const std::function<void(std::size_t)>& work) {
+  std::vector<std::thread> threads(count);
+  std::vector<char> started(count, 0);
+  for (std::size_t k = 1; k < count; ++k)
+    started[k] = spawn_named_thread("Pellucor sort", [&work, k] { work(k); }, threads[k]);
+  if (count > 0) work(0);
+  for (std::size_t k = 1; k < count; ++k) {
+    if (started[k]) threads[k].join();
+    else work(k);
+  }
+}
+
+// Sorts by record_less (a strict total order, so the result does not depend
+// on how the work is split): a sample of the records gives the bounds of
+// buckets, the records go to their buckets, and the buckets are sorted on
+// threads of their own.
+void sort_all(Record* records, std::size_t n) {
+  const std::size_t threads = sort_threads(n);
+  if (threads == 1) {
+    std::sort(records, records + n, record_less);
     return;
   }
-  std::vector<std::size_t> bounds(chunks + 1);
-  for (std::size_t c = 0; c <= chunks; ++c) bounds[c] = n * c / chunks;
-  const auto on_threads = [](std::size_t count, const std::function<void(std::size_t)>& work) {
-    std::vector<std::thread> threads(count);
-    std::vector<bool> started(count, false);
-    for (std::size_t k = 1; k < count; ++k)
-      started[k] = spawn_named_thread("Pellucor sort", [&work, k] { work(k); }, threads[k]);
-    work(0);
-    for (std::size_t k = 1; k < count; ++k) {
-      if (started[k]) threads[k].join();
-      else work(k);
+  const std::size_t buckets = threads * 4;
+  constexpr std::size_t kOversample = 32;
+  std::vector<Record> sample(buckets * kOversample);
+  for (std::size_t i = 0; i < sample.size(); ++i) sample[i] = records[(2 * i + 1) * n / (2 * sample.size())];
+  std::sort(sample.begin(), sample.end(), record_less);
+  std::vector<Record> splitters(buckets - 1);
+  for (std::size_t b = 0; b + 1 < buckets; ++b) splitters[b] = sample[(b + 1) * kOversample];
+
+  std::vector<std::uint8_t> bucket_of(n);
+  std::vector<std::size_t> counts(threads * buckets, 0);
+  const auto part = [&](std::size_t t) { return std::pair{n * t / threads, n * (t + 1) / threads}; };
+  on_threads(threads, [&](std::size_t t) {
+    auto [lo, hi] = part(t);
+    std::size_t* count = &counts[t * buckets];
+    for (std::size_t i = lo; i < hi; ++i) {
+      const auto b = static_cast<std::size_t>(
+          std::upper_bound(splitters.begin(), splitters.end(), records[i], record_less) - splitters.begin());
+      bucket_of[i] = static_cast<std::uint8_t>(b);
+      ++count[b];
     }
-  };
-  on_threads(chunks, [&](std::size_t c) {
-    std::sort(records.begin() + static_cast<std::ptrdiff_t>(bounds[c]),
-              records.begin() + static_cast<std::ptrdiff_t>(bounds[c + 1]), less);
   });
-  std::vector<Record> spare(n);
-  std::vector<Record>* from = &records;
-  std::vector<Record>* to = &spare;
-  for (std::size_t width = 1; width < chunks; width *= 2) {
-    const std::size_t merges = chunks / (2 * width);
-    on_threads(merges, [&](std::size_t m) {
-      const std::size_t lo = bounds[2 * width * m], mid = bounds[2 * width * m + width],
-                        hi = bounds[2 * width * (m + 1)];
-      const auto at = [](std::vector<Record>& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
-      std::merge(at(*from, lo), at(*from, mid), at(*from, mid), at(*from, hi), at(*to, lo), less);
-    });
-    std::swap(from, to);
+  std::vector<std::size_t> starts(threads * buckets);
+  std::vector<std::size_t> bucket_start(buckets + 1, 0);
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    bucket_start[b] = at;
+    for (std::size_t t = 0; t < threads; ++t) {
+      starts[t * buckets + b] = at;
+      at += counts[t * buckets + b];
+    }
   }
-  if (from != &records) records.swap(spare);
-}
-
-// Sorts by prefix, then by `full` (for equal prefixes), then by index, which
-// makes the order that of a stable sort in either direction.
-template <class Full>
-void sort_records(std::vector<Record>& records, bool descending, Full full) {
-  parallel_sort(records, [&](const Record& x, const Record& y) {
-    int c = x.prefix < y.prefix ? -1 : x.prefix > y.prefix ? 1 : full(x.index, y.index);
-    if (descending) c = -c;
-    return c != 0 ? c < 0 : x.index < y.index;
+  bucket_start[buckets] = n;
+  const std::unique_ptr<Record[]> sorted(new Record[n]);  // each written before it is read
+  on_threads(threads, [&](std::size_t t) {
+    auto [lo, hi] = part(t);
+    std::size_t* next = &starts[t * buckets];
+    for (std::size_t i = lo; i < hi; ++i) sorted[next[bucket_of[i]]++] = records[i];
+  });
+  std::atomic<std::size_t> next_bucket{0};
+  on_threads(threads, [&](std::size_t) {
+    for (std::size_t b; (b = next_bucket.fetch_add(1)) < buckets;) {
+      Record* const from = sorted.get() + bucket_start[b];
+      const std::size_t count = bucket_start[b + 1] - bucket_start[b];
+      std::sort(from, from + count, record_less);
+      std::copy(from, from + count, records + bucket_start[b]);
+    }
   });
 }
 
-LineOrder order_of(const std::vector<Record>& records) {
-  LineOrder order(records.size());
-  for (std::size_t k = 0; k < records.size(); ++k) order[k] = records[k].index;
+// A comparison of two lines whose records are equal and hold no more bytes
+// (empty: they are equal).
+using TieOrder = std::function<int(std::uint32_t, std::uint32_t)>;
+
+// The text key of a line, for sorts by numbers.
+struct NoText {
+  std::string_view operator()(std::uint32_t) const { return {}; }
+};
+
+Record text_record(std::string_view key, std::size_t depth, std::uint32_t index, bool utf16, bool descending) {
+  const std::size_t left = key.size() > depth ? key.size() - depth : 0;
+  Record r{byte_prefix_at(key, depth, utf16), byte_prefix_at(key, depth + 8, utf16),
+           left > kStep ? kMoreBytes : static_cast<std::uint32_t>(left), index};
+  if (descending) r.prefix = ~r.prefix, r.second = ~r.second, r.rest = kMoreBytes - r.rest;
+  return r;
+}
+
+// After sort_all: the runs of equal records are put in order, those of texts
+// with more bytes by the next sixteen bytes, again and again, and those of
+// equal keys by the tie comparison. Runs too long for one thread are taken
+// one at a time with all threads; the others are shared out among threads.
+template <class Text>
+class RunSettler {
+ public:
+  RunSettler(Record* records, const Text& text_of, bool utf16, const TieOrder& tie, bool descending)
+      : records_(records), text_of_(text_of), utf16_(utf16), tie_(tie), descending_(descending) {}
+
+  void settle(std::size_t lo, std::size_t hi, std::size_t depth) {
+    const std::size_t n = hi - lo;
+    if (n < 2) return;
+    const std::size_t threads = sort_threads(n);
+    const std::size_t big = threads == 1 ? n + 1 : std::max(kParallelSortMinimum, n / (2 * threads));
+    for (std::size_t i = lo; i < hi;) {
+      const std::size_t j = run_end(i, hi);
+      if (j - i >= big) {
+        if (continues(i) && !all_same(i, j, depth + kStep)) {
+          on_threads(threads, [&](std::size_t t) {
+            refill(i + (j - i) * t / threads, i + (j - i) * (t + 1) / threads, depth + kStep);
+          });
+          sort_all(records_ + i, j - i);
+          settle(i, j, depth + kStep);
+        } else if (tie_) {
+          break_ties(i, j);
+        }
+      }
+      i = j;
+    }
+    // Parts that start where a run starts; the long runs are done.
+    std::vector<std::size_t> bounds(threads + 1, hi);
+    bounds[0] = lo;
+    for (std::size_t t = 1; t < threads; ++t) {
+      std::size_t b = std::max(bounds[t - 1], lo + n * t / threads);
+      while (b > lo && b < hi && same_key(records_[b], records_[b - 1])) ++b;
+      bounds[t] = b;
+    }
+    on_threads(threads, [&](std::size_t t) {
+      if (bounds[t] < bounds[t + 1]) settle_short(bounds[t], bounds[t + 1], depth, big);
+    });
+  }
+
+ private:
+  struct Run {
+    std::size_t lo, hi, depth;
+  };
+
+  std::size_t run_end(std::size_t i, std::size_t hi) const {
+    std::size_t j = i + 1;
+    while (j < hi && same_key(records_[j], records_[i])) ++j;
+    return j;
+  }
+
+  bool continues(std::size_t i) const {
+    return !std::is_same_v<Text, NoText> && records_[i].rest == (descending_ ? 0 : kMoreBytes);
+  }
+
+  // Lines that are all the same from `depth` on (the usual reason for a long
+  // run) are in order already: one look at each settles them.
+  bool all_same(std::size_t lo, std::size_t hi, std::size_t depth) const {
+    const std::string_view first = text_of_(records_[lo].index);
+    for (std::size_t i = lo + 1; i < hi; ++i) {
+      const std::string_view other = text_of_(records_[i].index);
+      if (other.size() != first.size() ||
+          std::memcmp(other.data() + depth, first.data() + depth, first.size() - depth) != 0)
+        return false;
+    }
+    return true;
+  }
+
+  void refill(std::size_t lo, std::size_t hi, std::size_t depth) {
+    for (std::size_t i = lo; i < hi; ++i)
+      records_[i] = text_record(text_of_(records_[i].index), depth, records_[i].index, utf16_, descending_);
+  }
+
+  void break_ties(std::size_t lo, std::size_t hi) {
+    std::stable_sort(records_ + lo, records_ + hi, [&](const Record& x, const Record& y) {
+                       const int c = tie_(x.index, y.index);
+                       return descending_ ? c > 0 : c < 0;
+                     });
+  }
+
+  // The runs of lo..hi shorter than `big`, on the calling thread.
+  void settle_short(std::size_t lo, std::size_t hi, std::size_t depth, std::size_t big) {
+    std::vector<Run> runs;
+    const auto queue_runs = [&](std::size_t from, std::size_t to, std::size_t at) {
+      for (std::size_t i = from; i < to;) {
+        const std::size_t j = run_end(i, to);
+        if (j - i > 1 && j - i < big) {
+          if (continues(i)) runs.push_back({i, j, at + kStep});
+          else if (tie_) break_ties(i, j);
+        }
+        i = j;
+      }
+    };
+    queue_runs(lo, hi, depth);
+    big = std::numeric_limits<std::size_t>::max();
+    while (!runs.empty()) {
+      const Run run = runs.back();
+      runs.pop_back();
+      if (all_same(run.lo, run.hi, run.depth)) {
+        if (tie_) break_ties(run.lo, run.hi);
+        continue;
+      }
+      refill(run.lo, run.hi, run.depth);
+      Record* const b = records_ + run.lo;
+      Record* const e = records_ + run.hi;
+      if (!std::is_sorted(b, e, record_less)) std::sort(b, e, record_less);
+      queue_runs(run.lo, run.hi, run.depth);
+    }
+  }
+
+  Record* records_;
+  const Text& text_of_;
+  bool utf16_;
+  const TieOrder& tie_;
+  bool descending_;
+};
+
+// Sorts the lines by their records (built by `make` for each index, on
+// threads), settling equal records through their texts and `tie`.
+template <class Make, class Text>
+LineOrder sort_by_records(std::size_t n, bool descending, Make make, const Text& text_of, bool utf16,
+                          const TieOrder& tie) {
+  // Written on the threads (not cleared first), each part by its own.
+  const std::unique_ptr<Record[]> records(new Record[n]);
+  const std::size_t threads = sort_threads(n);
+  on_threads(threads, [&](std::size_t t) {
+    for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) records[i] = make(static_cast<std::uint32_t>(i));
+  });
+  sort_all(records.get(), n);
+  RunSettler<Text>(records.get(), text_of, utf16, tie, descending).settle(0, n, 0);
+  LineOrder order(n);
+  for (std::size_t k = 0; k < n; ++k) order[k] = records[k].index;
+  return order;
+}
+
+// Lines by a number key, then by `tie` where the numbers are equal.
+template <class Number>
+LineOrder sort_by_number(std::size_t n, bool descending, Number number, const TieOrder& tie = {}) {
+  return sort_by_records(
+      n, descending,
+      [&](std::uint32_t i) {
+        const std::uint64_t p = number(i);
+        return Record{descending ? ~p : p, 0, 0, i};
+      },
+      NoText{}, false, tie);
+}
+
+// Lines by a text key, then by `tie` where the texts are equal.
+template <class Text>
+LineOrder sort_by_text(std::size_t n, bool descending, bool utf16, const Text& text_of, const TieOrder& tie = {}) {
+  return sort_by_records(
+      n, descending, [&](std::uint32_t i) { return text_record(text_of(i), 0, i, utf16, descending); }, text_of, utf16,
+      tie);
+}
+
+LineOrder identity_order(std::size_t n) {
+  LineOrder order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
   return order;
 }
 
@@ -490,29 +715,26 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
   const std::size_t n = keys.size();
   const std::string_view word = mode_word(mode);
   const bool descending = mode.ends_with("DESCENDING");
-  std::vector<Record> records;
 
   if (word == "DECIMALDOT" || word == "DECIMALCOMMA") {
-    records.resize(n);
+    std::vector<std::uint64_t> numbers(n);
     for (std::size_t i = 0; i < n; ++i) {
       const auto number = decimal_key(keys[i], word == "DECIMALCOMMA");
       if (!number) return NotANumber{i};
-      records[i] = {decimal_prefix(*number), static_cast<std::uint32_t>(i)};
+      numbers[i] = decimal_prefix(*number);
     }
-    if (n < 2) return order_of(records);
-    sort_records(records, descending, [](std::uint32_t, std::uint32_t) { return 0; });
-    return order_of(records);
+    if (n < 2) return identity_order(n);
+    return sort_by_number(n, descending, [&](std::uint32_t i) { return numbers[i]; });
   }
 
-  LineOrder order(n < 2 || word == "REVERSE" || word == "RANDOMLY" ? n : 0);
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-  if (n < 2) return order;
-
+  if (n < 2) return identity_order(n);
   if (word == "REVERSE") {
+    LineOrder order = identity_order(n);
     std::reverse(order.begin(), order.end());
     return order;
   }
   if (word == "RANDOMLY") {
+    LineOrder order = identity_order(n);
     auto& random = thread_random();
     for (std::size_t i = n - 1; i > 0; --i) {
       std::uniform_int_distribution<std::size_t> pick(0, i);
@@ -520,19 +742,12 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
     }
     return order;
   }
-  if (word == "INTEGER") {
-    records.resize(n);
-    for (std::size_t i = 0; i < n; ++i) records[i] = {natural_prefix(keys[i]), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending,
-                 [&](std::uint32_t x, std::uint32_t y) { return compare_natural(keys[x], keys[y]); });
-    return order_of(records);
-  }
-
-  records.resize(n);
-  if (word == "LENGTH") {
-    for (std::size_t i = 0; i < n; ++i) records[i] = {utf16_length(keys[i]), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending, [](std::uint32_t, std::uint32_t) { return 0; });
-  } else if (word == "LEXICO") {
+  if (word == "INTEGER")
+    return sort_by_number(
+        n, descending, [&](std::uint32_t i) { return natural_prefix(keys[i]); },
+        [&](std::uint32_t x, std::uint32_t y) { return compare_natural(keys[x], keys[y]); });
+  if (word == "LENGTH") return sort_by_number(n, descending, [&](std::uint32_t i) { return utf16_length(keys[i]); });
+  if (word == "LEXICO") {
     Packed upper;
     upper.offsets.reserve(n + 1);
     upper.offsets.push_back(0);
@@ -540,22 +755,15 @@ std::variant<LineOrder, NotANumber> sort_line_order(std::string_view mode,
       append_upper(upper.buffer, key);
       upper.offsets.push_back(upper.buffer.size());
     }
-    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(upper.at(i), true), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending,
-                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes_from(upper.at(x), upper.at(y), true, kPrefixBytes); });
-  } else if (word == "LOCALE") {
-    const Packed p = pack_locale_keys(keys);
-    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(p.at(2 * i), false), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending, [&](std::uint32_t x, std::uint32_t y) {
-      const int c = compare_bytes_from(p.at(2 * x), p.at(2 * y), false, kPrefixBytes);
-      return c != 0 ? c : compare_bytes(p.at(2 * x + 1), p.at(2 * y + 1), false);
-    });
-  } else {
-    for (std::size_t i = 0; i < n; ++i) records[i] = {byte_prefix(keys[i], true), static_cast<std::uint32_t>(i)};
-    sort_records(records, descending,
-                 [&](std::uint32_t x, std::uint32_t y) { return compare_bytes_from(keys[x], keys[y], true, kPrefixBytes); });
+    return sort_by_text(n, descending, true, [&](std::uint32_t i) { return upper.at(i); });
   }
-  return order_of(records);
+  if (word == "LOCALE") {
+    const Packed p = pack_locale_keys(keys);
+    return sort_by_text(
+        n, descending, false, [&](std::uint32_t i) { return p.at(2 * i); },
+        [&](std::uint32_t x, std::uint32_t y) { return compare_bytes(p.at(2 * x + 1), p.at(2 * y + 1), false); });
+  }
+  return sort_by_text(n, descending, true, [&](std::uint32_t i) { return keys[i]; });
 }
 
 std::vector<std::size_t> first_occurrence_indices(const std::vector<std::string_view>& texts) {
@@ -589,6 +797,50 @@ std::string_view rectangle_key(std::string_view text, std::size_t line_start, st
 
 }  // namespace
 
+// The new block: the text of line order[k], then line end k, for every place
+// k, written on threads (each its share of the places, where it starts found
+// from the lengths first). `caret` gets the new offset in the block of
+// `caret_line`'s offset `caret_offset` (capped to its text), when that line
+// is among them.
+template <class LineEnd>
+std::string gather_lines(const std::vector<std::string_view>& texts, const LineOrder& order, const LineEnd& line_end,
+                         std::size_t size, std::size_t caret_line, std::size_t caret_offset,
+                         std::optional<std::size_t>& caret) {
+  const std::size_t n = order.size();
+  const std::size_t threads = sort_threads(n);
+  const auto part = [&](std::size_t t) { return std::pair{n * t / threads, n * (t + 1) / threads}; };
+  std::vector<std::size_t> starts(threads + 1, 0);
+  on_threads(threads, [&](std::size_t t) {
+    auto [lo, hi] = part(t);
+    std::size_t length = 0;
+    for (std::size_t k = lo; k < hi; ++k) length += texts[order[k]].size() + line_end(k).size();
+    starts[t + 1] = length;
+  });
+  for (std::size_t t = 0; t < threads; ++t) starts[t + 1] += starts[t];
+  assert(starts[threads] == size);
+  std::string out(size, '\0');
+  std::vector<std::optional<std::size_t>> carets(threads);
+  on_threads(threads, [&](std::size_t t) {
+    auto [lo, hi] = part(t);
+    char* at = out.data() + starts[t];
+    for (std::size_t k = lo; k < hi; ++k) {
+      // The lines come from all over the block: fetch ahead.
+      if (k + 16 < hi) __builtin_prefetch(&texts[order[k + 16]]);
+      if (k + 8 < hi) __builtin_prefetch(texts[order[k + 8]].data());
+      const std::string_view line = texts[order[k]];
+      if (order[k] == caret_line) carets[t] = static_cast<std::size_t>(at - out.data()) + std::min(caret_offset, line.size());
+      std::memcpy(at, line.data(), line.size());
+      at += line.size();
+      const std::string_view end = line_end(k);
+      std::memcpy(at, end.data(), end.size());
+      at += end.size();
+    }
+  });
+  for (const auto& c : carets)
+    if (c) caret = c;
+  return out;
+}
+
 Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& sel, std::string_view name) {
   TextEdit edit;
   if (sel.ranges.empty()) return edit;
@@ -618,9 +870,12 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
   const std::size_t block_end = lines.start(end_line);
   const std::string_view block = text.substr(block_start, block_end - block_start);
 
-  std::vector<std::string_view> texts(n);
-  for (std::size_t i = 0; i < n; ++i) texts[i] = lines.text(first + i);
   const std::size_t first_line = first;  // clang before 16 cannot capture a structured binding
+  std::vector<std::string_view> texts(n);
+  const std::size_t threads = sort_threads(n);
+  on_threads(threads, [&](std::size_t t) {
+    for (std::size_t i = n * t / threads; i < n * (t + 1) / threads; ++i) texts[i] = lines.text(first_line + i);
+  });
   auto line_end = [&](std::size_t i) { return lines.line_end(first_line + i); };
 
   if (name == "REMOVE_ANY_DUP_LINES") {
@@ -649,21 +904,13 @@ Result<TextEdit> sort_lines_command(std::string_view text, const ViewSelection& 
   const LineOrder& order = std::get<LineOrder>(sorted);
 
   const bool locale = name.starts_with("LOCALE");
-  std::string out;
-  out.reserve(block.size());
   std::optional<std::size_t> new_caret;
-  for (std::size_t k = 0; k < n; ++k) {
-    // The lines come from all over the block: fetch ahead.
-    if (k + 16 < n) __builtin_prefetch(&texts[order[k + 16]]);
-    if (k + 8 < n) __builtin_prefetch(texts[order[k + 8]].data());
-    const std::size_t line = order[k];
-    if (first + line == caret_line)
-      new_caret = block_start + out.size() + std::min(caret_offset, texts[line].size());
-    out.append(texts[line]);
-    out.append(line_end(k));
+  // Lines that stay in place give the block back unchanged.
+  if (locale || !std::is_sorted(order.begin(), order.end())) {
+    std::string out = gather_lines(texts, order, line_end, block.size(), caret_line - first, caret_offset, new_caret);
+    if (new_caret) *new_caret += block_start;
+    if (locale || out != block) edit.replacements.push_back({block_start, block_end, std::move(out)});
   }
-  const bool unchanged = out == block;
-  if (!unchanged || locale) edit.replacements.push_back({block_start, block_end, std::move(out)});
 
   const std::size_t last_text_end = lines.text_end(end_line - 1);  // the same before and after
   using Kind = SelectionAfter::Kind;

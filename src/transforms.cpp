@@ -1,10 +1,15 @@
 #include "src/transforms.h"
 
 #include <algorithm>
-#include <cassert>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <sys/random.h>
 
@@ -132,28 +137,47 @@ std::string apply_edit(std::string_view text, const TextEdit& edit) {
 
 // ---- lines -------------------------------------------------------------
 
+namespace {
+
+// A bit for each CR or LF among the sixteen bytes at p.
+#if defined(__SSE2__)
+unsigned line_end_bits(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+}
+#endif
+
+}  // namespace
+
 LineIndex::LineIndex(std::string_view text) : text_(text) {
+  const char* const d = text.data();
+  const std::size_t n = text.size();
+  if (n >= (std::size_t{1} << 22)) {
+    // A large text: room for every line end first (a CR LF counts twice).
+    std::size_t most = 1;
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    for (; j + 16 <= n; j += 16) most += static_cast<std::size_t>(std::popcount(line_end_bits(d + j)));
+#endif
+    for (; j < n; ++j) most += d[j] == '\n' || d[j] == '\r';
+    starts_.reserve(most);
+  }
   starts_.push_back(0);
-  if (text.empty()) return;
-  if (!std::memchr(text.data(), '\r', text.size())) {
-    // Line feeds only: let memchr find them.
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-      p = static_cast<const char*>(hit) + 1;
-      starts_.push_back(static_cast<std::size_t>(p - text.data()));
-    }
-    return;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n') {
-      starts_.push_back(i + 1);
-    } else if (c == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      starts_.push_back(i + 1);
-    }
-  }
+  std::size_t taken = 0;  // bytes before this belong to a line end already counted
+  const auto line_break = [&](std::size_t i) {
+    if (i < taken) return;
+    taken = d[i] == '\r' && i + 1 < n && d[i + 1] == '\n' ? i + 2 : i + 1;
+    starts_.push_back(taken);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16)
+    for (unsigned mask = line_end_bits(d + i); mask != 0; mask &= mask - 1)
+      line_break(i + static_cast<std::size_t>(std::countr_zero(mask)));
+#endif
+  for (; i < n; ++i)
+    if (d[i] == '\n' || d[i] == '\r') line_break(i);
 }
 
 std::size_t LineIndex::start(std::size_t line) const {

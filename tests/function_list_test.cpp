@@ -65,10 +65,13 @@ TEST(FunctionListRules, MajorLanguagesFindTheirClassesAndFunctions) {
       {"sample.c", "add,long_name,main"},
       {"sample.cpp", "[Shape],.~Shape,.area,.name,.perimeter,[Point],.Point,helper"},
       // The forms ctags finds: qualified parameter and return types, operators,
-      // specifiers, templates, trailing return types, out-of-class members.
+      // specifiers, templates, trailing return types, out-of-class members,
+      // function pointer parameters, comments before the body, initialiser
+      // lists with literals, comments and braces; no call inside a condition.
       {"forms.cpp",
        "plain,takes_qualified,wide_result,twice,names_of,pointer_result,[Shape],.Shape,.~Shape,.sides,.area,"
-       ".make_square,.operator==,[Point],.moved,.sum,geometry_user,trailing,main,opener,quote,after_literals"},
+       ".make_square,.operator==,[Point],.moved,.sum,geometry_user,trailing,main,opener,quote,after_literals,"
+       "glued_result,with_callback,commented_brace,conditions,[Lexer],.Lexer,.last"},
       {"sample.py", "top_level,[Greeter],.__init__,.greet,after_class"},
       {"Sample.java", "[Sample],.Sample,.names,.tick"},
       {"sample.js", "plain,arrow,loader,[Widget],.constructor,.render,.create"},

@@ -199,6 +199,33 @@ TEST(JsonWriter, EscapesAndLayout) {
   EXPECT_EQ(write_json(JsonValue(std::string("\b\f\n\r\x1f\x1a\0", 7))), "\"\\b\\f\\n\\r\\u001f\\u001a\\u0000\"");
 }
 
+// A string given in pieces is written as one: escapes on either side of a
+// cut, empty pieces, and a piece that is not UTF-8 failing the whole.
+TEST(JsonWriter, StringsInPieces) {
+  struct Case {
+    std::array<std::string_view, 2> pieces;
+    const char* written;  // none when the text fails
+  };
+  const Case cases[] = {
+      {{"ab", "cd"}, "\"abcd\""},
+      {{"a\"", "\nb"}, "\"a\\\"\\nb\""},
+      {{"", "\xc3\xa9"}, "\"\xc3\xa9\""},
+      {{"\xc3\xa9", ""}, "\"\xc3\xa9\""},
+      {{"", ""}, "\"\""},
+      {{"a\xc3", "\xa9"}, nullptr},  // a character cut in two
+  };
+  for (const Case& c : cases) {
+    JsonWriter w;
+    w.string(std::span<const std::string_view>(c.pieces));
+    if (c.written) {
+      EXPECT_FALSE(w.error().has_value()) << c.written;
+      EXPECT_EQ(w.text(), c.written);
+    } else {
+      EXPECT_TRUE(w.error().has_value()) << c.pieces[0];
+    }
+  }
+}
+
 TEST(JsonWriter, DescriptionsOfOffendingValues) {
   EXPECT_EQ(describe(JsonValue()), "null");
   EXPECT_EQ(describe(JsonValue(true)), "boolean `true`");

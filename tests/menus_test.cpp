@@ -376,8 +376,13 @@ TEST_F(Menus, MenuItemStateRules) {
 }
 
 TEST_F(Menus, ItemStatesAreSentOnlyWhenTheyChange) {
+  // The matching-brace items go when a menu opens, the others at the refresh.
+  auto refresh_and_open = [this] {
+    refresh_menu_item_states(state);
+    refresh_shown_menu_states(state);
+  };
   rebuild();
-  refresh_menu_item_states(state);
+  refresh_and_open();
   const auto& sent = host::fake_menus().state_calls;
   size_t commands = 0;
   for (const Command& command : commands_catalogue().commands)
@@ -386,7 +391,7 @@ TEST_F(Menus, ItemStatesAreSentOnlyWhenTheyChange) {
   EXPECT_EQ(std::count(sent.begin(), sent.end(), std::make_pair(11020u, 1u)), 0);
 
   host::fake_menus().state_calls.clear();
-  refresh_menu_item_states(state);
+  refresh_and_open();
   EXPECT_TRUE(host::fake_menus().state_calls.empty());
 
   state.settings.wrap = true;
@@ -398,7 +403,7 @@ TEST_F(Menus, ItemStatesAreSentOnlyWhenTheyChange) {
 
   // A rebuild empties the cache: every state goes again.
   rebuild();
-  refresh_menu_item_states(state);
+  refresh_and_open();
   EXPECT_EQ(host::fake_menus().state_calls.size(), commands);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -55,6 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Long common prefixes go past the packed prefix.
         OrderCase{"LEXICOGRAPHIC_ASCENDING", {"abcdefghij2", "abcdefghij1", "abcdefgh"},
                   {"abcdefgh", "abcdefghij1", "abcdefghij2"}},
+        // Keys of exactly eight and sixteen bytes against longer ones, a zero
+        // byte against the end of a key, empty keys.
+        OrderCase{"LEXICOGRAPHIC_ASCENDING", {"abcdefgh1", "abcdefgh", "abcdefghabcdefgh", "abcdefghabcdefg", ""},
+                  {"", "abcdefgh", "abcdefgh1", "abcdefghabcdefg", "abcdefghabcdefgh"}},
+        OrderCase{"LEXICOGRAPHIC_DESCENDING", {"abcdefgh1", "abcdefgh", "abcdefghabcdefgh", "", "abcdefghabcdefg"},
+                  {"abcdefghabcdefgh", "abcdefghabcdefg", "abcdefgh1", "abcdefgh", ""}},
+        OrderCase{"LEXICO_CASE_INSENS_DESCENDING", {"a", std::string("A\0", 2), "A", ""},
+                  {std::string("A\0", 2), "a", "A", ""}},
+        OrderCase{"LEXICO_CASE_INSENS_ASCENDING", {"Identifier_Name_2", "identifier_name_1", "IDENTIFIER_NAME_1"},
+                  {"identifier_name_1", "IDENTIFIER_NAME_1", "Identifier_Name_2"}},
+        // Equal folded keys longer than eight bytes: the lower case decides, then the order.
+        OrderCase{"LOCALE_ASCENDING", {"ÉCOLE_NORMALE", "école_normale", "ecole_normale"},
+                  {"ecole_normale", "ÉCOLE_NORMALE", "école_normale"}},
+        OrderCase{"LOCALE_DESCENDING", {"ÉCOLE_NORMALE", "ecole_normale", "école_normale"},
+                  {"ÉCOLE_NORMALE", "école_normale", "ecole_normale"}},
         OrderCase{"LEXICO_CASE_INSENS_ASCENDING", {"_a", "b"}, {"b", "_a"}},
         OrderCase{"LEXICO_CASE_INSENS_ASCENDING", {"ß", "SS", "ss"}, {"ß", "SS", "ss"}},
         OrderCase{"LEXICO_CASE_INSENS_ASCENDING", {"éa", "zz"}, {"zz", "éa"}},
@@ -140,38 +156,79 @@ TEST(SortOrder, ReversingTwiceRestoresTheBlock) {
   EXPECT_EQ(sorted("REVERSE_ORDER", sorted("REVERSE_ORDER", lines)), lines);
 }
 
-// Blocks large enough to be sorted in chunks on several threads and merged:
-// the order must be exactly that of a stable sort by the plain comparison,
-// with many equal keys and long shared prefixes (ties past the first eight
-// bytes, differences inside and after the first word of eight).
+// Blocks large enough to be sorted on several threads: the order must be
+// exactly that of a stable sort by the plain comparison of each mode, with
+// many equal keys and long shared prefixes (ties past the first eight bytes,
+// differences inside and after each word of eight, keys of exactly eight and
+// sixteen bytes, a zero byte against the end of a shorter key, case and
+// accents that fold, numbers).
 TEST(SortOrder, LargeBlocksSortLikeAStableSort) {
   std::mt19937 random(7);
-  const char* stems[] = {"identifier_", "identifier_with_a_long_shared_stem_", "idx", "", "\xC3\xA9t\xC3\xA9_",
-                         "\xEF\xBD\x81", "\xF0\x9F\x98\x80"};
+  const std::string stems[] = {"identifier_", "identifier_with_a_long_shared_stem_", "idx", "", "\xC3\xA9t\xC3\xA9_",
+                               "\xEF\xBD\x81", "\xF0\x9F\x98\x80", "IDENTIFIER_", "abcdefgh", "abcdefghABCDEFGH",
+                               std::string("abcdefgh\0", 9), "x10_", "x9_", "-7 ", "\xC3\x89T\xC3\x89_"};
+  constexpr int kStems = sizeof(stems) / sizeof(stems[0]);
   Lines lines;
   for (int i = 0; i < 300'000; ++i) {
-    std::string line = stems[random() % 7];
+    std::string line = stems[random() % kStems];
     const int tail = static_cast<int>(random() % 4);
-    for (int k = 0; k < tail; ++k) line.push_back(static_cast<char>('a' + random() % 3));
+    for (int k = 0; k < tail; ++k) line.push_back("aAb1"[random() % 4]);
     lines.push_back(line);
   }
+  Lines numbers;
+  for (int i = 0; i < 200'000; ++i) {
+    const char* forms[] = {"", " ", "-0", "0", "1e3", "2.5", "-2.5", "+.5"};
+    numbers.push_back(random() % 3 ? std::to_string(static_cast<int>(random() % 2000) - 1000) + "." +
+                                         std::to_string(random() % 10)
+                                   : forms[random() % 8]);
+  }
+  const auto utf16_units = [](std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? (c >= 0xF0 ? 2 : 1) : 0;
+    return n;
+  };
+  std::vector<std::string_view> views(lines.begin(), lines.end());
+  const std::vector<LocaleKey> locale = locale_keys(views);
+  std::vector<std::string> upper;
+  for (const std::string& line : lines) upper.push_back(upper_case_text(line));
+  const auto sign = [](auto a, auto b) { return a < b ? -1 : a > b ? 1 : 0; };
   struct Mode {
     const char* name;
-    bool descending;
-  } modes[] = {{"LEXICOGRAPHIC_ASCENDING", false}, {"LEXICOGRAPHIC_DESCENDING", true}};
+    const Lines* lines;
+    std::function<int(std::size_t, std::size_t)> compare;
+  } modes[] = {
+      {"LEXICOGRAPHIC", &lines, [&](std::size_t x, std::size_t y) { return compare_utf16(lines[x], lines[y]); }},
+      {"LEXICO_CASE_INSENS", &lines, [&](std::size_t x, std::size_t y) { return compare_utf16(upper[x], upper[y]); }},
+      {"LOCALE", &lines,
+       [&](std::size_t x, std::size_t y) {
+         const int c = sign(locale[x].folded, locale[y].folded);
+         return c != 0 ? c : sign(locale[x].lower, locale[y].lower);
+       }},
+      {"INTEGER", &lines, [&](std::size_t x, std::size_t y) { return compare_natural(lines[x], lines[y]); }},
+      {"LENGTH", &lines,
+       [&](std::size_t x, std::size_t y) { return sign(utf16_units(lines[x]), utf16_units(lines[y])); }},
+      {"DECIMALDOT", &numbers,
+       [&](std::size_t x, std::size_t y) {
+         const auto a = *decimal_key(numbers[x], false), b = *decimal_key(numbers[y], false);
+         return a && b ? sign(*a, *b) : sign(a.has_value(), b.has_value());
+       }},
+  };
   for (const Mode& mode : modes) {
-    std::vector<std::size_t> expected(lines.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
-    std::stable_sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) {
-      const int c = compare_utf16(lines[x], lines[y]);
-      return mode.descending ? c > 0 : c < 0;
-    });
-    std::vector<std::string_view> keys(lines.begin(), lines.end());
-    auto result = sort_line_order(mode.name, keys);
-    ASSERT_TRUE(std::holds_alternative<LineOrder>(result));
-    const LineOrder& order = std::get<LineOrder>(result);
-    ASSERT_EQ(order.size(), expected.size());
-    EXPECT_TRUE(std::equal(order.begin(), order.end(), expected.begin())) << mode.name;
+    for (const bool descending : {false, true}) {
+      const std::string name = std::string(mode.name) + (descending ? "_DESCENDING" : "_ASCENDING");
+      std::vector<std::size_t> expected(mode.lines->size());
+      for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+      std::stable_sort(expected.begin(), expected.end(), [&](std::size_t x, std::size_t y) {
+        const int c = mode.compare(x, y);
+        return descending ? c > 0 : c < 0;
+      });
+      std::vector<std::string_view> keys(mode.lines->begin(), mode.lines->end());
+      auto result = sort_line_order(name, keys);
+      ASSERT_TRUE(std::holds_alternative<LineOrder>(result)) << name;
+      const LineOrder& order = std::get<LineOrder>(result);
+      ASSERT_EQ(order.size(), expected.size());
+      EXPECT_TRUE(std::equal(order.begin(), order.end(), expected.begin())) << name;
+    }
   }
 }
 
@@ -323,6 +380,11 @@ INSTANTIATE_TEST_SUITE_P(
         // LOCALE with a caret alone: the caret follows its line.
         CommandCase{"LOCALE_ASCENDING", "zz\nab\nmm\n", ViewSelection::single(1, 1), "ab\nmm\nzz\n",
                     {Kind::Stream, 7, 7}},
+        // Line ends stay with the places: CR LF, a last line without one, empty lines.
+        CommandCase{"LEXICOGRAPHIC_ASCENDING", "b\r\nc\r\na", ViewSelection::single(0, 0), "a\r\nb\r\nc", {}},
+        CommandCase{"LEXICOGRAPHIC_DESCENDING", "b\n\na\n\n", ViewSelection::single(0, 0), "b\na\n\n\n", {}},
+        // Equal keys keep their order, descending too.
+        CommandCase{"LEXICO_CASE_INSENS_DESCENDING", "a\nB\nb\nA", ViewSelection::single(0, 0), "B\nb\na\nA", {}},
         CommandCase{"REMOVE_ANY_DUP_LINES", "a\nb\na\nc\nb\n", ViewSelection::single(0, 0), "a\nb\nc\n", {}},
         CommandCase{"REMOVE_ANY_DUP_LINES", "a\nb\na", ViewSelection::single(0, 0), "a\nb", {}},
         CommandCase{"REMOVE_ANY_DUP_LINES", "a\na \n", ViewSelection::single(0, 0), "a\na \n", {}},

@@ -25,6 +25,33 @@ TEST(LineIndex, CountsLinesAsTheEditorDoes) {
   EXPECT_EQ(lines.span(1, 6), (std::pair<std::size_t, std::size_t>{0, 3}));
 }
 
+// Longer texts, with line ends where one block of the scan ends and the next
+// begins (a CR LF cut in two, a CR alone, an LF right after a CR LF).
+TEST(LineIndex, FindsEveryKindOfLineEndInLongTexts) {
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const std::string a15(15, 'a'), b31(31, 'b'), c16(16, 'c');
+  const Case cases[] = {
+      {a15 + "\r\nb", {{a15, "\r\n"}, {"b", ""}}},
+      {a15 + "\r\r\nx\n", {{a15, "\r"}, {"", "\r\n"}, {"x", "\n"}, {"", ""}}},
+      {b31 + "\n" + c16 + "\r", {{b31, "\n"}, {c16, "\r"}, {"", ""}}},
+      {"one\ntwo\r\nthree\rfour\n\nfive\r\n\r\nsix",
+       {{"one", "\n"}, {"two", "\r\n"}, {"three", "\r"}, {"four", "\n"}, {"", "\n"}, {"five", "\r\n"}, {"", "\r\n"},
+        {"six", ""}}},
+      {std::string(40, 'z'), {{std::string(40, 'z'), ""}}},
+  };
+  for (const Case& c : cases) {
+    const LineIndex index(c.text);
+    Lines got;
+    for (std::size_t i = 0; i < index.count(); ++i)
+      got.emplace_back(std::string(index.text(i)), std::string(index.line_end(i)));
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+}
+
 TEST(TabsAndSpaces, ConvertsToTheTabStops) {
   struct Case {
     const char* name;

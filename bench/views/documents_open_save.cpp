@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/support/big_files.h"
+#include "bench/support/window_main.h"
 #include "engine/src/editing.h"
 #include "host/host.h"
 #include "host/main_window.h"
@@ -99,13 +100,5 @@ BENCHMARK(BM_EditAndSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication qt(argc, argv);
-  if (pellucor::host::start_editor_views() || !pellucor::host::create_main_window()) return 1;
-  pellucor::host::host_state().main->resize(1166, 756);
-  pellucor::host::host_state().main->show();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  fs::remove(big_file());
-  return 0;
+  return pellucor::bench::run_window_benchmarks(argc, argv, [] { fs::remove(big_file()); });
 }

@@ -1,4 +1,5 @@
-// Typing into a 50 MB C++ file in the real window, one key press per
+// Typing into a large C++ file (50 MB, or PELLUCOR_BENCH_TYPING_MB of them)
+// in the real window, one key press per
 // iteration, with the typing assistance on (completion lists, call tips,
 // partners, brace indentation) and, for comparison, off. Each key goes
 // through the window's key filter, the editor and the typed-character
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/window_main.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
@@ -31,14 +33,20 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kSciGotoPos = 2025, kSciGetLength = 2006, kSciPositionFromLine = 2167, kSciLineCount = 2154;
 
-// 50 MB of functions, and at the end an opened block followed by 4 MB
+size_t file_size() {
+  const char* mb = std::getenv("PELLUCOR_BENCH_TYPING_MB");
+  const size_t n = mb ? std::strtoul(mb, nullptr, 10) : 0;
+  return (n > 0 ? n : 50) * 1000 * 1000;
+}
+
+// Functions up to the size, and at the end an opened block followed by 4 MB
 // without braces (a "}" typed there finds no "{" nearby).
 const fs::path& big_file() {
   static const fs::path path = [] {
     fs::path p = fs::temp_directory_path() / "pellucor-bench-typing.cpp";
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     size_t written = 0;
-    for (int n = 0; written < (50u << 20); ++n) {
+    for (int n = 0; written < file_size(); ++n) {
       const std::string function = "int function_" + std::to_string(n) +
                                    "(int value) {\n  if (value > 0) {\n    return max(value, 1) + count_" +
                                    std::to_string(n % 97) + ";\n  }\n  return 0;\n}\n\n";
@@ -81,12 +89,10 @@ void assistance(pellucor::AppState& state, bool on) {
   state.settings.auto_indent.mode = on ? 1 : 0;
 }
 
-void press(QWidget* view, QChar c) {
-  const int key = c == QChar(0x0A) ? static_cast<int>(Qt::Key_Return) : static_cast<int>(c.unicode());
-  const QString text = c == '\n' ? QString("\r") : QString(c);
-  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+void press_key(QWidget* view, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
   QApplication::sendEvent(view, &down);
-  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
   QApplication::sendEvent(view, &up);
   QApplication::processEvents();
   pellucor::host::HostState& hs = pellucor::host::host_state();
@@ -94,6 +100,11 @@ void press(QWidget* view, QChar c) {
     hs.ui_dirty = false;
     pellucor::event(6, 0, 0, nullptr);
   }
+}
+
+void press(QWidget* view, QChar c) {
+  const int key = c == QChar(0x0A) ? static_cast<int>(Qt::Key_Return) : static_cast<int>(c.unicode());
+  press_key(view, key, Qt::NoModifier, c == '\n' ? QString("\r") : QString(c));
 }
 
 // Types a line of code, key by key, in the middle of the file.
@@ -122,11 +133,40 @@ void type_closing_brace(benchmark::State& bench, bool on) {
   for (auto _ : bench) press(view, '}');
 }
 
+// Shift+Right and Shift+Left in turn at the end of a selection that starts
+// at the top of the file: the status bar counts the selected characters.
+void BM_ExtendSelectionFromTheTop(benchmark::State& bench) {
+  open_window();
+  QWidget* view = pellucor::host::view_widget(0);
+  const intptr_t middle = send(kSciPositionFromLine, static_cast<uintptr_t>(send(kSciLineCount) / 2));
+  send(2160 /* SCI_SETSELECTION */, static_cast<uintptr_t>(middle), 0);
+  bool right = true;
+  for (auto _ : bench) {
+    press_key(view, right ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier, {});
+    right = !right;
+  }
+  send(kSciGotoPos, static_cast<uintptr_t>(middle));
+}
+
+// The caret moving along a line in the middle of the file.
+void BM_CaretMove(benchmark::State& bench) {
+  open_window();
+  QWidget* view = pellucor::host::view_widget(0);
+  send(kSciGotoPos, static_cast<uintptr_t>(send(kSciPositionFromLine, static_cast<uintptr_t>(send(kSciLineCount) / 2))));
+  bool right = true;
+  for (auto _ : bench) {
+    press_key(view, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier, {});
+    right = !right;
+  }
+}
+
 void BM_TypeCodeAssisted(benchmark::State& bench) { type_code(bench, true); }
 void BM_TypeCodePlain(benchmark::State& bench) { type_code(bench, false); }
 void BM_ClosingBraceFarFromItsOpeningAssisted(benchmark::State& bench) { type_closing_brace(bench, true); }
 void BM_ClosingBraceFarFromItsOpeningPlain(benchmark::State& bench) { type_closing_brace(bench, false); }
 
+BENCHMARK(BM_CaretMove)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_ExtendSelectionFromTheTop)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_TypeCodeAssisted)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_TypeCodePlain)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_ClosingBraceFarFromItsOpeningAssisted)->Unit(benchmark::kMicrosecond)->Iterations(200);
@@ -135,13 +175,8 @@ BENCHMARK(BM_ClosingBraceFarFromItsOpeningPlain)->Unit(benchmark::kMicrosecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication qt(argc, argv);
-  if (pellucor::host::start_editor_views() || !pellucor::host::create_main_window()) return 1;
-  pellucor::host::host_state().main->resize(1166, 756);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  pellucor::take_app_state().reset();
-  fs::remove(big_file());
-  return 0;
+  return pellucor::bench::run_window_benchmarks(argc, argv, [] {
+    pellucor::take_app_state().reset();
+    fs::remove(big_file());
+  });
 }

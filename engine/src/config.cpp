@@ -122,6 +122,10 @@ void configure_view(ViewId view, const ViewConfig& c) {
   const uint32_t size = c.peek ? 14 : preview ? 3 : std::clamp<uint32_t>(c.size, 6, 72);
   sci(view, SCI_STYLESETSIZE, STYLE_DEFAULT, size);
   style_colours(view, STYLE_DEFAULT, fore, back, bits);
+  // A style whose font gives every ASCII character the same width lays out
+  // ASCII text by counting characters instead of measuring it; Scintilla
+  // checks the font and measures as before when it is proportional.
+  sci(view, SCI_STYLESETCHECKMONOSPACED, STYLE_DEFAULT, 1);
   sci(view, SCI_STYLECLEARALL);
   // 11: reserved styles
   style_colours(view, STYLE_LINENUMBER, dark ? 0xAAAAAA : 0x808080, dark ? 0x0C0C0C : 0xE4E4E4, 0);
@@ -168,6 +172,10 @@ void configure_view(ViewId view, const ViewConfig& c) {
   sci(view, SCI_SETTABWIDTH, std::clamp<uint32_t>(c.tab, 1, 127));
   sci(view, SCI_SETUSETABS, !c.spaces);
   sci(view, SCI_SETTABINDENTS, 1);
+  // Every visible line keeps its layout between paints: with the caret line
+  // alone cached, a very long line is laid out again (all of it) at each
+  // caret blink once another line has been painted after it.
+  sci(view, SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
   // 22-24: scrolling, selections, completion lists
   sci(view, SCI_SETSCROLLWIDTHTRACKING, 1);
   sci(view, SCI_SETSCROLLWIDTH, 1);

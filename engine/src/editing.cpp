@@ -86,6 +86,18 @@ std::string_view view_text(ViewId view) {
   return p == nullptr ? std::string_view() : std::string_view(p, n);
 }
 
+std::array<std::string_view, 2> view_text_pieces(ViewId view) {
+  const Position n = get_length(view);
+  Position cut = std::min(n, static_cast<Position>(std::max<intptr_t>(0, sci(view, SCI_GETGAPPOSITION))));
+  // A character is at most four bytes: further back the text is not UTF-8,
+  // and any cut does.
+  for (int back = 0; back < 3 && cut > 0 && cut < n && is_continuation(get_char_at(view, cut)); ++back) --cut;
+  // The second piece first: when the cut lies before the gap, the editor
+  // moves the few bytes between them, which leaves the first piece in place.
+  const std::string_view after = view_text_range(view, cut, n - cut);
+  return {view_text_range(view, 0, cut), after};
+}
+
 std::string_view view_text_range(ViewId view, Position start, size_t length) {
   const Position n = get_length(view);
   if (start > n || length > n - start || length == 0) return {};
@@ -187,7 +199,8 @@ void settle_loaded_text(ViewId view, int eol_mode) {
   sci(view, SCI_SETUNDOCOLLECTION, 1);
   sci(view, SCI_EMPTYUNDOBUFFER);
   sci(view, SCI_SETSAVEPOINT);
-  set_sel(view, 0, 0);
+  set_sel_in_place(view, 0, 0);
+  sci(view, SCI_SETXOFFSET, 0);
 }
 
 int detect_eol_mode(std::string_view text) {
@@ -274,39 +287,60 @@ Range visible_range(ViewId view) {
   return {position_from_line(view, start_line), end};
 }
 
-std::vector<Range> visible_line_ranges(ViewId view) {
+namespace {
+
+constexpr size_t kLongLine = 4096;   // bytes; a longer line is cut to what is shown of it
+constexpr intptr_t kFarRight = 32767;  // pixels, right of any view's text area
+
+// The part of the long line `line` (from `start` to `end`) shown in display
+// rows `first_row` to `past_row`, widened by `margin` bytes on each side.
+// Reads the positions of its layout, which the painting keeps. The line is
+// styled first, as the painting would: laid out with its styles still to
+// come, it would be laid out again once they are set.
+Range shown_part_of_line(ViewId view, size_t line, Range whole, size_t first_row, size_t past_row, size_t margin) {
+  const Position styled = upos(sci(view, SCI_GETENDSTYLED));
+  if (styled < whole.second)
+    sci(view, SCI_COLOURISE, position_from_line(view, line_from_position(view, styled)), spos(whole.second));
+  const size_t row = upos(sci(view, SCI_VISIBLEFROMDOCLINE, line));
+  const size_t wraps = sci(view, SCI_GETWRAPMODE) == SC_WRAP_NONE ? 1 : std::max<size_t>(1, upos(sci(view, SCI_WRAPCOUNT, line)));
+  const size_t top = std::max(row, first_row), bottom = std::min(row + wraps, past_row);
+  if (top >= bottom) return whole;
+  const intptr_t h = text_height(view);
+  const auto y_of = [&](size_t r) { return static_cast<intptr_t>(r - first_row) * h + h / 2; };
+  const Position a = upos(sci(view, SCI_POSITIONFROMPOINT, 0, y_of(top)));
+  const Position b = upos(sci(view, SCI_POSITIONFROMPOINT, kFarRight, y_of(bottom - 1)));
+  const Position left = std::clamp(std::min(a, b), whole.first, whole.second);
+  const Position right = std::clamp(std::max(a, b), whole.first, whole.second);
+  const Position from = left - whole.first > margin ? floor_char_boundary(view, left - margin) : whole.first;
+  const Position to = whole.second - right > margin ? floor_char_boundary(view, right + margin) : whole.second;
+  return {from, to};
+}
+
+}  // namespace
+
+std::vector<Range> visible_line_ranges(ViewId view, size_t margin) {
   std::vector<Range> ranges;
   const size_t n = get_line_count(view);
   const size_t length = get_length(view);
   const size_t f = get_first_visible_line(view);
   const size_t count = std::min<size_t>(lines_on_screen(view), 400) + 1;
+  size_t last = std::numeric_limits<size_t>::max();
   for (size_t k = 0; k < count; ++k) {
     const intptr_t d = sci(view, SCI_DOCLINEFROMVISIBLE, f + k);
     if (d < 0 || static_cast<size_t>(d) >= n) break;
     const size_t line = static_cast<size_t>(d);
+    if (line == last) continue;  // another row of a wrapped line
+    last = line;
     const Position start = position_from_line(view, line);
     const Position end = line + 1 == n ? length : position_from_line(view, line + 1);
-    if (!ranges.empty() && ranges.back().second >= start)
-      ranges.back().second = std::max(ranges.back().second, end);
+    const Range part = end - start > kLongLine ? shown_part_of_line(view, line, {start, end}, f, f + count, margin)
+                                               : Range{start, end};
+    if (!ranges.empty() && ranges.back().second >= part.first)
+      ranges.back().second = std::max(ranges.back().second, part.second);
     else
-      ranges.emplace_back(start, end);
+      ranges.push_back(part);
   }
   return ranges;
-}
-
-Range link_scan_range(ViewId view) {
-  const size_t f = get_first_visible_line(view);
-  const size_t h = std::max<size_t>(1, lines_on_screen(view));
-  const size_t n = get_line_count(view);
-  const size_t d0 = std::min(upos(sci(view, SCI_DOCLINEFROMVISIBLE, f)), n - 1);
-  size_t probe;
-  if (__builtin_add_overflow(f, h, &probe) || __builtin_add_overflow(probe, size_t{1}, &probe))
-    probe = static_cast<size_t>(std::numeric_limits<intptr_t>::max());
-  const intptr_t d1 = sci(view, SCI_DOCLINEFROMVISIBLE, probe);
-  const Position start = position_from_line(view, d0);
-  const Position end =
-      d1 >= 0 && static_cast<size_t>(d1) < n ? get_line_end_position(view, static_cast<size_t>(d1)) : get_length(view);
-  return {start, std::max(start, end)};
 }
 
 // ---- selections and indentation ----

@@ -4,6 +4,7 @@
 // load_text, which clears the read-only state itself). UI thread only.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ std::optional<StyledText> get_styled_text(ViewId view, Position start, Position 
 // the document next changes; the view keeps the gap at the end, so this may
 // move text inside the editor once.
 std::string_view view_text(ViewId view);
+// The whole text in two pieces read where they lie, before and after the
+// editor's gap (cut at a character start): unlike view_text, the editor
+// moves none of its text for it.
+std::array<std::string_view, 2> view_text_pieces(ViewId view);
 // Bytes start..start+length in place, without moving the whole text; empty
 // when the range is not within the document.
 std::string_view view_text_range(ViewId view, Position start, size_t length);
@@ -70,8 +75,11 @@ Range word_range_at(ViewId view, Position pos);
 std::optional<std::pair<Position, Position>> find_matching_brace(ViewId view);
 void highlight_matching_brace(ViewId view);
 Range visible_range(ViewId view);
-Range link_scan_range(ViewId view);
-std::vector<Range> visible_line_ranges(ViewId view);
+// The visible lines as ranges of text (hidden lines leave gaps). A line of
+// more than a few thousand bytes is cut to its shown columns (its shown rows
+// when wrapped) and `margin` bytes on each side, so that what is marked in
+// it follows what is shown instead of reading all of it.
+std::vector<Range> visible_line_ranges(ViewId view, size_t margin);
 
 // ---- selections and indentation ----
 using Selection = std::pair<Position, Position>;  // anchor, caret

@@ -132,7 +132,22 @@ Position find_column(ViewId view, size_t line, size_t column) {
   return non_negative(sci(view, SCI_FINDCOLUMN, line, static_cast<intptr_t>(column)));
 }
 size_t count_characters(ViewId view, Position start, Position end) {
-  return non_negative(sci(view, SCI_COUNTCHARACTERS, start, static_cast<intptr_t>(end)));
+  // The editor counts by walking each character. Over a long span the
+  // document's index of characters before each line start does the middle,
+  // so that only the first and last lines are walked; the index is made on
+  // first use and kept up to date by the editor from then on.
+  constexpr Position kIndexedSpan = 65536;
+  auto walk = [view](Position from, Position to) {
+    return non_negative(sci(view, SCI_COUNTCHARACTERS, from, static_cast<intptr_t>(to)));
+  };
+  if (end <= start || end - start < kIndexedSpan || sci(view, SCI_GETCODEPAGE) != SC_CP_UTF8) return walk(start, end);
+  const size_t first = line_from_position(view, start), last = line_from_position(view, end);
+  if (first == last) return walk(start, end);
+  constexpr int kUtf32 = SC_LINECHARACTERINDEX_UTF32;
+  if ((sci(view, SCI_GETLINECHARACTERINDEX) & kUtf32) == 0) sci(view, SCI_ALLOCATELINECHARACTERINDEX, kUtf32);
+  auto before_line = [view](size_t line) { return non_negative(sci(view, SCI_INDEXPOSITIONFROMLINE, line, kUtf32)); };
+  return walk(start, position_from_line(view, first + 1)) + (before_line(last) - before_line(first + 1)) +
+         walk(position_from_line(view, last), end);
 }
 size_t get_line_indentation(ViewId view, size_t line) { return non_negative(sci(view, SCI_GETLINEINDENTATION, line)); }
 Position get_line_indent_position(ViewId view, size_t line) {
@@ -153,6 +168,11 @@ size_t get_main_selection(ViewId view) { return non_negative(sci(view, SCI_GETMA
 void set_sel(ViewId view, Position anchor, Position caret) {
   const Position a = hold(view, anchor);
   sci(view, SCI_SETSEL, a, static_cast<intptr_t>(hold(view, caret)));
+}
+
+void set_sel_in_place(ViewId view, Position anchor, Position caret) {
+  sci(view, SCI_SETEMPTYSELECTION, hold(view, caret));
+  sci(view, SCI_SETANCHOR, hold(view, anchor));
 }
 
 void set_rectangular_selection(ViewId view, Position anchor, Position caret) {

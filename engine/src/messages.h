@@ -75,6 +75,10 @@ bool selection_is_rectangle(ViewId view);
 size_t get_selections(ViewId view);
 size_t get_main_selection(ViewId view);
 void set_sel(ViewId view, Position anchor, Position caret);
+// The same selection without scrolling the caret into view: for a view whose
+// scroll position is set next, or not shown. Scrolling to the caret lays out
+// its whole line, which on a very long line costs seconds.
+void set_sel_in_place(ViewId view, Position anchor, Position caret);
 void set_rectangular_selection(ViewId view, Position anchor, Position caret);
 std::pair<Position, Position> rectangular_selection_ends(ViewId view);  // anchor, caret
 std::pair<size_t, size_t> selection_virtual_space(ViewId view, size_t index);

@@ -243,7 +243,8 @@ struct SwitcherState {
 struct LinkCache {
   bool set = false;
   uint64_t document = 0;
-  uint64_t digest = 0;
+  uint64_t digest = 0;       // of the settings and the text scanned
+  uint64_t view_digest = 0;  // of the settings, the scroll position, the caret and the count of changes
   bool operator==(const LinkCache&) const = default;
 };
 
@@ -278,12 +279,12 @@ struct SmartHighlightKey {
   uint32_t view = 0;
   uint64_t document = 0;
   size_t start = 0, end = 0;
-  size_t first_line = 0, lines = 0;
+  size_t first_line = 0, lines = 0, x_offset = 0;
   uint64_t modifications = 0;
   size_t length = 0;
   bool match_case = false, whole_word = false, on = false;
   uint64_t other_document = 0;
-  size_t other_first_line = 0, other_lines = 0;
+  size_t other_first_line = 0, other_lines = 0, other_x_offset = 0;
   bool operator==(const SmartHighlightKey&) const = default;
 };
 

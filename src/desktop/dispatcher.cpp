@@ -11,6 +11,7 @@
 #include "src/desktop/documents_services.h"
 #include "src/desktop/frame_modes.h"
 #include "src/desktop/lifecycle.h"
+#include "src/desktop/menus.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
 #include "src/desktop/panels/document_list.h"
@@ -337,6 +338,9 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
     case kEventPanelPage:
       services::activate_panel_page(state, a, b);
       return refreshed(state);
+    case kEventMenuShow:
+      refresh_shown_menu_states(state);
+      return 1;
     default:  // 20 and 42 are never raised
       return 0;
   }

@@ -55,7 +55,8 @@ enum EventKind : uint32_t {
   kEventToolbarMenu = 41,   // first hidden button or -1
   kEventEditEnded = 43,     // item id, 0 cancel / 1 accept / 2 focus lost; text
   kEventPanelPage = 44,     // page command id, 0 click / 1 close / 2 Enter
-  kEventLast = 44,
+  kEventMenuShow = 45,      // a menu of the bar is about to open
+  kEventLast = 45,
 };
 
 // Dialog kinds the dispatcher knows by number.

@@ -432,8 +432,9 @@ void restore_view_state(AppState& state, uint32_t p) {
     set_rectangular_selection(view, static_cast<Position>(clamp_position(view, tab.anchor)),
                               static_cast<Position>(clamp_position(view, tab.caret)));
   } else if (tab.selections.size() < 2) {
-    set_sel(view, static_cast<Position>(clamp_position(view, tab.anchor)),
-            static_cast<Position>(clamp_position(view, tab.caret)));
+    // The scroll position is restored below.
+    set_sel_in_place(view, static_cast<Position>(clamp_position(view, tab.anchor)),
+                     static_cast<Position>(clamp_position(view, tab.caret)));
   } else {
     std::vector<Selection> selections;
     size_t count = std::min<size_t>(tab.selections.size(), 100000);

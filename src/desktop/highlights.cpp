@@ -20,6 +20,7 @@ namespace pellucor {
 namespace {
 
 constexpr size_t kLinkScanLimit = 262144;  // bytes of visible text scanned per pane
+constexpr size_t kLinkMargin = 4096;       // bytes read on each side of the shown part of a long line
 constexpr uint32_t kMatchingTagKind = 9;
 constexpr uint32_t kTagAttributeKind = 10;
 constexpr uint32_t kSmartHighlightKind = 6;
@@ -41,16 +42,34 @@ void append_bytes(std::string& out, const T& value) {
   out.append(bytes, sizeof(T));
 }
 
-// The range of visible text the links are looked for in: the visible lines,
-// cut to kLinkScanLimit bytes around the caret when longer.
-Range link_range(ViewId view) {
-  auto [start, end] = link_scan_range(view);
-  if (end - start <= kLinkScanLimit) return {start, end};
-  const Position caret = std::clamp(get_current_pos(view), start, end);
-  const Position half = kLinkScanLimit / 2;
-  const Position from = floor_char_boundary(view, std::max(start, caret >= half ? caret - half : 0));
-  const Position to = floor_char_boundary(view, std::min(end, from + kLinkScanLimit));
-  return {from, to};
+// The text the links are looked for in: the visible lines, long ones cut to
+// their shown columns and kLinkMargin bytes on each side; at most
+// kLinkScanLimit bytes, those nearest the caret.
+std::vector<Range> link_ranges(ViewId view) {
+  std::vector<Range> ranges = visible_line_ranges(view, kLinkMargin);
+  size_t total = 0;
+  for (const auto& [s, e] : ranges) total += e - s;
+  const Position caret = get_current_pos(view);
+  while (total > kLinkScanLimit && ranges.size() > 1) {
+    const Range front = ranges.front(), back = ranges.back();
+    const size_t before = caret > front.second ? caret - front.second : 0;
+    const size_t after = back.first > caret ? back.first - caret : 0;
+    if (before >= after) {
+      total -= front.second - front.first;
+      ranges.erase(ranges.begin());
+    } else {
+      total -= back.second - back.first;
+      ranges.pop_back();
+    }
+  }
+  if (total > kLinkScanLimit) {
+    const auto [start, end] = ranges.front();
+    const Position at = std::clamp(caret, start, end);
+    const Position half = kLinkScanLimit / 2;
+    const Position from = floor_char_boundary(view, std::max(start, at >= half ? at - half : 0));
+    ranges.front() = {from, floor_char_boundary(view, std::min(end, from + kLinkScanLimit))};
+  }
+  return ranges;
 }
 
 void detect_pane_links(AppState& state, uint32_t pane) {
@@ -70,26 +89,45 @@ void detect_pane_links(AppState& state, uint32_t pane) {
     cache = cleared;
     return;
   }
-  const auto [start, end] = link_range(view);
-  const std::string text = get_text_range(view, start, end);
+  // What the marks depend on, but for the text: while it stays the same
+  // (the caret blinking, the mouse moving), nothing is read.
   std::string key;
-  key.reserve(text.size() + edit.schemes.size() + 32);
   append_bytes(key, edit.link_style);
   key += state.settings.dark ? '\1' : '\0';
   key += edit.schemes;
   key += '\xFF';
-  append_bytes(key, static_cast<uint64_t>(start));
-  append_bytes(key, static_cast<uint64_t>(end));
-  key += text;
-  key += '\xFF';
+  for (const uint64_t value : {host::get_modification_count(), static_cast<uint64_t>(get_length(view)),
+                               static_cast<uint64_t>(get_first_visible_line(view)),
+                               static_cast<uint64_t>(lines_on_screen(view)), static_cast<uint64_t>(get_x_offset(view)),
+                               static_cast<uint64_t>(get_current_pos(view))})
+    append_bytes(key, value);
+  const uint64_t view_digest = std::hash<std::string_view>{}(key);
+  if (cache.set && cache.document == document && cache.view_digest == view_digest && cache.digest != 0) return;
+  cache.view_digest = view_digest;
+  key.resize(key.size() - 6 * sizeof(uint64_t));
+  const std::vector<Range> ranges = link_ranges(view);
+  std::vector<std::string> texts;
+  texts.reserve(ranges.size());
+  for (const auto& [start, end] : ranges) {
+    texts.push_back(get_text_range(view, start, end));
+    append_bytes(key, static_cast<uint64_t>(start));
+    append_bytes(key, static_cast<uint64_t>(end));
+    key += texts.back();
+    key += '\xFF';
+  }
   uint64_t digest = std::hash<std::string_view>{}(key);
   if (digest == 0) digest = 1;  // 0 stands for "detection off"
-  const LinkCache current{true, document, digest};
-  if (cache == current) return;
-  cache = current;
-  clear_link_indicator_range(view, start, end);
-  if (text.find(':') == std::string::npos) return;
-  for (const auto& [s, e] : find_links(text, link_schemes(edit.schemes))) fill_link_indicator(view, start + s, start + e);
+  if (cache.set && cache.document == document && cache.digest == digest) return;
+  cache.set = true;
+  cache.document = document;
+  cache.digest = digest;
+  const std::vector<std::string> schemes = link_schemes(edit.schemes);
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    const auto [start, end] = ranges[i];
+    clear_link_indicator_range(view, start, end);
+    if (texts[i].find(':') == std::string::npos) continue;
+    for (const auto& [s, e] : find_links(texts[i], schemes)) fill_link_indicator(view, start + s, start + e);
+  }
 }
 
 // The view as the smart highlight marks it: every match but the selection
@@ -194,6 +232,7 @@ void smart_highlight(AppState& state) {
   key.end = end;
   key.first_line = get_first_visible_line(view);
   key.lines = lines_on_screen(view);
+  key.x_offset = get_x_offset(view);
   key.modifications = host::get_modification_count();
   key.length = get_length(view);
   key.match_case = match_case;
@@ -203,6 +242,7 @@ void smart_highlight(AppState& state) {
     key.other_document = other_document;
     key.other_first_line = get_first_visible_line(other);
     key.other_lines = lines_on_screen(other);
+    key.other_x_offset = get_x_offset(other);
   }
   if (state.smart_key == key) return;
   state.smart_key = key;
@@ -217,7 +257,8 @@ void smart_highlight(AppState& state) {
   auto mark = [&](ViewId target_view, Range skipped) {
     if (is_large_document(edit, get_length(target_view)) && !edit.large_smart) return;
     SmartHighlightTarget target(target_view, skipped);
-    for (const auto& [s, e] : visible_line_ranges(target_view))
+    // A match that starts or ends in the shown columns of a long line is found whole.
+    for (const auto& [s, e] : visible_line_ranges(target_view, 4 * (end - start) + 16))
       if (!highlight_all_matches(*matcher, view_text_range(target_view, s, e - s), s, editor_words, target)) return;
   };
   mark(view, {start, end});

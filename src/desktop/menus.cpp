@@ -97,7 +97,10 @@ struct ItemContext {
   bool modified = false;
   intptr_t eol_mode = 0;
   bool on_link = false;
-  bool brace_match = false;
+  // Whether the caret is at or just after a brace with a match: the editor
+  // scans up to the whole document for an unmatched one, so it is asked only
+  // when an item that shows it needs it.
+  mutable std::optional<bool> brace_match;
   bool any_unsaved = false;
   std::string language_command;
   std::optional<SelectionMark> mark;  // a begin/end selection pending in the active pane
@@ -129,9 +132,6 @@ ItemContext item_context(const AppState& state) {
   c.eol_mode = ask(kSciGetEolMode);
   const intptr_t caret = ask(kSciGetCurrentPos);
   c.on_link = ask(kSciIndicatorValueAt, kLinkIndicator, caret) != 0;
-  c.brace_match = ask(kSciBraceMatch, static_cast<uintptr_t>(caret), 0) >= 0;
-  if (!c.brace_match && caret > 0)
-    c.brace_match = ask(kSciBraceMatch, static_cast<uintptr_t>(ask(kSciPositionBefore, static_cast<uintptr_t>(caret))), 0) >= 0;
 
   // The dirty flag of a document shown in a pane is its view's modified state.
   for (const auto& [id, document] : state.documents)
@@ -147,6 +147,24 @@ ItemContext item_context(const AppState& state) {
 
 bool is_any_of(std::string_view name, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool brace_matches(const ItemContext& c) {
+  if (!c.brace_match) {
+    const uint32_t view = c.state.active_pane;
+    auto ask = [view](uint32_t message, uintptr_t w = 0) { return host::editor_message(view, message, w, 0); };
+    const intptr_t caret = ask(kSciGetCurrentPos);
+    bool found = ask(kSciBraceMatch, static_cast<uintptr_t>(caret)) >= 0;
+    if (!found && caret > 0) found = ask(kSciBraceMatch, static_cast<uintptr_t>(ask(kSciPositionBefore, static_cast<uintptr_t>(caret)))) >= 0;
+    c.brace_match = found;
+  }
+  return *c.brace_match;
+}
+
+// The items whose state is brought up to date when a menu of the bar opens
+// rather than at every refresh, since finding it may take a scan of the text.
+bool state_taken_when_shown(std::string_view name) {
+  return is_any_of(name, {"IDM_SEARCH_GOTOMATCHINGBRACE", "IDM_SEARCH_SELECTMATCHINGBRACES"});
 }
 
 // Step 4: what a held-apart file refuses.
@@ -205,7 +223,7 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
   if (name == "IDM_VIEW_GOTO_ANOTHER_VIEW")
     return !s.panes[1].tabs.empty() || s.panes[s.active_pane].tabs.size() > 1;
   if (name == "IDM_VIEW_CLONE_TO_ANOTHER_VIEW") return !c.open_in_other_pane;
-  if (is_any_of(name, {"IDM_SEARCH_GOTOMATCHINGBRACE", "IDM_SEARCH_SELECTMATCHINGBRACES"})) return c.brace_match;
+  if (is_any_of(name, {"IDM_SEARCH_GOTOMATCHINGBRACE", "IDM_SEARCH_SELECTMATCHINGBRACES"})) return brace_matches(c);
   return std::nullopt;
 }
 
@@ -582,6 +600,25 @@ bool caret_on_link(const AppState& state) {
 
 ItemState menu_item_state(const AppState& state, std::string_view name) { return item_state(item_context(state), name); }
 
+namespace {
+
+// Sends the states that differ from the cached ones: of the items refreshed
+// eagerly, or of those taken when a menu opens.
+void send_menu_item_states(AppState& state, bool when_shown) {
+  const ItemContext context = item_context(state);
+  for (const Command& command : commands_catalogue().commands) {
+    if (starts_with(command.id, "SCI_") || command.num == kWindowListFirst) continue;
+    if (state_taken_when_shown(command.id) != when_shown) continue;
+    const ItemState item = item_state(context, command.id);
+    auto [it, added] = state.menu_states.try_emplace(command.num, item);
+    if (!added && it->second == item) continue;
+    it->second = item;
+    host::set_menu_item_state(command.num, item);
+  }
+}
+
+}  // namespace
+
 void refresh_menu_item_states(AppState& state) {
   const Pane& pane = state.panes[state.active_pane];
   if (pane.active >= pane.tabs.size() || state.documents.empty()) return;
@@ -603,15 +640,13 @@ void refresh_menu_item_states(AppState& state) {
     if (!path.empty() && (!state.default_viewer || state.default_viewer->first != path))
       state.default_viewer = std::make_pair(path, host::has_other_default_viewer(path.c_str()));
   }
-  const ItemContext context = item_context(state);
-  for (const Command& command : commands_catalogue().commands) {
-    if (starts_with(command.id, "SCI_") || command.num == kWindowListFirst) continue;
-    const ItemState item = item_state(context, command.id);
-    auto [it, added] = state.menu_states.try_emplace(command.num, item);
-    if (!added && it->second == item) continue;
-    it->second = item;
-    host::set_menu_item_state(command.num, item);
-  }
+  send_menu_item_states(state, false);
+}
+
+void refresh_shown_menu_states(AppState& state) {
+  const Pane& pane = state.panes[state.active_pane];
+  if (pane.active >= pane.tabs.size() || state.documents.empty()) return;
+  send_menu_item_states(state, true);
 }
 
 void show_splitter_menu(const AppState& state) {

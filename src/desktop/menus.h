@@ -79,6 +79,10 @@ ItemState menu_item_state(const AppState& state, std::string_view name);
 // since it was last sent.
 void refresh_menu_item_states(AppState& state);
 
+// When a menu of the bar opens: the state of the items that the refresh leaves
+// out because finding it may scan the whole text (the matching-brace items).
+void refresh_shown_menu_states(AppState& state);
+
 // The pane splitter's popup: rotate to the right (2001) or the left (2000);
 // nothing in distraction-free mode or while the second pane has no tabs.
 void show_splitter_menu(const AppState& state);

@@ -186,8 +186,10 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
       saved.meta.file = session::Record{document.disk->path, document.disk->encoding, document.disk->sha256};
     bool modified = document.modified || document.restored_changes || get_modify(view);
     if (full && (modified || document.format_dirty || !document.disk)) {
-      std::string_view text = view_text(view);
-      saved.contents = json_utf8_valid(text) ? text : std::string_view(kept.emplace_back(get_text(view)));
+      // Read where it lies: the editor moves no text for the snapshot.
+      const auto pieces = view_text_pieces(view);
+      if (json_utf8_valid(pieces[0]) && json_utf8_valid(pieces[1])) saved.contents = TextPieces{pieces, true};
+      else saved.contents = TextPieces{{kept.emplace_back(get_text(view)), {}}};
     }
     saved.eol = static_cast<uint64_t>(get_eol_mode(view));
     saved.bookmarks = bookmarks_of(view);

@@ -28,6 +28,36 @@ TEST_F(Editing, ReadingRanges) {
   EXPECT_EQ(view_text_range(view, 8, 5), "");
 }
 
+// The text in the two pieces around the editor's gap: whole, cut at a
+// character start, and read without the editor moving its text.
+TEST_F(Editing, TextPiecesAroundTheGap) {
+  auto gap = [this] { return send_message(view, SCI_GETGAPPOSITION); };
+  auto insert = [this](Position at, const char* bytes) {
+    send_message(view, SCI_INSERTTEXT, at, reinterpret_cast<intptr_t>(bytes));
+  };
+  struct Case {
+    const char* text;
+    Position at;
+    const char* inserted;
+    std::string_view first;  // the piece before the cut
+  };
+  const Case cases[] = {
+      {"line one\nline two\n", 9, "new ", "line one\nnew "},
+      {"a\xAC" "b", 1, "\xE2\x82", "a"},  // the gap falls inside the "\xE2\x82\xAC" just made
+      {"abc", 0, "", "abc"},  // just loaded: the gap after the text
+      {"abc", 3, "d", "abcd"},
+  };
+  for (const Case& c : cases) {
+    load(c.text);
+    if (*c.inserted) insert(c.at, c.inserted);
+    const intptr_t before = gap();
+    const auto pieces = view_text_pieces(view);
+    EXPECT_EQ(pieces[0], c.first) << c.text;
+    EXPECT_EQ(std::string(pieces[0]) + std::string(pieces[1]), get_text(view)) << c.text;
+    EXPECT_LE(before - gap(), 3) << c.text;  // at most the bytes of the cut character move
+  }
+}
+
 TEST_F(Editing, StrayBytesDoNotStopTheProgram) {
   send_message(view, SCI_ADDTEXT, 3, reinterpret_cast<intptr_t>("a\xFF" "b"));
   EXPECT_EQ(get_text(view), "a\xEF\xBF\xBD" "b");
@@ -273,7 +303,7 @@ TEST_F(Editing, MultiSelectAddEachWordOccurrence) {
 TEST_F(Editing, VisibleLineRangesLeaveGapsForHiddenLines) {
   load("l0\nl1\nl2\nl3\nl4\n");
   send_message(view, SCI_HIDELINES, 1, 2);
-  const std::vector<Range> ranges = visible_line_ranges(view);
+  const std::vector<Range> ranges = visible_line_ranges(view, 0);
   // However few lines the view has room for, it shows line 0 and then line 3.
   ASSERT_EQ(ranges.size(), 2u);
   EXPECT_EQ(ranges[0], (Range{0, 3}));

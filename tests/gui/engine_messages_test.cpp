@@ -51,6 +51,31 @@ TEST_F(Messages, SelectionEndsAreHeldToTheLength) {
   EXPECT_EQ(line_from_position(view, 1000), 0u);
 }
 
+// Long spans are counted with the line index; the count must be the one the
+// editor gives by walking, whatever the characters and wherever the ends fall.
+TEST_F(Messages, CharacterCountsOverLongSpansMatchTheEditorsWalk) {
+  std::string text;
+  while (text.size() < 200000) text += "plain \xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \x80 \xE2\x82 end\r\n";
+  const std::string long_line(90000, 'x');
+  text += "\xC3\xA9" + long_line + "\xE2\x82\xAC\n" + text;
+  load(text);
+  auto walked = [this](Position a, Position b) {
+    return static_cast<size_t>(send_message(view, SCI_COUNTCHARACTERS, a, static_cast<intptr_t>(b)));
+  };
+  const Position n = text.size(), tail = text.size() / 2 + 100;
+  const std::pair<Position, Position> spans[] = {
+      {0, n},          {7, n - 3},       {8, n - 1},  // ends inside a two- and a four-byte character
+      {1, 70000},      {30, tail},       {199990, 200000 + 90005},  // across the long line
+      {200001, 200000 + 90002},  // inside the long line alone
+      {0, 65535},      {n - 70000, n},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (auto [a, b] : spans) EXPECT_EQ(count_characters(view, a, b), walked(a, b)) << a << ".." << b << " round " << round;
+    // The index follows edits.
+    send_message(view, SCI_INSERTTEXT, 100000, reinterpret_cast<intptr_t>("\xE2\x82\xAC\n\xC3\xA9"));
+  }
+}
+
 TEST_F(Messages, ChangeHistoryModes) {
   const struct {
     bool margin, indicators;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -261,6 +262,66 @@ TEST_F(Highlights, OnlyTheTextAroundWhatIsShownIsLookedAt) {
   ASSERT_FALSE(marked.empty());
   EXPECT_EQ(marked.front(), (Runs::value_type{24, 27}));
   EXPECT_LT(marked.back().first, host::send_view_message(0, 2167 /* SCI_POSITIONFROMLINE */, 402, 0));
+}
+
+TEST_F(Highlights, TheShownPartOfALongLineIsMarked) {
+  // One line of 60 KB: links at its start, in the middle and at its end, and
+  // "foo" every eight bytes.
+  const std::string link = "http://mid.example/path";
+  std::string filler;
+  while (filler.size() < 30000) filler += "foo bar ";
+  const std::string line = "http://start.example/ " + filler + link + " " + filler + "http://end.example/";
+  const auto middle = static_cast<intptr_t>(line.find(link));
+  const auto middle_end = middle + static_cast<intptr_t>(link.size());
+  struct Case {
+    bool wrap;
+    int scroll;  // pixels the view is scrolled right of where the link is brought into view
+  };
+  for (const Case c : {Case{false, 0}, Case{false, 37}, Case{true, 0}}) {
+    SCOPED_TRACE(c.wrap ? "wrapped" : "scrolled " + std::to_string(c.scroll));
+    host::send_view_message(0, 2268 /* SCI_SETWRAPMODE */, c.wrap ? 1 : 0, 0);
+    host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(line.c_str()));
+    host::send_view_message(0, 2025 /* SCI_GOTOPOS */, static_cast<uintptr_t>(middle), 0);
+    settle();
+    viewport()->repaint();  // lays the line out (and wraps it)
+    host::send_view_message(0, 2169 /* SCI_SCROLLCARET */, 0, 0);
+    if (!c.wrap) {  // the link a third of the way across, and further left by `scroll`
+      const intptr_t x = host::send_view_message(0, 2398 /* SCI_GETXOFFSET */, 0, 0);
+      const intptr_t shift = point_of(middle).x() - viewport()->width() / 3 + c.scroll;
+      host::send_view_message(0, 2397 /* SCI_SETXOFFSET */, static_cast<uintptr_t>(x + shift), 0);
+    }
+    settle();
+    viewport()->repaint();
+    settle();
+    // The link in view is marked and drawn so; the one at the end, never
+    // shown, is not read.
+    const Runs links = indicator_runs(kLinkIndicator);
+    ASSERT_FALSE(links.empty());
+    EXPECT_EQ(links.back(), (Runs::value_type{middle, middle_end}));
+    EXPECT_TRUE(underlined(viewport()->grab().toImage(), middle, middle_end));
+
+    // Each "foo" in the shown columns, those cut by the edges too, is marked.
+    double_click(middle - 8);
+    ASSERT_EQ(host::send_view_message(0, 2143 /* SCI_GETSELECTIONSTART */, 0, 0), middle - 8);
+    const Runs marked = indicator_runs(kSmartIndicator);
+    const int height = viewport()->height(), width = viewport()->width();
+    const auto position_at = [](int x, int y) {
+      return host::send_view_message(0, 2022 /* SCI_POSITIONFROMPOINT */, static_cast<uintptr_t>(x), y);
+    };
+    const intptr_t first_shown = position_at(0, 2), last_shown = position_at(width, c.wrap ? height - 2 : 2);
+    Runs expected;
+    for (size_t at = line.find("foo"); at != std::string::npos; at = line.find("foo", at + 1)) {
+      const auto start = static_cast<intptr_t>(at);
+      if (start + 3 > first_shown && start < last_shown && start != middle - 8) expected.emplace_back(start, start + 3);
+    }
+    ASSERT_GT(expected.size(), 5u);
+    for (const auto& run : expected)
+      EXPECT_NE(std::find(marked.begin(), marked.end(), run), marked.end()) << run.first;
+    ASSERT_FALSE(marked.empty());
+    EXPECT_LT(marked.size(), 3000u);  // not the whole line
+    EXPECT_GT(marked.front().first, 1000);
+  }
+  host::send_view_message(0, 2268 /* SCI_SETWRAPMODE */, 0, 0);
 }
 
 TEST_F(Highlights, LargeDocumentsAreMarkedOnlyWhenTheSettingsAllowIt) {

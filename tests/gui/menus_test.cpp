@@ -16,6 +16,7 @@
 
 #include "host/host.h"
 #include "host/main_window.h"
+#include "host/view_bridge.h"
 #include "src/commands.h"
 #include "src/desktop/lookups.h"
 #include "src/desktop/menus.h"
@@ -172,6 +173,48 @@ TEST_F(MenuBar, TheTabMenusChoiceComesBackAsACommand) {
   EXPECT_EQ(state->panes[0].tabs.size(), 2u);
   QApplication::processEvents();
   EXPECT_EQ(state->panes[0].tabs.size(), 1u);
+}
+
+// The matching-brace items are not refreshed after each move (finding an
+// unmatched brace may take a scan of the whole text): the Search menu brings
+// them up to date as it opens, whatever the caret did in between.
+TEST_F(MenuBar, TheMatchingBraceItemsFollowTheCaretWhenTheSearchMenuOpens) {
+  constexpr uint32_t kSciSetText = 2181, kSciGotoPos = 2025;
+  QMenu* search = bar()->actions()[2]->menu();
+  ASSERT_NE(search, nullptr);
+  QAction* go = find(search, command_entry_by_name("IDM_SEARCH_GOTOMATCHINGBRACE")->num);
+  QAction* select = find(search, command_entry_by_name("IDM_SEARCH_SELECTMATCHINGBRACES")->num);
+  ASSERT_NE(go, nullptr);
+  ASSERT_NE(select, nullptr);
+  struct Case {
+    const char* text;
+    uintptr_t caret;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"f(a) x", 1, true},   // at an opening brace
+      {"f(a) x", 5, false},  // between plain characters
+      {"f(a) x", 4, true},   // just after a closing brace
+      {"f(a) x", 0, false},  // at the start, before no brace
+      {"f[a{b}", 1, false},  // an opening brace without its partner
+      {"f[a{b}", 6, true},   // just after the inner pair's closing brace
+  };
+  // The offscreen platform cannot grab the keyboard for the open menu, and says so each time.
+  static QtMessageHandler previous = nullptr;
+  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (previous && !text.contains("grabbing the keyboard") && !text.contains("raise()")) previous(type, context, text);
+  });
+  for (const Case& c : cases) {
+    host::send_view_message(0, kSciSetText, 0, reinterpret_cast<intptr_t>(c.text));
+    host::send_view_message(0, kSciGotoPos, c.caret, 0);
+    event(6, 0, 0, nullptr);  // the refresh that follows the move
+    search->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(go->isEnabled(), c.enabled) << c.text << " at " << c.caret;
+    EXPECT_EQ(select->isEnabled(), c.enabled) << c.text << " at " << c.caret;
+    search->hide();
+  }
+  qInstallMessageHandler(previous);
 }
 
 }  // namespace
