@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/peer_ratio.h"
+#include "bench/support/programs.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/find.h"
 #include "src/desktop/find_in_files.h"
@@ -32,17 +33,8 @@ namespace {
 constexpr const char* kPattern = "PELLUCOR_NO_SUCH_TOKEN";
 
 int run_program(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  const pid_t pid = bench::start_quietly(std::move(argv));
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "host/host.h"
+#include "src/utf8.h"
 
 namespace pellucor {
 namespace {
@@ -143,21 +144,6 @@ Result<LoadedFile> load_document_file(const std::string& path, std::optional<Enc
 }
 
 namespace {
-
-// Where the last character of the bytes that can be checked alone ends: a
-// sequence cut by the end of the block waits for the next one.
-size_t whole_characters_end(std::string_view bytes) {
-  size_t at = bytes.size();
-  for (size_t back = 0; back < 4 && at > 0; ++back) {
-    const auto c = static_cast<unsigned char>(bytes[at - 1]);
-    if ((c & 0xC0) != 0x80) {
-      const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-      return back + 1 < length ? at - 1 : bytes.size();
-    }
-    --at;
-  }
-  return bytes.size();
-}
 
 // The line-end mode of detect_eol_mode, found as the blocks go by.
 struct EolFinder {
