@@ -223,6 +223,9 @@ std::map<std::string, std::pair<double, double>> peaks;  // name: worst peak, si
 
 void measure(benchmark::State& state, const std::string& name, uint64_t size,
              const std::function<Run()>& one) {
+  // A first run, not counted, brings the program, its libraries and the file
+  // into the page cache.
+  one();
   int64_t worst = 0;
   for (auto _ : state) {
     Run run = one();
