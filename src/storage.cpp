@@ -267,7 +267,7 @@ struct EolFinder {
 std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
                                                       bool ascii_as_utf8, std::optional<uint64_t> limit,
                                                       const std::function<bool(std::string_view)>& put) {
-  if (encoding && encoding->kind != EncodingKind::Utf8) return std::nullopt;
+  if (encoding && encoding->kind != EncodingKind::Utf8 && encoding->kind != EncodingKind::Utf8Bom) return std::nullopt;
   auto canonical = canonical_path(path);
   if (!canonical) return std::nullopt;
   const int fd = ::open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -282,8 +282,10 @@ std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, s
   if (limit && size > *limit) return std::nullopt;  // read up to the limit, to a line end
 
   // Detection reads the same bytes as plain UTF-8 unless they begin with a
-  // byte-order mark or are all ASCII where ASCII counts as the ANSI code page.
-  const bool ascii_is_ansi = !encoding && !ascii_as_utf8 && ansi_code_page() != 65001;
+  // byte-order mark (UTF-8's is left out of the text, as decoding does) or are
+  // all ASCII where ASCII counts as the ANSI code page.
+  bool ascii_is_ansi = !encoding && !ascii_as_utf8 && ansi_code_page() != 65001;
+  bool marked = encoding && encoding->kind == EncodingKind::Utf8Bom;
   HashedBlocks blocks;
   const std::string* last = nullptr;
   size_t last_end = 0;
@@ -300,11 +302,17 @@ std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, s
     blocks.hash(block, carried, got > 0 ? static_cast<size_t>(got) : 0);
     if (got <= 0) break;  // an error, or a file that shrank: read whole instead
     const std::string_view fresh(block.data() + carried, static_cast<size_t>(got));
-    if (read_so_far == 0 && !encoding &&
-        (fresh.starts_with("\xEF\xBB\xBF") || fresh.starts_with("\xFF\xFE") || fresh.starts_with("\xFE\xFF")))
-      return std::nullopt;
+    std::string_view bytes(block.data(), carried + static_cast<size_t>(got));
+    if (read_so_far == 0) {
+      if ((!encoding || marked) && fresh.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+        marked = true;
+        ascii_is_ansi = false;
+      } else if (!encoding && (fresh.starts_with("\xFF\xFE") || fresh.starts_with("\xFE\xFF"))) {
+        return std::nullopt;
+      }
+    }
     read_so_far += static_cast<uint64_t>(got);
-    const std::string_view bytes(block.data(), carried + static_cast<size_t>(got));
     const size_t end = read_so_far < size ? whole_characters_end(bytes) : bytes.size();
     const std::string_view whole = bytes.substr(0, end);
     if (!is_utf8(whole)) return std::nullopt;
@@ -314,13 +322,13 @@ std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, s
     if (!whole.empty() && !put(whole)) return std::nullopt;
     carried = bytes.size() - end;
     last = &block;
-    last_end = bytes.size();
+    last_end = static_cast<size_t>(bytes.data() + bytes.size() - block.data());
   }
   if (read_so_far != size || carried != 0 || (ascii_is_ansi && ascii)) return std::nullopt;
   if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
   StreamedFile out;
   out.disk.path = std::move(*canonical);
-  out.disk.encoding = Encoding::utf8();
+  out.disk.encoding = marked ? Encoding::utf8_bom() : Encoding::utf8();
   out.disk.sha256 = blocks.finish();
   out.eol = eol.finish();
   return out;

@@ -256,14 +256,6 @@ bool ascii_as_utf8(const AppState& state) {
   return state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
 }
 
-// What a read of the file up to `limit` bytes gives at most: the room the
-// editor reserves for its text (and the size the large-file rule weighs).
-uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit) {
-  auto stamp = file_stamp(path);
-  uint64_t size = stamp ? stamp->size : 0;
-  return limit ? std::min(size, *limit) : size;
-}
-
 // The tab of a new document whose text the spare view shows already.
 uint64_t finish_document_tab(AppState& state, Document meta, std::shared_ptr<DocumentHandle> handle, int eol_mode,
                              const std::vector<uint64_t>& bookmarks) {
@@ -327,6 +319,12 @@ auto load_into_spare(bool without_styles, uint64_t size, const Fill& fill)
 }
 
 }  // namespace
+
+uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit) {
+  auto stamp = file_stamp(path);
+  uint64_t size = stamp ? stamp->size : 0;
+  return limit ? std::min(size, *limit) : size;
+}
 
 Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const std::string& path,
                                           std::optional<Encoding> encoding, std::optional<uint64_t> limit,

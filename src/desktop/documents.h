@@ -66,6 +66,9 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
                                           std::optional<Encoding> encoding, std::optional<uint64_t> limit,
                                           std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
                                           uint64_t* left_out = nullptr);
+// What a read of the file up to `limit` bytes gives at most: the room the
+// editor reserves for its text (and the size the large-file rule weighs).
+uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit);
 // The stream of a file's text into `add`: its disk state and line-end mode,
 // none when it gave up.
 using DocumentFill = std::function<std::optional<StreamedFile>(const std::function<bool(std::string_view)>& add)>;

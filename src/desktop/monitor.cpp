@@ -167,9 +167,8 @@ bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> 
   // A UTF-8 file goes into a new editor document block by block; any other
   // is read whole and decoded.
   auto kept = kept_places(state, id);
-  auto size = file_stamp(path);
   auto streamed = replace_document_streamed(
-      state, id, size ? (limit ? std::min(size->size, *limit) : size->size) : 0,
+      state, id, file_size_within(path, limit),
       [&](const std::function<bool(std::string_view)>& add) {
         return stream_utf8_document_file(path, encoding, ascii_as_utf8, limit, add);
       });
