@@ -47,6 +47,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280, kHeight = 900;
+constexpr int kRuns = 5;  // measured runs of each program; the median is compared
 const char* const kLine = "The quick brown fox jumps over the lazy dog; 0123456789 äöü ñ € and more words\n";
 const char* const kSciTE = "/usr/bin/scite";
 
@@ -220,6 +221,7 @@ struct Profile {
 };
 
 std::map<std::string, std::pair<double, double>> peaks;  // name: worst peak, size
+std::map<std::string, double> medians;                   // name: median seconds
 
 void measure(benchmark::State& state, const std::string& name, uint64_t size,
              const std::function<Run()>& one) {
@@ -227,6 +229,7 @@ void measure(benchmark::State& state, const std::string& name, uint64_t size,
   // into the page cache.
   one();
   int64_t worst = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     Run run = one();
     if (!run.painted) {
@@ -234,8 +237,11 @@ void measure(benchmark::State& state, const std::string& name, uint64_t size,
       return;
     }
     state.SetIterationTime(run.seconds);
+    times.push_back(run.seconds);
     worst = std::max(worst, run.peak);
   }
+  std::sort(times.begin(), times.end());
+  medians[name] = times[times.size() / 2];
   state.counters["peak_over_size"] = static_cast<double>(worst) / static_cast<double>(size);
   peaks[name] = {static_cast<double>(worst), static_cast<double>(size)};
 }
@@ -287,16 +293,27 @@ int main(int argc, char** argv) {
   if (!fs::exists(kSciTE)) std::printf("SciTE is not installed (apt-get install scite): its runs are skipped\n");
   for (size_t mb : {20, 200}) {
     benchmark::RegisterBenchmark(("BM_FirstPaint/pellucor/" + std::to_string(mb)).c_str(), ours, mb)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
     benchmark::RegisterBenchmark(("BM_FirstPaint/scite/" + std::to_string(mb)).c_str(), scite, mb)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
   }
   benchmark::RegisterBenchmark("BM_RestoreToFirstPaint/pellucor/200", restore, 200)
-      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+  auto full = [](const std::string& name) { return name + "/iterations:" + std::to_string(kRuns) + "/manual_time"; };
   int code = pellucor::bench::run_with_ratios(
       argc, argv,
-      {{"BM_FirstPaint/pellucor/20/iterations:3/manual_time", "BM_FirstPaint/scite/20/iterations:3/manual_time"},
-       {"BM_FirstPaint/pellucor/200/iterations:3/manual_time", "BM_FirstPaint/scite/200/iterations:3/manual_time"}});
+      {{full("BM_FirstPaint/pellucor/20"), full("BM_FirstPaint/scite/20")},
+       {full("BM_FirstPaint/pellucor/200"), full("BM_FirstPaint/scite/200")}});
+  for (size_t mb : {20, 200}) {
+    auto ours = medians.find("pellucor " + std::to_string(mb) + " MB");
+    auto theirs = medians.find("SciTE " + std::to_string(mb) + " MB");
+    if (ours == medians.end() || theirs == medians.end()) continue;
+    std::printf("median to first paint, %zu MB: pellucor %.0f ms, SciTE %.0f ms, ratio %.2f\n", mb,
+                ours->second * 1000, theirs->second * 1000, ours->second / theirs->second);
+  }
+  for (const auto& [name, seconds] : medians)
+    if (name.find("restoring") != std::string::npos)
+      std::printf("median to first paint, %s: %.0f ms\n", name.c_str(), seconds * 1000);
   for (const auto& [name, peak] : peaks)
     std::printf("peak %s: %.0f MiB, %.2f x the size\n", name.c_str(), peak.first / (1 << 20), peak.first / peak.second);
   stop_server();
