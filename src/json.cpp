@@ -1,5 +1,6 @@
 #include "src/json.h"
 
+#include "src/encodings.h"
 #include "src/utf8.h"
 
 #include <algorithm>
@@ -193,7 +194,7 @@ JsonValue JsonNumber::value() const {
   return {};
 }
 
-bool json_utf8_valid(std::string_view s) { return is_valid_utf8(s); }
+bool json_utf8_valid(std::string_view s) { return is_utf8(s); }
 
 // ---------------------------------------------------------------------------
 // Text reader
