@@ -371,18 +371,27 @@ std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t 
   Document& document = document_by_id(state, id);
   auto loaded = load_into_spare(is_document_unstyled(view_for_document(state, id)), size, fill);
   if (!loaded) return std::nullopt;
-  // Every view that shows the document takes the new one, with its language;
-  // the spare view too, so that it holds no reference to the old text.
+  // Every view that shows the document takes the new one (the document map
+  // and the tab preview too), the spare view as well, so that none keeps the
+  // old text alive; the panes' views and the map with their language.
   std::vector<ViewId> showing;
-  for (uint32_t p = 0; p < 2; ++p)
-    if (view_shows(pane_view(p), document)) showing.push_back(pane_view(p));
+  for (uint32_t i = 0; i < view_count; ++i)
+    if (ViewId view = check_view_index(document_views(), i); view_shows(view, document)) showing.push_back(view);
   ViewId spare = spare_view();
   attach_document(spare, *loaded->first);
   settle_loaded_text(spare, loaded->second.eol);
   document.editor = std::static_pointer_cast<void>(loaded->first);
-  for (ViewId view : showing) attach_document(view, *loaded->first);
-  if (showing.empty()) showing.push_back(spare);
-  for (ViewId view : showing) apply_language_to_view(state, view, document);
+  bool in_a_pane = false;
+  for (ViewId view : showing) {
+    attach_document(view, *loaded->first);
+    const bool pane = view == pane_view(0) || view == pane_view(1);
+    in_a_pane = in_a_pane || pane;
+    if (pane) apply_language_to_view(state, view, document);
+  }
+  if (!in_a_pane) apply_language_to_view(state, spare, document);
+  const Tab* tab = active_tab(state);
+  if (state.document_map_shown && tab && tab->document == id)
+    if (auto show = document_services().show_in_document_map) show(state);
   return std::move(loaded->second);
 }
 

@@ -283,6 +283,17 @@ TEST_F(Monitor, AReloadReadsTheFileAsAFreshReadDoes) {
   }
 }
 
+// Every view that showed the document (the document map and the tab
+// preview beside the pane) shows the reloaded text, none the old one.
+TEST_F(Monitor, EveryViewOfTheDocumentShowsTheReloadedText) {
+  uint64_t id = open("m.txt", "old\n");
+  const Document& document = document_by_id(*state, id);
+  for (uint32_t i : {2u, 5u}) attach_document_to_view(check_view_index(document_views(), i), document);
+  write_bytes(root / "m.txt", "new\n");
+  reload_document(*state, std::nullopt, false);
+  for (uint32_t i : {0u, 2u, 5u}) EXPECT_EQ(get_text(check_view_index(document_views(), i)), "new\n") << i;
+}
+
 // A file that can no longer be read leaves the document as it was.
 TEST_F(Monitor, AReloadThatCannotReadTheFileChangesNothing) {
   uint64_t id = open("gone.txt", "kept\n");
