@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/support/peer_ratio.h"
-#include "bench/support/run_program.h"
+#include "bench/support/programs.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/find.h"
 #include "src/desktop/find_in_files.h"

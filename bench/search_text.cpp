@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/support/peer_ratio.h"
-#include "bench/support/run_program.h"
+#include "bench/support/programs.h"
 #include "src/search.h"
 
 namespace pellucor {

@@ -1,5 +1,6 @@
 #include "src/json.h"
 
+#include "src/encodings.h"
 #include "src/utf8.h"
 
 #include <algorithm>
@@ -193,7 +194,7 @@ JsonValue JsonNumber::value() const {
   return {};
 }
 
-bool json_utf8_valid(std::string_view s) { return is_valid_utf8(s); }
+bool json_utf8_valid(std::string_view s) { return is_utf8(s); }
 
 // ---------------------------------------------------------------------------
 // Text reader
@@ -459,6 +460,64 @@ bool JsonTextReader::parse_string_in(std::string& buf, std::string_view& out, bo
 }
 
 bool JsonTextReader::parse_string(std::string_view& out) { return parse_string_in(scratch_, out, false); }
+
+bool JsonTextReader::parse_string_span(JsonStringSpan& out) {
+  eat();  // the opening quote
+  const size_t start = i_;
+  const size_t n = t_.size();
+  const char* d = t_.data();
+  std::string decoded;  // one escape at a time
+  for (;;) {
+    i_ = skip_plain(d, i_, n);
+    if (i_ == n) return fail_here("EOF while parsing a string");
+    char c = d[i_];
+    if (c == '"') {
+      out.raw = t_.substr(start, i_ - start);
+      ++i_;
+      // The escapes are ASCII here and whole characters once decoded, so the
+      // string is valid exactly when its bytes as they stand are.
+      if (!json_utf8_valid(out.raw)) return fail_here("invalid unicode code point");
+      return true;
+    }
+    ++i_;
+    if (c != '\\') return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
+    decoded.clear();
+    if (!parse_escape(decoded)) return false;
+  }
+}
+
+bool decode_json_string_blocks(const JsonStringSpan& span, size_t block,
+                               const std::function<bool(std::string_view)>& put) {
+  block = std::max<size_t>(block, 4);
+  JsonTextReader reader(span.raw);
+  const std::string_view raw = span.raw;
+  std::string out;
+  out.reserve(std::min(block, raw.size()) + 8);
+  // Hands over the whole characters of a full block and keeps the rest.
+  auto flush = [&](bool last) {
+    const size_t end = last ? out.size() : whole_characters_end(out);
+    if (end > 0 && !put(std::string_view(out).substr(0, end))) return false;
+    out.erase(0, end);
+    return true;
+  };
+  size_t i = 0;
+  while (i < raw.size()) {
+    const size_t stop = skip_plain(raw.data(), i, raw.size());
+    while (i < stop) {
+      const size_t take = std::min(stop - i, block - std::min(block, out.size()));
+      out.append(raw.data() + i, take);
+      i += take;
+      if (out.size() >= block && !flush(false)) return false;
+    }
+    if (i == raw.size()) break;
+    if (raw[i] != '\\') return false;
+    reader.i_ = i + 1;
+    if (!reader.parse_escape(out)) return false;
+    i = reader.i_;
+    if (out.size() >= block && !flush(false)) return false;
+  }
+  return flush(true);
+}
 
 bool JsonTextReader::parse_string_into(std::string& out) {
   std::string_view view;

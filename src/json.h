@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -130,6 +131,20 @@ struct JsonNumber {
   JsonValue value() const;
 };
 
+// A string as it stands in a JSON text: the bytes between its quotes, the
+// escapes not decoded yet (they were checked when it was read, as was the
+// UTF-8). Lives no longer than the text.
+struct JsonStringSpan {
+  std::string_view raw;
+  bool operator==(const JsonStringSpan&) const = default;
+};
+
+// Hands the decoded string to `put` in blocks of at most `block` bytes (at
+// least 4), each made of whole characters. False when `put` refused a block
+// or the span is not a string's checked text.
+bool decode_json_string_blocks(const JsonStringSpan& span, size_t block,
+                               const std::function<bool(std::string_view)>& put);
+
 // One reading of one document. Every operation returns false once the
 // reading has failed; the first error is kept and later ones are ignored.
 class JsonTextReader {
@@ -180,6 +195,9 @@ class JsonTextReader {
   bool parse_string(std::string_view& out);
   // The same, decoding straight into `out`.
   bool parse_string_into(std::string& out);
+  // The same checks and errors, decoding nothing: the span is the string as
+  // it stands between its quotes.
+  bool parse_string_span(JsonStringSpan& out);
   // Whitespace, then ':' (the colon after a key).
   bool parse_colon();
 
@@ -224,6 +242,7 @@ class JsonTextReader {
   int next_item(bool& first, char close, std::string_view no_comma, std::string_view eof);
   bool parse_escape(std::string& buf);
   bool parse_string_in(std::string& buf, std::string_view& out, bool into_buf);
+  friend bool decode_json_string_blocks(const JsonStringSpan&, size_t, const std::function<bool(std::string_view)>&);
 };
 
 // Parses a whole document as a tree (nesting budget 128, nothing but blanks

@@ -368,6 +368,20 @@ struct Codec<TextPieces> {
   }
 };
 
+// A string left where it stands in the text read (src/json.h), for records
+// read only to hand their long texts on in blocks.
+template <>
+struct Codec<JsonStringSpan> {
+  using value_type = JsonStringSpan;
+  static std::string expected() { return std::string(json_detail::AString::text); }
+  static bool read(JsonTextReader& r, JsonStringSpan& out) {
+    int c = r.peek_ws();
+    if (c < 0) return r.fail_peek("EOF while parsing a value");
+    if (c != '"') return r.invalid_type(json_detail::AString::text);
+    return r.parse_string_span(out);
+  }
+};
+
 // Any JSON value, held as a tree.
 template <>
 struct Codec<JsonValue> {

@@ -9,6 +9,10 @@ namespace pellucor::session {
 
 JsonRead<Snapshot> read_session(std::string_view text) { return read_json_text<Snapshot>(text); }
 
+JsonRead<SnapshotInPlace> read_session_in_place(std::string_view text) {
+  return read_json_text<SnapshotInPlace>(text);
+}
+
 Result<std::string> write_session(const Snapshot& snapshot) { return write_json_text(snapshot); }
 
 Status write_session_to(JsonSink& sink, const SnapshotText& snapshot) { return write_json_to(sink, snapshot); }
@@ -39,7 +43,9 @@ SnapshotText borrowed(const Snapshot& snapshot) { return copy_snapshot<SnapshotT
 
 Snapshot owned(const SnapshotText& snapshot) { return copy_snapshot<Snapshot>(snapshot); }
 
-void clamp_snapshot(Snapshot& snapshot) {
+namespace {
+template <class S>
+void clamp_any_snapshot(S& snapshot) {
   snapshot.active = snapshot.active == 1 && !snapshot.panes[1].tabs.empty() ? 1 : 0;
   for (Pane& pane : snapshot.panes) {
     // The current tab keeps its place among the tabs that stay: count those
@@ -54,6 +60,10 @@ void clamp_snapshot(Snapshot& snapshot) {
   }
   if (snapshot.active == 1 && snapshot.panes[1].tabs.empty()) snapshot.active = 0;
 }
+}  // namespace
+
+void clamp_snapshot(Snapshot& snapshot) { clamp_any_snapshot(snapshot); }
+void clamp_snapshot(SnapshotInPlace& snapshot) { clamp_any_snapshot(snapshot); }
 
 Result<std::filesystem::path> keep_unreadable_session(const std::filesystem::path& session_file,
                                                       std::string_view stamp) {

@@ -41,13 +41,17 @@ struct Meta {
   bool operator==(const Meta&) const = default;
 };
 
-// One open document (`Saved` in the error texts).
-struct Saved {
+// One open document (`Saved` in the error texts), with its text held as
+// `Text`: owned (Saved), borrowed from an editor view to be written
+// (SavedText), or left in the text of session.json to be restored
+// (SavedInPlace).
+template <class Text>
+struct SavedWith {
   Meta meta;
-  std::optional<std::string> contents;  // none when the session keeps no text
-  uint64_t eol = 0;                     // end-of-line mode number
-  std::vector<uint64_t> bookmarks;      // bookmarked lines
-  bool operator==(const Saved&) const = default;
+  std::optional<Text> contents;     // none when the session keeps no text
+  uint64_t eol = 0;                 // end-of-line mode number
+  std::vector<uint64_t> bookmarks;  // bookmarked lines
+  bool operator==(const SavedWith&) const = default;
 };
 
 struct Tab {
@@ -72,29 +76,24 @@ struct Pane {
   bool operator==(const Pane&) const = default;
 };
 
-struct Snapshot {
+template <class Text>
+struct SnapshotWith {
   uint32_t version = kVersion;
   uint64_t active = 0;  // the active pane
   std::array<Pane, 2> panes;
-  std::map<uint32_t, Saved> documents;  // by document id
-  bool operator==(const Snapshot&) const = default;
+  std::map<uint32_t, SavedWith<Text>> documents;  // by document id
+  bool operator==(const SnapshotWith&) const = default;
 };
 
-// The same records as they are written by the snapshot: each stored text is
-// borrowed from where it lies (an editor view) instead of copied.
-struct SavedText {
-  Meta meta;
-  std::optional<TextPieces> contents;
-  uint64_t eol = 0;
-  std::vector<uint64_t> bookmarks;
-};
-
-struct SnapshotText {
-  uint32_t version = kVersion;
-  uint64_t active = 0;
-  std::array<Pane, 2> panes;
-  std::map<uint32_t, SavedText> documents;
-};
+using Saved = SavedWith<std::string>;
+using Snapshot = SnapshotWith<std::string>;
+// Each stored text borrowed from where it lies (an editor view) instead of copied.
+using SavedText = SavedWith<TextPieces>;
+using SnapshotText = SnapshotWith<TextPieces>;
+// Each stored text left in the text of session.json, to be decoded into its
+// editor document block by block.
+using SavedInPlace = SavedWith<JsonStringSpan>;
+using SnapshotInPlace = SnapshotWith<JsonStringSpan>;
 
 // One form from the other; the borrowed form lives no longer than what it borrows.
 SnapshotText borrowed(const Snapshot& snapshot);
@@ -102,6 +101,9 @@ Snapshot owned(const SnapshotText& snapshot);
 
 // Reads the whole text of session.json.
 JsonRead<Snapshot> read_session(std::string_view text);
+// The same reading (the same checks and errors) with each stored text left
+// in `text`, which must outlive the result.
+JsonRead<SnapshotInPlace> read_session_in_place(std::string_view text);
 
 // The compact text of a snapshot. Paths that are not UTF-8 are written in
 // the lossless form of the record engine; a document whose texts are not
@@ -115,6 +117,7 @@ Status write_session_to(JsonSink& sink, const SnapshotText& snapshot);
 // document id (a tab whose document is missing is dropped). Positions and
 // lines are clamped by the views that use them against the text's length.
 void clamp_snapshot(Snapshot& snapshot);
+void clamp_snapshot(SnapshotInPlace& snapshot);
 
 // Moves an unreadable session.json aside, in the same folder, as
 // "session.json.unreadable-<stamp>" (then "-2", "-3" … when that name is
@@ -143,16 +146,9 @@ struct RecordTraits<session::Meta> {
                 defaulted("format_dirty", &R::format_dirty));
 };
 
-template <>
-struct RecordTraits<session::Saved> {
-  using R = session::Saved;
-  static constexpr auto table = record<R>("Saved", required("meta", &R::meta), optional("contents", &R::contents),
-                                          required("eol", &R::eol), required("bookmarks", &R::bookmarks));
-};
-
-template <>
-struct RecordTraits<session::SavedText> {
-  using R = session::SavedText;
+template <class Text>
+struct RecordTraits<session::SavedWith<Text>> {
+  using R = session::SavedWith<Text>;
   static constexpr auto table = record<R>("Saved", required("meta", &R::meta), optional("contents", &R::contents),
                                           required("eol", &R::eol), required("bookmarks", &R::bookmarks));
 };
@@ -173,16 +169,9 @@ struct RecordTraits<session::Pane> {
   static constexpr auto table = record<R>("Pane", defaulted("tabs", &R::tabs), defaulted("current", &R::current));
 };
 
-template <>
-struct RecordTraits<session::Snapshot> {
-  using R = session::Snapshot;
-  static constexpr auto table = record<R>("Snapshot", required("version", &R::version), required("active", &R::active),
-                                          required("panes", &R::panes), required("documents", &R::documents));
-};
-
-template <>
-struct RecordTraits<session::SnapshotText> {
-  using R = session::SnapshotText;
+template <class Text>
+struct RecordTraits<session::SnapshotWith<Text>> {
+  using R = session::SnapshotWith<Text>;
   static constexpr auto table = record<R>("Snapshot", required("version", &R::version), required("active", &R::active),
                                           required("panes", &R::panes), required("documents", &R::documents));
 };

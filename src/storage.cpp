@@ -5,11 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "host/host.h"
+#include "src/utf8.h"
+#include "src/workers.h"
 
 namespace pellucor {
 namespace {
@@ -144,20 +151,97 @@ Result<LoadedFile> load_document_file(const std::string& path, std::optional<Enc
 
 namespace {
 
-// Where the last character of the bytes that can be checked alone ends: a
-// sequence cut by the end of the block waits for the next one.
-size_t whole_characters_end(std::string_view bytes) {
-  size_t at = bytes.size();
-  for (size_t back = 0; back < 4 && at > 0; ++back) {
-    const auto c = static_cast<unsigned char>(bytes[at - 1]);
-    if ((c & 0xC0) != 0x80) {
-      const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-      return back + 1 < length ? at - 1 : bytes.size();
-    }
-    --at;
+// The blocks of a stream and their digest: each block is read into one of a
+// few buffers and hashed on a thread of its own while the caller checks it
+// and hands it on, so that the digest costs the caller no time. Without that
+// thread the blocks are hashed in line.
+class HashedBlocks {
+ public:
+  HashedBlocks() {
+    for (auto& b : buffers_) b.resize(kStreamBlock + 4);
+    for (size_t i = 0; i < kBuffers; ++i) free_.push_back(i);
+    threaded_ = spawn_named_thread("pellucor-digest", [this] { run(); }, thread_);
   }
-  return bytes.size();
-}
+  ~HashedBlocks() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  HashedBlocks(const HashedBlocks&) = delete;
+  HashedBlocks& operator=(const HashedBlocks&) = delete;
+
+  // A buffer no block being hashed uses, holding `carried` bytes of `from`'s
+  // end at its start.
+  std::string& next(const std::string* from, size_t from_end, size_t carried) {
+    size_t i;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !free_.empty(); });
+      i = free_.front();
+      free_.pop_front();
+    }
+    std::string& buffer = buffers_[i];
+    if (carried) std::memcpy(buffer.data(), from->data() + from_end - carried, carried);
+    return buffer;
+  }
+  // The fresh bytes of a buffer that next() gave, to be hashed in order.
+  void hash(const std::string& buffer, size_t offset, size_t length) {
+    const size_t i = static_cast<size_t>(&buffer - buffers_.data());
+    if (!threaded_) {
+      sha_.update(std::string_view(buffer).substr(offset, length));
+      free_.push_back(i);
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back({i, offset, length});
+    }
+    changed_.notify_all();
+  }
+  // The digest of everything hashed, once the thread has caught up.
+  Sha256 finish() {
+    if (threaded_) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+    }
+    return finish_sha256(sha_);
+  }
+
+ private:
+  static constexpr size_t kBuffers = 4;
+  struct Job {
+    size_t buffer, offset, length;
+  };
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      Job job = jobs_.front();
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      sha_.update(std::string_view(buffers_[job.buffer]).substr(job.offset, job.length));
+      lock.lock();
+      busy_ = false;
+      free_.push_back(job.buffer);
+      changed_.notify_all();
+    }
+  }
+  std::array<std::string, kBuffers> buffers_;
+  Sha256Stream sha_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<size_t> free_;
+  std::deque<Job> jobs_;
+  bool busy_ = false;
+  bool stop_ = false;
+  bool threaded_ = false;
+  std::thread thread_;
+};
 
 // The line-end mode of detect_eol_mode, found as the blocks go by.
 struct EolFinder {
@@ -183,7 +267,7 @@ struct EolFinder {
 std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
                                                       bool ascii_as_utf8, std::optional<uint64_t> limit,
                                                       const std::function<bool(std::string_view)>& put) {
-  if (encoding && encoding->kind != EncodingKind::Utf8) return std::nullopt;
+  if (encoding && encoding->kind != EncodingKind::Utf8 && encoding->kind != EncodingKind::Utf8Bom) return std::nullopt;
   auto canonical = canonical_path(path);
   if (!canonical) return std::nullopt;
   const int fd = ::open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -198,26 +282,37 @@ std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, s
   if (limit && size > *limit) return std::nullopt;  // read up to the limit, to a line end
 
   // Detection reads the same bytes as plain UTF-8 unless they begin with a
-  // byte-order mark or are all ASCII where ASCII counts as the ANSI code page.
-  const bool ascii_is_ansi = !encoding && !ascii_as_utf8 && ansi_code_page() != 65001;
-  std::string block(kStreamBlock + 4, '\0');
+  // byte-order mark (UTF-8's is left out of the text, as decoding does) or are
+  // all ASCII where ASCII counts as the ANSI code page.
+  bool ascii_is_ansi = !encoding && !ascii_as_utf8 && ansi_code_page() != 65001;
+  bool marked = encoding && encoding->kind == EncodingKind::Utf8Bom;
+  HashedBlocks blocks;
+  const std::string* last = nullptr;
+  size_t last_end = 0;
   size_t carried = 0;  // the start of a character cut by the last block
   uint64_t read_so_far = 0;
   bool ascii = true;
-  Sha256Stream sha;
   EolFinder eol;
   while (read_so_far < size) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(kStreamBlock, size - read_so_far));
-    ssize_t got = ::read(fd, block.data() + carried, want);
-    if (got < 0 && errno == EINTR) continue;
+    std::string& block = blocks.next(last, last_end, carried);
+    ssize_t got;
+    do got = ::read(fd, block.data() + carried, want);
+    while (got < 0 && errno == EINTR);
+    blocks.hash(block, carried, got > 0 ? static_cast<size_t>(got) : 0);
     if (got <= 0) break;  // an error, or a file that shrank: read whole instead
     const std::string_view fresh(block.data() + carried, static_cast<size_t>(got));
-    if (read_so_far == 0 && !encoding &&
-        (fresh.starts_with("\xEF\xBB\xBF") || fresh.starts_with("\xFF\xFE") || fresh.starts_with("\xFE\xFF")))
-      return std::nullopt;
+    std::string_view bytes(block.data(), carried + static_cast<size_t>(got));
+    if (read_so_far == 0) {
+      if ((!encoding || marked) && fresh.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+        marked = true;
+        ascii_is_ansi = false;
+      } else if (!encoding && (fresh.starts_with("\xFF\xFE") || fresh.starts_with("\xFE\xFF"))) {
+        return std::nullopt;
+      }
+    }
     read_so_far += static_cast<uint64_t>(got);
-    sha.update(fresh);
-    const std::string_view bytes(block.data(), carried + static_cast<size_t>(got));
     const size_t end = read_so_far < size ? whole_characters_end(bytes) : bytes.size();
     const std::string_view whole = bytes.substr(0, end);
     if (!is_utf8(whole)) return std::nullopt;
@@ -226,14 +321,15 @@ std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, s
     eol.feed(whole);
     if (!whole.empty() && !put(whole)) return std::nullopt;
     carried = bytes.size() - end;
-    std::memmove(block.data(), block.data() + end, carried);
+    last = &block;
+    last_end = static_cast<size_t>(bytes.data() + bytes.size() - block.data());
   }
   if (read_so_far != size || carried != 0 || (ascii_is_ansi && ascii)) return std::nullopt;
   if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
   StreamedFile out;
   out.disk.path = std::move(*canonical);
-  out.disk.encoding = Encoding::utf8();
-  out.disk.sha256 = finish_sha256(sha);
+  out.disk.encoding = marked ? Encoding::utf8_bom() : Encoding::utf8();
+  out.disk.sha256 = blocks.finish();
   out.eol = eol.finish();
   return out;
 }

@@ -47,12 +47,13 @@ inline constexpr const char* kBackupFolderName = "zidBackup";
 Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
                                       bool ascii_as_utf8, std::optional<uint64_t> limit = std::nullopt);
 
-// load_document_file for a UTF-8 file, without holding its text: the file is
-// read in blocks of 1 MiB, each handed to `put` once its characters are
-// whole (the UTF-8 check runs across block edges) and added to the digest.
-// Gives the DiskState and line-end mode that load_document_file and
-// detect_eol_mode give for the same file; none when that file would not give
-// plain UTF-8 read whole (a byte-order mark, another encoding or detection,
+// load_document_file for a UTF-8 file (with or without its byte-order
+// mark), without holding its text: the file is read in blocks of 1 MiB, each
+// handed to `put` once its characters are whole (the UTF-8 check runs across
+// block edges) and added to the digest. Gives the DiskState and line-end mode
+// that load_document_file and detect_eol_mode give for the same file; none
+// when that file would not give UTF-8 read whole (a UTF-16 mark, another
+// encoding or detection,
 // bytes that are not UTF-8, a read error, more than `limit` bytes, a file
 // that grew or has no size) or `put` refused a block. Then what `put` took is to be dropped
 // and load_document_file decides, with its own result and errors.

@@ -45,6 +45,19 @@ size_t sequence_length(std::string_view s, size_t i, size_t& bad) {
 
 }  // namespace
 
+std::size_t whole_characters_end(std::string_view bytes) {
+  size_t at = bytes.size();
+  for (size_t back = 0; back < 4 && at > 0; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[at - 1]);
+    if ((c & 0xC0) != 0x80) {
+      const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      return back + 1 < length ? at - 1 : bytes.size();
+    }
+    --at;
+  }
+  return bytes.size();
+}
+
 bool is_valid_utf8(std::string_view s) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const unsigned char* end = p + s.size();

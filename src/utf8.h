@@ -10,6 +10,10 @@ namespace pellucor {
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, at most U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 
+// Where the bytes stop being whole characters: the start of a sequence cut
+// by the end of a block (to be finished by the next block), else the size.
+std::size_t whole_characters_end(std::string_view bytes);
+
 // Copies the bytes, replacing each ill-formed sequence by U+FFFD (one per maximal
 // ill-formed subpart, as the Unicode standard recommends).
 std::string sanitize_utf8(std::string_view bytes);

@@ -1,4 +1,5 @@
 #include "src/encodings.h"
+#include "src/utf8.h"
 
 #include <gtest/gtest.h>
 #include <unicode/ustring.h>
@@ -344,6 +345,7 @@ TEST(Encodings, FastUtf8CheckAgreesWithTheByteByByteOne) {
     bool expected = is_utf8_scalar(s);
     invalid += !expected;
     ASSERT_EQ(is_utf8(s), expected) << testing::PrintToString(s);
+    ASSERT_EQ(is_valid_utf8(s), expected) << testing::PrintToString(s);
   }
   EXPECT_GT(invalid, 8000);
 }

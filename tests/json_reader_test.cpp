@@ -236,3 +236,59 @@ TEST(JsonWriter, DescriptionsOfOffendingValues) {
   EXPECT_EQ(describe_string("a\"b\\c\td\ne\r\x01\x7f\xc2\xa0\xcc\x81z\xc3\xa9"),
             "string \"a\\\"b\\\\c\\td\\ne\\r\\u{1}\\u{7f}\\u{a0}\\u{301}z\xc3\xa9\"");
 }
+
+// A string left where it stands is checked as a decoded one is (the same
+// errors at the same places) and, decoded later in blocks, gives the same
+// text: whatever falls on a block's edge (an escape, a pair of escapes, a
+// character of several bytes), every block whole characters.
+TEST(JsonReader, AStringLeftInPlaceReadsAsADecodedOne) {
+  const std::string_view inputs[] = {
+      R"("")",
+      R"("a\"\\\/\b\f\n\r\t")",
+      R"("abc\u00e9d")",
+      R"("ab\ud83d\ude00cd")",
+      R"("abc\r\nd\r\n")",
+      R"("\u0000\u001f\u007f")",
+      "\"ab\xe2\x82\xac" "cd\xf0\x9f\x98\x80" "e\"",
+      "\"abc\xc3\xa9\\n\xc3\xa9\"",
+      R"("\ud83d\u0041")",
+      R"("\x")",
+      R"("\u12")",
+      "\"a\tb\"",
+      "\"ab",
+      "\"a\xff\"",
+      "\"ab\xc3\\u00e9\"",
+      "\"\xed\xa0\x80\"",
+  };
+  for (std::string_view input : inputs) {
+    std::string whole;
+    JsonTextReader decoded(input);
+    const bool ok = decoded.parse_string_into(whole);
+    JsonTextReader in_place(input);
+    JsonStringSpan span;
+    ASSERT_EQ(in_place.parse_string_span(span), ok) << input;
+    EXPECT_EQ(in_place.index(), decoded.index()) << input;
+    if (!ok) {
+      EXPECT_EQ(in_place.error().display(), decoded.error().display()) << input;
+      continue;
+    }
+    for (size_t block : {4, 5, 7, 1 << 20}) {
+      std::string text;
+      bool whole_characters = true;
+      ASSERT_TRUE(decode_json_string_blocks(span, block, [&](std::string_view b) {
+        whole_characters = whole_characters && !b.empty() && b.size() <= block + 3 && json_utf8_valid(b);
+        text += b;
+        return true;
+      })) << input;
+      EXPECT_EQ(text, whole) << input << " in blocks of " << block;
+      EXPECT_TRUE(whole_characters) << input << " in blocks of " << block;
+    }
+  }
+  // A taker that refuses a block stops the decoding.
+  JsonTextReader reader(R"("abcdefgh")");
+  JsonStringSpan span;
+  ASSERT_TRUE(reader.parse_string_span(span));
+  int calls = 0;
+  EXPECT_FALSE(decode_json_string_blocks(span, 4, [&](std::string_view) { return ++calls < 1; }));
+  EXPECT_EQ(calls, 1);
+}

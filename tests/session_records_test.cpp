@@ -295,3 +295,43 @@ TEST(SessionRecords, UnreadableSessionIsKeptAsideNeverOverAnotherFile) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / (base + "-2")));
   std::filesystem::remove_all(dir);
 }
+
+// Reading a session with its texts left in place is the same reading: the
+// same errors at the same places, and each text, decoded, the text read.
+TEST(SessionRecords, ReadingInPlaceIsTheSameReading) {
+  const std::string head = R"({"version":1,"active":0,"panes":[{},{}],"documents":{"1":{"meta":)" + kMeta;
+  const std::string texts[] = {
+      head + R"(,"contents":"caf\u00e9 \"quoted\"\r\n\ud83d\ude00 \u0000 tab\there","eol":0,"bookmarks":[]}}})",
+      head + R"(,"contents":"","eol":2,"bookmarks":[1]},"2":{"meta":)" + kMeta +
+          R"(,"contents":null,"eol":0,"bookmarks":[]}}})",
+      head + R"(,"contents":"bad \q","eol":0,"bookmarks":[]}}})",
+      head + "," + R"("contents":"a)" + "\xff" + R"(","eol":0,"bookmarks":[]}}})",
+      head + R"(,"contents":7,"eol":0,"bookmarks":[]}}})",
+      head + R"(,"contents":"open)",
+      head + R"(,"contents":"a","contents":"b","eol":0,"bookmarks":[]}}})",
+  };
+  for (const std::string& text : texts) {
+    auto decoded = session::read_session(text);
+    auto in_place = session::read_session_in_place(text);
+    ASSERT_EQ(in_place.ok(), decoded.ok()) << text;
+    if (!decoded.ok()) {
+      EXPECT_EQ(in_place.error().display(), decoded.error().display()) << text;
+      continue;
+    }
+    ASSERT_EQ(in_place.value().documents.size(), decoded.value().documents.size());
+    for (const auto& [id, saved] : decoded.value().documents) {
+      const session::SavedInPlace& kept = in_place.value().documents.at(id);
+      EXPECT_EQ(kept.meta, saved.meta);
+      EXPECT_EQ(kept.eol, saved.eol);
+      EXPECT_EQ(kept.bookmarks, saved.bookmarks);
+      ASSERT_EQ(kept.contents.has_value(), saved.contents.has_value()) << text;
+      if (!saved.contents) continue;
+      std::string back;
+      EXPECT_TRUE(decode_json_string_blocks(*kept.contents, 4, [&](std::string_view b) {
+        back += b;
+        return true;
+      }));
+      EXPECT_EQ(back, *saved.contents) << text;
+    }
+  }
+}

@@ -101,9 +101,10 @@ TEST_F(Storage, LoadFailures) {
 }
 
 // The read of a UTF-8 file in blocks gives what the read of the whole file
-// gives, and is taken exactly when that read gives plain UTF-8: characters,
-// a CR LF and bad bytes cut by a block's edge, byte-order marks, ASCII (which
-// may count as the ANSI code page), other encodings.
+// gives, and is taken exactly when that read gives UTF-8 (with or without
+// its mark): characters, a CR LF and bad bytes cut by a block's edge,
+// byte-order marks, ASCII (which may count as the ANSI code page), other
+// encodings.
 TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
   const size_t block = kStreamBlock;
   struct Case {
@@ -123,14 +124,19 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
       {"a bad byte far in", std::string(3 * block, 'a') + "\xFF", 0},
       {"cut short at the end", "abc\xE2\x82", 0},
       {"UTF-8 with a mark", "\xEF\xBB\xBF" "abc", 0},
+      {"a mark alone", "\xEF\xBB\xBF", 0},
+      {"a mark, then two bytes across the edge", "\xEF\xBB\xBF" + std::string(block - 4, 'a') + "\xC3\xA9\n", 2},
+      {"a mark, then a bad byte", "\xEF\xBB\xBF" "caf\xE9", 0},
       {"UTF-16 LE", std::string("\xFF\xFE\x41\x00", 4), 0},
       {"Latin-1", "caf\xE9 cr\xE8me", 0},
   };
   for (const Case& c : cases) {
     put("f.txt", c.bytes);
-    for (std::optional<Encoding> encoding : {std::optional<Encoding>(), std::optional<Encoding>(Encoding::utf8())})
+    for (std::optional<Encoding> encoding : {std::optional<Encoding>(), std::optional<Encoding>(Encoding::utf8()),
+                                             std::optional<Encoding>(Encoding::utf8_bom())})
       for (bool ascii_utf8 : {false, true}) {
-        const std::string what = std::string(c.name) + (encoding ? " as UTF-8" : "") + (ascii_utf8 ? " ascii" : "");
+        const std::string what = std::string(c.name) + (encoding ? " as " + encoding_name(*encoding) : "") +
+                                 (ascii_utf8 ? " ascii" : "");
         std::string text;
         int blocks = 0;
         auto streamed = stream_utf8_document_file(path("f.txt"), encoding, ascii_utf8, c.bytes.size(),
@@ -140,13 +146,15 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
                                                     return true;
                                                   });
         auto whole = load_document_file(path("f.txt"), encoding, true, ascii_utf8, c.bytes.size());
-        const bool plain = whole && whole->disk.encoding == Encoding::utf8() && whole->left_out == 0;
+        const bool plain = whole &&
+                           (whole->disk.encoding == Encoding::utf8() || whole->disk.encoding == Encoding::utf8_bom()) &&
+                           whole->left_out == 0;
         ASSERT_EQ(streamed.has_value(), plain) << what;
         if (!streamed) continue;
         EXPECT_TRUE(text == whole->text) << what;
         EXPECT_EQ(streamed->disk.path, whole->disk.path) << what;
         EXPECT_EQ(streamed->disk.sha256, whole->disk.sha256) << what;
-        EXPECT_EQ(streamed->disk.encoding, Encoding::utf8()) << what;
+        EXPECT_EQ(streamed->disk.encoding, whole->disk.encoding) << what;
         EXPECT_EQ(streamed->eol, c.eol) << what;
         EXPECT_GE(blocks, static_cast<int>(c.bytes.size() / block)) << what;
       }

@@ -465,8 +465,11 @@ struct AppState {
   uint32_t menu_pane = 0;
   size_t menu_tab = 0;
   // The file last asked of the desktop, and whether another program opens
-  // it by default.
+  // it by default; the question runs off the window thread (the desktop's
+  // tools take a tenth of a second), for the file named beside it.
   std::optional<std::pair<std::string, bool>> default_viewer;
+  WorkerHandle<bool> default_viewer_check;
+  std::string default_viewer_asked;
   // The file-association page: the group chosen and the extensions
   // registered as last read.
   std::optional<size_t> chosen_group;

@@ -252,6 +252,10 @@ bool large_document(AppState& state, const Document& meta, uint64_t text_size) {
   return large;
 }
 
+bool ascii_as_utf8(const AppState& state) {
+  return state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
+}
+
 // The tab of a new document whose text the spare view shows already.
 uint64_t finish_document_tab(AppState& state, Document meta, std::shared_ptr<DocumentHandle> handle, int eol_mode,
                              const std::vector<uint64_t>& bookmarks) {
@@ -296,22 +300,99 @@ uint64_t create_document_tab(AppState& state, Document meta, std::string_view te
   return finish_document_tab(state, std::move(meta), std::move(handle), eol_mode, bookmarks);
 }
 
-std::optional<uint64_t> create_document_tab_streamed(AppState& state, Document meta, uint64_t size,
-                                                     const DocumentFill& fill) {
-  const bool large = large_document(state, meta, size);
+namespace {
+
+// A new editor document filled block by block through the spare view's
+// loader; `fill` gives what it reports of the text, none when it gave up.
+template <typename Fill>
+auto load_into_spare(bool without_styles, uint64_t size, const Fill& fill)
+    -> std::optional<std::pair<std::shared_ptr<DocumentHandle>, std::decay_t<decltype(*fill({}))>>> {
   ViewId spare = spare_view();
-  std::optional<StreamedFile> streamed;
-  auto loaded = load_document(spare, large, static_cast<size_t>(size), [&](const std::function<bool(std::string_view)>& add) {
-    streamed = fill(add);
-    return streamed.has_value();
-  });
+  std::decay_t<decltype(fill({}))> filled;
+  auto loaded = load_document(spare, without_styles, static_cast<size_t>(size),
+                              [&](const std::function<bool(std::string_view)>& add) {
+                                filled = fill(add);
+                                return filled.has_value();
+                              });
   if (!loaded) return std::nullopt;
-  auto handle = std::make_shared<DocumentHandle>(std::move(*loaded));
-  attach_document(spare, *handle);
-  settle_loaded_text(spare, streamed->eol);
-  meta.disk = streamed->disk;
-  meta.encoding = streamed->disk.encoding;
-  return finish_document_tab(state, std::move(meta), std::move(handle), streamed->eol, {});
+  return std::make_pair(std::make_shared<DocumentHandle>(std::move(*loaded)), std::move(*filled));
+}
+
+}  // namespace
+
+uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit) {
+  auto stamp = file_stamp(path);
+  uint64_t size = stamp ? stamp->size : 0;
+  return limit ? std::min(size, *limit) : size;
+}
+
+Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const std::string& path,
+                                          std::optional<Encoding> encoding, std::optional<uint64_t> limit,
+                                          std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
+                                          uint64_t* left_out) {
+  // A UTF-8 file goes from the disk into the editor block by block; any
+  // other is read whole and decoded.
+  const bool ascii_utf8 = ascii_as_utf8(state);
+  const uint64_t size = file_size_within(path, limit);
+  auto loaded = load_into_spare(large_document(state, meta, size), size,
+                                [&](const std::function<bool(std::string_view)>& add) {
+                                  return stream_utf8_document_file(path, encoding, ascii_utf8, limit, add);
+                                });
+  if (loaded) {
+    ViewId spare = spare_view();
+    attach_document(spare, *loaded->first);
+    const StreamedFile& streamed = loaded->second;
+    settle_loaded_text(spare, streamed.eol);
+    meta.disk = streamed.disk;
+    meta.encoding = streamed.disk.encoding;
+    return finish_document_tab(state, std::move(meta), std::move(loaded->first), eol.value_or(streamed.eol),
+                               bookmarks);
+  }
+  auto whole = load_document_file(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
+  if (!whole) return whole.error();
+  if (left_out) *left_out = whole->left_out;
+  meta.encoding = whole->disk.encoding;
+  meta.disk = whole->disk;
+  return create_document_tab(state, std::move(meta), whole->text, eol.value_or(eol_of_text(whole->text)), bookmarks);
+}
+
+std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
+                                                   const std::vector<uint64_t>& bookmarks) {
+  auto loaded = load_into_spare(large_document(state, meta, size), size, fill);
+  if (!loaded) return std::nullopt;
+  ViewId spare = spare_view();
+  attach_document(spare, *loaded->first);
+  settle_loaded_text(spare, loaded->second);
+  return finish_document_tab(state, std::move(meta), std::move(loaded->first), loaded->second, bookmarks);
+}
+
+std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t id, uint64_t size,
+                                                      const DocumentFill& fill) {
+  Document& document = document_by_id(state, id);
+  auto loaded = load_into_spare(is_document_unstyled(view_for_document(state, id)), size, fill);
+  if (!loaded) return std::nullopt;
+  // Every view that shows the document takes the new one (the document map
+  // and the tab preview too), the spare view as well, so that none keeps the
+  // old text alive; the panes' views and the map with their language.
+  std::vector<ViewId> showing;
+  for (uint32_t i = 0; i < view_count; ++i)
+    if (ViewId view = check_view_index(document_views(), i); view_shows(view, document)) showing.push_back(view);
+  ViewId spare = spare_view();
+  attach_document(spare, *loaded->first);
+  settle_loaded_text(spare, loaded->second.eol);
+  document.editor = std::static_pointer_cast<void>(loaded->first);
+  bool in_a_pane = false;
+  for (ViewId view : showing) {
+    attach_document(view, *loaded->first);
+    const bool pane = view == pane_view(0) || view == pane_view(1);
+    in_a_pane = in_a_pane || pane;
+    if (pane) apply_language_to_view(state, view, document);
+  }
+  if (!in_a_pane) apply_language_to_view(state, spare, document);
+  const Tab* tab = active_tab(state);
+  if (state.document_map_shown && tab && tab->document == id)
+    if (auto show = document_services().show_in_document_map) show(state);
+  return std::move(loaded->second);
 }
 
 bool can_replace_start_document(AppState& state) {
@@ -638,10 +719,6 @@ bool show_document(AppState& state, uint64_t id) {
   return false;
 }
 
-bool ascii_as_utf8(const AppState& state) {
-  return state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
-}
-
 // Steps of opening shared by open_paths and Open All Recent Files: a document
 // id (new or found), or none.
 std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool& opened_new, bool& handled,
@@ -691,23 +768,12 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
     opened_new = true;
     return id;
   };
-  const bool ascii_utf8 = ascii_as_utf8(state);
-  auto streamed = create_document_tab_streamed(
-      state, meta, large.limit.value_or(0), [&](const std::function<bool(std::string_view)>& add) {
-        return stream_utf8_document_file(key, std::nullopt, ascii_utf8, large.limit, add);
-      });
-  if (streamed) return opened(*streamed);
-  auto loaded =
-      load_document_file(key, std::nullopt, state.settings.detect_encoding, ascii_as_utf8(state), large.limit);
-  if (!loaded) {
-    message_box("Pellucor", display_path(path) + "\n" + loaded.text().pick(state.settings.spanish), {"OK"}, 0);
+  auto id = create_file_document_tab(state, std::move(meta), key, std::nullopt, large.limit, std::nullopt, {}, &left_out);
+  if (!id) {
+    message_box("Pellucor", display_path(path) + "\n" + id.text().pick(state.settings.spanish), {"OK"}, 0);
     return std::nullopt;
   }
-  left_out = loaded->left_out;
-  meta.encoding = loaded->disk.encoding;
-  meta.disk = loaded->disk;
-  int eol = eol_of_text(loaded->text);
-  return opened(create_document_tab(state, std::move(meta), loaded->text, eol, {}));
+  return opened(*id);
 }
 
 }  // namespace
@@ -780,13 +846,7 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
   std::string path = document.disk->path;
   LargeFileAnswer large = ask_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, path);
   if (!large.open) return;
-  auto loaded = load_document_file(path, encoding, state.settings.detect_encoding, ascii_as_utf8(state), large.limit);
-  if (!loaded) {
-    show_error_message(loaded.error(), state.settings.spanish);
-    return;
-  }
-  refresh_monitored_file(state, id, *loaded, file_stamp(path), document.monitoring);
-  report_left_out(document_by_id(state, id).name, loaded->left_out, state.settings.spanish);
+  reload_document_file(state, id, encoding, large.limit, file_stamp(path), document.monitoring);
 }
 
 bool activate_document(AppState& state, uint64_t id) { return show_document(state, id); }

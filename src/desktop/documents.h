@@ -57,13 +57,32 @@ bool has_unsaved_changes(AppState& state, uint64_t id);
 // disk, encoding, read-only request, format-dirty) and inserts its record.
 uint64_t create_document_tab(AppState& state, Document meta, std::string_view text, int eol_mode,
                              const std::vector<uint64_t>& bookmarks);
-// The same, with the text handed to the editor in blocks by `fill` as it is
-// read (never whole in memory), which also gives the disk state and line-end
-// mode (then in `meta`). `size` is the text's expected size. None, and
-// nothing made, when `fill` gives none.
+// The same for a file, read up to `limit` bytes in `encoding` (none:
+// detected): a UTF-8 file goes to the editor in blocks as it is read (never
+// whole in memory), any other is read whole and decoded. `eol` none takes the
+// file's own line-end mode; `left_out` gets what of the file was not read.
+// The reading's error when the file cannot be read.
+Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const std::string& path,
+                                          std::optional<Encoding> encoding, std::optional<uint64_t> limit,
+                                          std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
+                                          uint64_t* left_out = nullptr);
+// What a read of the file up to `limit` bytes gives at most: the room the
+// editor reserves for its text (and the size the large-file rule weighs).
+uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit);
+// The stream of a file's text into `add`: its disk state and line-end mode,
+// none when it gave up.
 using DocumentFill = std::function<std::optional<StreamedFile>(const std::function<bool(std::string_view)>& add)>;
-std::optional<uint64_t> create_document_tab_streamed(AppState& state, Document meta, uint64_t size,
-                                                     const DocumentFill& fill);
+// The same for a text of no file (a session's kept text): `fill` gives the
+// line-end mode, none when it gave up.
+using TextFill = std::function<std::optional<int>(const std::function<bool(std::string_view)>& add)>;
+std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
+                                                   const std::vector<uint64_t>& bookmarks);
+// The document's text replaced by the blocks `fill` hands over, in a new
+// editor document that every view showing it takes (with its language; the
+// undo history starts afresh). On none from `fill` the document is left as
+// it was.
+std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t id, uint64_t size,
+                                                      const DocumentFill& fill);
 // Appends a tab for the document to the active pane and shows it; with
 // replace_start a lone untouched new document makes room for it.
 void add_document_tab(AppState& state, uint64_t id, bool replace_start);

@@ -633,12 +633,18 @@ void refresh_menu_item_states(AppState& state) {
     mark(pane.active, kItemEnabled | kItemChecked);
     state.menu_tab = pane.active;
   }
-  // Whether another program opens the active file, asked once per file.
+  // Whether another program opens the active file, asked once per file;
+  // the answer comes on a later tick (collect_default_viewer_check).
   if (const Tab* tab = active_tab_of(state)) {
     auto found = state.documents.find(tab->document);
     const std::string path = found == state.documents.end() ? std::string() : found->second.path;
-    if (!path.empty() && (!state.default_viewer || state.default_viewer->first != path))
-      state.default_viewer = std::make_pair(path, host::has_other_default_viewer(path.c_str()));
+    if (!path.empty() && (!state.default_viewer || state.default_viewer->first != path) &&
+        state.default_viewer_asked != path) {
+      state.default_viewer_asked = path;
+      (void)state.default_viewer_check.start(
+          "pellucor-viewer", [path](const WorkerControl&) { return host::has_other_default_viewer(path.c_str()); },
+          Text{"La consulta del programa predeterminado se interrumpió.", "The default program query stopped."});
+    }
   }
   send_menu_item_states(state, false);
 }
@@ -647,6 +653,13 @@ void refresh_shown_menu_states(AppState& state) {
   const Pane& pane = state.panes[state.active_pane];
   if (pane.active >= pane.tabs.size() || state.documents.empty()) return;
   send_menu_item_states(state, true);
+}
+
+void collect_default_viewer_check(AppState& state) {
+  auto answer = state.default_viewer_check.poll();
+  if (!answer || !*answer) return;
+  state.default_viewer = std::make_pair(state.default_viewer_asked, **answer);
+  refresh_menu_item_states(state);
 }
 
 void show_splitter_menu(const AppState& state) {

@@ -78,6 +78,9 @@ ItemState menu_item_state(const AppState& state, std::string_view name);
 // active tab changed, then the state of every command item that changed
 // since it was last sent.
 void refresh_menu_item_states(AppState& state);
+// Takes the desktop's answer about the active file's default program, when
+// it has come, and updates the menu items that follow it.
+void collect_default_viewer_check(AppState& state);
 
 // When a menu of the bar opens: the state of the items that the refresh leaves
 // out because finding it may scan the whole text (the matching-brace items).

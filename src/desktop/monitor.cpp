@@ -36,16 +36,29 @@ void reload_from_report(AppState& state, const WatchReport& report, bool go_to_e
   if (!large.open) return;
   auto found = state.documents.find(report.document);
   if (found == state.documents.end() || !found->second.disk) return;
-  bool ascii_as_utf8 = settings.open_ansi_as_utf8 && settings.new_encoding.kind == EncodingKind::Utf8;
-  auto loaded = load_document_file(found->second.disk->path, found->second.encoding, settings.detect_encoding,
-                                   ascii_as_utf8, large.limit);
-  if (!loaded) {
-    show_error_message(loaded.error(), settings.spanish);
-    return;
-  }
-  refresh_monitored_file(state, report.document, *loaded, report.stamp, go_to_end);
-  report_left_out(found->second.name, loaded->left_out, settings.spanish);
+  reload_document_file(state, report.document, found->second.encoding, large.limit, report.stamp, go_to_end);
 }
+
+struct KeptPlace {
+  uint32_t pane;
+  uint64_t caret, first, x;
+};
+
+// Where each pane that shows the document has its caret and scroll.
+std::vector<KeptPlace> kept_places(AppState& state, uint64_t id) {
+  std::vector<KeptPlace> kept;
+  for (uint32_t p = 0; p < 2; ++p) {
+    const Pane& pane = state.panes[p];
+    if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id) {
+      ViewId v = pane_view(p);
+      kept.push_back({p, static_cast<uint64_t>(get_current_pos(v)), get_first_visible_line(v), get_x_offset(v)});
+    }
+  }
+  return kept;
+}
+
+void finish_refresh(AppState& state, uint64_t id, const DiskState& disk, std::optional<FileStamp> stamp,
+                    bool go_to_end, const std::vector<KeptPlace>& kept);
 
 }  // namespace
 
@@ -137,30 +150,56 @@ void handle_watch_report(AppState& state, const WatchReport& report) {
 
 void refresh_monitored_file(AppState& state, uint64_t id, const LoadedFile& loaded, std::optional<FileStamp> stamp,
                             bool go_to_end) {
+  if (!state.documents.count(id)) return;
+  auto kept = kept_places(state, id);
+  load_text(view_for_document(state, id), loaded.text);
+  finish_refresh(state, id, loaded.disk, stamp, go_to_end, kept);
+}
+
+bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> encoding,
+                          std::optional<uint64_t> limit, std::optional<FileStamp> stamp, bool go_to_end) {
   auto found = state.documents.find(id);
-  if (found == state.documents.end()) return;
-  Document& document = found->second;
-  ViewId view = view_for_document(state, id);
-  struct Kept {
-    uint32_t pane;
-    uint64_t caret, first, x;
-  };
-  std::vector<Kept> kept;
-  for (uint32_t p = 0; p < 2; ++p) {
-    const Pane& pane = state.panes[p];
-    if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id) {
-      ViewId v = pane_view(p);
-      kept.push_back({p, static_cast<uint64_t>(get_current_pos(v)), get_first_visible_line(v), get_x_offset(v)});
-    }
+  if (found == state.documents.end() || !found->second.disk) return false;
+  const Settings& settings = state.settings;
+  const std::string path = found->second.disk->path;
+  const std::string name = found->second.name;
+  const bool ascii_as_utf8 = settings.open_ansi_as_utf8 && settings.new_encoding.kind == EncodingKind::Utf8;
+  // A UTF-8 file goes into a new editor document block by block; any other
+  // is read whole and decoded.
+  auto kept = kept_places(state, id);
+  auto streamed = replace_document_streamed(
+      state, id, file_size_within(path, limit),
+      [&](const std::function<bool(std::string_view)>& add) {
+        return stream_utf8_document_file(path, encoding, ascii_as_utf8, limit, add);
+      });
+  if (streamed) {
+    finish_refresh(state, id, streamed->disk, stamp, go_to_end, kept);
+    return true;
   }
-  load_text(view, loaded.text);
+  auto loaded = load_document_file(path, encoding, settings.detect_encoding, ascii_as_utf8, limit);
+  if (!loaded) {
+    show_error_message(loaded.error(), settings.spanish);
+    return false;
+  }
+  load_text(view_for_document(state, id), loaded->text);
+  finish_refresh(state, id, loaded->disk, stamp, go_to_end, kept);
+  report_left_out(name, loaded->left_out, settings.spanish);
+  return true;
+}
+
+namespace {
+
+void finish_refresh(AppState& state, uint64_t id, const DiskState& disk, std::optional<FileStamp> stamp,
+                    bool go_to_end, const std::vector<KeptPlace>& kept) {
+  Document& document = document_by_id(state, id);
+  ViewId view = view_for_document(state, id);
   if (state.settings.history) set_change_history(view, true, false);
 
-  document.encoding = loaded.disk.encoding;
-  if (loaded.disk.detached) {
+  document.encoding = disk.encoding;
+  if (disk.detached) {
     document.file_read_only = true;
   } else {
-    auto attribute = is_read_only_attribute(loaded.disk);
+    auto attribute = is_read_only_attribute(disk);
     document.file_read_only = attribute && *attribute;
   }
   document.modified = false;
@@ -168,14 +207,14 @@ void refresh_monitored_file(AppState& state, uint64_t id, const LoadedFile& load
   document.restored_changes = false;
   document.deleted = false;
   document.kept_over.reset();
-  document.disk = loaded.disk;
-  document.path = loaded.disk.path;
+  document.disk = disk;
+  document.path = disk.path;
   document.stamp = stamp;
   set_read_only(view, document_read_only(state, document));
 
   size_t lines = get_line_count(view);
   size_t last = lines ? lines - 1 : 0;
-  for (const Kept& k : kept) {
+  for (const KeptPlace& k : kept) {
     ViewId v = pane_view(k.pane);
     if (go_to_end) {
       goto_line(v, last);
@@ -204,5 +243,7 @@ void refresh_monitored_file(AppState& state, uint64_t id, const LoadedFile& load
   push_tab_bar(state, 1);
   seams::refresh_status_bar(state);
 }
+
+}  // namespace
 
 }  // namespace pellucor

@@ -27,5 +27,11 @@ void handle_watch_report(AppState& state, const WatchReport& report);
 // each view keeps its place, or with go_to_end shows the last line.
 void refresh_monitored_file(AppState& state, uint64_t id, const LoadedFile& loaded, std::optional<FileStamp> stamp,
                             bool go_to_end);
+// Reads the document's file again (in `encoding`, or detecting it; up to
+// `limit` bytes) and refreshes it so: a UTF-8 file goes into a new editor
+// document block by block, any other is read whole. Shows why and changes
+// nothing when the file cannot be read.
+bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> encoding,
+                          std::optional<uint64_t> limit, std::optional<FileStamp> stamp, bool go_to_end);
 
 }  // namespace pellucor

@@ -270,12 +270,40 @@ Status save_session_file(AppState& state, const std::string& path) {
   return write_snapshot(state, false, path);
 }
 
-bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
+namespace {
+
+// A tab for a text the session kept: decoded into its editor document block
+// by block from where it stands in session.json.
+uint64_t tab_with_text(AppState& state, const Document& meta, const std::string& text, int eol,
+                       const std::vector<uint64_t>& bookmarks) {
+  return create_document_tab(state, meta, text, eol, bookmarks);
+}
+
+uint64_t tab_with_text(AppState& state, const Document& meta, const JsonStringSpan& text, int eol,
+                       const std::vector<uint64_t>& bookmarks) {
+  auto id = create_document_tab_filled(
+      state, meta, text.raw.size(),
+      [&](const std::function<bool(std::string_view)>& add) -> std::optional<int> {
+        if (!decode_json_string_blocks(text, kStreamBlock, add)) return std::nullopt;
+        return eol;
+      },
+      bookmarks);
+  if (id) return *id;
+  // The editor took no loader: the text whole, as any other text is given.
+  std::string whole;
+  decode_json_string_blocks(text, text.raw.size(), [&](std::string_view block) {
+    whole += block;
+    return true;
+  });
+  return create_document_tab(state, meta, whole, eol, bookmarks);
+}
+
+template <class Snapshot>
+bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_file) {
   capture_view_state(state, 0);
   capture_view_state(state, 1);
   const LanguageContext context = language_context(state);
   bool spanish = state.settings.spanish;
-  bool ascii_as_utf8 = state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
   std::map<uint32_t, uint64_t> ids;
   std::vector<std::string> unopened;
   for (const auto& [fid, saved] : snapshot.documents) {
@@ -293,12 +321,12 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
       copy.name = recovered_name(state, meta.name);
       copy.read_only_request = false;
       copy.format_dirty = false;
-      return create_document_tab(state, std::move(copy), *saved.contents, eol, saved.bookmarks);
+      return tab_with_text(state, copy, *saved.contents, eol, saved.bookmarks);
     };
     if (!meta.file) {
       ++state.new_document_counter;
       if (!saved.contents) continue;
-      ids[fid] = create_document_tab(state, base, *saved.contents, eol, saved.bookmarks);
+      ids[fid] = tab_with_text(state, base, *saved.contents, eol, saved.bookmarks);
       continue;
     }
     std::string path = meta.file->path.string();
@@ -309,7 +337,10 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
     if (!saved.contents) {
       if (file_exists(path)) {
         if (!confirm_large_file(state.settings.edit.suppress_2gb, spanish, path)) continue;
-        auto loaded = load_document_file(path, meta.file->encoding, state.settings.detect_encoding, ascii_as_utf8);
+        Document document = base;
+        document.format_dirty = false;
+        auto loaded = create_file_document_tab(state, std::move(document), path, meta.file->encoding, std::nullopt,
+                                               eol, saved.bookmarks);
         if (!loaded) {
           // Kept, as a missing file would be: the entry stays in the session
           // and the user learns why it shows nothing.
@@ -317,11 +348,7 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
           ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
           continue;
         }
-        Document document = base;
-        document.disk = loaded->disk;
-        document.encoding = loaded->disk.encoding;
-        document.format_dirty = false;
-        ids[fid] = create_document_tab(state, std::move(document), loaded->text, eol, saved.bookmarks);
+        ids[fid] = *loaded;
       } else {
         if (!state.settings.keep_absent || !keep_missing_file(state, own_file)) continue;
         ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
@@ -338,7 +365,7 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
       disk.encoding = meta.file->encoding;
       document.disk = disk;
       document.restored_changes = true;
-      ids[fid] = create_document_tab(state, std::move(document), *saved.contents, eol, saved.bookmarks);
+      ids[fid] = tab_with_text(state, document, *saved.contents, eol, saved.bookmarks);
       remove_recent_file(recent_files(state), path);
     } else {
       ids[fid] = separate_copy();
@@ -371,6 +398,16 @@ bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot
     show_message(text);
   }
   return !ids.empty() && active_tab(state);
+}
+
+}  // namespace
+
+bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
+  return restore_any_snapshot(state, snapshot, own_file);
+}
+
+bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file) {
+  return restore_any_snapshot(state, snapshot, own_file);
 }
 
 namespace {
@@ -426,12 +463,13 @@ bool load_session(AppState& state, const std::string& path) {
   // configuration file; the profile's own file holds the unsaved texts and
   // may be a link to a file of this user.
   auto text = own_file ? read_profile_file(path, /*size_capped=*/false) : read_config_file(path);
-  std::optional<session::Snapshot> snapshot;
+  // The kept texts stay in `text` until each is decoded into its document.
+  std::optional<session::SnapshotInPlace> snapshot;
   std::string error;
   if (!text) {
     error = text.text().pick(state.settings.spanish);
   } else {
-    auto read = session::read_session(*text);
+    auto read = session::read_session_in_place(*text);
     if (read)
       snapshot = std::move(read.value());
     else
@@ -527,7 +565,6 @@ bool restore_session_xml(AppState& state, const std::string& path) {
       lone_start = id;
   }
   const LanguageContext context = language_context(state);
-  bool ascii_as_utf8 = state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
   std::vector<std::string> failures;
   for (uint32_t p = 0; p < 2; ++p) {
     const SessionView& view = parsed->views[p];
@@ -561,11 +598,6 @@ bool restore_session_xml(AppState& state, const std::string& path) {
         }
         std::optional<Encoding> chosen;
         if (f.encoding) chosen = encoding;
-        auto loaded = load_document_file(resolved, chosen, state.settings.detect_encoding, ascii_as_utf8);
-        if (!loaded) {
-          failures.push_back(f.file_name + "  (" + loaded.text().pick(spanish) + ")");
-          continue;
-        }
         Document meta;
         meta.name = display_path(file_name_of_path(resolved));
         meta.language.clear();
@@ -575,10 +607,14 @@ bool restore_session_xml(AppState& state, const std::string& path) {
             break;
           }
         if (meta.language.empty()) meta.language = language_for_path(context, meta.name);
-        meta.disk = loaded->disk;
-        meta.encoding = loaded->disk.encoding;
         meta.read_only_request = f.read_only;
-        id = create_document_tab(state, std::move(meta), loaded->text, eol_of_text(loaded->text), f.marks);
+        auto loaded = create_file_document_tab(state, std::move(meta), resolved, chosen, std::nullopt, std::nullopt,
+                                               f.marks);
+        if (!loaded) {
+          failures.push_back(f.file_name + "  (" + loaded.text().pick(spanish) + ")");
+          continue;
+        }
+        id = *loaded;
       }
       if (lone_start) {
         for (Pane& pane : state.panes) std::erase_if(pane.tabs, [&](const Tab& t) { return t.document == *lone_start; });

@@ -9,6 +9,7 @@
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/panels/function_list_panel.h"
+#include "src/desktop/menus.h"
 #include "src/desktop/recent_list.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/instance.h"
@@ -156,6 +157,7 @@ void handle_background_results(AppState& s) {
   seams::start_next_watch_pass(s);
   // The check of the recent files, when it has finished.
   collect_recent_files_check(s);
+  collect_default_viewer_check(s);
   // 9.
   recheck_folder_tree(s);
 }

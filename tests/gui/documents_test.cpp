@@ -28,6 +28,7 @@
 #include "tests/gui/support/box_answers.h"
 
 #include "engine/src/editing.h"
+#include "engine/src/marks.h"
 #include "engine/src/messages.h"
 #include "host/main_window.h"
 #include "src/desktop/dispatcher.h"
@@ -37,6 +38,7 @@
 #include "src/desktop/status_bar.h"
 #include "src/desktop/tabs.h"
 #include "src/file_io.h"
+#include "src/storage.h"
 #include "tests/gui/support/engine_views.h"
 
 extern char** environ;
@@ -374,6 +376,61 @@ TEST_F(Documents, SessionGivesBackUnsavedTextsByteForByte) {
   // The next new document does not repeat a restored name.
   new_document(*state);
   EXPECT_EQ(active_document(*state).name, "new 3");
+}
+
+// Kept texts come back from session.json byte for byte and with their
+// line-end modes and bookmarks, whatever falls on the edge of a block of the
+// decoding: an escape, a pair of escapes for CR LF, a character of several
+// bytes; an empty text too. A session whose text holds bytes that are not
+// UTF-8 is unreadable and set aside, with nothing restored from it.
+TEST_F(Documents, KeptTextsComeBackWhateverFallsOnABlockEdge) {
+  const size_t block = kStreamBlock;
+  const std::string texts[] = {
+      std::string(block - 1, 'a') + "\n" + "b",
+      std::string(block - 1, 'a') + "\r\nb",
+      std::string(block - 2, 'a') + "\xE2\x82\xAC" + std::string(block, 'c') + "\xF0\x9F\x98\x80",
+      std::string(block - 3, 'a') + "\"\\\x01",
+      "",
+      every_kind_of_character(),
+  };
+  session::Snapshot snapshot;
+  uint32_t id = 0;
+  for (const std::string& text : texts) {
+    session::Saved saved;
+    saved.meta.name = "new " + std::to_string(++id);
+    saved.meta.lang = "normal";
+    saved.contents = text;
+    saved.eol = id % 3;
+    saved.bookmarks = {0};
+    snapshot.documents[id] = saved;
+    session::Tab tab;
+    tab.id = id;
+    snapshot.panes[0].tabs.push_back(tab);
+  }
+  const fs::path session = root / "profile" / "session.json";
+  write_bytes(session, session::write_session(snapshot).value());
+  state = std::make_unique<AppState>();
+  state->instance.folder = (root / "profile").string();
+  ASSERT_TRUE(load_session(*state, session.string()));
+  ASSERT_EQ(state->panes[0].tabs.size(), std::size(texts));
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    uint64_t document = state->panes[0].tabs[i].document;
+    ViewId view = view_for_document(*state, document);
+    EXPECT_TRUE(get_text(view) == texts[i]) << i;
+    EXPECT_EQ(get_eol_mode(view), static_cast<int>((i + 1) % 3)) << i;
+    EXPECT_EQ(collect_marked_lines(view), std::vector<size_t>{0}) << i;
+    EXPECT_FALSE(can_undo(view)) << i;
+  }
+
+  std::string bad = read_bytes(session);
+  bad.insert(bad.find("\"contents\":\"") + 12, "\xFF");
+  write_bytes(session, bad);
+  state = std::make_unique<AppState>();
+  state->instance.folder = (root / "profile").string();
+  BoxAnswers answers({"OK"});
+  EXPECT_FALSE(load_session(*state, session.string()));
+  EXPECT_TRUE(state->panes[0].tabs.empty());
+  EXPECT_FALSE(fs::exists(session));  // set aside, under another name
 }
 
 // The snapshot goes from the views into session.json as it is written: the

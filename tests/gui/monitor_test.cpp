@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Scintilla.h"
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/files.h"
 #include "src/startup_services.h"
+#include "src/storage.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/engine_views.h"
 
@@ -240,6 +242,67 @@ TEST_F(Monitor, ReloadClampsTheCaretToACharacterStart) {
     EXPECT_EQ(get_current_pos(view()), c.expected) << c.caret;
     EXPECT_EQ(get_anchor(view()), c.expected) << c.caret;
   }
+}
+
+// File > Reload gives what a fresh read of the file gives, whatever falls on the
+// edge of a block of the read, and the document stays the same document:
+// its language and its lexer, no undo history, the view it was shown in.
+TEST_F(Monitor, AReloadReadsTheFileAsAFreshReadDoes) {
+  const size_t block = kStreamBlock;
+  const std::string cases[] = {
+      std::string(block - 1, 'a') + "\xC3\xA9\r\nx",
+      std::string(block - 2, 'a') + "\xF0\x9F\x98\x80\n",
+      std::string(block - 1, 'a') + "\r\nb\r\n",
+      std::string(block - 1, 'a') + "\rb\r",
+      "",
+      std::string(block - 1, 'a') + "\xC3(",
+      "caf\xE9 cr\xE8me\n",
+      "\xEF\xBB\xBF" "marked\n",
+  };
+  uint64_t id = open("r.cpp", "int a;\n");
+  for (const std::string& bytes : cases) {
+    const std::string what = bytes.substr(bytes.size() > 8 ? bytes.size() - 8 : 0);
+    insert_text(view(), "int b;\n");
+    set_save_point(view());
+    write_bytes(root / "r.cpp", bytes);
+    reload_document(*state, std::nullopt, false);
+    auto fresh = load_document_file((root / "r.cpp").string(), std::nullopt, state->settings.detect_encoding,
+                                    state->settings.open_ansi_as_utf8);
+    ASSERT_TRUE(fresh) << what;
+    EXPECT_TRUE(get_text(view()) == fresh->text) << what;
+    const Document& document = document_by_id(*state, id);
+    EXPECT_EQ(document.encoding, fresh->disk.encoding) << what;
+    EXPECT_EQ(document.disk->sha256, fresh->disk.sha256) << what;
+    EXPECT_EQ(get_eol_mode(view()), eol_of_text(fresh->text)) << what;
+    EXPECT_FALSE(can_undo(view())) << what;
+    EXPECT_FALSE(has_unsaved_changes(*state, id)) << what;
+    char lexer[32] = {};
+    send_message(view(), SCI_GETLEXERLANGUAGE, 0, reinterpret_cast<intptr_t>(lexer));
+    EXPECT_STREQ(lexer, "cpp") << what;
+    EXPECT_EQ(active_document(*state).id, id);
+  }
+}
+
+// Every view that showed the document (the document map and the tab
+// preview beside the pane) shows the reloaded text, none the old one.
+TEST_F(Monitor, EveryViewOfTheDocumentShowsTheReloadedText) {
+  uint64_t id = open("m.txt", "old\n");
+  const Document& document = document_by_id(*state, id);
+  for (uint32_t i : {2u, 5u}) attach_document_to_view(check_view_index(document_views(), i), document);
+  write_bytes(root / "m.txt", "new\n");
+  reload_document(*state, std::nullopt, false);
+  for (uint32_t i : {0u, 2u, 5u}) EXPECT_EQ(get_text(check_view_index(document_views(), i)), "new\n") << i;
+}
+
+// A file that can no longer be read leaves the document as it was.
+TEST_F(Monitor, AReloadThatCannotReadTheFileChangesNothing) {
+  uint64_t id = open("gone.txt", "kept\n");
+  fs::remove(root / "gone.txt");
+  fs::create_directory(root / "gone.txt");
+  BoxAnswers answers({"OK"});
+  EXPECT_FALSE(reload_document_file(*state, id, std::nullopt, std::nullopt, std::nullopt, false));
+  EXPECT_EQ(get_text(view()), "kept\n");
+  EXPECT_EQ(answers.texts.size(), 1u);
 }
 
 TEST_F(Monitor, MonitoredDocumentIsReloadedWithoutAskingAndEndsAtTheLastLine) {
