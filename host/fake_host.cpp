@@ -1,6 +1,9 @@
 #include "host/fake_host.h"
 
+#include <algorithm>
+
 #include "host/host.h"
+#include "host/tab_row_splice.h"
 
 namespace pellucor::host {
 
@@ -64,12 +67,19 @@ void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* ti
   if (pane > 1) return;
   FakeHost& f = fake_host();
   if (tab >= 0) {
-    f.tabs[pane].push_back({name ? name : "", tip ? tip : "", flags});
+    auto& tabs = f.tabs[pane];
+    if (static_cast<size_t>(tab) > tabs.size()) return;
+    if (static_cast<size_t>(tab) == tabs.size()) tabs.emplace_back();
+    tabs[static_cast<size_t>(tab)] = {name ? name : "", tip ? tip : "", flags};
   } else if (tab == -2) {
     ++f.tab_layouts[pane];
   } else {
     f.tabs[pane].clear();
   }
+}
+
+void tab_bar_splice(uint32_t pane, int32_t at, int32_t removed, int32_t inserted) {
+  if (pane <= 1) splice_tab_rows(fake_host().tabs[pane], at, removed, inserted);
 }
 
 void set_status_field(uint32_t field, const char* text) {

@@ -157,7 +157,8 @@ void FrameWidget::relayout(bool keep_active) {
   ++hs.layout_passes;
   const QFont font = tab_font();
   const QFontMetrics metrics(font);
-  auto& widths = hs.tab_text_widths[(hs.bar_flags & kBarLargeFont) ? 1 : 0];
+  const size_t large = (hs.bar_flags & kBarLargeFont) ? 1 : 0;
+  auto& widths = hs.tab_text_widths[large];
   if (widths.size() > 20000) widths.clear();  // names of tabs long closed
   for (int m = 0; m < 2; ++m) {
     TabBarInput& bar = in.tab_bars[m];
@@ -165,14 +166,18 @@ void FrameWidget::relayout(bool keep_active) {
     bar.keep_active_visible = keep_active;
     bar.text_widths.reserve(hs.tabs[m].size());
     for (size_t i = 0; i < hs.tabs[m].size(); ++i) {
-      const QString& name = hs.tabs[m][i].name;
-      auto known = widths.constFind(name);
-      if (known == widths.constEnd()) {
-        ++hs.text_measures;
-        known = widths.insert(name, metrics.horizontalAdvance(name));
+      HostState::TabItem& item = hs.tabs[m][i];
+      // A tab keeps its name's width; a name seen before is not measured again.
+      if (item.widths[large] < 0) {
+        auto known = widths.constFind(item.name);
+        if (known == widths.constEnd()) {
+          ++hs.text_measures;
+          known = widths.insert(item.name, metrics.horizontalAdvance(item.name));
+        }
+        item.widths[large] = *known;
       }
-      bar.text_widths.push_back(*known);
-      if (hs.tabs[m][i].flags & 1) bar.active = static_cast<int>(i);
+      bar.text_widths.push_back(item.widths[large]);
+      if (item.flags & 1) bar.active = static_cast<int>(i);
     }
   }
   in.left_width = hs.left_width;
@@ -298,8 +303,9 @@ std::pair<int, int> FrameWidget::tab_at(QPoint p) const {
   return {-1, -1};
 }
 
-void FrameWidget::paintEvent(QPaintEvent*) {
+void FrameWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  painted_ = e->rect();
   p.fillRect(rect(), face());
   const HostState& hs = host_state();
   if (hs.ui_flags & kUiToolbar) paint_toolbar(p, width(), layout_.top_band, toolbar_colours());
@@ -440,9 +446,12 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
   p.setClipRect(qrect(bar.bar));
   p.setFont(tab_font());
   const bool d = dark();
+  // Only the tabs in sight are drawn: a bar of many tabs shows few of them.
+  const QRect shown = qrect(bar.bar).intersected(painted_);
   for (size_t i = 0; i < bar.tabs.size() && i < hs.tabs[m].size(); ++i) {
     const auto& item = hs.tabs[m][i];
     QRect r = qrect(bar.tabs[i]);
+    if (!r.intersects(shown)) continue;
     const bool active = item.flags & 1;
     const bool hovered = hover_ == std::pair<int, int>{m, static_cast<int>(i)};
     QColor fill = active    ? (d ? chrome(kBackground) : QColor(Qt::white))

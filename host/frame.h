@@ -95,6 +95,7 @@ class FrameWidget : public QWidget {
   std::array<QListWidget*, 2> lists_{};
   int dragging_ = -1;  // splitter being dragged
   std::pair<int, int> hover_{-1, -1};
+  QRect painted_;  // the area the paint event being run covers
   struct DragTab {
     int pane = -1, tab = -1;
     QPoint start;

@@ -68,11 +68,16 @@ namespace pellucor::host {
 
 // ---- frame: tab bars, status bar, focus ----
 
-// Tab bar of `pane`: tab >= 0 appends a tab (name, tool tip, flags: 0x1 active,
-// 0x2 modified, 0x4 read-only, 0x8 pinned, bits 4 and up the colour 1 to 5);
-// -1 removes every tab; -2 lays the bar out again keeping the active tab visible.
-// Only -2 lays out: a bar of N tabs is sent as -1, N appends and one -2.
+// Tab bar of `pane`: tab >= 0 sets that tab, appending it when it is one past
+// the last (name, tool tip, flags: 0x1 active, 0x2 modified, 0x4 read-only,
+// 0x8 pinned, bits 4 and up the colour 1 to 5); -1 removes every tab; -2 lays
+// the bar out again keeping the active tab visible. Only -2 lays out: a bar of
+// N tabs is sent as -1, N tabs and one -2, and a change as the tabs it touched
+// and one -2.
 void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* tip, int32_t flags);
+// Removes `removed` tabs of `pane` from `at` on and puts `inserted` empty tabs
+// there, set afterwards with tab_bar_update; lays nothing out.
+void tab_bar_splice(uint32_t pane, int32_t at, int32_t removed, int32_t inserted);
 
 // Text of status-bar field 0 to 5.
 void set_status_field(uint32_t field, const char* text);

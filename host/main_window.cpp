@@ -24,6 +24,7 @@
 #include "src/desktop/typing.h"
 #include "host/frame.h"
 #include "host/host.h"
+#include "host/tab_row_splice.h"
 #include "host/menus.h"
 #include "host/tray.h"
 #include "host/view_bridge.h"
@@ -248,14 +249,28 @@ namespace pellucor::host {
 void tab_bar_update(uint32_t pane, int32_t tab, const char* name, const char* tip, int32_t flags) {
   if (pane > 1) return;
   HostState& hs = host_state();
-  // The logic sends a bar's tabs one by one and then -2: only that lays out.
+  // The logic sends the tabs that changed and then -2: only that lays out.
   if (tab >= 0) {
-    hs.tabs[pane].push_back({QString::fromUtf8(name ? name : ""), QString::fromUtf8(tip ? tip : ""), flags});
+    auto& tabs = hs.tabs[pane];
+    if (static_cast<size_t>(tab) > tabs.size()) return;
+    if (static_cast<size_t>(tab) == tabs.size()) tabs.emplace_back();
+    HostState::TabItem& item = tabs[static_cast<size_t>(tab)];
+    const QString shown = QString::fromUtf8(name ? name : "");
+    if (item.name != shown) {
+      item.name = shown;
+      item.widths = {-1, -1};
+    }
+    item.tip = QString::fromUtf8(tip ? tip : "");
+    item.flags = flags;
   } else if (tab != -2) {
     hs.tabs[pane].clear();
   } else if (hs.main) {
     hs.main->relayout();
   }
+}
+
+void tab_bar_splice(uint32_t pane, int32_t at, int32_t removed, int32_t inserted) {
+  if (pane <= 1) splice_tab_rows(host_state().tabs[pane], at, removed, inserted);
 }
 
 void set_status_field(uint32_t field, const char* text) {

@@ -50,6 +50,8 @@ struct HostState {
   struct TabItem {
     QString name, tip;
     int32_t flags = 0;
+    // The name's width in each font, -1 until measured.
+    std::array<int32_t, 2> widths{-1, -1};
   };
   std::array<std::vector<TabItem>, 2> tabs;
   // Text widths of tab names by font (0 the interface font, 1 the large one):

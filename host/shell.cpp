@@ -13,6 +13,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
+#include <map>
+#include <string>
+
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/file_associations.h"
@@ -111,8 +115,24 @@ const char* mime_type_of_extension(const char* extension) {
 }
 
 bool has_other_default_viewer(const char* path) {
-  const std::string entry = default_application_for_file(path ? path : "");
-  return !entry.empty() && entry != kDesktopEntryName;
+  if (!path || !*path) return false;
+  // The type comes from the desktop's type database in this process, and the
+  // answer for a type is kept a short while: a walk through many tabs of the
+  // same kind asks xdg-mime once, and a changed default is seen soon after.
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromUtf8(path));
+  if (!type.isValid()) return false;
+  struct Known {
+    std::string entry;
+    std::chrono::steady_clock::time_point asked;
+  };
+  static std::map<std::string, Known> known;
+  constexpr auto kKept = std::chrono::seconds(30);
+  const std::string name = type.name().toStdString();
+  const auto now = std::chrono::steady_clock::now();
+  auto found = known.find(name);
+  if (found == known.end() || now - found->second.asked > kKept)
+    found = known.insert_or_assign(name, Known{default_application_for_type(name), now}).first;
+  return !found->second.entry.empty() && found->second.entry != kDesktopEntryName;
 }
 
 }  // namespace pellucor::host

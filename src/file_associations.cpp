@@ -479,7 +479,10 @@ void notify_association_change(const XdgFolders& folders) {
 std::string default_application_for_file(const std::string& path) {
   auto type = run_tool("xdg-mime", {"query", "filetype", path});
   if (!type) return {};
-  const std::string mime = first_line(*type);
+  return default_application_for_type(first_line(*type));
+}
+
+std::string default_application_for_type(const std::string& mime) {
   if (mime.empty()) return {};
   auto app = run_tool("xdg-mime", {"query", "default", mime});
   return app ? first_line(*app) : std::string();

@@ -81,5 +81,7 @@ void notify_association_change(const XdgFolders& folders);
 // The desktop entry the desktop opens a file with by default ("pellucor.desktop"),
 // asked of xdg-mime; empty when xdg-mime is not installed or names none.
 std::string default_application_for_file(const std::string& path);
+// The same for a file of the media type `mime` ("text/plain").
+std::string default_application_for_type(const std::string& mime);
 
 }  // namespace pellucor

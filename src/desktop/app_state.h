@@ -351,6 +351,19 @@ struct AppState {
   // What the last refresh showed of each pane's active tab (document id and
   // unsaved state), so that its tab entry is sent again only when it changed.
   std::array<std::pair<uint64_t, bool>, 2> shown_tab_state{};
+  // What each tab bar of the window shows: a change sends only the tabs it
+  // touched. A tab keeps the name and path its texts were made from.
+  struct ShownTab {
+    uint64_t document = 0;
+    std::string name, path, caption, tip;
+    int32_t flags = 0;
+  };
+  struct ShownTabBar {
+    bool sent = false;  // the window's bar holds `tabs`
+    uint64_t caption_limit = 0;
+    std::vector<ShownTab> tabs;
+  };
+  std::array<ShownTabBar, 2> shown_tab_bars;
   std::map<uint64_t, Document> documents;
   uint64_t next_document_id = 1;
   std::array<Pane, 2> panes;

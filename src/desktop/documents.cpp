@@ -561,25 +561,65 @@ void restyle_all_documents(AppState& state) {
 namespace {
 
 void send_tab_bar(AppState& state, uint32_t p) {
-  Pane& pane = state.panes[p];
-  host::tab_bar_update(p, -1, "", "", 0);
+  const Pane& pane = state.panes[p];
+  AppState::ShownTabBar& bar = state.shown_tab_bars[p];
+  const uint64_t limit = state.settings.bars.caption_limit;
+  if (!bar.sent || bar.caption_limit != limit) {
+    host::tab_bar_update(p, -1, "", "", 0);
+    bar.tabs.clear();
+    bar.sent = true;
+    bar.caption_limit = limit;
+  }
+  // The tabs to show, with their tab numbers in the pane.
+  std::vector<std::pair<size_t, const Document*>> now;
+  now.reserve(pane.tabs.size());
   for (size_t i = 0; i < pane.tabs.size(); ++i) {
+    auto found = state.documents.find(pane.tabs[i].document);
+    if (found != state.documents.end()) now.emplace_back(i, &found->second);
+  }
+  // The tabs that came or went sit between the ones before and after them
+  // that are still the same documents in the same order.
+  std::vector<AppState::ShownTab>& shown = bar.tabs;
+  const size_t n = now.size(), m = shown.size();
+  size_t before = 0, after = 0;
+  while (before < n && before < m && shown[before].document == now[before].second->id) ++before;
+  while (after < n - before && after < m - before && shown[m - 1 - after].document == now[n - 1 - after].second->id)
+    ++after;
+  const size_t removed = m - before - after, inserted = n - before - after;
+  if (removed != inserted) {
+    host::tab_bar_splice(p, static_cast<int32_t>(before), static_cast<int32_t>(removed), static_cast<int32_t>(inserted));
+    const auto at = shown.erase(shown.begin() + static_cast<ptrdiff_t>(before),
+                                shown.begin() + static_cast<ptrdiff_t>(before + removed));
+    shown.insert(at, inserted, AppState::ShownTab{});
+  }
+  static const std::string no_path;
+  for (size_t k = 0; k < n; ++k) {
+    const auto [i, document] = now[k];
     const Tab& tab = pane.tabs[i];
-    auto found = state.documents.find(tab.document);
-    if (found == state.documents.end()) continue;
-    const Document& document = found->second;
+    AppState::ShownTab& row = shown[k];
+    bool changed = false;
+    const std::string& path = document->disk ? document->disk->path : no_path;
+    if (row.document != document->id || row.name != document->name || row.path != path) {
+      row.document = document->id;
+      row.name = document->name;
+      row.path = path;
+      row.caption = to_c_string(truncate_caption(document->name, limit));
+      row.tip = to_c_string(document->disk ? display_path(path) : document->name);
+      changed = true;
+    }
     int32_t flags = 0;
     if (i == pane.active) flags |= 0x1;
-    bool modified = document.modified || document.format_dirty || document.restored_changes;
-    if (i == pane.active && state.active_pane == p && document.editor) modified = modified || get_modify(pane_view(p));
+    bool modified = document->modified || document->format_dirty || document->restored_changes;
+    if (i == pane.active && state.active_pane == p && document->editor) modified = modified || get_modify(pane_view(p));
     if (modified) flags |= 0x2;
-    if (document_read_only(state, document)) flags |= 0x4;
+    if (document_read_only(state, *document)) flags |= 0x4;
     if (tab.pinned) flags |= 0x8;
     if (tab.color >= 1 && tab.color <= 5) flags |= tab.color << 4;
-    std::string tip = document.disk ? display_path(document.disk->path) : document.name;
-    const std::string caption = truncate_caption(document.name, state.settings.bars.caption_limit);
-    host::tab_bar_update(p, static_cast<int32_t>(i), to_c_string(caption).c_str(), to_c_string(tip).c_str(),
-                         flags);
+    if (row.flags != flags) {
+      row.flags = flags;
+      changed = true;
+    }
+    if (changed) host::tab_bar_update(p, static_cast<int32_t>(k), row.caption.c_str(), row.tip.c_str(), flags);
   }
   host::tab_bar_update(p, -2, "", "", 0);
 }

@@ -134,8 +134,8 @@ ItemContext item_context(const AppState& state) {
   c.on_link = ask(kSciIndicatorValueAt, kLinkIndicator, caret) != 0;
 
   // The dirty flag of a document shown in a pane is its view's modified state.
-  for (const auto& [id, document] : state.documents)
-    c.any_unsaved = c.any_unsaved || document.modified || document.format_dirty;
+  c.any_unsaved = std::any_of(state.documents.begin(), state.documents.end(),
+                              [](const auto& entry) { return entry.second.modified || entry.second.format_dirty; });
   for (uint32_t p = 0; p < 2 && !c.any_unsaved; ++p)
     if (state.panes[p].active < state.panes[p].tabs.size())
       c.any_unsaved = host::editor_message(p, kSciGetModify, 0, 0) != 0;

@@ -28,7 +28,8 @@ host::FrameWidget& frame() { return *host::host_state().main->frame(); }
 
 void push_tabs(uint32_t pane, const std::vector<std::pair<std::string, int32_t>>& tabs) {
   host::tab_bar_update(pane, -1, nullptr, nullptr, 0);
-  for (const auto& [name, flags] : tabs) host::tab_bar_update(pane, 0, name.c_str(), name.c_str(), flags);
+  for (size_t i = 0; i < tabs.size(); ++i)
+    host::tab_bar_update(pane, static_cast<int32_t>(i), tabs[i].first.c_str(), tabs[i].first.c_str(), tabs[i].second);
   host::tab_bar_update(pane, -2, nullptr, nullptr, 0);
 }
 

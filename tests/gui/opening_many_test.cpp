@@ -1,8 +1,10 @@
 // Opening many files at once, as a command line, an open request, the Open
 // dialog or a drop does: the frame is laid out a fixed number of times per
 // batch, not once per file, each tab name is measured once, and a long batch
-// shows its count in the status bar while it runs.
+// shows its count in the status bar while it runs. Among many tabs, the tab
+// row sends only what a switch or a close changed and still shows every tab.
 #include <QApplication>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -10,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "host/frame.h"
 #include "host/main_window.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/menu_texts.h"
+#include "src/desktop/state_cell.h"
+#include "src/desktop/tabs.h"
 #include "tests/gui/support/main_window_env.h"
 
 namespace pellucor {
@@ -113,6 +119,92 @@ TEST_F(OpeningMany, TheStartsOwnLongBatchShowsTheWindowToCountInIt) {
   EXPECT_GE(hs.status_repaints - repaints, 1u);
   EXPECT_FALSE(state->show_window_for_progress);
   EXPECT_EQ(hs.tabs[0].size(), 251u);
+}
+
+int32_t bar_width(const Rect& r) { return r.right - r.left; }
+
+// The window's tab row as the pane holds it: names, tips, order, the one
+// active tab, and a laid-out tab for each.
+void expect_row_shows_pane(const AppState& state, uint32_t p) {
+  const host::HostState& hs = host::host_state();
+  const Pane& pane = state.panes[p];
+  ASSERT_EQ(hs.tabs[p].size(), pane.tabs.size());
+  ASSERT_EQ(hs.main->frame()->layout().tab_bars[p].tabs.size(), pane.tabs.size());
+  for (size_t i = 0; i < pane.tabs.size(); ++i) {
+    const Document& d = state.documents.at(pane.tabs[i].document);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(hs.tabs[p][i].name.toStdString(), truncate_caption(d.name, state.settings.bars.caption_limit));
+    EXPECT_EQ(hs.tabs[p][i].tip.toStdString(), d.path);
+    EXPECT_EQ((hs.tabs[p][i].flags & 1) != 0, i == pane.active);
+  }
+}
+
+// The centre of tab `i` of pane 0 as the window shows it, or none when the
+// tab is scrolled out of the bar.
+std::optional<QPoint> tab_centre(size_t i) {
+  const TabBarLayout& bar = host::host_state().main->frame()->layout().tab_bars[0];
+  const Rect& r = bar.tabs.at(i);
+  if (r.left < bar.bar.left || r.right > bar.bar.right - 36) return std::nullopt;
+  return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(OpeningMany, TheTabRowFollowsClicksSwitchesClosesAndCaptionsAmongManyTabs) {
+  host::HostState& hs = host::host_state();
+  open_path_list(*state, make_files("row-", 120));
+  install_app_state(std::move(state));
+  AppState& s = *state_cell_access()->state;
+  QWidget* frame = hs.main->frame();
+  ASSERT_EQ(s.panes[0].tabs.size(), 120u);
+  expect_row_shows_pane(s, 0);
+
+  // A click on a tab in sight makes it active; the old one is shown inactive.
+  size_t clicked = 0;
+  for (size_t i = s.panes[0].tabs.size() - 2; i > 0 && clicked == 0; --i)
+    if (tab_centre(i)) clicked = i;
+  ASSERT_GT(clicked, 0u);
+  QTest::mouseClick(frame, Qt::LeftButton, {}, *tab_centre(clicked));
+  EXPECT_EQ(s.panes[0].active, clicked);
+  expect_row_shows_pane(s, 0);
+
+  // Switching to every tab in turn brings each into sight and measures no name again.
+  const uint64_t measures = hs.text_measures;
+  for (size_t i = 0; i < s.panes[0].tabs.size(); i += 7) {
+    activate_pane(s, 0, i);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab_centre(i)) << i;
+  }
+  EXPECT_EQ(hs.text_measures, measures);
+  expect_row_shows_pane(s, 0);
+
+  // Closing tabs at the start, in the middle and at the end through their
+  // close boxes keeps the others in their order.
+  for (size_t place : {size_t{0}, size_t{60}, SIZE_MAX}) {
+    const size_t at = std::min(place, s.panes[0].tabs.size() - 1);
+    activate_pane(s, 0, at);
+    QApplication::processEvents();
+    const uint64_t gone = s.panes[0].tabs[at].document;
+    const TabBarLayout& bar = hs.main->frame()->layout().tab_bars[0];
+    const Rect& r = bar.tabs[at];
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(r.right - 10, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+    SCOPED_TRACE(at);
+    EXPECT_EQ(s.documents.count(gone), 0u);
+    expect_row_shows_pane(s, 0);
+  }
+  ASSERT_EQ(s.panes[0].tabs.size(), 117u);
+  EXPECT_EQ(hs.tabs[0][0].name.toStdString(), "row-1.txt");
+  EXPECT_EQ(hs.tabs[0][59].name.toStdString(), "row-60.txt");
+  EXPECT_EQ(hs.tabs[0][60].name.toStdString(), "row-62.txt");
+  EXPECT_EQ(hs.tabs[0].back().name.toStdString(), "row-118.txt");
+
+  // A shorter caption limit shortens every name, and the tabs narrow with them.
+  const int32_t wide = bar_width(hs.main->frame()->layout().tab_bars[0].tabs[5]);
+  s.settings.bars.caption_limit = 6;
+  push_tab_bar(s, 0);
+  EXPECT_EQ(hs.tabs[0][5].name.toStdString(), "row...");
+  EXPECT_LT(bar_width(hs.main->frame()->layout().tab_bars[0].tabs[5]), wide);
+  expect_row_shows_pane(s, 0);
+  state = take_app_state();
 }
 
 }  // namespace
