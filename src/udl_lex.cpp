@@ -1,5 +1,7 @@
 #include "src/udl_lex.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -26,18 +28,10 @@ void LexAccess::start_styling(int64_t pos) {
   doc_.start_styling(pos);
 }
 
-void LexAccess::colour_to(int64_t end, int style) {
-  end = std::min(end, length_);
-  if (end <= seg_start_) return;
-  styles_.append(static_cast<size_t>(end - seg_start_), static_cast<char>(style));
-  seg_start_ = end;
-  if (styles_.size() >= 1 << 16) flush();
-}
-
 void LexAccess::flush() {
-  if (styles_.empty()) return;
-  doc_.set_styles(static_cast<int64_t>(styles_.size()), styles_.data());
-  styles_.clear();
+  if (styled_ == 0) return;
+  doc_.set_styles(styled_, styles_.data());
+  styled_ = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -176,7 +170,10 @@ void MemoryLexDocument::set_level(int64_t line, int level) {
 }
 
 void MemoryLexDocument::set_styles(int64_t n, const char* styles) {
-  for (int64_t i = 0; i < n && styling_ < length(); ++i) styles_[static_cast<size_t>(styling_++)] = styles[i];
+  const int64_t k = std::min(n, length() - styling_);
+  if (k <= 0) return;
+  std::memcpy(styles_.data() + styling_, styles, static_cast<size_t>(k));
+  styling_ += k;
 }
 
 int MemoryLexDocument::style_of(std::string_view piece, int n) const {

@@ -6,7 +6,9 @@
 // (lexers/), and on their own against MemoryLexDocument.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -65,7 +67,20 @@ class LexAccess {
 
   // Styling runs from start_styling on: colour_to gives [styled_end, end) a style.
   void start_styling(int64_t pos);
-  void colour_to(int64_t end, int style);
+  void colour_to(int64_t end, int style) {
+    end = std::min(end, length_);
+    if (end <= seg_start_) return;
+    int64_t n = end - seg_start_;
+    seg_start_ = end;
+    // The styles gather in a fixed buffer, sent on whenever it fills.
+    while (n > 0) {
+      const int64_t k = std::min(n, kStyles - styled_);
+      std::memset(styles_.data() + styled_, style, static_cast<size_t>(k));
+      styled_ += k;
+      n -= k;
+      if (styled_ == kStyles) flush();
+    }
+  }
   int64_t styled_end() const { return seg_start_; }
   void flush();
 
@@ -77,7 +92,9 @@ class LexAccess {
   static constexpr int64_t kBuffer = 8192;
   std::array<char, kBuffer> buf_{};
   int64_t buf_start_ = 0, buf_end_ = 0;
-  std::string styles_;
+  static constexpr int64_t kStyles = 1 << 16;
+  std::array<char, kStyles> styles_{};
+  int64_t styled_ = 0;  // styles gathered in styles_
   int64_t seg_start_ = 0;
 };
 

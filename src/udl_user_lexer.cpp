@@ -1,6 +1,7 @@
 #include "src/udl_user_lexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 namespace pellucor {
@@ -134,6 +135,10 @@ bool UserLexer::set_keywords(int set, std::string_view text) {
   if (stored == text) return false;
   stored = std::string(text);
   keywords_[static_cast<size_t>(set)].set(text);
+  keyword_sets_by_first_.fill(0);
+  for (size_t n = 0; n < keywords_.size(); ++n)
+    for (const auto& w : keywords_[n].words())
+      if (!w.empty()) keyword_sets_by_first_[static_cast<unsigned char>(w[0])] |= static_cast<uint16_t>(1u << n);
   return true;
 }
 
@@ -296,6 +301,7 @@ class UdlScan {
   std::vector<Opener> openers_;
   std::array<StopList, 25> region_stops_;
   FirstBytes code_first_;                    // any token of code can start here
+  FirstBytes number_first_;                  // a number can start here
   std::array<FirstBytes, 25> region_first_;  // any escape, closer or opener of the region
 
   int64_t pos_ = 0;
@@ -344,6 +350,14 @@ void UdlScan::build_tables() {
   openers_.push_back({&l_.line_open, 2, kLineOpenerBit});
   openers_.push_back({&l_.operators1, 12, kOperators1Bit});
   auto merge = [](FirstBytes& into, const UdlTokenList& l) { into |= l.first; };
+  number_first_.reset();
+  for (char c : std::string_view("0123456789+-.,")) number_first_.set(static_cast<unsigned char>(c));
+  for (const auto* words : {&l_.prefix1, &l_.prefix2, &l_.extras2})
+    for (const std::string& w : *words)
+      if (!w.empty()) {
+        number_first_.set(static_cast<unsigned char>(lower(w[0])));
+        number_first_.set(static_cast<unsigned char>(upper(w[0])));
+      }
   code_first_.reset();
   for (const auto& o : openers_) merge(code_first_, *o.list);
   for (const UdlTokenList* l : {&l_.folders_open, &l_.folders_middle, &l_.folders_close}) merge(code_first_, *l);
@@ -473,7 +487,9 @@ void UdlScan::neutral_step(bool at_end) {
   if (at_end) return;
   char ch = cur();
   if (is_ws(ch)) {
-    ++pos_;
+    // White space within the line is passed at once.
+    do ++pos_;
+    while (pos_ < end_ && is_ws(cur()) && !is_line_end(cur()));
     return;
   }
   int64_t len = 0;
@@ -530,7 +546,9 @@ void UdlScan::word_step(bool at_end) {
   }
   if (!may_start(code_first_)) {
     if (fold_comments_) status_ = Status::non_comment;
-    ++pos_;
+    // The rest of the word up to a byte that may start a token is passed at once.
+    do ++pos_;
+    while (pos_ < end_ && !is_ws(cur()) && !may_start(code_first_));
     return;
   }
   int group = 0;
@@ -576,6 +594,7 @@ void UdlScan::word_step(bool at_end) {
 }
 
 void UdlScan::region_step(bool at_end) {
+  const int64_t began = pos_;
   uint32_t mask = region_mask(state_);
   if (!at_end) {
     for (;;) {
@@ -656,14 +675,25 @@ void UdlScan::region_step(bool at_end) {
     return;
   }
   int64_t n = 0;
-  if ((mask & kNumbersBit) && match_number(pos_, region_stops(state_), &n)) {
+  const bool numbers = (mask & kNumbersBit) != 0;
+  if (numbers && match_number(pos_, region_stops(state_), &n)) {
     if (keyword_check(mask)) return;
     acc_.colour_to(pos_, state_);
     pos_ += n;
     acc_.colour_to(pos_, 3);
     return;
   }
-  ++pos_;
+  // An escape moved the scan (maybe onto the next line): one byte only.
+  if (is_ws(ch) || pos_ != began) {
+    ++pos_;
+    return;
+  }
+  // Bytes that can neither end the region, open another in it nor start a
+  // number are passed at once, up to the next white space.
+  const FirstBytes& first = region_first_[static_cast<size_t>(state_)];
+  do ++pos_;
+  while (pos_ < end_ && !is_ws(cur()) && !first[static_cast<unsigned char>(cur())] &&
+         !(numbers && number_first_[static_cast<unsigned char>(cur())]));
 }
 
 void UdlScan::apply_role(FoldRole role) {
@@ -693,7 +723,12 @@ UdlScan::KeywordMatch UdlScan::match_keyword(uint32_t mask) {
   const int64_t s = acc_.styled_end();
   const int64_t c = pos_;
   char first = at(s);
-  for (int set = 0; set < kUdlKeywordSets; ++set) {
+  // Only the sets with a word starting with this byte are tried, in their order.
+  const auto& by_first = lx_.keyword_sets_by_first_;
+  uint32_t sets = by_first[static_cast<unsigned char>(first)];
+  if (case_) sets |= by_first[static_cast<unsigned char>(lower(first))] | by_first[static_cast<unsigned char>(upper(first))];
+  for (; sets != 0; sets &= sets - 1) {
+    const int set = std::countr_zero(sets);
     if (!(mask & kSetRoles[set].bit)) continue;
     const LexWordList& words = lx_.keywords_[static_cast<size_t>(set)];
     if (words.empty()) continue;
@@ -899,7 +934,12 @@ void UdlScan::end_line() {
   if (lowest_level_ < next_level_) level |= kFoldHeader;
   acc_.set_level(line_, level);
 
-  int64_t new_line = line_ < last_line_ ? acc_.line_of(std::min(pos_, acc_.length())) : line_ + 1;
+  int64_t new_line = line_ + 1;
+  if (line_ < last_line_) {
+    // Mostly the scan stands on the next line: no search for it.
+    const int64_t at = std::min(pos_, acc_.length());
+    if (at < next_line_start_ || at >= acc_.line_start(line_ + 2)) new_line = acc_.line_of(at);
+  }
   for (int64_t l = line_ + 1; l < new_line; ++l) acc_.set_level(l, compose(next_level_, next_level_));
   if (new_line > last_line_) {
     next_line_start_ = INT64_MAX;

@@ -76,6 +76,8 @@ class UserLexer {
   LexProperties props_;
   std::array<LexWordList, kUdlKeywordSets> keywords_;
   std::array<std::string, kUdlKeywordSets> keyword_texts_;
+  // For each byte, the keyword sets (bit n for set n) holding a word that starts with it.
+  std::array<uint16_t, 256> keyword_sets_by_first_{};
   UdlTokenLists lists_;
   std::vector<UdlNestingRecord> records_;
 };

@@ -51,6 +51,11 @@ UserLanguage base_language() {
   return l;
 }
 
+const UserLanguage& base_language_cache() {
+  static const UserLanguage l = base_language();
+  return l;
+}
+
 constexpr int kDefault = 0, kComment = 1, kLine = 2, kNumber = 3, kKw1 = 4, kKw2 = 5, kOp = 12, kFold1 = 13,
               kFold2 = 14, kDelim1 = 16, kDelim2 = 17, kNeutral = 24;
 
@@ -231,6 +236,52 @@ TEST(UserLexer, CommentLinesFold) {
   EXPECT_EQ(f.level(1) & 0xFFF, base + 1);
   EXPECT_EQ(f.level(2) >> 16, base);
   EXPECT_EQ(f.level(3), (base << 16) | base);
+}
+
+// Runs of plain bytes in words, regions and white space are passed at once:
+// every byte that could start a token, a number or a keyword still counts,
+// and the line an escape moves onto is still seen as holding text.
+TEST(UserLexer, PlainRunsKeepTokensNumbersAndKeywords) {
+  auto numbers = base_language();
+  numbers.styles["DELIMITERS1"] = {{"nesting", std::to_string(0x4000000 | 0x400 | 0x1000000)}};
+  auto ignored = base_language();
+  ignored.global["caseIgnored"] = "yes";
+  struct Case {
+    const UserLanguage* language;
+    const char* text;
+    const char* piece;
+    int n, style;
+  };
+  const Case cases[] = {
+      {&numbers, "\"ab12 12 0xff +3 if=x\"\n", "12", 1, kNumber},   // a number after white space in a region
+      {&numbers, "\"ab12 12 0xff +3 if=x\"\n", "0xff", 0, kNumber},
+      {&numbers, "\"ab12 12 0xff +3 if=x\"\n", "3", 0, kNumber},  // after a nested operator
+      {&numbers, "\"ab12 12 0xff +3 if=x\"\n", "+", 0, kOp},
+      {&numbers, "\"ab12 12 0xff +3 if=x\"\n", "if", 0, kKw1},       // a keyword nested in the region
+      {&numbers, "\"ab12 12 0xff +3 if=x\"\n", "=", 0, kOp},
+      {&numbers, "\"ab12 12 0xff +3 if=x\"\n", "ab", 0, kDelim1},
+      {&base_language_cache(), "abc;def\tif \t\t x=1\n", ";", 0, kOp},  // an operator inside a word
+      {&base_language_cache(), "abc;def\tif \t\t x=1\n", "if", 0, kKw1},
+      {&base_language_cache(), "abc;def\tif \t\t x=1\n", "1", 0, kNumber},
+      {&base_language_cache(), "word\"in\" x\n", "\"in\"", 0, kDelim1},  // a delimiter opening inside a word
+      {&ignored, " If iF IF x\n", "If", 0, kKw1},                        // keyword first bytes in either case
+      {&ignored, " If iF IF x\n", "iF", 0, kKw1},
+      {&ignored, " If iF IF x\n", "IF", 0, kKw1},
+  };
+  for (const Case& c : cases) {
+    Fixture f(*c.language, c.text);
+    EXPECT_EQ(f.style(c.piece, c.n), c.style) << c.text << " / " << c.piece;
+  }
+
+  // An escaped line end carries the string onto a line of plain bytes: that
+  // line holds text, so compact folding does not mark it white.
+  auto compact = base_language();
+  compact.global["foldCompact"] = "yes";
+  Fixture escaped(compact, "\"a\\\nbc\nd\"\n\n");
+  EXPECT_EQ(escaped.style("bc"), kDelim1);
+  EXPECT_EQ(escaped.level(1) & 0x1000, 0);
+  EXPECT_EQ(escaped.level(2) & 0x1000, 0);
+  EXPECT_NE(escaped.level(4) & 0x1000, 0);
 }
 
 TEST(UserLexer, RestartKeepsNestedRegionsAndLevels) {
