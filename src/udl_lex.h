@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <cstdint>
 #include <map>
@@ -55,6 +56,18 @@ class LexAccess {
       fill(pos);
     }
     return buf_[static_cast<size_t>(pos - buf_start_)];
+  }
+  // The first position from pos on, before end, whose byte is in `stop`;
+  // end when there is none. `end` is at most the length.
+  int64_t skip_until(int64_t pos, int64_t end, const std::bitset<256>& stop) {
+    while (pos < end) {
+      if (pos < buf_start_ || pos >= buf_end_) fill(pos);
+      const int64_t limit = std::min(end, buf_end_);
+      const char* b = buf_.data() + (pos - buf_start_);
+      for (; pos < limit; ++pos, ++b)
+        if (stop[static_cast<unsigned char>(*b)]) return pos;
+    }
+    return pos;
   }
   int64_t line_of(int64_t pos) const { return doc_.line_of(pos); }
   int64_t line_start(int64_t line) const { return doc_.line_start(line); }

@@ -273,7 +273,11 @@ class UdlScan {
   const StopList& region_stops(int state) const { return region_stops_[static_cast<size_t>(state)]; }
   bool keyword_check(uint32_t mask);
   KeywordMatch match_keyword(uint32_t mask);
-  bool match_number(int64_t p, const StopList& stops, int64_t* len);
+  // A number at p: its length. Bytes outside number_first_ never start one.
+  bool match_number(int64_t p, const StopList& stops, int64_t* len) {
+    return number_first_[static_cast<unsigned char>(at(p))] && read_number(p, stops, len);
+  }
+  bool read_number(int64_t p, const StopList& stops, int64_t* len);
   void apply_role(FoldRole role);
   void end_line();
   void set_line(int64_t line);
@@ -302,6 +306,12 @@ class UdlScan {
   std::array<StopList, 25> region_stops_;
   FirstBytes code_first_;                    // any token of code can start here
   FirstBytes number_first_;                  // a number can start here
+  // Where a run of plain bytes ends: in a word (white space or a token's
+  // first byte), in each region (white space, the region's region_first_ and,
+  // where numbers nest, number_first_), and in neutral white space (anything
+  // but white space, and line ends).
+  FirstBytes code_stop_, neutral_stop_;
+  std::array<FirstBytes, 25> region_stop_;
   std::array<FirstBytes, 25> region_first_;  // any escape, closer or opener of the region
 
   int64_t pos_ = 0;
@@ -350,6 +360,8 @@ void UdlScan::build_tables() {
   openers_.push_back({&l_.line_open, 2, kLineOpenerBit});
   openers_.push_back({&l_.operators1, 12, kOperators1Bit});
   auto merge = [](FirstBytes& into, const UdlTokenList& l) { into |= l.first; };
+  FirstBytes white;
+  for (int b = 1; b <= 32; ++b) white.set(static_cast<size_t>(b));
   number_first_.reset();
   for (char c : std::string_view("0123456789+-.,")) number_first_.set(static_cast<unsigned char>(c));
   for (const auto* words : {&l_.prefix1, &l_.prefix2, &l_.extras2})
@@ -374,7 +386,12 @@ void UdlScan::build_tables() {
     for (const auto& o : openers_)
       if (mask & o.bit) s.add(o.list);
     for (const auto* l : s.lists) merge(first, *l);
+    region_stop_[static_cast<size_t>(state)] = white | first | ((mask & kNumbersBit) ? number_first_ : FirstBytes());
   }
+  code_stop_ = white | code_first_;
+  neutral_stop_ = ~white;
+  neutral_stop_.set('\r');
+  neutral_stop_.set('\n');
 }
 
 uint32_t UdlScan::region_mask(int state) const {
@@ -488,8 +505,7 @@ void UdlScan::neutral_step(bool at_end) {
   char ch = cur();
   if (is_ws(ch)) {
     // White space within the line is passed at once.
-    do ++pos_;
-    while (pos_ < end_ && is_ws(cur()) && !is_line_end(cur()));
+    pos_ = acc_.skip_until(pos_ + 1, end_, neutral_stop_);
     return;
   }
   int64_t len = 0;
@@ -501,7 +517,10 @@ void UdlScan::neutral_step(bool at_end) {
     return;
   }
   acc_.colour_to(pos_, kUdlNeutralStyle);
+  // The word starts here: its first step is this one (the scan would look at
+  // the same byte again in the word state).
   state_ = 0;
+  word_step(at_end);
 }
 
 bool UdlScan::line_comment_allowed() const {
@@ -547,8 +566,7 @@ void UdlScan::word_step(bool at_end) {
   if (!may_start(code_first_)) {
     if (fold_comments_) status_ = Status::non_comment;
     // The rest of the word up to a byte that may start a token is passed at once.
-    do ++pos_;
-    while (pos_ < end_ && !is_ws(cur()) && !may_start(code_first_));
+    pos_ = acc_.skip_until(pos_ + 1, end_, code_stop_);
     return;
   }
   int group = 0;
@@ -690,10 +708,7 @@ void UdlScan::region_step(bool at_end) {
   }
   // Bytes that can neither end the region, open another in it nor start a
   // number are passed at once, up to the next white space.
-  const FirstBytes& first = region_first_[static_cast<size_t>(state_)];
-  do ++pos_;
-  while (pos_ < end_ && !is_ws(cur()) && !first[static_cast<unsigned char>(cur())] &&
-         !(numbers && number_first_[static_cast<unsigned char>(cur())]));
+  pos_ = acc_.skip_until(pos_ + 1, end_, region_stop_[static_cast<size_t>(state_)]);
 }
 
 void UdlScan::apply_role(FoldRole role) {
@@ -780,7 +795,7 @@ UdlScan::KeywordMatch UdlScan::match_keyword(uint32_t mask) {
   return {};
 }
 
-bool UdlScan::match_number(int64_t p, const StopList& stops, int64_t* out_len) {
+bool UdlScan::read_number(int64_t p, const StopList& stops, int64_t* out_len) {
   auto ch = [&](int64_t o) { return at(p + o); };
   bool dec = false, hex = false, p1 = false, s1 = false, e2 = false, s2 = false;
   bool exp_allowed = true, range_taken = false, after_range = false;
