@@ -501,6 +501,9 @@ void show_document_list(const char* caption, const char* columns, const Document
                         int32_t width2, int32_t width3, bool groups, int32_t sort);
 // Whether row `row` of the Document List is selected.
 bool document_list_row_selected(int32_t row);
+// Selects the rows of the Document List shown last whose flag is set (one
+// flag per row, in their order) and no others, as show_document_list does.
+void select_document_list_rows(const uint8_t* selected, uint32_t count);
 
 // The document switcher's popup in the middle of the main window: its rows
 // (texts), each row's state (0 saved, 1 unsaved, 2 read-only, 3 monitored)

@@ -85,6 +85,10 @@ void show_document_list(const char* caption, const char* columns, const Document
   ++list.fills;
 }
 
+void select_document_list_rows(const uint8_t* selected, uint32_t count) {
+  fake_zones().document_list_selected.assign(selected, selected + count);
+}
+
 void show_note_window(const char* const* texts, const uint8_t* states, int32_t count, int32_t selected) {
   FakeZones::Note& note = fake_zones().note;
   note = {};

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "host/frame.h"
 #include "host/host.h"
@@ -28,6 +29,9 @@ constexpr int kHeaderHeight = 18;
 bool dark() { return host_state().ui_flags & kUiDark; }
 
 // The row index an item stands for, or none for a group item.
+// The items of the rows shown last, in their order.
+std::vector<QTreeWidgetItem*> shown_rows;
+
 std::optional<int> row_of(const QTreeWidgetItem* item) {
   if (!item) return std::nullopt;
   const QVariant row = item->data(0, kRowRole);
@@ -155,6 +159,7 @@ void show_document_list(const char* caption, const char* columns, const Document
   if (title.isEmpty()) {
     if (!hs.document_list_shown) return;
     hs.document_list_shown = false;
+    shown_rows.clear();
     if (list) {
       list->hide();
       list->clear();
@@ -168,6 +173,7 @@ void show_document_list(const char* caption, const char* columns, const Document
   DocumentList::filling = true;
   list->setUpdatesEnabled(false);
   list->clear();
+  shown_rows.clear();
   QFont font = list->font();
   font.setPixelSize(12);
   list->setFont(font);
@@ -209,6 +215,7 @@ void show_document_list(const char* caption, const char* columns, const Document
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(list);
     item->setSizeHint(0, QSize(0, 18));
     item->setData(0, kRowRole, static_cast<int>(i));
+    shown_rows.push_back(item);
     item->setText(0, QString::fromUtf8(row.name));
     item->setIcon(0, state_icon(row.image));
     int column = 1;
@@ -232,11 +239,27 @@ void show_document_list(const char* caption, const char* columns, const Document
 
 bool document_list_row_selected(int32_t row) {
   HostState& hs = host_state();
-  if (!hs.document_list_shown || !hs.main) return false;
+  if (!hs.document_list_shown || !hs.main || row < 0 || static_cast<size_t>(row) >= shown_rows.size()) return false;
+  return shown_rows[static_cast<size_t>(row)]->isSelected();
+}
+
+void select_document_list_rows(const uint8_t* selected, uint32_t count) {
+  HostState& hs = host_state();
+  if (!hs.document_list_shown || !hs.main || count != shown_rows.size()) return;
   QTreeWidget* list = hs.main->frame()->document_list();
-  for (QTreeWidgetItemIterator it(list); *it; ++it)
-    if (row_of(*it) == row) return (*it)->isSelected();
-  return false;
+  DocumentList::filling = true;
+  QTreeWidgetItem* first_selected = nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    QTreeWidgetItem* item = shown_rows[i];
+    if (item->isSelected() != (selected[i] != 0)) item->setSelected(selected[i] != 0);
+    if (selected[i] && !first_selected) first_selected = item;
+  }
+  // As a new filling would: the groups open, the first selected row current and in sight.
+  for (int g = 0; g < list->topLevelItemCount(); ++g)
+    if (QTreeWidgetItem* top = list->topLevelItem(g); top->childCount() > 0) top->setExpanded(true);
+  if (first_selected) list->setCurrentItem(first_selected, 0, QItemSelectionModel::NoUpdate);
+  DocumentList::filling = false;
+  if (first_selected) list->scrollToItem(first_selected);
 }
 
 }  // namespace pellucor::host

@@ -330,6 +330,15 @@ TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected
   settle();
   EXPECT_EQ(state->panes[0].active, 1u);
   EXPECT_TRUE(document_row("a")->isSelected());
+  EXPECT_FALSE(document_row("c")->isSelected());
+  // Another tab made active moves the selection with it.
+  with_state([](AppState& s) { activate_pane(s, 0, 0); });
+  settle();
+  EXPECT_TRUE(document_row("b")->isSelected());
+  EXPECT_FALSE(document_row("a")->isSelected());
+  EXPECT_EQ(list->currentItem(), document_row("b"));
+  with_state([](AppState& s) { activate_pane(s, 0, 1); });
+  settle();
 
   // The Name header sorts.
   QHeaderView* header = list->header();

@@ -261,11 +261,18 @@ void refresh_document_list(AppState& state, bool reset) {
   // 5, 6.
   std::vector<uint8_t> selection;
   for (const DocumentListRow& row : rows) selection.push_back(chosen.count({row.pane, row.id}) ? 1 : 0);
-  const bool unchanged = !reset && panel.built && rows == panel.rows && selection == panel.shown_selection;
+  const bool same_rows = !reset && panel.built && rows == panel.rows;
+  const bool unchanged = same_rows && selection == panel.shown_selection;
   panel.built = true;
   panel.last_pane = pane;
   panel.last_document = *active;
   if (unchanged) return;
+  // Another active document among the same rows: only the selection moves.
+  if (same_rows) {
+    panel.shown_selection = selection;
+    host::select_document_list_rows(selection.data(), static_cast<uint32_t>(selection.size()));
+    return;
+  }
   panel.rows = std::move(rows);
   panel.shown_selection = selection;
   // 7.
