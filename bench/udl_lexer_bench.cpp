@@ -1,7 +1,8 @@
 // Time to style a whole document with the lexer "user" (the preinstalled
 // Markdown definition and a C-like definition), and one restyle of a line
 // inside a large document. Beside the Markdown run, Lexilla's own markdown
-// lexer styles the same text: the peer a user would compare with.
+// lexer styles the same text: the peer a user would compare with, and the
+// ratio of our time to its own is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "ILexer.h"
 #include "Lexilla.h"
+#include "bench/support/peer_ratio.h"
 
 #include "src/markdown_languages.h"
 #include "src/udl_lex.h"
@@ -174,3 +176,9 @@ BENCHMARK(BM_UdlRestyleLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pellucor
+
+int main(int argc, char** argv) {
+  return pellucor::bench::run_with_ratios(argc, argv,
+                                          {{"BM_UdlMarkdownWhole/1", "BM_LexillaMarkdownWhole/1"},
+                                           {"BM_UdlMarkdownWhole/50", "BM_LexillaMarkdownWhole/50"}});
+}
