@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "host/host.h"
@@ -125,14 +126,24 @@ bool has_other_default_viewer(const char* path) {
     std::string entry;
     std::chrono::steady_clock::time_point asked;
   };
+  // Asked from a worker thread: the kept answers are shared under a lock.
+  static std::mutex guard;
   static std::map<std::string, Known> known;
   constexpr auto kKept = std::chrono::seconds(30);
   const std::string name = type.name().toStdString();
   const auto now = std::chrono::steady_clock::now();
-  auto found = known.find(name);
-  if (found == known.end() || now - found->second.asked > kKept)
-    found = known.insert_or_assign(name, Known{default_application_for_type(name), now}).first;
-  return !found->second.entry.empty() && found->second.entry != kDesktopEntryName;
+  std::string entry;
+  {
+    std::lock_guard lock(guard);
+    auto found = known.find(name);
+    if (found != known.end() && now - found->second.asked <= kKept) entry = found->second.entry;
+    else found = known.end();
+    if (found == known.end()) {
+      entry = default_application_for_type(name);
+      known.insert_or_assign(name, Known{entry, now});
+    }
+  }
+  return !entry.empty() && entry != kDesktopEntryName;
 }
 
 }  // namespace pellucor::host
