@@ -253,11 +253,10 @@ struct LinkCache {
 // matching-tag marks were last drawn for.
 struct TagCache {
   uint64_t document = 0;
-  uint64_t modifications = 0;
   size_t length = 0;
   std::string language;
   bool scanned = false;
-  std::vector<Tag> tags;
+  TagIndex tags;
   struct Drawn {
     uint32_t view = 0;
     uint64_t document = 0;

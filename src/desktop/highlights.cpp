@@ -190,16 +190,23 @@ void highlight_matching_tags(AppState& state) {
     update_brace_guide(view, std::nullopt);
     return;
   }
-  if (!cache.scanned || cache.document != document.id || cache.modifications != drawn.modifications ||
-      cache.length != length || cache.language != document.language) {
-    cache.tags = scan_tags(view_text(view), document.language);
+  const TagTextReader read = [view](size_t from, size_t to) { return view_text_range(view, from, to - from); };
+  // Only the stretch that changed since the tags were last brought up to date is scanned again.
+  host::ChangedSpan span;
+  const bool changed = host::take_changed_span(static_cast<uint32_t>(view.index()), span);
+  const bool fits = !changed || (!span.whole && span.from + span.removed <= cache.length);
+  const bool follows = cache.scanned && cache.document == document.id && cache.language == document.language && fits &&
+                       (changed ? cache.length - span.removed + span.inserted : cache.length) == length;
+  if (!follows) {
+    cache.tags = index_tags(read, length, document.language);
     cache.document = document.id;
-    cache.modifications = drawn.modifications;
-    cache.length = length;
     cache.language = document.language;
     cache.scanned = true;
+  } else if (changed) {
+    update_tag_index(cache.tags, read, length, span.from, span.removed, span.inserted);
   }
-  const TagHighlight found = find_tag_highlight(cache.tags, drawn.caret);
+  cache.length = length;
+  const TagHighlight found = find_tag_highlight(cache.tags, read, drawn.caret);
   for (const auto& [s, e] : found.ranges) fill_indicator(view, kMatchingTagKind, s, e);
   if (edit.tag_attrs)
     for (const auto& [s, e] : found.attributes) fill_indicator(view, kTagAttributeKind, s, e);
