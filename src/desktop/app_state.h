@@ -253,6 +253,7 @@ struct LinkCache {
 // matching-tag marks were last drawn for.
 struct TagCache {
   uint64_t document = 0;
+  uintptr_t editor_document = 0;  // the editor's own document the tags were read from
   size_t length = 0;
   std::string language;
   bool scanned = false;

@@ -24,7 +24,7 @@ constexpr size_t kLinkMargin = 4096;       // bytes read on each side of the sho
 constexpr uint32_t kMatchingTagKind = 9;
 constexpr uint32_t kTagAttributeKind = 10;
 constexpr uint32_t kSmartHighlightKind = 6;
-constexpr uint32_t kSciBraceHighlight = 2351;
+constexpr uint32_t kSciBraceHighlight = 2351, kSciGetDocPointer = 2357;
 
 bool pane_has_active_tab(const AppState& state, uint32_t pane) {
   return state.panes[pane].active < state.panes[pane].tabs.size();
@@ -195,11 +195,14 @@ void highlight_matching_tags(AppState& state) {
   host::ChangedSpan span;
   const bool changed = host::take_changed_span(static_cast<uint32_t>(view.index()), span);
   const bool fits = !changed || (!span.whole && span.from + span.removed <= cache.length);
-  const bool follows = cache.scanned && cache.document == document.id && cache.language == document.language && fits &&
+  const auto editor_document = static_cast<uintptr_t>(send_raw_message(view, kSciGetDocPointer, 0, 0));
+  const bool follows = cache.scanned && cache.document == document.id && cache.editor_document == editor_document &&
+                       cache.language == document.language && fits &&
                        (changed ? cache.length - span.removed + span.inserted : cache.length) == length;
   if (!follows) {
     cache.tags = index_tags(read, length, document.language);
     cache.document = document.id;
+    cache.editor_document = editor_document;
     cache.language = document.language;
     cache.scanned = true;
   } else if (changed) {
