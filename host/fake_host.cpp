@@ -136,6 +136,14 @@ bool run_editor_command(uint32_t view, const char* name) {
 
 uint64_t get_modification_count() { return fake_views().modifications; }
 
+bool take_changed_span(uint32_t, ChangedSpan& span) {
+  static uint64_t seen = 0;
+  if (fake_views().modifications == seen) return false;
+  seen = fake_views().modifications;
+  span = ChangedSpan{0, 0, 0, true};
+  return true;
+}
+
 void watch_text_changes(uintptr_t document, bool watch) {
   if (watch) fake_views().watched.insert(document);
   else fake_views().watched.erase(document);

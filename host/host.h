@@ -117,6 +117,16 @@ bool run_editor_command(uint32_t view, const char* name);
 // Text insertions and deletions counted in views 0 and 1 since start.
 uint64_t get_modification_count();
 
+// Where the document of a view changed since the last call for it: the bytes
+// [from, from + removed) of then are the bytes [from, from + inserted) of now.
+// `whole` when that is not known (take the whole text as changed). False when
+// nothing changed.
+struct ChangedSpan {
+  size_t from = 0, removed = 0, inserted = 0;
+  bool whole = false;
+};
+bool take_changed_span(uint32_t view, ChangedSpan& span);
+
 // One insertion or deletion in a watched editor document, with the bytes
 // around it: `before` ends where the change is, `after` begins where the text
 // after it begins (up to 260 bytes each, fewer only at the ends of the text).

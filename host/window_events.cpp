@@ -20,10 +20,13 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +63,36 @@ constexpr uint8_t kVkUp = 38, kVkDown = 40, kVkDelete = 46, kVkF4 = 0x73, kVkF7 
 constexpr uint32_t kResultsView = 4, kMapView = 2;
 
 uint64_t modification_count = 0;
+
+// The stretch each editor document changed in since the logic last asked, in
+// the positions of now: [from, to), the text after it moved by `delta`.
+struct Stretch {
+  size_t from = 0, to = 0;
+  ptrdiff_t delta = 0;
+};
+std::unordered_map<uintptr_t, Stretch> changed_stretches;
+
+uintptr_t document_of(uint32_t view) {
+  return static_cast<uintptr_t>(send_view_message(view, 2357 /* SCI_GETDOCPOINTER */, 0, 0));
+}
+
+// Each view showing a document hears its changes: the first of them keeps them.
+void note_change(uint32_t v, size_t at, size_t length, bool inserted) {
+  const uintptr_t document = document_of(v);
+  for (uint32_t other = 0; other < v; ++other)
+    if (other != kResultsView && document_of(other) == document) return;
+  const auto [it, first] = changed_stretches.try_emplace(document, Stretch{at, at, 0});
+  Stretch& s = it->second;
+  const auto n = static_cast<ptrdiff_t>(length);
+  if (inserted) {
+    s.to = at <= s.to ? s.to + length : at + length;
+    s.delta += n;
+  } else {
+    s.to = s.to >= at + length ? s.to - length : at;
+    s.delta -= n;
+  }
+  s.from = std::min(s.from, at);
+}
 
 intptr_t raise(uint32_t kind, intptr_t a, intptr_t b, const char* text = nullptr) {
   return pellucor::event(kind, a, b, text);
@@ -98,6 +131,9 @@ void on_notification(uint32_t v, const Scintilla::NotificationData* n) {
     if (code == 2006 /* SCN_DOUBLECLICK */ && n->position >= 0) raise(kResults, 0, n->position);
     return;
   }
+  if (code == 2008 /* SCN_MODIFIED */ && (static_cast<int>(n->modificationType) & 0x3))
+    note_change(v, static_cast<size_t>(n->position), static_cast<size_t>(n->length),
+                (static_cast<int>(n->modificationType) & 0x1) != 0);
   if (v > 1) return;  // the document map's notifications are not heard
   switch (code) {
     case 2001:  // SCN_CHARADDED
@@ -632,5 +668,16 @@ bool run_editor_command(uint32_t view, const char* name) {
 }
 
 uint64_t get_modification_count() { return modification_count; }
+
+bool take_changed_span(uint32_t view, ChangedSpan& span) {
+  const auto it = changed_stretches.find(document_of(view));
+  if (it == changed_stretches.end()) return false;
+  const Stretch s = it->second;
+  changed_stretches.erase(it);
+  const auto length = static_cast<ptrdiff_t>(s.to - s.from);
+  span = ChangedSpan{s.from, static_cast<size_t>(std::max<ptrdiff_t>(0, length - s.delta)), s.to - s.from,
+                     length - s.delta < 0};
+  return true;
+}
 
 }  // namespace pellucor::host

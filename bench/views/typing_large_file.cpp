@@ -1,5 +1,6 @@
 // Typing into a large C++ file (50 MB, or PELLUCOR_BENCH_TYPING_MB of them)
-// in the real window, one key press per
+// and into an XML file of the same size (the matching-tag highlight follows
+// each key) in the real window, one key press per
 // iteration, with the typing assistance on (completion lists, call tips,
 // partners, brace indentation) and, for comparison, off. Each key goes
 // through the window's key filter, the editor and the typed-character
@@ -55,6 +56,26 @@ const fs::path& big_file() {
     }
     out << "void last() {\n";
     for (size_t tail = 0; tail < (4u << 20); tail += 24) out << "  filler text line here\n";
+    return p;
+  }();
+  return path;
+}
+
+// Records of a few tags each inside one root element.
+const fs::path& big_xml_file() {
+  static const fs::path path = [] {
+    fs::path p = fs::temp_directory_path() / "pellucor-bench-typing.xml";
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << "<?xml version=\"1.0\"?>\n<catalogue>\n";
+    size_t written = 0;
+    for (int n = 0; written < file_size(); ++n) {
+      const std::string record = "  <item id=\"" + std::to_string(n) + "\" kind='k" + std::to_string(n % 13) +
+                                 "'>\n    <name>item " + std::to_string(n) +
+                                 "</name>\n    <price unit=\"eur\">12.50</price>\n    <!-- note -->\n  </item>\n";
+      out << record;
+      written += record.size();
+    }
+    out << "</catalogue>\n";
     return p;
   }();
   return path;
@@ -160,6 +181,50 @@ void BM_CaretMove(benchmark::State& bench) {
   }
 }
 
+// The XML file in its own tab, the active one.
+void show_xml() {
+  pellucor::AppState& state = open_window();
+  static bool opened = false;
+  if (!opened) {
+    pellucor::event(12, 0, 0, big_xml_file().c_str());  // as from a second instance's command line
+    QApplication::processEvents();
+    opened = true;
+  }
+  state.settings.edit.auto_tags = false;
+  assistance(state, false);
+}
+
+// An element typed key by key, at the given fraction of the XML file's lines
+// (near the top every change lies among the tags the highlight keeps).
+void type_xml(benchmark::State& bench, double fraction) {
+  show_xml();
+  QWidget* view = pellucor::host::view_widget(0);
+  const auto line = static_cast<uintptr_t>(static_cast<double>(send(kSciLineCount)) * fraction);
+  send(kSciGotoPos, static_cast<uintptr_t>(send(kSciPositionFromLine, line)));
+  const QString typed = "    <note kind=\"typed\">some text</note>\n";
+  int at = 0;
+  for (auto _ : bench) {
+    press(view, typed[at]);
+    at = (at + 1) % typed.size();
+  }
+  bench.counters["document_MB"] = static_cast<double>(send(kSciGetLength)) / (1 << 20);
+}
+
+// The caret going in and out of a tag near the top: the pair is looked up.
+void BM_CaretInAndOutOfATagXml(benchmark::State& bench) {
+  show_xml();
+  QWidget* view = pellucor::host::view_widget(0);
+  send(kSciGotoPos, static_cast<uintptr_t>(send(kSciPositionFromLine, 1001) + 4));  // just before "<name>"
+  bool right = true;
+  for (auto _ : bench) {
+    press_key(view, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier, {});
+    right = !right;
+  }
+}
+
+void BM_TypeXmlNearTheTop(benchmark::State& bench) { type_xml(bench, 0.001); }
+void BM_TypeXmlInTheMiddle(benchmark::State& bench) { type_xml(bench, 0.5); }
+
 void BM_TypeCodeAssisted(benchmark::State& bench) { type_code(bench, true); }
 void BM_TypeCodePlain(benchmark::State& bench) { type_code(bench, false); }
 void BM_ClosingBraceFarFromItsOpeningAssisted(benchmark::State& bench) { type_closing_brace(bench, true); }
@@ -171,6 +236,9 @@ BENCHMARK(BM_TypeCodeAssisted)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_TypeCodePlain)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_ClosingBraceFarFromItsOpeningAssisted)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_ClosingBraceFarFromItsOpeningPlain)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_CaretInAndOutOfATagXml)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_TypeXmlNearTheTop)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_TypeXmlInTheMiddle)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
 
@@ -178,5 +246,6 @@ int main(int argc, char** argv) {
   return pellucor::bench::run_window_benchmarks(argc, argv, [] {
     pellucor::take_app_state().reset();
     fs::remove(big_file());
+    fs::remove(big_xml_file());
   });
 }

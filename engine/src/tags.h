@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,32 @@ inline constexpr size_t max_scanned_tags = 300000;
 std::vector<Tag> scan_tags(std::string_view text, std::string_view language);
 std::vector<ByteRange> scan_tag_attributes(std::string_view text, size_t from, size_t to);
 TagHighlight find_tag_highlight(const std::vector<Tag>& tags, size_t caret);
+
+// The same tags kept across edits: each change re-scans only from the last tag
+// that ends before it until the scan meets an unchanged tag again. Partners
+// and attributes are worked out when asked for, at the caret.
+struct IndexedTag {
+  enum Kind : uint8_t { opening, closing, self_closing };
+  size_t start = 0, name_end = 0, end = 0;
+  uint32_t name = 0;  // index into the names met so far
+  Kind kind = opening;
+};
+struct TagIndex {
+  std::string language;
+  std::vector<IndexedTag> tags;
+  size_t stop = 0;      // where the scan ended
+  bool capped = false;  // ended by max_scanned_tags, not by the text
+  std::unordered_map<std::string, uint32_t> names;
+};
+// Bytes [from, to) of the text, in one piece.
+using TagTextReader = std::function<std::string_view(size_t from, size_t to)>;
+TagIndex index_tags(const TagTextReader& read, size_t length, std::string_view language);
+// After the bytes [from, from + removed) became `inserted` bytes; `length` is
+// the new length of the text.
+void update_tag_index(TagIndex& index, const TagTextReader& read, size_t length, size_t from, size_t removed,
+                      size_t inserted);
+// What find_tag_highlight gives for the tags of the same text.
+TagHighlight find_tag_highlight(const TagIndex& index, const TagTextReader& read, size_t caret);
 // The closing tag for the opening tag just closed by the ">" before `caret`;
 // with `html`, none for the void elements (br, img, ...).
 std::optional<std::string> closing_tag_for(std::string_view text, size_t caret, bool html);

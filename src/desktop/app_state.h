@@ -253,11 +253,11 @@ struct LinkCache {
 // matching-tag marks were last drawn for.
 struct TagCache {
   uint64_t document = 0;
-  uint64_t modifications = 0;
+  uintptr_t editor_document = 0;  // the editor's own document the tags were read from
   size_t length = 0;
   std::string language;
   bool scanned = false;
-  std::vector<Tag> tags;
+  TagIndex tags;
   struct Drawn {
     uint32_t view = 0;
     uint64_t document = 0;

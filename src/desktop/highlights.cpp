@@ -24,7 +24,7 @@ constexpr size_t kLinkMargin = 4096;       // bytes read on each side of the sho
 constexpr uint32_t kMatchingTagKind = 9;
 constexpr uint32_t kTagAttributeKind = 10;
 constexpr uint32_t kSmartHighlightKind = 6;
-constexpr uint32_t kSciBraceHighlight = 2351;
+constexpr uint32_t kSciBraceHighlight = 2351, kSciGetDocPointer = 2357;
 
 bool pane_has_active_tab(const AppState& state, uint32_t pane) {
   return state.panes[pane].active < state.panes[pane].tabs.size();
@@ -190,16 +190,26 @@ void highlight_matching_tags(AppState& state) {
     update_brace_guide(view, std::nullopt);
     return;
   }
-  if (!cache.scanned || cache.document != document.id || cache.modifications != drawn.modifications ||
-      cache.length != length || cache.language != document.language) {
-    cache.tags = scan_tags(view_text(view), document.language);
+  const TagTextReader read = [view](size_t from, size_t to) { return view_text_range(view, from, to - from); };
+  // Only the stretch that changed since the tags were last brought up to date is scanned again.
+  host::ChangedSpan span;
+  const bool changed = host::take_changed_span(static_cast<uint32_t>(view.index()), span);
+  const bool fits = !changed || (!span.whole && span.from + span.removed <= cache.length);
+  const auto editor_document = static_cast<uintptr_t>(send_raw_message(view, kSciGetDocPointer, 0, 0));
+  const bool follows = cache.scanned && cache.document == document.id && cache.editor_document == editor_document &&
+                       cache.language == document.language && fits &&
+                       (changed ? cache.length - span.removed + span.inserted : cache.length) == length;
+  if (!follows) {
+    cache.tags = index_tags(read, length, document.language);
     cache.document = document.id;
-    cache.modifications = drawn.modifications;
-    cache.length = length;
+    cache.editor_document = editor_document;
     cache.language = document.language;
     cache.scanned = true;
+  } else if (changed) {
+    update_tag_index(cache.tags, read, length, span.from, span.removed, span.inserted);
   }
-  const TagHighlight found = find_tag_highlight(cache.tags, drawn.caret);
+  cache.length = length;
+  const TagHighlight found = find_tag_highlight(cache.tags, read, drawn.caret);
   for (const auto& [s, e] : found.ranges) fill_indicator(view, kMatchingTagKind, s, e);
   if (edit.tag_attrs)
     for (const auto& [s, e] : found.attributes) fill_indicator(view, kTagAttributeKind, s, e);

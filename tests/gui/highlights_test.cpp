@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "engine/src/tags.h"
 #include "src/desktop/state_cell.h"
 #include "tests/gui/support/main_window_views.h"
 
@@ -193,6 +194,83 @@ TEST_F(Highlights, TheCaretInATagMarksItsPairInHtml) {
   state().settings.edit.tags = false;
   click(4);
   EXPECT_TRUE(indicator_runs(kTagIndicator).empty());
+  std::filesystem::remove_all(folder);
+}
+
+// The marks a scan of the whole text gives with the caret at `caret`.
+std::pair<Runs, Runs> marks_of_whole_scan(const std::string& text, const std::string& language, size_t caret) {
+  const TagHighlight found = find_tag_highlight(scan_tags(text, language), caret);
+  const auto runs = [](const std::vector<ByteRange>& ranges) {
+    Runs out;
+    for (const auto& [s, e] : ranges) {
+      if (!out.empty() && out.back().second == static_cast<intptr_t>(s)) out.back().second = static_cast<intptr_t>(e);
+      else out.emplace_back(static_cast<intptr_t>(s), static_cast<intptr_t>(e));
+    }
+    return out;
+  };
+  return {runs(found.ranges), runs(found.attributes)};
+}
+
+// While a markup file is edited key by key, the pair marked at every caret
+// position is the one a scan of the whole text finds: edits that open and
+// close comments, quotes and processing instructions, tags added and taken
+// away before others, tags across lines.
+TEST_F(Highlights, TheTagPairFollowsEditsAsAWholeScanFindsIt) {
+  struct Edit {
+    size_t at, deleted;
+    const char* typed;
+  };
+  struct Case {
+    const char* file;
+    const char* language;
+    const char* text;
+    std::vector<Edit> edits;
+  };
+  const Case cases[] = {
+      {"nested.xml", "xml",
+       "<?xml v='1'?>\n<a x=\"1\" y='2'>\n <b/>\n <!-- <c> -->\n <![CDATA[<d>]]>\n <e\n  z='>'>t</e>\n <a>in</a>\n</a>\n",
+       {{31, 0, "<!--"},  // a comment opened before <b/>, closed by the one after it
+        {31, 4, ""},      // and taken away
+        {14, 0, "<q>"},   // a tag before all the others
+        {14, 3, ""},
+        {72, 0, "\""},    // a quote left open inside <e
+        {72, 1, ""},
+        {91, 0, "</a>"},  // one closing tag more
+        {0, 14, ""}}},    // the declaration gone
+      {"page.html", "html", "<DIV class=x><p>one<br/>two</P>\n<p>three</div><img src='a>b'>",
+       {{13, 3, ""}, {13, 0, "<p id=1>"}, {30, 0, "<!-- "}, {70, 0, " -->"}}},
+      {"page.php", "php", "<?php echo '<b>'; ?><b>x</b><i\n>y</i>", {{18, 2, ""}, {18, 0, "?>"}, {0, 0, "<i>"}}},
+      {"page.asp", "asp", "<% s = \"<i>\" %><i>y</i><![CDATA[</i>]]>", {{13, 2, ""}, {13, 0, "%>"}, {15, 0, "<i/>"}}},
+  };
+  state().settings.edit.auto_tags = false;
+  state().settings.edit.pairs = {false, false, false, false, false};
+  char folder[] = "/tmp/pellucor-tag-edits-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  for (const Case& c : cases) {
+    const std::filesystem::path path = std::filesystem::path(folder) / c.file;
+    std::ofstream(path) << c.text;
+    event(12, 0, 0, path.c_str());
+    settle();
+    ASSERT_EQ(testing_support::view_text(0), c.text) << c.file;
+    const auto check_every_position = [&](const std::string& step) {
+      const std::string text = testing_support::view_text(0);
+      for (size_t caret = 0; caret <= text.size(); ++caret) {
+        host::send_view_message(0, 2025 /* SCI_GOTOPOS */, caret, 0);
+        settle();
+        const auto [tags, attributes] = marks_of_whole_scan(text, c.language, caret);
+        ASSERT_EQ(indicator_runs(kTagIndicator), tags) << c.file << " " << step << " caret " << caret;
+        ASSERT_EQ(indicator_runs(kTagAttributeIndicator), attributes) << c.file << " " << step << " caret " << caret;
+      }
+    };
+    check_every_position("as opened");
+    for (const Edit& e : c.edits) {
+      host::send_view_message(0, 2025 /* SCI_GOTOPOS */, e.at, 0);
+      for (size_t i = 0; i < e.deleted; ++i) QTest::keyClick(view0, Qt::Key_Delete);
+      QTest::keyClicks(view0, e.typed);
+      settle();
+      check_every_position(std::to_string(e.at) + "-" + std::to_string(e.deleted) + "+" + e.typed);
+    }
+  }
   std::filesystem::remove_all(folder);
 }
 
