@@ -1,6 +1,7 @@
 #include "src/desktop/menus.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -389,6 +390,12 @@ class MenuWalk {
     send(kMenuInstall);
     state_.menu_pane = s.active_pane;
     state_.menu_tab = s.panes[s.active_pane].active;
+    state_.menu_window_names.clear();
+    const Pane& pane = s.panes[s.active_pane];
+    for (size_t i = 0; i < std::min(pane.tabs.size(), kDropDownListMax); ++i) {
+      auto found = s.documents.find(pane.tabs[i].document);
+      state_.menu_window_names.push_back(found == s.documents.end() ? std::string() : found->second.name);
+    }
     load_tray_menu(s);
   }
 
@@ -619,10 +626,35 @@ void send_menu_item_states(AppState& state, bool when_shown) {
 
 }  // namespace
 
+namespace {
+
+constexpr auto kWindowListRebuildGap = std::chrono::milliseconds(250);
+
+// Whether the active pane's tabs no longer match the window lists as built:
+// a tab opened, closed, moved or renamed.
+bool window_list_changed(const AppState& state) {
+  const Pane& pane = state.panes[state.active_pane];
+  const size_t count = std::min(pane.tabs.size(), kDropDownListMax);
+  if (count != state.menu_window_names.size()) return true;
+  for (size_t i = 0; i < count; ++i) {
+    auto found = state.documents.find(pane.tabs[i].document);
+    if (found == state.documents.end() || found->second.name != state.menu_window_names[i]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void refresh_menu_item_states(AppState& state) {
   const Pane& pane = state.panes[state.active_pane];
   if (pane.active >= pane.tabs.size() || state.documents.empty()) return;
-  if (state.active_pane != state.menu_pane) {
+  // A rebuild lists every tab, so one for a changed window list is made at
+  // most a few times a second (opening or closing many files one after the
+  // other); the tick brings a list left behind up to date.
+  const auto now = std::chrono::steady_clock::now();
+  if (state.active_pane != state.menu_pane ||
+      (now - state.menu_window_rebuilt >= kWindowListRebuildGap && window_list_changed(state))) {
+    state.menu_window_rebuilt = now;
     refresh_menus(state);
   } else if (pane.active != state.menu_tab) {
     auto mark = [](size_t tab, ItemState item) {
@@ -647,6 +679,13 @@ void refresh_menu_item_states(AppState& state) {
     }
   }
   send_menu_item_states(state, false);
+}
+
+void refresh_stale_window_lists(AppState& state) {
+  const Pane& pane = state.panes[state.active_pane];
+  if (pane.active >= pane.tabs.size() || state.documents.empty() || !window_list_changed(state)) return;
+  state.menu_window_rebuilt = std::chrono::steady_clock::now();
+  refresh_menus(state);
 }
 
 void refresh_shown_menu_states(AppState& state) {

@@ -84,6 +84,9 @@ void collect_default_viewer_check(AppState& state);
 
 // When a menu of the bar opens: the state of the items that the refresh leaves
 // out because finding it may scan the whole text (the matching-brace items).
+// Rebuilds the menus when the window lists no longer show the active pane's
+// tabs (a rebuild held back while many files opened or closed).
+void refresh_stale_window_lists(AppState& state);
 void refresh_shown_menu_states(AppState& state);
 
 // The pane splitter's popup: rotate to the right (2001) or the left (2000);

@@ -158,6 +158,7 @@ void handle_background_results(AppState& s) {
   // The check of the recent files, when it has finished.
   collect_recent_files_check(s);
   collect_default_viewer_check(s);
+  refresh_stale_window_lists(s);
   // 9.
   recheck_folder_tree(s);
 }

@@ -22,6 +22,7 @@
 #include "src/desktop/menus.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
+#include "src/desktop/tabs.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
 
@@ -215,6 +216,26 @@ TEST_F(MenuBar, TheMatchingBraceItemsFollowTheCaretWhenTheSearchMenuOpens) {
     search->hide();
   }
   qInstallMessageHandler(previous);
+}
+
+TEST_F(MenuBar, TheWindowMenuListsTheTabsAsTheyAreOpenedAndClosed) {
+  auto listed = [&] {
+    QMenu* window = bar()->actions()[11]->menu();
+    QStringList names;
+    for (uint32_t i = 0; window && find(window, kWindowListFirst + i); ++i)
+      names << find(window, kWindowListFirst + i)->text();
+    return names;
+  };
+  ASSERT_EQ(listed(), QStringList{"&1: new 1"});
+  seams::new_document(*state);
+  seams::new_document(*state);
+  event(6, 0, 0, nullptr);   // the refresh that follows
+  event(13, 0, 0, nullptr);  // and the tick, which catches up a rebuild held back
+  EXPECT_EQ(listed(), (QStringList{"&1: new 1", "&2: new 2", "&3: new 3"}));
+  close_tab(*state, true);
+  event(6, 0, 0, nullptr);
+  event(13, 0, 0, nullptr);
+  EXPECT_EQ(listed(), (QStringList{"&1: new 1", "&2: new 2"}));
 }
 
 }  // namespace
