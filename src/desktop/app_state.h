@@ -477,10 +477,8 @@ struct AppState {
   std::map<uint32_t, uint32_t> menu_states;
   uint32_t menu_pane = 0;
   size_t menu_tab = 0;
-  // The document names the window lists were built with, in tab order, and
-  // when the menus were last rebuilt for a change of them.
+  // The document names the window lists were built with, in tab order.
   std::vector<std::string> menu_window_names;
-  std::chrono::steady_clock::time_point menu_window_rebuilt{};
   // The file last asked of the desktop, and whether another program opens
   // it by default; the question runs off the window thread (the desktop's
   // tools take a tenth of a second), for the file named beside it.

@@ -1,7 +1,6 @@
 #include "src/desktop/menus.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -628,8 +627,6 @@ void send_menu_item_states(AppState& state, bool when_shown) {
 
 namespace {
 
-constexpr auto kWindowListRebuildGap = std::chrono::milliseconds(250);
-
 // Whether the active pane's tabs no longer match the window lists as built:
 // a tab opened, closed, moved or renamed.
 bool window_list_changed(const AppState& state) {
@@ -648,13 +645,10 @@ bool window_list_changed(const AppState& state) {
 void refresh_menu_item_states(AppState& state) {
   const Pane& pane = state.panes[state.active_pane];
   if (pane.active >= pane.tabs.size() || state.documents.empty()) return;
-  // A rebuild lists every tab, so one for a changed window list is made at
-  // most a few times a second (opening or closing many files one after the
-  // other); the tick brings a list left behind up to date.
-  const auto now = std::chrono::steady_clock::now();
-  if (state.active_pane != state.menu_pane ||
-      (now - state.menu_window_rebuilt >= kWindowListRebuildGap && window_list_changed(state))) {
-    state.menu_window_rebuilt = now;
+  // A change of the window lists alone waits for the tick
+  // (refresh_stale_window_lists): a rebuild lists every tab, and opening or
+  // closing many files one after the other would rebuild at every file.
+  if (state.active_pane != state.menu_pane) {
     refresh_menus(state);
   } else if (pane.active != state.menu_tab) {
     auto mark = [](size_t tab, ItemState item) {
@@ -684,7 +678,6 @@ void refresh_menu_item_states(AppState& state) {
 void refresh_stale_window_lists(AppState& state) {
   const Pane& pane = state.panes[state.active_pane];
   if (pane.active >= pane.tabs.size() || state.documents.empty() || !window_list_changed(state)) return;
-  state.menu_window_rebuilt = std::chrono::steady_clock::now();
   refresh_menus(state);
 }
 

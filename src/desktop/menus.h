@@ -85,7 +85,7 @@ void collect_default_viewer_check(AppState& state);
 // When a menu of the bar opens: the state of the items that the refresh leaves
 // out because finding it may scan the whole text (the matching-brace items).
 // Rebuilds the menus when the window lists no longer show the active pane's
-// tabs (a rebuild held back while many files opened or closed).
+// tabs (run by the tick, so a run of openings or closings rebuilds once).
 void refresh_stale_window_lists(AppState& state);
 void refresh_shown_menu_states(AppState& state);
 
