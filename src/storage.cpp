@@ -154,13 +154,15 @@ namespace {
 // The blocks of a stream and their digest: each block is read into one of a
 // few buffers and hashed on a thread of its own while the caller checks it
 // and hands it on, so that the digest costs the caller no time. Without that
-// thread the blocks are hashed in line.
+// thread the blocks are hashed in line, as are those of a file of one block
+// (the thread and the further buffers would cost more than they save), and
+// a buffer is only made as large as the file needs, when it is first used.
 class HashedBlocks {
  public:
-  HashedBlocks() {
-    for (auto& b : buffers_) b.resize(kStreamBlock + 4);
+  explicit HashedBlocks(uint64_t file_size)
+      : block_(static_cast<size_t>(std::min<uint64_t>(kStreamBlock, file_size)) + 4) {
     for (size_t i = 0; i < kBuffers; ++i) free_.push_back(i);
-    threaded_ = spawn_named_thread("pellucor-digest", [this] { run(); }, thread_);
+    if (file_size > kStreamBlock) threaded_ = spawn_named_thread("pellucor-digest", [this] { run(); }, thread_);
   }
   ~HashedBlocks() {
     {
@@ -184,6 +186,7 @@ class HashedBlocks {
       free_.pop_front();
     }
     std::string& buffer = buffers_[i];
+    if (buffer.size() < block_) buffer.resize(block_);
     if (carried) std::memcpy(buffer.data(), from->data() + from_end - carried, carried);
     return buffer;
   }
@@ -231,6 +234,7 @@ class HashedBlocks {
       changed_.notify_all();
     }
   }
+  size_t block_;
   std::array<std::string, kBuffers> buffers_;
   Sha256Stream sha_;
   std::mutex mutex_;
@@ -286,7 +290,7 @@ std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, s
   // all ASCII where ASCII counts as the ANSI code page.
   bool ascii_is_ansi = !encoding && !ascii_as_utf8 && ansi_code_page() != 65001;
   bool marked = encoding && encoding->kind == EncodingKind::Utf8Bom;
-  HashedBlocks blocks;
+  HashedBlocks blocks(size);
   const std::string* last = nullptr;
   size_t last_end = 0;
   size_t carried = 0;  // the start of a character cut by the last block
