@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -117,30 +118,39 @@ const char* mime_type_of_extension(const char* extension) {
 
 bool has_other_default_viewer(const char* path) {
   if (!path || !*path) return false;
-  // The type comes from the desktop's type database in this process, and the
-  // answer for a type is kept a short while: a walk through many tabs of the
-  // same kind asks xdg-mime once, and a changed default is seen soon after.
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromUtf8(path));
-  if (!type.isValid()) return false;
+  // This runs on a worker thread that may still be running while the program
+  // ends, so it touches no Qt object and no static that the exit destroys.
+  // The answer for a file name extension is kept a short while: a walk
+  // through many tabs of the same kind asks the desktop once, and a changed
+  // default is seen soon after.
   struct Known {
     std::string entry;
     std::chrono::steady_clock::time_point asked;
   };
-  // Asked from a worker thread: the kept answers are shared under a lock.
-  static std::mutex guard;
-  static std::map<std::string, Known> known;
+  static auto* guard = new std::mutex;
+  static auto* known = new std::map<std::string, Known>;
   constexpr auto kKept = std::chrono::seconds(30);
-  const std::string name = type.name().toStdString();
+  const std::string_view whole(path);
+  const std::string_view name = whole.substr(whole.rfind('/') == std::string_view::npos ? 0 : whole.rfind('/') + 1);
+  const size_t dot = name.rfind('.');
+  std::string extension = dot == std::string_view::npos || dot == 0 ? std::string() : std::string(name.substr(dot));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const auto now = std::chrono::steady_clock::now();
   std::string entry;
-  {
-    std::lock_guard lock(guard);
-    auto found = known.find(name);
-    if (found != known.end() && now - found->second.asked <= kKept) entry = found->second.entry;
-    else found = known.end();
-    if (found == known.end()) {
-      entry = default_application_for_type(name);
-      known.insert_or_assign(name, Known{entry, now});
+  bool asked = false;
+  if (!extension.empty()) {
+    std::lock_guard lock(*guard);
+    auto found = known->find(extension);
+    if (found != known->end() && now - found->second.asked <= kKept) {
+      entry = found->second.entry;
+      asked = true;
+    }
+  }
+  if (!asked) {
+    entry = default_application_for_file(path);
+    if (!extension.empty()) {
+      std::lock_guard lock(*guard);
+      known->insert_or_assign(extension, Known{entry, now});
     }
   }
   return !entry.empty() && entry != kDesktopEntryName;
