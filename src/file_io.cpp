@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace pellucor {
@@ -463,6 +465,27 @@ Result<std::uint64_t> copy_file_bytes(int from, const std::string& from_path, in
   }
 }
 
+constexpr std::uint64_t kWriteBackStep = 8u << 20;
+constexpr std::uint64_t kReleaseAsideSize = 8u << 20;
+
+// The file at `path` opened for reading when it is still the one seen.
+std::unique_ptr<OwnedFd> hold_replaced(const std::string& path, const struct stat& seen) {
+  auto held = std::make_unique<OwnedFd>(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  struct stat st;
+  if (!*held || ::fstat(held->fd, &st) != 0 || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) return nullptr;
+  return held;
+}
+
+// Lets a replaced file go on a short-lived thread: freeing the blocks of a
+// large file takes a while, and nothing waits for it. Without a thread it is
+// let go here.
+void release_aside(std::unique_ptr<OwnedFd> held) {
+  if (!held) return;
+  std::shared_ptr<OwnedFd> fd(std::move(held));
+  std::thread t;
+  if (spawn_named_thread("ostrel-release", [fd = std::move(fd)]() mutable { fd.reset(); }, t)) t.detach();
+}
+
 bool matches_expectation(const ExpectedDisk& expected, const std::optional<Sha256>& on_disk) {
   if (expected.kind == ExpectedDisk::Kind::Unchecked) return true;
   return on_disk ? expected.kind == ExpectedDisk::Kind::Digest && *on_disk == expected.digest
@@ -516,6 +539,13 @@ bool FileOut::append(std::string_view bytes) {
     return false;
   }
   size_ += bytes.size();
+  // A large file is sent to the disk while the rest is still being made, so
+  // that the sync before the rename finds little left to write.
+  if (size_ - flushing_from_ >= kWriteBackStep) {
+    (void)::sync_file_range(fd_, static_cast<off_t>(flushing_from_), static_cast<off_t>(size_ - flushing_from_),
+                            SYNC_FILE_RANGE_WRITE);
+    flushing_from_ = size_;
+  }
   return true;
 }
 
@@ -616,9 +646,14 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
   }
 
   // 7. Replace what was checked, or create without replacing a file that
-  // appeared meanwhile.
+  // appeared meanwhile. A large file replaced is held open across the rename:
+  // the file system frees its blocks when the last hold goes, which is then
+  // not here but on a thread of its own.
+  std::unique_ptr<OwnedFd> replaced;
+  if (exists && target.st_size >= static_cast<off_t>(kReleaseAsideSize)) replaced = hold_replaced(path, target);
   int moved = exists ? ::rename(temp.c_str(), path.c_str()) : rename_no_replace(temp, path);
   if (moved != 0) return system_failure(errno, path);
+  release_aside(std::move(replaced));
   keep_temp = true;
   sync_folder(folder);
   remove_stale_temps(folder, prefix, temp_name);

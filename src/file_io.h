@@ -133,6 +133,7 @@ class FileOut {
   int fd_;
   const std::string& path_;
   std::uint64_t size_ = 0;
+  std::uint64_t flushing_from_ = 0;  // the disk has been asked for the bytes before this
   int error_ = 0;
 };
 // Fills the file; its failure (or out.failure()) stops the write.

@@ -7,8 +7,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include <unicode/uchar.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace pellucor {
 
@@ -873,6 +878,79 @@ struct Escapes {
 };
 constexpr Escapes kEscapes;
 
+
+#if defined(__x86_64__)
+// Escapes `n` bytes into `out` (room for 6 * n + 32 bytes) 32 bytes at a
+// time: a step without a byte that needs an escape is stored whole; in the
+// others each escape is written in turn between the plain stretches.
+// Returns the bytes written.
+__attribute__((target("avx2"))) size_t escape_avx2(const char* in, size_t n, char* out) {
+  const __m256i quote = _mm256_set1_epi8('"'), backslash = _mm256_set1_epi8('\\'), last_control = _mm256_set1_epi8(0x1F);
+  size_t i = 0, o = 0;
+  for (; n - i >= 32; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i control = _mm256_cmpeq_epi8(_mm256_max_epu8(v, last_control), last_control);
+    const __m256i stops =
+        _mm256_or_si256(control, _mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, backslash)));
+    uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(stops));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), v);
+    if (mask == 0) {
+      o += 32;
+      continue;
+    }
+    unsigned done = 0;  // bytes of this step already written
+    do {
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(mask));
+      mask &= mask - 1;
+      std::memcpy(out + o, in + i + done, at - done);  // already there on the first turn
+      o += at - done;
+      const unsigned char c = static_cast<unsigned char>(in[i + at]);
+      std::memcpy(out + o, kEscapes.text[c], sizeof kEscapes.text[c]);
+      o += kEscapes.length[c];
+      done = at + 1;
+    } while (mask);
+    std::memcpy(out + o, in + i + done, 32 - done);
+    o += 32 - done;
+  }
+  // The last few bytes one by one.
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    if (kStops.stop[c]) {
+      std::memcpy(out + o, kEscapes.text[c], sizeof kEscapes.text[c]);
+      o += kEscapes.length[c];
+    } else {
+      out[o++] = static_cast<char>(c);
+    }
+  }
+  return o;
+}
+#endif
+
+// Appends the escaped form of `s` to `out`.
+void append_escaped(std::string& out, std::string_view s) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    constexpr size_t kStep = 64 * 1024;
+    static thread_local std::unique_ptr<char[]> scratch(new char[6 * kStep + 32]);
+    for (size_t at = 0; at < s.size(); at += kStep) {
+      const size_t n = std::min(kStep, s.size() - at);
+      out.append(scratch.get(), escape_avx2(s.data() + at, n, scratch.get()));
+    }
+    return;
+  }
+#endif
+  const char* d = s.data();
+  size_t start = 0;
+  for (size_t i = skip_plain(d, 0, s.size()); i < s.size(); i = skip_plain(d, i + 1, s.size())) {
+    unsigned char c = static_cast<unsigned char>(d[i]);
+    out.append(d + start, i - start);
+    out.append(kEscapes.text[c], kEscapes.length[c]);
+    start = i + 1;
+  }
+  out.append(d + start, s.size() - start);
+}
+
 }  // namespace
 
 void JsonWriter::string(std::string_view s) { string(std::span<const std::string_view>(&s, 1)); }
@@ -895,15 +973,7 @@ void JsonWriter::string(std::span<const std::string_view> pieces, bool checked) 
   // stand for single bytes, so a block edge never cuts one.
   for (std::string_view s : pieces) {
     for (size_t at = 0; at < s.size(); at += kBlock) {
-      const char* d = s.data() + at;
-      size_t n = std::min(kBlock, s.size() - at), start = 0;
-      for (size_t i = skip_plain(d, 0, n); i < n; i = skip_plain(d, i + 1, n)) {
-        unsigned char c = static_cast<unsigned char>(d[i]);
-        out_.append(d + start, i - start);
-        out_.append(kEscapes.text[c], kEscapes.length[c]);
-        start = i + 1;
-      }
-      out_.append(d + start, n - start);
+      append_escaped(out_, s.substr(at, kBlock));
       hand_over_if_full();
     }
   }

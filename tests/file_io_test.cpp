@@ -428,6 +428,26 @@ TEST_F(FileIo, StreamedWriteIsTheAtomicWrite) {
     if (c.hard_link) { EXPECT_EQ(get(std::string(c.name) + ".2"), c.expected) << c.name; }
     if (c.name != std::string("new.txt")) { EXPECT_EQ(mode_of(c.name), 0640u) << c.name; }
   }
+  // Large files, old and new: the new one is sent to the disk as it grows,
+  // and the old one is let go after the rename.
+  const std::string big_old(9u << 20, 'o'), piece(1u << 20, 'n');
+  struct Large {
+    const char* name;
+    std::vector<std::string> pieces;
+    bool fail;
+    std::string expected;
+  } large[] = {
+      {"large-to-large", std::vector<std::string>(10, piece), false, std::string(10u << 20, 'n')},
+      {"large-to-small", {"small"}, false, "small"},
+      {"large-failed", {piece, piece}, true, big_old},
+  };
+  for (const Large& c : large) {
+    put(c.name, big_old, 0640);
+    Status written = write_file_atomically_from(path(c.name), producing(c.pieces, UINT64_MAX, c.fail), ExpectedDisk::unchecked());
+    EXPECT_EQ(written.ok(), !c.fail) << c.name;
+    EXPECT_TRUE(get(c.name) == c.expected) << c.name;
+    EXPECT_EQ(mode_of(c.name), 0640u) << c.name;
+  }
   ASSERT_TRUE(write_profile_file_from(path("private"), producing({"s"}, 9, false)));
   EXPECT_EQ(mode_of("private"), kPrivateFileMode);
   for (const std::string& name : names()) EXPECT_EQ(name.find(".pellucor-"), std::string::npos) << name;

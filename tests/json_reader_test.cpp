@@ -2,6 +2,8 @@
 // escapes, numbers, nesting, and the writers' text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,26 @@ TEST(JsonWriter, EscapesAndLayout) {
             "  \"s\": \"q\\\"b\\\\t\\te\xc3\xa9\\u0001\x7f/\"\n}");
   // The short escapes where JSON has them, else \u00 and two lower-case digits.
   EXPECT_EQ(write_json(JsonValue(std::string("\b\f\n\r\x1f\x1a\0", 7))), "\"\\b\\f\\n\\r\\u001f\\u001a\\u0000\"");
+}
+
+// Long strings are escaped many bytes at a time: whatever falls on the edge
+// of a step, the text read back is the text written, and no raw control
+// character is left.
+TEST(JsonWriter, LongStringsReadBackWhole) {
+  std::mt19937 rng(11);
+  const std::string alphabet = std::string("\0\x01\x1f\x1a\b\t\n\f\r\"\\/ \x7f", 14);
+  for (size_t size : {31u, 32u, 33u, 63u, 64u, 65u, 1000u, 65535u, 65536u, 65537u, 300000u, (1u << 20) + 7}) {
+    for (int density : {0, 1, 8, 100}) {
+      std::string text(size, 'x');
+      for (size_t i = 0; i < size; ++i)
+        if (density && static_cast<int>(rng() % 100) < density) text[i] = alphabet[rng() % 14];
+      const std::string written = write_json(JsonValue(text));
+      EXPECT_EQ(std::count_if(written.begin(), written.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 0);
+      auto back = parse_json(written);
+      ASSERT_TRUE(std::holds_alternative<JsonValue>(back)) << size << " " << density;
+      EXPECT_TRUE(std::get<JsonValue>(back).as_string() == text) << size << " " << density;
+    }
+  }
 }
 
 // A string given in pieces is written as one: escapes on either side of a
