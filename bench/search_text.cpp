@@ -159,5 +159,6 @@ int main(int argc, char** argv) {
       {{"BM_CountRegex/iterations:5/real_time", "BM_RipgrepCountRegex/iterations:5/real_time"},
        {"BM_CountRegexCaseless/iterations:5/real_time", "BM_RipgrepCountRegexCaseless/iterations:3/real_time"},
        {"BM_CountLiteral/real_time", "BM_RipgrepCountLiteral/iterations:5/real_time"},
-       {"BM_RegexLiteral/iterations:2/real_time", "BM_RipgrepFindLiteral/iterations:5/real_time"}});
+       {"BM_RegexLiteral/iterations:2/real_time", "BM_RipgrepFindLiteral/iterations:5/real_time"},
+       {"BM_LiteralMatchCase/real_time", "BM_RipgrepFindLiteral/iterations:5/real_time"}});
 }

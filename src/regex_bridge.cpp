@@ -71,8 +71,11 @@ const char* regex_last_error() { return last_error.c_str(); }
 
 void regex_free(BridgeRegex* regex) { delete regex; }
 
-BridgeRegexMatcher* regex_matcher_new(const BridgeRegex* regex, const char* text, size_t length,
-                                      const char* format, size_t format_length) {
+namespace {
+
+// text_valid: 1 valid, 0 not, 2 unknown (checked here).
+BridgeRegexMatcher* new_matcher(const BridgeRegex* regex, const char* text, size_t length, const char* format,
+                                size_t format_length, uint8_t text_valid) {
   try {
     if (!regex) {
       set_error(kGenericError);
@@ -82,7 +85,7 @@ BridgeRegexMatcher* regex_matcher_new(const BridgeRegex* regex, const char* text
       text = "";
       length = 0;
     }
-    if (!utf8_is_valid(std::string_view(text, length))) {
+    if (text_valid == 0 || (text_valid != 1 && !utf8_is_valid(std::string_view(text, length)))) {
       set_error(kInvalidUtf8);
       return nullptr;
     }
@@ -104,6 +107,18 @@ BridgeRegexMatcher* regex_matcher_new(const BridgeRegex* regex, const char* text
     set_error(kGenericError);
   }
   return nullptr;
+}
+
+}  // namespace
+
+BridgeRegexMatcher* regex_matcher_new(const BridgeRegex* regex, const char* text, size_t length,
+                                      const char* format, size_t format_length) {
+  return new_matcher(regex, text, length, format, format_length, 2);
+}
+
+BridgeRegexMatcher* regex_matcher_new_known(const BridgeRegex* regex, const char* text, size_t length,
+                                            const char* format, size_t format_length, uint8_t text_valid) {
+  return new_matcher(regex, text, length, format, format_length, text_valid ? 1 : 0);
 }
 
 int32_t regex_find(BridgeRegexMatcher* matcher, size_t start, size_t* match_start, size_t* match_end,

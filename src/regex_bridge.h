@@ -35,6 +35,11 @@ void regex_free(BridgeRegex* regex);
 // the expression. Null on failure, with the last error set.
 BridgeRegexMatcher* regex_matcher_new(const BridgeRegex* regex, const char* text, size_t length,
                                       const char* format, size_t format_length);
+// The same for a text whose UTF-8 validity the caller already knows: with
+// `text_valid` 1 the text is not checked again, with 0 the call fails as it
+// fails on such a text.
+BridgeRegexMatcher* regex_matcher_new_known(const BridgeRegex* regex, const char* text, size_t length,
+                                            const char* format, size_t format_length, uint8_t text_valid);
 
 // Searches from the byte offset `start` to the end of the matcher's text, the
 // text before `start` visible to anchors, word boundaries and look-behind.

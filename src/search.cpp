@@ -5,6 +5,7 @@
 
 #include "src/regex_pcre2.h"
 #include "src/required_literal.h"
+#include "src/search_parallel.h"
 #include "src/search_pcre2.h"
 #include "src/search_utf8.h"
 #include "src/utf8.h"
@@ -33,19 +34,33 @@ int digit_value(char c, int base) {
 
 // One search over one text: the next match from a position, with the
 // formatted replacement for regular expressions that were given a format.
+// With a plan, searches over a large text are shared out between threads
+// (src/search_parallel.h).
 class Finder {
  public:
   static Result<Finder> make(const SearchMatcher& m, std::string_view text,
-                             std::optional<std::string_view> format = std::nullopt, bool checked_utf8 = false) {
+                             std::optional<std::string_view> format = std::nullopt, bool checked_utf8 = false,
+                             const ParallelFindPlan* plan = nullptr) {
     Finder f;
     f.text_ = text;
+    if (plan && !text.empty() && text.size() >= plan->min_size) f.plan_ = plan;
     if (m.mode == SearchMode::Regex) {
       f.handle_ = &m.regex;
+      std::optional<bool> valid;
+      if (m.pcre2) {
+        // A large text is checked while it is searched, on its first search.
+        if (!checked_utf8 && !format && f.plan_ && parallel_find_ready(*m.pcre2, false)) {
+          f.pcre2_ = m.pcre2.get();
+          f.unchecked_ = true;
+          return f;
+        }
+        valid = checked_utf8 || utf8_is_valid(text);
+      }
       // PCRE2 is given valid text only; the engine reports the rest. With a
       // format the engine still formats each match that PCRE2 found.
-      if (m.pcre2 && (checked_utf8 || utf8_is_valid(text))) f.pcre2_ = m.pcre2.get();
+      if (valid == true) f.pcre2_ = m.pcre2.get();
       if (!f.pcre2_ || format) {
-        auto matcher = new_regex_matcher(m.regex, text, format);
+        auto matcher = new_regex_matcher(m.regex, text, format, valid);
         if (!matcher) return matcher.error();
         f.regex_.emplace(std::move(*matcher));
       }
@@ -57,10 +72,32 @@ class Finder {
 
   // The leftmost match starting at or after `pos` (a valid position).
   MatchResult find(size_t pos) {
+    if (failure_) return *failure_;
+    std::optional<ParallelFound> shared;
+    if (unchecked_) {
+      // The text's check and this first search in one pass; a text that is
+      // not valid UTF-8 gets the engine's answer for it.
+      unchecked_ = false;
+      shared = parallel_find(*pcre2_, text_, pos, true, *plan_);
+      if (!shared->valid) {
+        pcre2_ = nullptr;
+        auto matcher = new_regex_matcher(*handle_, text_, std::nullopt, false);
+        if (!matcher) return *(failure_ = matcher.error());
+        regex_.emplace(std::move(*matcher));
+      }
+    }
     if (pcre2_) {
       if (!is_char_start(text_, pos)) return failure_es("Posición fuera del texto UTF-8");
+      if (!shared && !regex_ && plan_ && parallel_find_ready(*pcre2_, true))
+        shared = parallel_find(*pcre2_, text_, pos, false, *plan_);
       Match m;
-      const int rc = pcre2_find(*pcre2_, text_, pos, m.start, m.end, PCRE2_NO_UTF_CHECK);
+      int rc = 0;
+      if (shared && shared->rc >= 0) {
+        rc = shared->rc;
+        m = Match{shared->start, shared->end};
+      } else {
+        rc = pcre2_find(*pcre2_, text_, pos, m.start, m.end, PCRE2_NO_UTF_CHECK);
+      }
       if (rc == 0) return std::optional<Match>();
       // The same match, found again by the engine from its start, formats
       // the replacement.
@@ -68,14 +105,21 @@ class Finder {
       // Past PCRE2's own limits the engine answers, as it would have.
       pcre2_ = nullptr;
       if (!regex_) {
-        auto matcher = new_regex_matcher(*handle_, text_);
+        auto matcher = new_regex_matcher(*handle_, text_, std::nullopt, true);
         if (!matcher) return matcher.error();
         regex_.emplace(std::move(*matcher));
       }
     }
     if (regex_) return engine_find(pos);
     Match m;
-    const int rc = pcre2_find(*pattern_, text_, pos, m.start, m.end);
+    int rc = -1;
+    if (plan_ && parallel_find_ready(*pattern_, false)) {
+      const ParallelFound r = parallel_find(*pattern_, text_, pos, false, *plan_);
+      rc = r.rc;
+      m = Match{r.start, r.end};
+    }
+    // A failure in parts is left to the search on one thread.
+    if (rc < 0) rc = pcre2_find(*pattern_, text_, pos, m.start, m.end);
     if (rc == 0) return std::optional<Match>();
     if (rc < 0) return failure_es("PCRE2: error matching: " + pcre2_error_text(rc));
     return std::optional<Match>(m);
@@ -98,6 +142,9 @@ class Finder {
   const Pcre2Pattern* pcre2_ = nullptr;
   const RegexHandle* handle_ = nullptr;
   std::optional<RegexMatcher> regex_;
+  const ParallelFindPlan* plan_ = nullptr;
+  bool unchecked_ = false;  // pcre2_ set, the text not checked yet
+  std::optional<Failure> failure_;
   std::string replacement_;
 };
 
@@ -192,7 +239,7 @@ Result<std::shared_ptr<const Pcre2Pattern>> literal_pattern(std::string_view lit
     pattern += c;
   }
   if (whole_word) pattern = "(?<!\\w)(?:" + pattern + ")(?!\\w)";
-  uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF;
+  uint32_t options = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT;
   if (!match_case) options |= PCRE2_CASELESS;
   return compile_pcre2(pattern, options);
 }
@@ -211,7 +258,10 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
     if (auto literal = required_literal(query, match_case))
       if (auto required = literal_pattern(*literal, match_case, false)) matcher.required = std::move(*required);
     if (auto form = pcre2_form(query, match_case, flags & kSearchDotAll))
-      if (auto compiled = compile_pcre2(*form, PCRE2_UTF)) matcher.pcre2 = std::move(*compiled);
+      // Safe on text not checked yet, so that a large text can be checked
+      // and searched in one pass; on valid text the matches are the same.
+      if (auto compiled = compile_pcre2(*form, PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT))
+        matcher.pcre2 = std::move(*compiled);
     return matcher;
   }
   std::string literal = matcher.mode == SearchMode::Extended ? expand_extended_escapes(query) : std::string(query);
@@ -289,9 +339,15 @@ Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_
 
 MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text, size_t position, bool backwards,
                             bool wrap) {
+  static const ParallelFindPlan plan;
+  return find_match_from(matcher, text, position, backwards, wrap, plan);
+}
+
+MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text, size_t position, bool backwards,
+                            bool wrap, const ParallelFindPlan& plan) {
   if (!is_char_start(text, position)) return failure_es(kBadPosition);
   if (!backwards) {
-    auto finder = Finder::make(matcher, text);
+    auto finder = Finder::make(matcher, text, std::nullopt, false, &plan);
     if (!finder) return finder.error();
     auto found = finder->find(position);
     if (!found || *found || !wrap) return found;

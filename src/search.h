@@ -75,6 +75,11 @@ using MatchResult = Result<std::optional<Match>>;
 std::optional<size_t> next_char_position(std::string_view text, size_t position);
 MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text, size_t position, bool backwards,
                             bool wrap);
+// The same, a forward find over a large text shared out between threads as
+// `plan` says (src/search_parallel.h; the other form uses the default plan).
+struct ParallelFindPlan;
+MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text, size_t position, bool backwards,
+                            bool wrap, const ParallelFindPlan& plan);
 // One wrapping search of the incremental find bar from the selection
 // [start, end): mode bit 7 searches backwards from the last character before
 // end (from the very end when end is 0); another non-zero mode forwards from

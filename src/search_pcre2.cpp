@@ -36,6 +36,7 @@ Result<std::shared_ptr<const Pcre2Pattern>> compile_pcre2(std::string_view patte
   }
   auto compiled = std::make_shared<Pcre2Pattern>();
   compiled->code = code;
+  compiled->options = options;
   compiled->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   return std::shared_ptr<const Pcre2Pattern>(std::move(compiled));
 }
@@ -47,16 +48,21 @@ struct MatchBlock {
   ~MatchBlock() { pcre2_match_data_free(data); }
 };
 
-}  // namespace
+// A match context that carries only an offset limit (every other setting
+// PCRE2's default, as with no context).
+struct LimitContext {
+  pcre2_match_context* context = pcre2_match_context_create(nullptr);
+  ~LimitContext() { pcre2_match_context_free(context); }
+};
 
-int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
-               size_t& match_end, uint32_t options) {
+int find_with(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
+              size_t& match_end, uint32_t options, pcre2_match_context* context) {
   thread_local MatchBlock block;
   if (!block.data) return PCRE2_ERROR_NOMEMORY;
   auto* code = static_cast<pcre2_code*>(pattern.code);
   const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.empty() ? "" : subject.data());
-  const int rc = pattern.jit ? pcre2_jit_match(code, s, subject.size(), start, options, block.data, nullptr)
-                             : pcre2_match(code, s, subject.size(), start, options, block.data, nullptr);
+  const int rc = pattern.jit ? pcre2_jit_match(code, s, subject.size(), start, options, block.data, context)
+                             : pcre2_match(code, s, subject.size(), start, options, block.data, context);
   if (rc == PCRE2_ERROR_NOMATCH) return 0;
   if (rc < 0) return rc;
   // rc 0 means only that the block holds no room for groups; the whole
@@ -65,6 +71,21 @@ int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t sta
   match_start = ov[0];
   match_end = ov[1];
   return 1;
+}
+
+}  // namespace
+
+int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
+               size_t& match_end, uint32_t options) {
+  return find_with(pattern, subject, start, match_start, match_end, options, nullptr);
+}
+
+int pcre2_find_until(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t last_start,
+                     size_t& match_start, size_t& match_end, uint32_t options) {
+  thread_local LimitContext limit;
+  if (!limit.context) return PCRE2_ERROR_NOMEMORY;
+  pcre2_set_offset_limit(limit.context, last_start);
+  return find_with(pattern, subject, start, match_start, match_end, options, limit.context);
 }
 
 }  // namespace pellucor

@@ -15,6 +15,7 @@ namespace pellucor {
 struct Pcre2Pattern {
   void* code = nullptr;  // pcre2_code_8
   bool jit = false;
+  uint32_t options = 0;  // the compile options
   Pcre2Pattern() = default;
   Pcre2Pattern(const Pcre2Pattern&) = delete;
   Pcre2Pattern& operator=(const Pcre2Pattern&) = delete;
@@ -39,5 +40,9 @@ std::string pcre2_error_text(int code);
 // options.
 int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
                size_t& match_end, uint32_t options = 0);
+// The same for matches that start at `last_start` at the latest (the search
+// goes no further); the pattern was compiled with PCRE2_USE_OFFSET_LIMIT.
+int pcre2_find_until(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t last_start,
+                     size_t& match_start, size_t& match_end, uint32_t options = 0);
 
 }  // namespace pellucor

@@ -14,7 +14,7 @@ Result<RegexHandle> compile_regex(std::string_view pattern, bool match_case, boo
 }
 
 Result<RegexMatcher> new_regex_matcher(const RegexHandle& handle, std::string_view text,
-                                       std::optional<std::string_view> format) {
+                                       std::optional<std::string_view> format, std::optional<bool> text_valid) {
   RegexMatcher m;
   const char* data = text.empty() ? "" : text.data();
   const char* fmt = nullptr;
@@ -23,7 +23,9 @@ Result<RegexMatcher> new_regex_matcher(const RegexHandle& handle, std::string_vi
     fmt = format->empty() ? "" : format->data();
     fmt_len = format->size();
   }
-  BridgeRegexMatcher* state = regex_matcher_new(handle.get(), data, text.size(), fmt, fmt_len);
+  BridgeRegexMatcher* state =
+      text_valid ? regex_matcher_new_known(handle.get(), data, text.size(), fmt, fmt_len, *text_valid ? 1 : 0)
+                 : regex_matcher_new(handle.get(), data, text.size(), fmt, fmt_len);
   if (!state) return failure_es(take_regex_error());
   m.handle_ = handle;
   m.text_ = std::string_view(data, text.size());

@@ -45,7 +45,7 @@ class RegexMatcher {
 
  private:
   friend Result<RegexMatcher> new_regex_matcher(const RegexHandle&, std::string_view,
-                                                std::optional<std::string_view>);
+                                                std::optional<std::string_view>, std::optional<bool>);
   friend Result<std::optional<RegexMatch>> next_regex_match(RegexMatcher&, size_t);
   struct Free {
     void operator()(BridgeRegexMatcher* m) const { regex_matcher_free(m); }
@@ -62,8 +62,11 @@ Result<RegexHandle> compile_regex(std::string_view pattern, bool match_case, boo
 
 // A matcher over exactly `text` (pass a shorter view to cut the text), with an
 // optional replacement format in the engine's extended format syntax.
+// `text_valid`: the text's UTF-8 validity when the caller already knows it
+// (it is then not checked again).
 Result<RegexMatcher> new_regex_matcher(const RegexHandle& handle, std::string_view text,
-                                       std::optional<std::string_view> format = std::nullopt);
+                                       std::optional<std::string_view> format = std::nullopt,
+                                       std::optional<bool> text_valid = std::nullopt);
 
 // The leftmost match starting at or after `position`, none, or an error:
 // "Posición fuera del texto UTF-8", "Rango Unicode inválido",

@@ -65,8 +65,10 @@ std::vector<std::optional<Groups>> pcre2_results(const std::string& form, std::s
   std::vector<std::optional<Groups>> out;
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code =
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(form.data()), form.size(), PCRE2_UTF, &error, &offset, nullptr);
+  // Compiled as the search compiles it.
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(form.data()), form.size(),
+                                   PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT, &error, &offset,
+                                   nullptr);
   EXPECT_NE(code, nullptr) << "PCRE2 refused its form at " << offset;
   if (!code) return out;
   pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
