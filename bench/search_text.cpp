@@ -2,8 +2,9 @@
 // MB/s: literal queries through PCRE2's JIT, regular expressions (on PCRE2
 // where it reads them as Boost does, else through the regular-expression
 // bridge), and the enumeration that counting and marking use; ripgrep counts
-// the same matches in the same text written to a file, and the ratios of our
-// time to its are printed at the end.
+// the same matches in the same text written to a file (and with -m1 finds
+// the first one, as a forward find does), and the ratios of our time to its
+// are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -7,6 +7,8 @@
 // JIT code when available); regular expressions go to Boost.Regex through the
 // regular-expression bridge. All positions are byte offsets into UTF-8 text;
 // stepping past an empty match moves one character, CR LF counting as one.
+// A forward find over a large text is shared out between threads, its
+// UTF-8 check done in the same pass (src/search_parallel.h).
 // The texts of this module exist in Spanish only.
 #pragma once
 

@@ -17,12 +17,18 @@ namespace pellucor {
 
 namespace {
 
-// The first character start at or after `at` (the length at most). Cutting
-// a text there keeps every continuation byte with what comes before it, so
-// the text is valid UTF-8 exactly when both sides are: in a valid text a
-// byte that is not a continuation byte always begins a character.
+// The first character start at or after `at` (the length at most) that is
+// not the LF of a CR LF. Cutting a text there keeps every continuation byte
+// with what comes before it, so the text is valid UTF-8 exactly when both
+// sides are: in a valid text a byte that is not a continuation byte always
+// begins a character. And no search starts between CR and LF unless the
+// caller's does, even where PCRE2 would step over CR LF as one character.
 size_t cut_at(std::string_view text, size_t at) {
-  while (at < text.size() && is_continuation_byte(static_cast<unsigned char>(text[at]))) ++at;
+  const auto inside = [&](size_t p) {
+    return is_continuation_byte(static_cast<unsigned char>(text[p])) || (text[p] == '\n' && text[p - 1] == '\r');
+  };
+  if (at == 0) return 0;
+  while (at < text.size() && inside(at)) ++at;
   return at;
 }
 

@@ -36,7 +36,8 @@ inline size_t utf8_lead_length(unsigned char c) {
 // The same answer as is_valid_utf8 (src/utf8.h), 32 bytes at a time where
 // the processor has AVX2, and from kUtf8ParallelCheckSize bytes on in four
 // parts on as many threads: every file searched and every regex subject
-// goes through it.
+// goes through it (but a forward find over a large text, which checks the
+// text as it searches it: src/search_parallel.h).
 constexpr size_t kUtf8ParallelCheckSize = size_t{16} << 20;
 bool utf8_is_valid(std::string_view text);
 
