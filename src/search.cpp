@@ -258,10 +258,15 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
     if (auto literal = required_literal(query, match_case))
       if (auto required = literal_pattern(*literal, match_case, false)) matcher.required = std::move(*required);
     if (auto form = pcre2_form(query, match_case, flags & kSearchDotAll))
-      // Safe on text not checked yet, so that a large text can be checked
-      // and searched in one pass; on valid text the matches are the same.
-      if (auto compiled = compile_pcre2(*form, PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT))
+      // JIT code safe on text not checked yet, so that a large text can be
+      // checked and searched in one pass; on valid text the matches are the
+      // same. Without JIT code the interpreter would check the text again at
+      // every call in that mode, so it is given checked text only, as before.
+      if (auto compiled = compile_pcre2(*form, PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_USE_OFFSET_LIMIT)) {
         matcher.pcre2 = std::move(*compiled);
+        if (!matcher.pcre2->jit)
+          if (auto checked = compile_pcre2(*form, PCRE2_UTF | PCRE2_USE_OFFSET_LIMIT)) matcher.pcre2 = std::move(*checked);
+      }
     return matcher;
   }
   std::string literal = matcher.mode == SearchMode::Extended ? expand_extended_escapes(query) : std::string(query);

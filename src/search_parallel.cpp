@@ -41,7 +41,10 @@ struct PartFound {
 }  // namespace
 
 bool parallel_find_ready(const Pcre2Pattern& pattern, bool text_known_valid) {
-  if (!(pattern.options & PCRE2_USE_OFFSET_LIMIT)) return false;
+  // The interpreter checks the text from the start offset to its end at
+  // every call when it reads bad sequences itself, so blocks are not worth
+  // searching without JIT code.
+  if (!pattern.jit || !(pattern.options & PCRE2_USE_OFFSET_LIMIT)) return false;
   return text_known_valid || (pattern.options & PCRE2_MATCH_INVALID_UTF) || !(pattern.options & PCRE2_UTF);
 }
 

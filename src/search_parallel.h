@@ -36,9 +36,9 @@ struct ParallelFound {
   bool valid = true;  // with check_utf8: the whole text is valid UTF-8; when false rc means nothing
 };
 
-// Whether `pattern` can be searched in parts: compiled with
-// PCRE2_USE_OFFSET_LIMIT, and with PCRE2_MATCH_INVALID_UTF unless the text
-// is known to be valid UTF-8.
+// Whether `pattern` can be searched in parts: it has JIT code, was compiled
+// with PCRE2_USE_OFFSET_LIMIT, and with PCRE2_MATCH_INVALID_UTF unless the
+// text is known to be valid UTF-8.
 bool parallel_find_ready(const Pcre2Pattern& pattern, bool text_known_valid);
 
 // The match pcre2_find(pattern, text, from) gives (`from` a character

@@ -59,6 +59,9 @@ void expect_same_in_parts(const char* query, uint32_t flags, bool pcre2) {
   auto matcher = compile_search_query(query, flags);
   ASSERT_TRUE(matcher) << query;
   if (search_mode(flags) == SearchMode::Regex) ASSERT_EQ(matcher->pcre2 != nullptr, pcre2) << query;
+  // The parts are really searched apart (the search has JIT code here).
+  if (const auto& used = search_mode(flags) == SearchMode::Regex ? matcher->pcre2 : matcher->literal)
+    ASSERT_TRUE(parallel_find_ready(*used, false)) << query;
   for (const std::string& text : texts())
     for (size_t pos = 0; pos <= text.size(); ++pos) {
       if (!is_char_start(text, pos)) continue;
