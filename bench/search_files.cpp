@@ -123,6 +123,14 @@ void BM_FindAllFromTheDialog(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(searched);
 }
 
+// The folder walk alone, next to ripgrep listing the same tree.
+void BM_Walk(benchmark::State& state) {
+  auto filters = parse_file_filters("*");
+  size_t files = 0;
+  for (auto _ : state) files = walk_folder_filtered({tree()}, *filters, true, false, kScanListLimit, nullptr).size();
+  state.counters["files"] = static_cast<double>(files);
+}
+
 void BM_External(benchmark::State& state, std::vector<std::string> argv) {
   for (auto _ : state) {
     if (run_program(argv) < 0) {
@@ -171,6 +179,9 @@ void register_all() {
   benchmark::RegisterBenchmark("ripgrep/common_token", BM_External,
                                std::vector<std::string>{"rg", "-n", "-s", "--no-messages", "-uu", kCommonToken, t})
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  benchmark::RegisterBenchmark("Walk/tree", BM_Walk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+  benchmark::RegisterBenchmark("ripgrep/files", BM_External, std::vector<std::string>{"rg", "--files", "-uu", t})
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
   benchmark::RegisterBenchmark("grep-r/literal", BM_External,
                                std::vector<std::string>{"grep", "-r", "-c", kPattern, t})
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -187,5 +198,6 @@ int main(int argc, char** argv) {
       {{"FindInFiles/literal/iterations:5/real_time", "ripgrep/literal/iterations:5/real_time"},
        {"FindInFiles/regex/iterations:2/real_time", "ripgrep/regex/iterations:2/real_time"},
        {"FindInFiles/regex_hits/iterations:3/real_time", "ripgrep/regex_hits/iterations:3/real_time"},
-       {"FindAllFromTheDialog/common_token/iterations:3/real_time", "ripgrep/common_token/iterations:3/real_time"}});
+       {"FindAllFromTheDialog/common_token/iterations:3/real_time", "ripgrep/common_token/iterations:3/real_time"},
+       {"Walk/tree/iterations:5/real_time", "ripgrep/files/iterations:5/real_time"}});
 }

@@ -36,42 +36,54 @@ std::string join_path(const std::string& folder, std::string_view name) {
   return out;
 }
 
-// A file or folder name as UTF-8 text (invalid sequences replaced).
-std::string name_text(std::string_view name) {
-  return utf8_is_valid(name) ? std::string(name) : sanitize_utf8(name);
-}
 
 struct PathLess {
   bool operator()(const std::string& a, const std::string& b) const { return path_less(a, b); }
 };
 
-struct Pending {
+// Calls `f` with a name as UTF-8 text (invalid sequences replaced), copying
+// it only when it needs mending.
+template <class F>
+decltype(auto) with_name_text(std::string_view name, F&& f) {
+  if (utf8_is_valid(name)) return f(name);
+  const std::string mended = sanitize_utf8(name);
+  return f(std::string_view(mended));
+}
+
+// A folder of the walk and what reading it found: its files and sub-folders,
+// sorted by name once it has been read.
+struct Folder {
+  struct Entry {
+    std::string name;
+    std::unique_ptr<Folder> folder;  // none: a file
+  };
   std::string path;  // canonical: below a canonical root, never through a link
   size_t depth = 0;
+  std::vector<Entry> entries;
 };
 
-// The folder walk, on several threads: folders go on a shared stack, files
-// into per-thread lists that are merged and sorted at the end, so the result
-// does not depend on the order in which folders are read.
+// The folder walk, on several threads: folders go on a shared stack, and each
+// folder's entries are sorted by name when it has been read. Names sort as
+// paths do component by component, so going through the tree depth-first in
+// that order lists the files sorted, whatever order the folders were read in.
 class Walk {
  public:
   Walk(const FileFilters& filters, bool subfolders, bool hidden, size_t limit, const std::atomic<bool>* cancel)
       : filters_(filters), subfolders_(subfolders), hidden_(hidden), limit_(limit), cancel_(cancel) {}
 
   std::vector<std::string> run(const std::vector<std::string>& roots) {
-    std::vector<std::string> found;
-    for (const auto& root : roots) add_root(root, found);
+    std::vector<std::string> root_files;
+    std::vector<std::unique_ptr<Folder>> root_folders;
+    for (const auto& root : roots) add_root(root, root_files, root_folders);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = std::min(cores, 8u);
-    std::vector<std::vector<std::string>> lists(threads);
     std::vector<std::thread> pool;
-    // Each thread sorts its own list; the lists are then merged. A failure
-    // on a thread (out of memory) stops the others and goes to the caller.
+    // A failure on a thread (out of memory) stops the others and goes to the
+    // caller.
     std::vector<std::exception_ptr> failures(threads);
-    auto work_and_sort = [this, &lists, &failures](unsigned t) {
+    auto work_or_fail = [this, &failures](unsigned t) {
       try {
-        work(lists[t]);
-        std::sort(lists[t].begin(), lists[t].end(), PathLess{});
+        work();
       } catch (...) {
         failures[t] = std::current_exception();
         {
@@ -83,24 +95,24 @@ class Walk {
     };
     for (unsigned t = 1; t < threads; ++t) {
       try {
-        pool.emplace_back(work_and_sort, t);
+        pool.emplace_back(work_or_fail, t);
       } catch (const std::system_error&) {
         break;  // fewer threads then
       }
     }
-    work_and_sort(0);
+    work_or_fail(0);
     for (auto& t : pool) t.join();
     for (auto& f : failures)
       if (f) std::rethrow_exception(f);
     if (cancelled()) return {};
-    std::sort(found.begin(), found.end(), PathLess{});
-    for (auto& l : lists) {
-      const auto middle = static_cast<std::ptrdiff_t>(found.size());
-      found.insert(found.end(), std::make_move_iterator(l.begin()), std::make_move_iterator(l.end()));
-      std::inplace_merge(found.begin(), found.begin() + middle, found.end(), PathLess{});
+    std::vector<std::string> found = std::move(root_files);
+    found.reserve(std::min(count_.load(), limit_ + threads));
+    for (const auto& folder : root_folders) list_files(*folder, found);
+    if (roots.size() > 1) {
+      // Files reached twice (only through overlapping roots) count once.
+      std::sort(found.begin(), found.end(), PathLess{});
+      found.erase(std::unique(found.begin(), found.end()), found.end());
     }
-    // Files reached twice (only through overlapping roots) count once.
-    found.erase(std::unique(found.begin(), found.end()), found.end());
     if (found.size() > limit_) found.resize(limit_);
     return found;
   }
@@ -110,7 +122,8 @@ class Walk {
   bool full() const { return count_.load(std::memory_order_relaxed) >= limit_; }
 
   // Roots: links are skipped, files tested by name, folders canonicalised.
-  void add_root(const std::string& root, std::vector<std::string>& found) {
+  void add_root(const std::string& root, std::vector<std::string>& files,
+                std::vector<std::unique_ptr<Folder>>& folders) {
     struct stat st {};
     if (lstat(root.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;
@@ -118,75 +131,131 @@ class Walk {
     std::string canonical = real ? std::string(real) : root;
     free(real);
     if (S_ISREG(st.st_mode)) {
-      if (filters_.accepts_file(name_text(base_name(root))) && !full()) {
-        found.push_back(std::move(canonical));
+      if (with_name_text(base_name(root), [&](std::string_view n) { return filters_.accepts_file(n); }) &&
+          !full()) {
+        files.push_back(std::move(canonical));
         ++count_;
       }
       return;
     }
     if (!real) return;  // a folder that cannot be canonicalised is skipped
-    stack_.push_back({std::move(canonical), 0});
+    auto folder = std::make_unique<Folder>();
+    folder->path = std::move(canonical);
+    stack_.push_back(folder.get());
+    folders.push_back(std::move(folder));
   }
 
-  void work(std::vector<std::string>& found) {
+  void work() {
     for (;;) {
-      Pending folder;
+      Folder* folder = nullptr;
       {
         std::unique_lock guard(lock_);
-        more_.wait(guard, [&] { return !stack_.empty() || active_ == 0 || cancelled() || full() || failed_; });
-        if (stack_.empty() || cancelled() || full() || failed_) {
-          more_.notify_all();
+        for (;;) {
+          if (cancelled() || full() || failed_) break;
+          if (!stack_.empty()) {
+            folder = stack_.back();
+            stack_.pop_back();
+            ++active_;
+            break;
+          }
+          if (active_ == 0) break;  // nothing left to read
+          ++idle_;
+          more_.wait(guard);
+          --idle_;
+        }
+        if (!folder) {
+          if (idle_) more_.notify_all();
           return;
         }
-        folder = std::move(stack_.back());
-        stack_.pop_back();
-        ++active_;
       }
-      std::vector<Pending> subfolders;
-      read_folder(folder, found, subfolders);
+      read_folder(*folder);
       {
         std::lock_guard guard(lock_);
-        for (auto& f : subfolders) stack_.push_back(std::move(f));
+        size_t pushed = 0;
+        for (auto& e : folder->entries)
+          if (e.folder) {
+            stack_.push_back(e.folder.get());
+            ++pushed;
+          }
         --active_;
+        // The idle threads are woken only when there is work for them, or
+        // when the walk is over.
+        if (idle_ && (pushed || (active_ == 0 && stack_.empty()))) {
+          if (pushed == 1 && active_ != 0)
+            more_.notify_one();
+          else
+            more_.notify_all();
+        }
       }
-      more_.notify_all();
     }
   }
 
-  void read_folder(const Pending& folder, std::vector<std::string>& found, std::vector<Pending>& subfolders) {
+  void read_folder(Folder& folder) {
+    const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
     struct stat st {};
-    if (stat(folder.path.c_str(), &st) != 0) return;
+    if (fstat(fd, &st) != 0) {
+      close(fd);
+      return;
+    }
     {
       std::lock_guard guard(lock_);
-      if (!visited_.insert({st.st_dev, st.st_ino}).second) return;  // reached before
+      if (!visited_.insert({st.st_dev, st.st_ino}).second) {  // reached before
+        close(fd);
+        return;
+      }
     }
-    DIR* dir = opendir(folder.path.c_str());
-    if (!dir) return;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+      close(fd);
+      return;
+    }
     const size_t depth = folder.depth + 1;
     while (dirent* d = readdir(dir)) {
       if (cancelled() || full()) break;
       const char* n = d->d_name;
       if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-      std::string path = join_path(folder.path, n);
       unsigned char type = d->d_type;
       if (type == DT_UNKNOWN) {
         struct stat entry {};
-        if (lstat(path.c_str(), &entry) != 0) continue;
+        if (fstatat(fd, n, &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
         type = S_ISREG(entry.st_mode) ? DT_REG : S_ISDIR(entry.st_mode) ? DT_DIR : DT_LNK;
       }
+      const std::string_view name(n);
       if (type == DT_REG) {
-        if (!filters_.accepts_file(name_text(n))) continue;
-        found.push_back(std::move(path));
+        if (!with_name_text(name, [&](std::string_view t) { return filters_.accepts_file(t); })) continue;
+        folder.entries.push_back({std::string(name), nullptr});
         ++count_;
       } else if (type == DT_DIR) {  // links, FIFOs, sockets and devices are passed over
         if (!subfolders_) continue;
-        const std::string name = name_text(n);
         if (!hidden_ && name.starts_with(".")) continue;
-        if (filters_.excludes_folder(name, depth)) continue;
-        subfolders.push_back({std::move(path), depth});
+        if (with_name_text(name, [&](std::string_view t) { return filters_.excludes_folder(t, depth); })) continue;
+        auto sub = std::make_unique<Folder>();
+        sub->path = join_path(folder.path, name);
+        sub->depth = depth;
+        folder.entries.push_back({std::string(name), std::move(sub)});
       }
     }
     closedir(dir);
+    std::sort(folder.entries.begin(), folder.entries.end(),
+              [](const Folder::Entry& a, const Folder::Entry& b) { return a.name < b.name; });
+  }
+
+  // The files below `root` in sorted order (depth-first, names in order).
+  static void list_files(const Folder& root, std::vector<std::string>& out) {
+    std::vector<std::pair<const Folder*, size_t>> path{{&root, 0}};
+    while (!path.empty()) {
+      auto& [folder, next] = path.back();
+      if (next == folder->entries.size()) {
+        path.pop_back();
+        continue;
+      }
+      const Folder::Entry& e = folder->entries[next++];
+      if (e.folder)
+        path.push_back({e.folder.get(), 0});
+      else
+        out.push_back(join_path(folder->path, e.name));
+    }
   }
 
   const FileFilters& filters_;
@@ -197,8 +266,9 @@ class Walk {
   std::atomic<size_t> count_{0};
   std::mutex lock_;
   std::condition_variable more_;
-  std::vector<Pending> stack_;
+  std::vector<Folder*> stack_;
   size_t active_ = 0;
+  size_t idle_ = 0;
   bool failed_ = false;
   std::set<std::pair<dev_t, ino_t>> visited_;
 };
@@ -602,7 +672,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     std::set<std::string> seen;
     for (const auto& path : projects->paths) {
       if (items.size() >= kScanListLimit) break;
-      if (!filters->accepts_file(name_text(base_name(path)))) continue;
+      if (!with_name_text(base_name(path), [&](std::string_view n) { return filters->accepts_file(n); })) continue;
       if (seen.insert(path).second) items.push_back({disk_target(path), std::nullopt});
     }
   } else {
