@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <system_error>
 
@@ -50,31 +51,59 @@ decltype(auto) with_name_text(std::string_view name, F&& f) {
   return f(std::string_view(mended));
 }
 
+// What a search helper made of one file ahead of the file's turn: skipped, or
+// searched into a group of its own.
+struct Prefetched {
+  bool skipped = false;
+  std::optional<Failure> error;
+  SearchGroup alone;
+};
+
+// One file that may be searched ahead of its turn.
+struct Slot {
+  enum : uint8_t { kFree, kTaken, kReady };
+  const std::string* path = nullptr;          // none: never searched ahead
+  const std::set<uint64_t>* lines = nullptr;  // the file's line set under a line filter
+  std::atomic<uint8_t> state{kFree};          // taken by a helper or by the in-order merge
+  // A file searched without hits, or skipped, keeps no group.
+  bool skipped = false;
+  std::unique_ptr<Prefetched> full;
+};
+
 // A folder of the walk and what reading it found: its files and sub-folders,
 // sorted by name once it has been read.
 struct Folder {
   struct Entry {
-    std::string name;
+    std::string path;                // a file's full path (empty for a folder)
     std::unique_ptr<Folder> folder;  // none: a file
   };
   std::string path;  // canonical: below a canonical root, never through a link
   size_t depth = 0;
   std::vector<Entry> entries;
+  std::unique_ptr<Slot[]> slots;  // one per entry, when the files are searched while the walk goes on
+
+  std::string_view name(const Entry& e) const {
+    const std::string& full = e.folder ? e.folder->path : e.path;
+    return std::string_view(full).substr(path.size() + (path.ends_with('/') ? 0 : 1));
+  }
 };
 
 // The folder walk, on several threads: folders go on a shared stack, and each
 // folder's entries are sorted by name when it has been read. Names sort as
 // paths do component by component, so going through the tree depth-first in
 // that order lists the files sorted, whatever order the folders were read in.
+// Each folder read is handed to the sink, if any, as soon as it is sorted.
 class Walk {
  public:
-  Walk(const FileFilters& filters, bool subfolders, bool hidden, size_t limit, const std::atomic<bool>* cancel)
-      : filters_(filters), subfolders_(subfolders), hidden_(hidden), limit_(limit), cancel_(cancel) {}
+  using Sink = std::function<void(Folder&)>;
+  Walk(const FileFilters& filters, bool subfolders, bool hidden, size_t limit, const std::atomic<bool>* cancel,
+       Sink sink = {})
+      : filters_(filters), subfolders_(subfolders), hidden_(hidden), limit_(limit), cancel_(cancel),
+        sink_(std::move(sink)) {}
 
-  std::vector<std::string> run(const std::vector<std::string>& roots) {
-    std::vector<std::string> root_files;
-    std::vector<std::unique_ptr<Folder>> root_folders;
-    for (const auto& root : roots) add_root(root, root_files, root_folders);
+  // False when cancelled.
+  bool run(const std::vector<std::string>& roots) {
+    for (const auto& root : roots) add_root(root);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = std::min(cores, 8u);
     std::vector<std::thread> pool;
@@ -104,26 +133,64 @@ class Walk {
     for (auto& t : pool) t.join();
     for (auto& f : failures)
       if (f) std::rethrow_exception(f);
-    if (cancelled()) return {};
-    std::vector<std::string> found = std::move(root_files);
-    found.reserve(std::min(count_.load(), limit_ + threads));
-    for (const auto& folder : root_folders) list_files(*folder, found);
-    if (roots.size() > 1) {
-      // Files reached twice (only through overlapping roots) count once.
-      std::sort(found.begin(), found.end(), PathLess{});
-      found.erase(std::unique(found.begin(), found.end()), found.end());
+    return !cancelled();
+  }
+
+  // The files found below a single root folder, in sorted order and within
+  // the limit: f(path, slot or none).
+  template <class F>
+  void visit_files(F&& f) const {
+    size_t left = limit_;
+    for (const auto& root : root_folders_) {
+      std::vector<std::pair<const Folder*, size_t>> path{{root.get(), 0}};
+      while (!path.empty() && left) {
+        auto& [folder, next] = path.back();
+        if (next == folder->entries.size()) {
+          path.pop_back();
+          continue;
+        }
+        const size_t i = next++;
+        const Folder::Entry& e = folder->entries[i];
+        if (e.folder) {
+          path.push_back({e.folder.get(), 0});
+        } else {
+          f(e.path, folder->slots ? &folder->slots[i] : nullptr);
+          --left;
+        }
+      }
     }
-    if (found.size() > limit_) found.resize(limit_);
+  }
+
+  // Every file found, sorted, within the limit.
+  std::vector<std::string> paths() {
+    std::vector<std::string> found = std::move(root_files_);
+    found.reserve(std::min(count_.load(), limit_ + 8));
+    for (auto& root : root_folders_) {
+      std::vector<std::pair<Folder*, size_t>> path{{root.get(), 0}};
+      while (!path.empty()) {
+        auto& [folder, next] = path.back();
+        if (next == folder->entries.size()) {
+          path.pop_back();
+          continue;
+        }
+        Folder::Entry& e = folder->entries[next++];
+        if (e.folder)
+          path.push_back({e.folder.get(), 0});
+        else
+          found.push_back(std::move(e.path));
+      }
+    }
     return found;
   }
+
+  size_t roots() const { return root_folders_.size() + root_files_.size(); }
 
  private:
   bool cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
   bool full() const { return count_.load(std::memory_order_relaxed) >= limit_; }
 
   // Roots: links are skipped, files tested by name, folders canonicalised.
-  void add_root(const std::string& root, std::vector<std::string>& files,
-                std::vector<std::unique_ptr<Folder>>& folders) {
+  void add_root(const std::string& root) {
     struct stat st {};
     if (lstat(root.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return;
@@ -133,7 +200,7 @@ class Walk {
     if (S_ISREG(st.st_mode)) {
       if (with_name_text(base_name(root), [&](std::string_view n) { return filters_.accepts_file(n); }) &&
           !full()) {
-        files.push_back(std::move(canonical));
+        root_files_.push_back(std::move(canonical));
         ++count_;
       }
       return;
@@ -142,7 +209,7 @@ class Walk {
     auto folder = std::make_unique<Folder>();
     folder->path = std::move(canonical);
     stack_.push_back(folder.get());
-    folders.push_back(std::move(folder));
+    root_folders_.push_back(std::move(folder));
   }
 
   void work() {
@@ -169,6 +236,7 @@ class Walk {
         }
       }
       read_folder(*folder);
+      if (sink_) sink_(*folder);
       {
         std::lock_guard guard(lock_);
         size_t pushed = 0;
@@ -224,7 +292,7 @@ class Walk {
       const std::string_view name(n);
       if (type == DT_REG) {
         if (!with_name_text(name, [&](std::string_view t) { return filters_.accepts_file(t); })) continue;
-        folder.entries.push_back({std::string(name), nullptr});
+        folder.entries.push_back({join_path(folder.path, name), nullptr});
         ++count_;
       } else if (type == DT_DIR) {  // links, FIFOs, sockets and devices are passed over
         if (!subfolders_) continue;
@@ -233,29 +301,12 @@ class Walk {
         auto sub = std::make_unique<Folder>();
         sub->path = join_path(folder.path, name);
         sub->depth = depth;
-        folder.entries.push_back({std::string(name), std::move(sub)});
+        folder.entries.push_back({std::string(), std::move(sub)});
       }
     }
     closedir(dir);
     std::sort(folder.entries.begin(), folder.entries.end(),
-              [](const Folder::Entry& a, const Folder::Entry& b) { return a.name < b.name; });
-  }
-
-  // The files below `root` in sorted order (depth-first, names in order).
-  static void list_files(const Folder& root, std::vector<std::string>& out) {
-    std::vector<std::pair<const Folder*, size_t>> path{{&root, 0}};
-    while (!path.empty()) {
-      auto& [folder, next] = path.back();
-      if (next == folder->entries.size()) {
-        path.pop_back();
-        continue;
-      }
-      const Folder::Entry& e = folder->entries[next++];
-      if (e.folder)
-        path.push_back({e.folder.get(), 0});
-      else
-        out.push_back(join_path(folder->path, e.name));
-    }
+              [&folder](const Folder::Entry& a, const Folder::Entry& b) { return folder.name(a) < folder.name(b); });
   }
 
   const FileFilters& filters_;
@@ -263,6 +314,9 @@ class Walk {
   const bool hidden_;
   const size_t limit_;
   const std::atomic<bool>* cancel_;
+  const Sink sink_;
+  std::vector<std::string> root_files_;
+  std::vector<std::unique_ptr<Folder>> root_folders_;
   std::atomic<size_t> count_{0};
   std::mutex lock_;
   std::condition_variable more_;
@@ -275,26 +329,44 @@ class Walk {
 
 std::vector<std::string> walk(const std::vector<std::string>& roots, const FileFilters& filters, bool subfolders,
                               bool hidden, size_t limit, const std::atomic<bool>* cancel) {
-  return Walk(filters, subfolders, hidden, limit, cancel).run(roots);
+  Walk w(filters, subfolders, hidden, limit, cancel);
+  if (!w.run(roots)) return {};
+  std::vector<std::string> found = w.paths();
+  if (w.roots() > 1) {
+    // Files reached twice (only through overlapping roots) count once.
+    std::sort(found.begin(), found.end(), PathLess{});
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+  }
+  if (found.size() > limit) found.resize(limit);
+  return found;
 }
 
-// One item of the file list.
+// One item of the file list: a file the walk found (its path kept by the
+// walk), or a target of its own.
 struct ScanItem {
+  const std::string* walked = nullptr;
   FileTarget target;
   std::optional<std::set<uint64_t>> lines;
+  Slot* slot = nullptr;  // where a helper may search it ahead
+
+  const std::string* path() const { return walked ? walked : target.path ? &*target.path : nullptr; }
 };
 
 ScanOutcome failed(Text text) { return ScanOutcome{ScanOutcome::Kind::Failed, {}, std::move(text)}; }
 ScanOutcome cancelled_outcome() { return ScanOutcome{ScanOutcome::Kind::Cancelled, {}, {}}; }
 
+// The display form differs from a path only for bad bytes and the
+// extended-length prefixes of foreign paths.
+bool shown_as_is(const std::string& path) { return utf8_is_valid(path) && !path.starts_with("\\\\?\\"); }
+
 FileTarget disk_target(std::string path) {
   FileTarget t;
-  // The display form differs from a path only for bad bytes and the
-  // extended-length prefixes of foreign paths.
-  t.display = utf8_is_valid(path) && !path.starts_with("\\\\?\\") ? path : display_path(path);
+  t.display = shown_as_is(path) ? path : display_path(path);
   t.path = std::move(path);
   return t;
 }
+
+FileTarget target_of(const ScanItem& item) { return item.walked ? disk_target(*item.walked) : item.target; }
 
 }  // namespace
 
@@ -495,27 +567,19 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
   return true;
 }
 
-// One file searched ahead of its turn, into a group of its own.
-struct Prefetched {
-  bool skipped = false;
-  std::optional<Failure> error;
-  SearchGroup alone;
-};
-
 // Helper threads that read and search files from disk ahead of the in-order
-// merge, so that the results stay in list order and the group limits apply
-// exactly as in a single pass: a file whose own search could have met a limit
-// of the group is searched again in its turn.
-class Prefetcher {
+// merge, each file into a group of its own, so that the results stay in list
+// order and the group limits apply exactly as in a single pass: a file whose
+// own search could have met a limit of the group is searched again in its
+// turn. Files are offered in runs (a folder's files as soon as the walk has
+// read the folder, or the whole list at once); each is searched once, by a
+// helper or by the merge, whichever takes it first.
+class SearchAhead {
  public:
-  Prefetcher(const FileSearch& search, const std::vector<ScanItem>& items, const std::vector<bool>& in_turn,
-             size_t total, const SearchGroup& group, unsigned threads)
-      : cancel_(search.cancel),
-        search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_},
-        items_(items),
-        in_turn_(in_turn),
-        total_(total),
-        slots_(total) {
+  enum class Turn { Mine, Ready, Cancelled };
+
+  SearchAhead(const FileSearch& search, const SearchGroup& group, unsigned threads)
+      : cancel_(search.cancel), search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_} {
     proto_.one_entry_per_line = group.one_entry_per_line;
     proto_.line_filter = group.line_filter;
     for (unsigned i = 0; i < threads; ++i) {
@@ -529,114 +593,144 @@ class Prefetcher {
 
   // False when not one helper could be started.
   bool running() const { return !workers_.empty(); }
+
   // Work still running is abandoned: its reads and searches stop at their
   // next check.
-  ~Prefetcher() {
+  ~SearchAhead() {
     abandon_.store(true);
     {
       std::lock_guard guard(lock_);
     }
+    more_.notify_all();
     room_.notify_all();
     for (auto& t : workers_) t.join();
   }
 
-  // The prefetched result of item i (waits for it), or none when item i is
-  // to be searched in its turn or the scan was cancelled.
-  std::optional<Prefetched> take(size_t i) {
-    consumed_.store(i + 1);
-    // Helpers held back by the window are let go in batches, and whenever
-    // the merge has to wait.
-    Slot& slot = slots_[i];
-    const bool must_wait = !in_turn_[i] && !slot.ready.load();
-    if ((i % kBatch == 0 || must_wait) && waiting_room_.load()) {
+  // Hands the helpers `count` slots (from any thread); slots without a path
+  // are passed over.
+  void offer(Slot* slots, size_t count) {
+    if (!count) return;
+    {
       std::lock_guard guard(lock_);
-      room_.notify_all();
+      runs_.push_back({slots, count});
     }
-    if (in_turn_[i]) return std::nullopt;
-    if (must_wait) {
+    more_.notify_one();
+  }
+
+  // The merge's turn at `slot`: Mine when no helper took it (the merge now
+  // searches it itself), Ready when a helper's result is there (waiting for
+  // it when needed), Cancelled when the scan was cancelled meanwhile.
+  Turn take(Slot& slot) {
+    uint8_t state = Slot::kFree;
+    if (slot.state.compare_exchange_strong(state, Slot::kTaken)) return Turn::Mine;
+    if (state != Slot::kReady) {
       std::unique_lock guard(lock_);
-      waiting_for_.store(i);
-      while (!slot.ready.load()) {
-        if (cancel_.load()) return std::nullopt;
+      waiting_for_.store(&slot);
+      while (slot.state.load() != Slot::kReady) {
+        if (cancel_.load()) {
+          waiting_for_.store(nullptr);
+          return Turn::Cancelled;
+        }
         ready_.wait_for(guard, std::chrono::milliseconds(20));
       }
-      waiting_for_.store(SIZE_MAX);
+      waiting_for_.store(nullptr);
     }
-    pending_.fetch_sub(slot.result.alone.bytes);
-    return std::move(slot.result);
+    if (slot.full) {
+      pending_.fetch_sub(slot.full->alone.bytes);
+      if (waiting_room_.load()) {
+        std::lock_guard guard(lock_);
+        room_.notify_all();
+      }
+    }
+    return Turn::Ready;
   }
 
  private:
-  // How far ahead of the merge the helpers may go: a large window of files,
-  // and at most this many bytes of results not merged yet (twice what one
-  // group may hold). A tight window would tie the helpers to the merge
-  // thread's turns on a busy machine.
-  static constexpr size_t kWindow = 65536;
+  // At most this many bytes of results wait for the merge (twice what one
+  // group may hold); a helper that finds more waits before its next file.
   static constexpr uint64_t kPendingBudget = 2 * kGroupByteLimit;
-  static constexpr size_t kBatch = 64;
+  // Slots a helper takes from a run at a time.
+  static constexpr size_t kChunk = 16;
 
-  bool may_go(size_t i) const {
-    return abandon_.load() || (i < consumed_.load() + kWindow && pending_.load() <= kPendingBudget);
-  }
-
-  struct Slot {
-    std::atomic<bool> ready{false};
-    Prefetched result;
+  struct Run {
+    Slot* slots;
+    size_t count;
   };
 
   void run() {
     pthread_setname_np(pthread_self(), kFindInFilesThreadName);
-    static const std::set<uint64_t> no_lines;
     ScanBuffer buffer;
     for (;;) {
-      const size_t i = next_.fetch_add(1);
-      if (i >= total_) return;
-      if (!may_go(i)) {
+      Slot* chunk = nullptr;
+      size_t n = 0;
+      {
         std::unique_lock guard(lock_);
-        waiting_room_.fetch_add(1);
-        room_.wait(guard, [&] { return may_go(i); });
-        waiting_room_.fetch_sub(1);
+        more_.wait(guard, [&] { return abandon_.load() || !runs_.empty(); });
+        if (abandon_.load()) return;
+        Run& r = runs_.front();
+        chunk = r.slots;
+        n = std::min(r.count, kChunk);
+        r.slots += n;
+        r.count -= n;
+        if (!r.count) runs_.pop_front();
       }
-      if (abandon_.load() || cancel_.load()) return;
-      if (in_turn_[i]) continue;
-      Prefetched out;
-      out.alone = proto_;
-      const ScanItem& item = items_[i];
-      const std::set<uint64_t>* filter = nullptr;
-      if (proto_.line_filter) filter = item.lines ? &*item.lines : &no_lines;
-      try {
-        auto r = search_item(search_, out.alone, item.target, std::nullopt, filter, buffer);
-        if (!r)
-          out.error = r.error();
-        else
-          out.skipped = !*r;
-      } catch (const std::exception& e) {  // out of memory: the scan ends with its text
-        out.error = failure_es(e.what());
-      }
-      pending_.fetch_add(out.alone.bytes);
-      slots_[i].result = std::move(out);
-      slots_[i].ready.store(true);
-      if (waiting_for_.load() == i) {
-        std::lock_guard guard(lock_);
-        ready_.notify_one();
+      for (size_t k = 0; k < n; ++k) {
+        Slot& slot = chunk[k];
+        if (!slot.path) continue;
+        if (pending_.load() > kPendingBudget) {
+          std::unique_lock guard(lock_);
+          waiting_room_.fetch_add(1);
+          room_.wait(guard, [&] { return abandon_.load() || pending_.load() <= kPendingBudget; });
+          waiting_room_.fetch_sub(1);
+        }
+        if (abandon_.load() || cancel_.load()) return;
+        uint8_t state = Slot::kFree;
+        if (!slot.state.compare_exchange_strong(state, Slot::kTaken)) continue;  // the merge has it
+        search(slot, buffer);
+        slot.state.store(Slot::kReady);
+        if (waiting_for_.load() == &slot) {
+          std::lock_guard guard(lock_);
+          ready_.notify_all();
+        }
       }
     }
   }
 
+  void search(Slot& slot, ScanBuffer& buffer) {
+    static const std::set<uint64_t> no_lines;
+    Prefetched out;
+    out.alone = proto_;
+    const std::set<uint64_t>* filter = nullptr;
+    if (proto_.line_filter) filter = slot.lines ? slot.lines : &no_lines;
+    try {
+      auto r = search_item(search_, out.alone, disk_target(*slot.path), std::nullopt, filter, buffer);
+      if (!r)
+        out.error = r.error();
+      else
+        out.skipped = !*r;
+    } catch (const std::exception& e) {  // out of memory: the scan ends with its text
+      out.error = failure_es(e.what());
+    }
+    const SearchGroup& g = out.alone;
+    if (!out.error && (out.skipped || (g.files.empty() && !g.limit_reached && g.hits == 0 && g.bytes == 0 &&
+                                       g.files_searched == 1))) {
+      slot.skipped = out.skipped;  // searched without a hit, or skipped
+      return;
+    }
+    pending_.fetch_add(g.bytes);
+    slot.full = std::make_unique<Prefetched>(std::move(out));
+  }
+
   const std::atomic<bool>& cancel_;  // the scan's
-  std::atomic<bool> abandon_{false};  // this prefetcher's, raised when it goes
+  std::atomic<bool> abandon_{false};  // this helper pool's, raised when it goes
   const FileSearch search_;
-  const std::vector<ScanItem>& items_;
-  const std::vector<bool>& in_turn_;
-  const size_t total_;
   SearchGroup proto_;
   std::mutex lock_;
+  std::condition_variable more_;
   std::condition_variable ready_;
   std::condition_variable room_;
-  std::vector<Slot> slots_;
-  std::atomic<size_t> next_{0};
-  std::atomic<size_t> consumed_{0};
-  std::atomic<size_t> waiting_for_{SIZE_MAX};
+  std::deque<Run> runs_;
+  std::atomic<Slot*> waiting_for_{nullptr};
   std::atomic<uint64_t> pending_{0};
   std::atomic<int> waiting_room_{0};
   std::vector<std::thread> workers_;
@@ -648,6 +742,14 @@ unsigned helper_threads(size_t files) {
   return static_cast<unsigned>(std::min<size_t>({cores, 12, files}));
 }
 
+// The display text of a file the walk found.
+void show_walked(std::string& shown, const std::string& path) {
+  if (shown_as_is(path))
+    shown.assign(path);
+  else
+    shown = display_path(path);
+}
+
 }  // namespace
 
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel) {
@@ -655,17 +757,42 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   SearchGroup& group = job.group;
   auto matcher = compile_search_query(group.query, group.flags);
   if (!matcher) return failed(matcher.text());
+  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel};
 
+  // The items, their slots and the walk (which keeps the paths of the files
+  // it found) outlive the helpers, which search the files while the walk
+  // goes on.
   std::vector<ScanItem> items;
+  std::unique_ptr<Slot[]> listed_slots;
+  std::optional<Walk> walk;
+  std::optional<SearchAhead> ahead;
   if (auto* folder = std::get_if<FolderScope>(&job.scope)) {
     struct stat st {};
     if (folder->path.empty() || lstat(folder->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
       return failed(spanish_only("Seleccione un directorio válido."));
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());
-    for (auto& path : walk_folder_filtered({folder->path}, *filters, folder->subfolders, folder->hidden,
-                                           kScanListLimit, &cancel))
-      items.push_back({disk_target(std::move(path)), std::nullopt});
+    if (const unsigned threads = helper_threads(kScanFileLimit)) {
+      ahead.emplace(search, group, threads);
+      if (!ahead->running()) ahead.reset();
+    }
+    Walk::Sink offer;
+    if (ahead)
+      offer = [&ahead](Folder& f) {
+        f.slots = std::make_unique<Slot[]>(f.entries.size());
+        for (size_t i = 0; i < f.entries.size(); ++i)
+          if (!f.entries[i].folder) f.slots[i].path = &f.entries[i].path;
+        ahead->offer(f.slots.get(), f.entries.size());
+      };
+    walk.emplace(*filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer));
+    if (walk->run({folder->path})) {
+      walk->visit_files([&](const std::string& path, Slot* slot) {
+        ScanItem item;
+        item.walked = &path;
+        item.slot = slot;
+        items.push_back(std::move(item));
+      });
+    }
   } else if (auto* projects = std::get_if<ProjectsScope>(&job.scope)) {
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());
@@ -673,12 +800,12 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     for (const auto& path : projects->paths) {
       if (items.size() >= kScanListLimit) break;
       if (!with_name_text(base_name(path), [&](std::string_view n) { return filters->accepts_file(n); })) continue;
-      if (seen.insert(path).second) items.push_back({disk_target(path), std::nullopt});
+      if (seen.insert(path).second) items.push_back({nullptr, disk_target(path), std::nullopt, nullptr});
     }
   } else {
     auto& files = std::get<FilesScope>(job.scope);
     group.line_filter = files.only_found_lines;
-    for (auto& f : files.files) items.push_back({std::move(f.target), std::move(f.lines)});
+    for (auto& f : files.files) items.push_back({nullptr, std::move(f.target), std::move(f.lines), nullptr});
   }
   if (cancel.load()) return cancelled_outcome();
 
@@ -697,26 +824,38 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   std::vector<std::optional<size_t>> open_of(total);
   std::vector<bool> in_turn(total, false);  // items the merge searches itself
   for (size_t i = 0; i < total; ++i) {
-    const FileTarget& t = items[i].target;
-    if (t.path) {
-      if (auto it = open_by_path.find(*t.path); it != open_by_path.end()) {
-        open_of[i] = it->second;
-        open_by_path.erase(it);
-      }
-    } else if (t.document) {
-      if (auto it = open_by_id.find(*t.document); it != open_by_id.end()) {
+    const ScanItem& item = items[i];
+    if (const std::string* path = item.path()) {
+      if (!open_by_path.empty())
+        if (auto it = open_by_path.find(*path); it != open_by_path.end()) {
+          open_of[i] = it->second;
+          open_by_path.erase(it);
+        }
+    } else if (item.target.document) {
+      if (auto it = open_by_id.find(*item.target.document); it != open_by_id.end()) {
         open_of[i] = it->second;
         open_by_id.erase(it);
       }
     }
-    in_turn[i] = open_of[i].has_value() || !t.path;
+    in_turn[i] = open_of[i].has_value() || !item.path();
   }
 
-  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel};
-  std::optional<Prefetcher> prefetch;
-  if (const unsigned threads = helper_threads(total)) {
-    prefetch.emplace(search, items, in_turn, total, group, threads);
-    if (!prefetch->running()) prefetch.reset();
+  // A list made without the walk goes to the helpers whole, in order.
+  if (!walk && total) {
+    if (const unsigned threads = helper_threads(total)) {
+      ahead.emplace(search, group, threads);
+      if (!ahead->running()) ahead.reset();
+    }
+    if (ahead) {
+      listed_slots = std::make_unique<Slot[]>(total);
+      for (size_t i = 0; i < total; ++i) {
+        Slot& slot = listed_slots[i];
+        if (!in_turn[i]) slot.path = items[i].path();
+        if (items[i].lines) slot.lines = &*items[i].lines;
+        items[i].slot = &slot;
+      }
+      ahead->offer(listed_slots.get(), total);
+    }
   }
 
   const std::set<uint64_t> no_lines;
@@ -727,15 +866,19 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     ScanItem& item = items[i];
     {
       std::lock_guard guard(progress.lock);
-      progress.current = item.target.display;
+      if (item.walked)
+        show_walked(progress.current, *item.walked);
+      else
+        progress.current = item.target.display;
       progress.files_done = finished;
       progress.files_total = total;
       progress.hits = group.hits;
     }
-    std::optional<Prefetched> ahead = prefetch ? prefetch->take(i) : std::nullopt;
+    std::optional<SearchAhead::Turn> turn;
+    if (ahead && item.slot) turn = ahead->take(*item.slot);
     if (cancel.load()) return cancelled_outcome();
     std::optional<std::string> text;
-    FileTarget target = item.target;
+    std::optional<FileTarget> target;
     if (const auto open = open_of[i]) {
       auto reply = std::make_shared<TextReply>();
       if (!channel.send(TextRequest{job.open_documents[*open], reply})) return cancelled_outcome();
@@ -747,26 +890,31 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       }
     }
     ++finished;
-    if (ahead) {
-      if (ahead->error) return failed(ahead->error->text);
-      if (ahead->skipped) {
-        ++group.skipped;
+    if (turn == SearchAhead::Turn::Ready && !in_turn[i]) {
+      Slot& slot = *item.slot;
+      if (!slot.full) {
+        if (slot.skipped)
+          ++group.skipped;
+        else
+          ++group.files_searched;  // no hit
         continue;
       }
-      const SearchGroup& alone = ahead->alone;
+      std::unique_ptr<Prefetched> ahead_result = std::move(slot.full);
+      if (ahead_result->error) return failed(ahead_result->error->text);
+      SearchGroup& alone = ahead_result->alone;
       if (!alone.limit_reached && group.hits + alone.hits <= kGroupHitLimit - 1 &&
           group.bytes + alone.bytes <= kGroupByteLimit) {
         // Within every limit on its own: the same as searching it now.
         group.files_searched += alone.files_searched;
         group.hits += alone.hits;
         group.bytes += alone.bytes;
-        for (auto& f : ahead->alone.files) group.files.push_back(std::move(f));
+        for (auto& f : alone.files) group.files.push_back(std::move(f));
         continue;
       }
     }
     const std::set<uint64_t>* filter = nullptr;
     if (group.line_filter) filter = item.lines ? &*item.lines : &no_lines;
-    auto searched = search_item(search, group, std::move(target),
+    auto searched = search_item(search, group, target ? std::move(*target) : target_of(item),
                                 text ? std::optional<std::string_view>(*text) : std::nullopt, filter, buffer);
     if (!searched) return failed(searched.text());
     if (!*searched) {

@@ -58,6 +58,14 @@ class ScannerTest : public ::testing::Test {
     return scan_for_matches(std::move(j), progress, channel);
   }
 
+  // A search whose group can take three more matches, each match a hit line.
+  ScanOutcome run_with_room_for_three_matches(std::string query) {
+    FindInFilesJob j = job(std::move(query));
+    j.group.one_entry_per_line = false;
+    j.group.hits = kGroupHitLimit - 3;
+    return run(std::move(j));
+  }
+
   std::string root_;
 };
 
@@ -290,10 +298,7 @@ TEST_F(ScannerTest, GroupLimitsApplyInListOrder) {
   // Files are searched ahead on several threads; the match limit must still
   // cut at the same match as one pass in list order would.
   for (int i = 0; i < 40; ++i) put("f" + std::to_string(100 + i) + ".txt", "x x\n");
-  FindInFilesJob j = job("x");
-  j.group.one_entry_per_line = false;
-  j.group.hits = kGroupHitLimit - 3;  // room for three more matches
-  ScanOutcome o = run(std::move(j));
+  ScanOutcome o = run_with_room_for_three_matches("x");
   ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished);
   EXPECT_TRUE(o.group.limit_reached);
   EXPECT_EQ(o.group.hits, kGroupHitLimit);
@@ -313,6 +318,34 @@ TEST_F(ScannerTest, GroupLimitsApplyInListOrder) {
   EXPECT_EQ(all.group.files.size(), 40u);
   EXPECT_TRUE(std::is_sorted(all.group.files.begin(), all.group.files.end(),
                              [](const ResultFile& a, const ResultFile& b) { return path_less(*a.path, *b.path); }));
+}
+
+TEST_F(ScannerTest, FilesSearchedWhileTheWalkGoesOnKeepListOrderAndLimits) {
+  // Files are searched as soon as their folder has been read, folders in
+  // whatever order the walk threads reach them; results, skips and the match
+  // limit must still follow the sorted list.
+  for (int k = 0; k < 8; ++k) {
+    put("d" + std::to_string(k) + ".txt", "x x\n");
+    for (int j = 0; j < 8; ++j) put("d" + std::to_string(k) + "/e" + std::to_string(j) + "/f.txt", "x x\n");
+  }
+  put("d3/e3/bin.dat", std::string("x\0", 2));
+  std::vector<std::string> listed = walk("*", true, false);
+  listed.erase(std::remove(listed.begin(), listed.end(), "d3/e3/bin.dat"), listed.end());
+  ASSERT_EQ(listed.size(), 72u);
+  ScanOutcome o = run(job("x"));
+  ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished);
+  EXPECT_EQ(o.group.skipped, 1u);
+  EXPECT_EQ(o.group.files_searched, 72u);
+  std::vector<std::string> found;
+  for (const auto& f : o.group.files) found.push_back(*f.path);
+  EXPECT_EQ(rel(found), listed);
+
+  ScanOutcome cut = run_with_room_for_three_matches("x");
+  ASSERT_EQ(cut.kind, ScanOutcome::Kind::Finished);
+  EXPECT_TRUE(cut.group.limit_reached);
+  found.clear();
+  for (const auto& f : cut.group.files) found.push_back(*f.path);
+  EXPECT_EQ(rel(found), (std::vector<std::string>{listed[0], listed[1]}));
 }
 
 TEST_F(ScannerTest, ListLimitMarksTheGroup) {
