@@ -38,6 +38,11 @@ std::string join_path(const std::string& folder, std::string_view name) {
 }
 
 
+struct FdCloser {
+  int fd;
+  ~FdCloser() { close(fd); }
+};
+
 struct PathLess {
   bool operator()(const std::string& a, const std::string& b) const { return path_less(a, b); }
 };
@@ -183,6 +188,7 @@ class Walk {
     return found;
   }
 
+  size_t found() const { return std::min(count_.load(), limit_); }
   size_t roots() const { return root_folders_.size() + root_files_.size(); }
 
  private:
@@ -261,50 +267,52 @@ class Walk {
   void read_folder(Folder& folder) {
     const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
+    const FdCloser closer{fd};
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
-      close(fd);
-      return;
-    }
+    if (fstat(fd, &st) != 0) return;
     {
       std::lock_guard guard(lock_);
-      if (!visited_.insert({st.st_dev, st.st_ino}).second) {  // reached before
-        close(fd);
-        return;
-      }
-    }
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-      close(fd);
-      return;
+      if (!visited_.insert({st.st_dev, st.st_ino}).second) return;  // reached before
     }
     const size_t depth = folder.depth + 1;
-    while (dirent* d = readdir(dir)) {
-      if (cancelled() || full()) break;
-      const char* n = d->d_name;
-      if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-      unsigned char type = d->d_type;
-      if (type == DT_UNKNOWN) {
-        struct stat entry {};
-        if (fstatat(fd, n, &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        type = S_ISREG(entry.st_mode) ? DT_REG : S_ISDIR(entry.st_mode) ? DT_DIR : DT_LNK;
-      }
-      const std::string_view name(n);
-      if (type == DT_REG) {
-        if (!with_name_text(name, [&](std::string_view t) { return filters_.accepts_file(t); })) continue;
-        folder.entries.push_back({join_path(folder.path, name), nullptr});
-        ++count_;
-      } else if (type == DT_DIR) {  // links, FIFOs, sockets and devices are passed over
-        if (!subfolders_) continue;
-        if (!hidden_ && name.starts_with(".")) continue;
-        if (with_name_text(name, [&](std::string_view t) { return filters_.excludes_folder(t, depth); })) continue;
-        auto sub = std::make_unique<Folder>();
-        sub->path = join_path(folder.path, name);
-        sub->depth = depth;
-        folder.entries.push_back({std::string(), std::move(sub)});
+    // The entries come in batches straight from the system; a read error
+    // ends the folder with what was read.
+    alignas(dirent64) char batch[32768];
+    for (;;) {
+      const ssize_t got = getdents64(fd, batch, sizeof batch);
+      if (got <= 0) break;
+      for (ssize_t at = 0; at < got;) {
+        const auto* d = reinterpret_cast<const dirent64*>(batch + at);
+        at += d->d_reclen;
+        if (cancelled() || full()) return sort_entries(folder);
+        const char* n = d->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN) {
+          struct stat entry {};
+          if (fstatat(fd, n, &entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
+          type = S_ISREG(entry.st_mode) ? DT_REG : S_ISDIR(entry.st_mode) ? DT_DIR : DT_LNK;
+        }
+        const std::string_view name(n);
+        if (type == DT_REG) {
+          if (!with_name_text(name, [&](std::string_view t) { return filters_.accepts_file(t); })) continue;
+          folder.entries.push_back({join_path(folder.path, name), nullptr});
+          ++count_;
+        } else if (type == DT_DIR) {  // links, FIFOs, sockets and devices are passed over
+          if (!subfolders_) continue;
+          if (!hidden_ && name.starts_with(".")) continue;
+          if (with_name_text(name, [&](std::string_view t) { return filters_.excludes_folder(t, depth); })) continue;
+          auto sub = std::make_unique<Folder>();
+          sub->path = join_path(folder.path, name);
+          sub->depth = depth;
+          folder.entries.push_back({std::string(), std::move(sub)});
+        }
       }
     }
-    closedir(dir);
+    sort_entries(folder);
+  }
+
+  static void sort_entries(Folder& folder) {
     std::sort(folder.entries.begin(), folder.entries.end(),
               [&folder](const Folder::Entry& a, const Folder::Entry& b) { return folder.name(a) < folder.name(b); });
   }
@@ -467,18 +475,16 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
   // are not searched through.
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
+  const FdCloser closer{fd};
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (static_cast<uint64_t>(st.st_size) > size_limit) return std::nullopt;
   // The buffer keeps its size between files (only growing up to
   // kScanKeptBuffer), so a file costs no allocation once a larger one was
-  // read; it is grown to the size the handle reports, and a file that grows
-  // meanwhile goes on in blocks up to the limit. A buffer grown past the kept
-  // size for one large file is given back before the next.
+  // read; it is grown to the size the handle reports, and the file is read
+  // up to that size (one that reports none, until its end, in blocks up to
+  // the limit). A buffer grown past the kept size for one large file is given
+  // back before the next.
   std::string& bytes = buffer.bytes;
   const auto reported = static_cast<size_t>(st.st_size);
   if (bytes.size() > kScanKeptBuffer && reported <= kScanKeptBuffer) std::string().swap(bytes);
@@ -511,6 +517,9 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
     if (used > size_limit) return std::nullopt;
     if (cancel && cancel->load(std::memory_order_relaxed)) return std::nullopt;
     if (binary_so_far(used)) return std::nullopt;
+    // A file read whole at the size its handle reported needs no read that
+    // finds the end (a file that reports no size is read until the end).
+    if (used == reported && reported != 0) break;
   }
   if (mark == Mark::Unknown) {  // shorter than a mark
     mark = Mark::None;
@@ -786,6 +795,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       };
     walk.emplace(*filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer));
     if (walk->run({folder->path})) {
+      items.reserve(walk->found());
       walk->visit_files([&](const std::string& path, Slot* slot) {
         ScanItem item;
         item.walked = &path;
