@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <new>
 #include <system_error>
 
 #include "src/encodings.h"
@@ -72,6 +73,7 @@ struct Slot {
   std::atomic<uint8_t> state{kFree};          // taken by a helper or by the in-order merge
   // A file searched without hits, or skipped, keeps no group.
   bool skipped = false;
+  bool out_of_memory = false;
   std::unique_ptr<Prefetched> full;
 };
 
@@ -726,8 +728,14 @@ class SearchAhead {
       slot.skipped = out.skipped;  // searched without a hit, or skipped
       return;
     }
-    pending_.fetch_add(g.bytes);
-    slot.full = std::make_unique<Prefetched>(std::move(out));
+    const uint64_t bytes = g.bytes;
+    try {
+      slot.full = std::make_unique<Prefetched>(std::move(out));
+    } catch (const std::bad_alloc&) {
+      slot.out_of_memory = true;  // the merge ends the scan with this
+      return;
+    }
+    pending_.fetch_add(bytes);
   }
 
   const std::atomic<bool>& cancel_;  // the scan's
@@ -902,6 +910,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     ++finished;
     if (turn == SearchAhead::Turn::Ready && !in_turn[i]) {
       Slot& slot = *item.slot;
+      if (slot.out_of_memory) return failed(spanish_only(std::bad_alloc().what()));
       if (!slot.full) {
         if (slot.skipped)
           ++group.skipped;
