@@ -1,5 +1,6 @@
 // Find in files over a large real tree, next to grep -r and ripgrep on the
-// same tree and pattern in the same run: the scan alone, and the whole path
+// same tree and pattern in the same run: the scan alone, the folder walk alone
+// (next to ripgrep listing the tree), and the whole path
 // of the Find dialog's Find All, from the action to the last result
 // published in the results panel (the window layer is the recording fake), and
 // the scans paired with ripgrep's run for run. The tree is $PELLUCOR_BENCH_TREE, or
