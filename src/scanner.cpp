@@ -38,7 +38,6 @@ std::string join_path(const std::string& folder, std::string_view name) {
   return out;
 }
 
-
 struct FdCloser {
   int fd;
   ~FdCloser() { close(fd); }
@@ -781,6 +780,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   // goes on.
   std::vector<ScanItem> items;
   std::unique_ptr<Slot[]> listed_slots;
+  std::optional<FileFilters> walk_filters;
   std::optional<Walk> walk;
   std::optional<SearchAhead> ahead;
   if (auto* folder = std::get_if<FolderScope>(&job.scope)) {
@@ -789,6 +789,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       return failed(spanish_only("Seleccione un directorio válido."));
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());
+    walk_filters = std::move(*filters);
     if (const unsigned threads = helper_threads(kScanFileLimit)) {
       ahead.emplace(search, group, threads);
       if (!ahead->running()) ahead.reset();
@@ -801,7 +802,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
           if (!f.entries[i].folder) f.slots[i].path = &f.entries[i].path;
         ahead->offer(f.slots.get(), f.entries.size());
       };
-    walk.emplace(*filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer));
+    walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer));
     if (walk->run({folder->path})) {
       items.reserve(walk->found());
       walk->visit_files([&](const std::string& path, Slot* slot) {
