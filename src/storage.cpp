@@ -12,7 +12,9 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "host/host.h"
 #include "src/utf8.h"
@@ -151,20 +153,27 @@ Result<LoadedFile> load_document_file(const std::string& path, std::optional<Enc
 
 namespace {
 
-// The blocks of a stream and their digest: each block is read into one of a
-// few buffers and hashed on a thread of its own while the caller checks it
-// and hands it on, so that the digest costs the caller no time. Without that
-// thread the blocks are hashed in line, as are those of a file of one block
-// (the thread and the further buffers would cost more than they save), and
-// a buffer is only made as large as the file needs, when it is first used.
-class HashedBlocks {
+// The blocks of a file and their digest, read ahead: a thread of its own
+// reads each block into one of a few buffers and hashes it, while the caller
+// checks the blocks already read and hands them on; so reading and hashing
+// cost the caller no time, and the reading starts before the caller is ready
+// for the first block. A file of one block is read and hashed in line (the
+// thread would cost more than it saves). Buffers are made when first used, and
+// only as large as the file needs. Each block lies at kCarryRoom in its
+// buffer, so that the start of a character cut by the block before can be
+// put in front of it.
+class BlockReader {
  public:
-  explicit HashedBlocks(uint64_t file_size)
-      : block_(static_cast<size_t>(std::min<uint64_t>(kStreamBlock, file_size)) + 4) {
-    for (size_t i = 0; i < kBuffers; ++i) free_.push_back(i);
-    if (file_size > kStreamBlock) threaded_ = spawn_named_thread("pellucor-digest", [this] { run(); }, thread_);
+  static constexpr size_t kCarryRoom = 4;
+
+  BlockReader(int fd, uint64_t file_size)
+      : fd_(fd),
+        size_(file_size),
+        block_(static_cast<size_t>(std::min<uint64_t>(kStreamBlock, file_size))),
+        slots_(static_cast<size_t>(std::clamp<uint64_t>((file_size + kStreamBlock - 1) / kStreamBlock, 2, kAhead))) {
+    if (file_size > kStreamBlock) threaded_ = spawn_named_thread("pellucor-read", [this] { run(); }, thread_);
   }
-  ~HashedBlocks() {
+  ~BlockReader() {
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
@@ -172,76 +181,95 @@ class HashedBlocks {
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
   }
-  HashedBlocks(const HashedBlocks&) = delete;
-  HashedBlocks& operator=(const HashedBlocks&) = delete;
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
 
-  // A buffer no block being hashed uses, holding `carried` bytes of `from`'s
-  // end at its start.
-  std::string& next(const std::string* from, size_t from_end, size_t carried) {
-    size_t i;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return !free_.empty(); });
-      i = free_.front();
-      free_.pop_front();
-    }
-    std::string& buffer = buffers_[i];
-    if (buffer.size() < block_) buffer.resize(block_);
-    if (carried) std::memcpy(buffer.data(), from->data() + from_end - carried, carried);
-    return buffer;
-  }
-  // The fresh bytes of a buffer that next() gave, to be hashed in order.
-  void hash(const std::string& buffer, size_t offset, size_t length) {
-    const size_t i = static_cast<size_t>(&buffer - buffers_.data());
+  struct Block {
+    char* data;    // the buffer; the block's bytes start at kCarryRoom
+    ssize_t read;  // what the read gave: 0 at an early end, negative on an error
+  };
+  // Block `index` (0, 1, ... in order), waiting for it to be read. The
+  // caller hands back each block with release() once done with it, and holds
+  // at most two at a time.
+  Block take(size_t index) {
     if (!threaded_) {
-      sha_.update(std::string_view(buffer).substr(offset, length));
-      free_.push_back(i);
-      return;
+      Slot& slot = slots_[index % slots_.size()];
+      make_room(slot);
+      slot.read = read_retrying(slot.data.get() + kCarryRoom, static_cast<size_t>(std::min<uint64_t>(block_, size_ - done_)));
+      if (slot.read > 0) {
+        sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(slot.read)));
+        done_ += static_cast<uint64_t>(slot.read);
+      }
+      return {slot.data.get(), slot.read};
     }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return published_ > index; });
+    Slot& slot = slots_[index % slots_.size()];
+    return {slot.data.get(), slot.read};
+  }
+  void release(size_t index) {
+    if (!threaded_) return;
     {
       std::lock_guard lock(mutex_);
-      jobs_.push_back({i, offset, length});
+      released_ = std::max(released_, index + 1);
     }
     changed_.notify_all();
   }
-  // The digest of everything hashed, once the thread has caught up.
+  // The digest of everything read, once the thread has read it all.
   Sha256 finish() {
-    if (threaded_) {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return jobs_.empty() && !busy_; });
-    }
+    if (thread_.joinable()) thread_.join();
     return finish_sha256(sha_);
   }
 
  private:
-  static constexpr size_t kBuffers = 4;
-  struct Job {
-    size_t buffer, offset, length;
+  static constexpr uint64_t kAhead = 16;  // blocks read ahead at most
+  struct Slot {
+    std::unique_ptr<char[]> data;
+    ssize_t read = 0;
   };
+  void make_room(Slot& slot) {
+    if (!slot.data) slot.data.reset(new char[kCarryRoom + block_]);
+  }
+  ssize_t read_retrying(char* into, size_t want) {
+    ssize_t got;
+    do got = ::read(fd_, into, want);
+    while (got < 0 && errno == EINTR);
+    return got;
+  }
   void run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;
-      Job job = jobs_.front();
-      jobs_.pop_front();
-      busy_ = true;
-      lock.unlock();
-      sha_.update(std::string_view(buffers_[job.buffer]).substr(job.offset, job.length));
-      lock.lock();
-      busy_ = false;
-      free_.push_back(job.buffer);
+    uint64_t& done = done_;
+    for (size_t index = 0; done < size_; ++index) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || index < released_ + slots_.size(); });
+        if (stop_) return;
+      }
+      Slot& slot = slots_[index % slots_.size()];
+      make_room(slot);
+      const ssize_t got = read_retrying(slot.data.get() + kCarryRoom, static_cast<size_t>(std::min<uint64_t>(block_, size_ - done)));
+      if (got > 0) {
+        sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(got)));
+        done += static_cast<uint64_t>(got);
+      }
+      {
+        std::lock_guard lock(mutex_);
+        slot.read = got;
+        published_ = index + 1;
+      }
       changed_.notify_all();
+      if (got <= 0) return;
     }
   }
+  int fd_;
+  uint64_t size_;
   size_t block_;
-  std::array<std::string, kBuffers> buffers_;
+  std::vector<Slot> slots_;
   Sha256Stream sha_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<size_t> free_;
-  std::deque<Job> jobs_;
-  bool busy_ = false;
+  uint64_t done_ = 0;     // bytes read
+  size_t published_ = 0;  // blocks read
+  size_t released_ = 0;   // blocks the caller is done with
   bool stop_ = false;
   bool threaded_ = false;
   std::thread thread_;
@@ -268,45 +296,65 @@ struct EolFinder {
 
 }  // namespace
 
-std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
-                                                      bool ascii_as_utf8, std::optional<uint64_t> limit,
-                                                      const std::function<bool(std::string_view)>& put) {
-  if (encoding && encoding->kind != EncodingKind::Utf8 && encoding->kind != EncodingKind::Utf8Bom) return std::nullopt;
+struct Utf8FileStream::Opened {
+  std::string canonical;
+  int fd = -1;
+  uint64_t size = 0;
+  std::optional<Encoding> encoding;
+  bool ascii_as_utf8 = false;
+  std::unique_ptr<BlockReader> blocks;
+  ~Opened() {
+    blocks.reset();  // its thread reads from the file
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Utf8FileStream::Utf8FileStream(const std::string& path, std::optional<Encoding> encoding, bool ascii_as_utf8,
+                               std::optional<uint64_t> limit) {
+  if (encoding && encoding->kind != EncodingKind::Utf8 && encoding->kind != EncodingKind::Utf8Bom) return;
   auto canonical = canonical_path(path);
-  if (!canonical) return std::nullopt;
-  const int fd = ::open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  if (!canonical) return;
+  auto opened = std::make_unique<Opened>();
+  opened->fd = ::open(canonical->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (opened->fd < 0) return;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return std::nullopt;
-  const auto size = static_cast<uint64_t>(st.st_size);
-  if (limit && size > *limit) return std::nullopt;  // read up to the limit, to a line end
+  if (::fstat(opened->fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+  opened->size = static_cast<uint64_t>(st.st_size);
+  if (limit && opened->size > *limit) return;  // read up to the limit, to a line end
+  opened->canonical = std::move(*canonical);
+  opened->encoding = encoding;
+  opened->ascii_as_utf8 = ascii_as_utf8;
+  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size);
+  opened_ = std::move(opened);
+}
+
+Utf8FileStream::~Utf8FileStream() = default;
+
+std::optional<StreamedFile> Utf8FileStream::run(const std::function<bool(std::string_view)>& put) {
+  if (!opened_) return std::nullopt;
+  std::unique_ptr<Opened> opened = std::move(opened_);  // read once
+  const std::optional<Encoding>& encoding = opened->encoding;
+  const uint64_t size = opened->size;
+  BlockReader& blocks = *opened->blocks;
 
   // Detection reads the same bytes as plain UTF-8 unless they begin with a
   // byte-order mark (UTF-8's is left out of the text, as decoding does) or are
   // all ASCII where ASCII counts as the ANSI code page.
-  bool ascii_is_ansi = !encoding && !ascii_as_utf8 && ansi_code_page() != 65001;
+  bool ascii_is_ansi = !encoding && !opened->ascii_as_utf8 && ansi_code_page() != 65001;
   bool marked = encoding && encoding->kind == EncodingKind::Utf8Bom;
-  HashedBlocks blocks(size);
-  const std::string* last = nullptr;
-  size_t last_end = 0;
-  size_t carried = 0;  // the start of a character cut by the last block
+  const char* last = nullptr;  // the end of the block before
+  size_t carried = 0;          // the start of a character cut by the block before
   uint64_t read_so_far = 0;
   bool ascii = true;
   EolFinder eol;
-  while (read_so_far < size) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(kStreamBlock, size - read_so_far));
-    std::string& block = blocks.next(last, last_end, carried);
-    ssize_t got;
-    do got = ::read(fd, block.data() + carried, want);
-    while (got < 0 && errno == EINTR);
-    blocks.hash(block, carried, got > 0 ? static_cast<size_t>(got) : 0);
-    if (got <= 0) break;  // an error, or a file that shrank: read whole instead
-    const std::string_view fresh(block.data() + carried, static_cast<size_t>(got));
-    std::string_view bytes(block.data(), carried + static_cast<size_t>(got));
+  for (size_t index = 0; read_so_far < size; ++index) {
+    const BlockReader::Block block = blocks.take(index);
+    char* const fresh_start = block.data + BlockReader::kCarryRoom;
+    if (carried) std::memcpy(fresh_start - carried, last - carried, carried);
+    if (index > 0) blocks.release(index - 1);
+    if (block.read <= 0) break;  // an error, or a file that shrank: read whole instead
+    const std::string_view fresh(fresh_start, static_cast<size_t>(block.read));
+    std::string_view bytes(fresh_start - carried, carried + fresh.size());
     if (read_so_far == 0) {
       if ((!encoding || marked) && fresh.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
@@ -316,7 +364,7 @@ std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, s
         return std::nullopt;
       }
     }
-    read_so_far += static_cast<uint64_t>(got);
+    read_so_far += fresh.size();
     const size_t end = read_so_far < size ? whole_characters_end(bytes) : bytes.size();
     const std::string_view whole = bytes.substr(0, end);
     if (!is_utf8(whole)) return std::nullopt;
@@ -325,17 +373,23 @@ std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, s
     eol.feed(whole);
     if (!whole.empty() && !put(whole)) return std::nullopt;
     carried = bytes.size() - end;
-    last = &block;
-    last_end = static_cast<size_t>(bytes.data() + bytes.size() - block.data());
+    last = bytes.data() + bytes.size();
   }
   if (read_so_far != size || carried != 0 || (ascii_is_ansi && ascii)) return std::nullopt;
-  if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
   StreamedFile out;
-  out.disk.path = std::move(*canonical);
-  out.disk.encoding = marked ? Encoding::utf8_bom() : Encoding::utf8();
   out.disk.sha256 = blocks.finish();
+  struct stat st;
+  if (::fstat(opened->fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
+  out.disk.path = std::move(opened->canonical);
+  out.disk.encoding = marked ? Encoding::utf8_bom() : Encoding::utf8();
   out.eol = eol.finish();
   return out;
+}
+
+std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
+                                                      bool ascii_as_utf8, std::optional<uint64_t> limit,
+                                                      const std::function<bool(std::string_view)>& put) {
+  return Utf8FileStream(path, encoding, ascii_as_utf8, limit).run(put);
 }
 
 Result<DiskState> save_document_file(const std::string& path, std::string_view text, const Encoding& encoding,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,23 @@ struct StreamedFile {
 std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
                                                       bool ascii_as_utf8, std::optional<uint64_t> limit,
                                                       const std::function<bool(std::string_view)>& put);
+
+// The same, in two steps: the file is opened and its reading starts when the
+// stream is made (so that it goes on while the caller gets ready for the
+// text), and run() hands the blocks to `put` and gives the result, once.
+class Utf8FileStream {
+ public:
+  Utf8FileStream(const std::string& path, std::optional<Encoding> encoding, bool ascii_as_utf8,
+                 std::optional<uint64_t> limit);
+  ~Utf8FileStream();
+  Utf8FileStream(const Utf8FileStream&) = delete;
+  Utf8FileStream& operator=(const Utf8FileStream&) = delete;
+  std::optional<StreamedFile> run(const std::function<bool(std::string_view)>& put);
+
+ private:
+  struct Opened;
+  std::unique_ptr<Opened> opened_;
+};
 
 // Encodes (unless UTF-8) and writes atomically against `expected`.
 Result<DiskState> save_document_file(const std::string& path, std::string_view text, const Encoding& encoding,

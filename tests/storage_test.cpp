@@ -129,6 +129,14 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
       {"a mark, then a bad byte", "\xEF\xBB\xBF" "caf\xE9", 0},
       {"UTF-16 LE", std::string("\xFF\xFE\x41\x00", 4), 0},
       {"Latin-1", "caf\xE9 cr\xE8me", 0},
+      // More blocks than are read ahead, so the buffers go round more than
+      // once, with a character cut at every edge.
+      {"a character across each of 19 edges", [&] {
+         std::string t;
+         for (int i = 1; i <= 19; ++i) t += std::string(static_cast<size_t>(i) * block - 1 - t.size(), 'a') + "\xE2\x82\xAC";
+         return t + "\n";
+       }(), 2},
+      {"a bad byte in the eighteenth block", std::string(17 * block + 5, 'a') + "\xC3(", 0},
   };
   for (const Case& c : cases) {
     put("f.txt", c.bytes);

@@ -334,10 +334,10 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
   // other is read whole and decoded.
   const bool ascii_utf8 = ascii_as_utf8(state);
   const uint64_t size = file_size_within(path, limit);
+  // The file is read from here on, while the editor makes room for it.
+  Utf8FileStream stream(path, encoding, ascii_utf8, limit);
   auto loaded = load_into_spare(large_document(state, meta, size), size,
-                                [&](const std::function<bool(std::string_view)>& add) {
-                                  return stream_utf8_document_file(path, encoding, ascii_utf8, limit, add);
-                                });
+                                [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); });
   if (loaded) {
     ViewId spare = spare_view();
     attach_document(spare, *loaded->first);

@@ -167,11 +167,10 @@ bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> 
   // A UTF-8 file goes into a new editor document block by block; any other
   // is read whole and decoded.
   auto kept = kept_places(state, id);
+  const uint64_t size = file_size_within(path, limit);
+  Utf8FileStream stream(path, encoding, ascii_as_utf8, limit);  // read while the editor makes room
   auto streamed = replace_document_streamed(
-      state, id, file_size_within(path, limit),
-      [&](const std::function<bool(std::string_view)>& add) {
-        return stream_utf8_document_file(path, encoding, ascii_as_utf8, limit, add);
-      });
+      state, id, size, [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); });
   if (streamed) {
     finish_refresh(state, id, streamed->disk, stamp, go_to_end, kept);
     return true;
