@@ -43,6 +43,8 @@ const std::string& corpus_path() {
   return path;
 }
 
+// The rule run with PCRE2 where its expressions allow (range(0) 0), or on
+// the regular-expression bridge alone (1), as before PCRE2 was used.
 void FunctionList(benchmark::State& state) {
   std::ifstream in(corpus_path(), std::ios::binary);
   std::stringstream s;
@@ -53,16 +55,20 @@ void FunctionList(benchmark::State& state) {
     state.SkipWithError("no C++ rule");
     return;
   }
+  const auto engine = state.range(0) ? pellucor::FunctionEngine::BridgeOnly : pellucor::FunctionEngine::Fastest;
   size_t rows = 0;
   for (auto _ : state) {
-    auto tree = pellucor::run_function_parser(parser->value(), text);
+    auto tree = pellucor::run_function_parser(parser->value(), text, engine);
     if (!tree) {
       state.SkipWithError("the rule failed");
       return;
     }
     rows = tree->size();
   }
+  const auto engines = pellucor::function_parser_engines(parser->value());
   state.counters["rows"] = static_cast<double>(rows);
+  state.counters["expressions"] = static_cast<double>(engines.expressions);
+  state.counters["on_pcre2"] = static_cast<double>(state.range(0) ? 0 : engines.on_pcre2);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
@@ -87,9 +93,9 @@ void Ctags(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FunctionList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FunctionList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ctags)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-  return pellucor::bench::run_with_ratios(argc, argv, {{"FunctionList/real_time", "Ctags/real_time"}});
+  return pellucor::bench::run_with_ratios(argc, argv, {{"FunctionList/0/real_time", "Ctags/real_time"}, {"FunctionList/1/real_time", "Ctags/real_time"}});
 }

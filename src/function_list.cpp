@@ -2,12 +2,27 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "src/embedded.h"
 #include "src/regex_bridge.h"
+#include "src/regex_pcre2.h"
+#include "src/search_pcre2.h"
+#include "src/search_utf8.h"
 #include "src/xml_reader.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 namespace pellucor {
+
+// The bridge's expression, and the same expression for PCRE2 when its
+// meaning there is provably the bridge's.
+struct FunctionExpression {
+  BridgeRegex* bridge = nullptr;
+  std::shared_ptr<const Pcre2Pattern> pcre2;
+  ~FunctionExpression() { regex_free(bridge); }
+};
 
 namespace {
 
@@ -17,7 +32,13 @@ const Failure empty_expression() { return failure_es("Expresión de función vac
 Result<FunctionRegex> compile(const std::string& pattern) {
   BridgeRegex* re = regex_compile(pattern.data(), pattern.size(), 0, 1);
   if (!re) return failure_es(regex_last_error());
-  return FunctionRegex(re, [](const BridgeRegex* r) { regex_free(const_cast<BridgeRegex*>(r)); });
+  auto out = std::make_shared<FunctionExpression>();
+  out->bridge = re;
+  // Only the bridge's verdict on the pattern counts; a form PCRE2 would not
+  // take leaves the expression on the bridge.
+  if (auto form = pcre2_form(pattern, false, true))
+    if (auto compiled = compile_pcre2(*form, PCRE2_UTF)) out->pcre2 = std::move(*compiled);
+  return FunctionRegex(std::move(out));
 }
 
 // Compiles the `expr` of each child element named `element` of `parent`'s
@@ -80,16 +101,33 @@ bool inside(const std::vector<Span>* ranges, size_t pos) {
 
 class Runner {
  public:
-  explicit Runner(std::string_view text) : text_(text) {}
+  // PCRE2 is used on valid UTF-8 only (checked once here); on any other text
+  // the bridge gives its own answer, as it always did.
+  Runner(std::string_view text, FunctionEngine engine)
+      : text_(text), pcre2_(engine == FunctionEngine::Fastest && utf8_is_valid(text)) {}
 
   // The next match at or after `from` in the text cut at `end`. Each
   // expression keeps one matcher over the whole text, so the text is read
   // for it once, not at every search.
   Result<std::optional<Span>> find(const FunctionRegex& re, size_t from, size_t end) {
     if (from > end) return std::optional<Span>{};
+    // PCRE2 over the subject text[0, end) from `from` is the bridge's search
+    // in the text cut at `end`: what lies before `from` is seen by anchors
+    // and word boundaries, nothing after `end` is seen. Positions inside a
+    // character, which the bridge refuses, stay with it.
+    if (pcre2_ && re->pcre2 && is_char_start(text_, from) && end <= text_.size() && is_char_start(text_, end) &&
+        !off_pcre2_.count(re.get())) {
+      size_t s = 0, e = 0;
+      const int rc = pcre2_find(*re->pcre2, text_.substr(0, end), from, s, e, PCRE2_NO_UTF_CHECK);
+      if (rc == 0) return std::optional<Span>{};
+      if (rc > 0) return std::optional<Span>{Span{s, e}};
+      // Past PCRE2's own limits the bridge answers, as it would have, and
+      // keeps the expression from here on.
+      off_pcre2_.insert(re.get());
+    }
     auto m = matchers_.find(re.get());
     if (m == matchers_.end()) {
-      BridgeRegexMatcher* made = regex_matcher_new(re.get(), text_.data(), text_.size(), nullptr, 0);
+      BridgeRegexMatcher* made = regex_matcher_new(re->bridge, text_.data(), text_.size(), nullptr, 0);
       if (!made) return failure_es(regex_last_error());
       m = matchers_.emplace(re.get(), MatcherHandle(made)).first;
     }
@@ -259,7 +297,9 @@ class Runner {
   };
   using MatcherHandle = std::unique_ptr<BridgeRegexMatcher, FreeMatcher>;
   std::string_view text_;
-  std::map<const BridgeRegex*, MatcherHandle> matchers_;
+  bool pcre2_ = false;
+  std::set<const FunctionExpression*> off_pcre2_;
+  std::map<const FunctionExpression*, MatcherHandle> matchers_;
   std::vector<Collected> entries_;
 };
 
@@ -367,8 +407,34 @@ Result<FunctionParser> parse_function_parser(std::string_view xml) {
   return out;
 }
 
-Result<FunctionTree> run_function_parser(const FunctionParser& parser, std::string_view text) {
-  Runner run(text);
+FunctionEngineCount function_parser_engines(const FunctionParser& parser) {
+  std::set<const FunctionExpression*> all;
+  auto add = [&all](const FunctionRegex& re) {
+    if (re) all.insert(re.get());
+  };
+  auto add_rule = [&](const FunctionRule& rule) {
+    add(rule.main);
+    for (const auto& re : rule.names) add(re);
+    for (const auto& re : rule.class_names) add(re);
+  };
+  add(parser.comment);
+  if (parser.function) add_rule(*parser.function);
+  if (parser.class_rule) {
+    add(parser.class_rule->main);
+    for (const auto& re : parser.class_rule->class_names) add(re);
+    add(parser.class_rule->symbols);
+    add(parser.class_rule->open);
+    add_rule(parser.class_rule->members);
+  }
+  FunctionEngineCount count;
+  count.expressions = all.size();
+  for (const auto* re : all) count.on_pcre2 += re->pcre2 ? 1 : 0;
+  return count;
+}
+
+Result<FunctionTree> run_function_parser(const FunctionParser& parser, std::string_view text,
+                                         FunctionEngine engine) {
+  Runner run(text, engine);
   std::vector<Span> comments;
   if (parser.comment) {
     auto c = run.comment_ranges(parser.comment);

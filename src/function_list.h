@@ -9,10 +9,12 @@
 // document's UTF-8 text into a FunctionTree.
 //
 // Expressions are Perl syntax, case-insensitive, "." matching line breaks
-// unless the pattern's own modifiers say otherwise. Every search is bounded by
-// the regular-expression engine's match limits; a runaway expression ends the
-// run with the engine's message instead of freezing the program. Failures are
-// Spanish-only texts.
+// unless the pattern's own modifiers say otherwise, with the meaning the
+// regular-expression bridge gives them. Each one whose meaning PCRE2 shares
+// exactly (src/regex_pcre2.h) also runs on PCRE2 over valid UTF-8 text, with
+// the same matches. Every search is bounded by the engines' match limits; a
+// runaway expression ends the run with the bridge's message instead of
+// freezing the program. Failures are Spanish-only texts.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +28,10 @@
 
 namespace pellucor {
 
-struct BridgeRegex;
+struct FunctionExpression;
 
 // A compiled expression, shared by copies of the parser.
-using FunctionRegex = std::shared_ptr<const BridgeRegex>;
+using FunctionRegex = std::shared_ptr<const FunctionExpression>;
 
 struct FunctionRule {
   FunctionRegex main;
@@ -76,6 +78,19 @@ std::optional<Result<FunctionParser>> builtin_function_parser(std::string_view k
 // The keys of the shipped rules.
 std::vector<std::string> builtin_function_parser_keys();
 
-Result<FunctionTree> run_function_parser(const FunctionParser& parser, std::string_view text);
+// Which engine runs the expressions: PCRE2 for those it takes (on valid
+// UTF-8 text), the bridge for the rest; or the bridge for all of them.
+enum class FunctionEngine { Fastest, BridgeOnly };
+
+Result<FunctionTree> run_function_parser(const FunctionParser& parser, std::string_view text,
+                                         FunctionEngine engine = FunctionEngine::Fastest);
+
+// How many distinct expressions the parser holds, and how many of them run
+// on PCRE2.
+struct FunctionEngineCount {
+  size_t expressions = 0;
+  size_t on_pcre2 = 0;
+};
+FunctionEngineCount function_parser_engines(const FunctionParser& parser);
 
 }  // namespace pellucor

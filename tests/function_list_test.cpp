@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -190,6 +191,110 @@ TEST(FunctionListParser, RunawayExpressionIsBounded) {
   EXPECT_LT(seconds, 30.0);
   if (tree) EXPECT_TRUE(tree->empty());
   else EXPECT_FALSE(tree.text().es.empty());
+}
+
+
+// Every shipped rule over every fixture, and over texts made to catch the
+// places where the engines could part (CR LF and lone CR line ends, line and
+// paragraph separators, non-ASCII names, empty lines, NUL, text cut mid-way,
+// text that is not UTF-8): PCRE2 where it runs must give the bridge's lists
+// and the bridge's errors.
+TEST(FunctionListEngines, PcreGivesTheBridgesLists) {
+  std::vector<std::string> texts;
+  for (const char* folder : {"/tests/fixtures/languages", "/tests/fixtures/function_list"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PELLUCOR_SOURCE_DIR) + folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      texts.push_back(s.str());
+    }
+  std::sort(texts.begin(), texts.end());
+  const size_t fixtures = texts.size();
+  auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+  };
+  for (size_t k = 0; k < fixtures; ++k) {
+    const std::string t = texts[k];
+    texts.push_back(replaced(t, "\n", "\r\n"));
+    texts.push_back(replaced(t, "\n", "\r"));
+    texts.push_back(replaced(t, "\n", "\n\n"));
+    texts.push_back(replaced(t, "\n", "\xE2\x80\xA8"));
+    texts.push_back(replaced(replaced(t, "(", " ( "), "{", "\n{\n"));
+    for (size_t cut : {t.size() / 3, t.size() / 2, t.size() - t.size() / 5}) texts.push_back(t.substr(0, cut));
+  }
+  const char* extra[] = {
+      "",
+      "\n\n\n",
+      "void größe(int ä) {\n}\nclass Ñandú {\n  int año() const { return 1; }\n};\n",
+      "def naïve(x):\n    pass\nclass Ärger:\n    def über(self):\n        pass\n",
+      "function ñandú() {}\nsub ÉTÉ {\n}\nproc 名前 {} {}\n[Sección]\nclé=1\n",
+      "int f(int a)\r\n{\r\n}\r\n\r\nint g()\r{\r}\r",
+      "int f()\x0c{\n}\xC2\x85int g() {\n}\xE2\x80\xA9int h(){}\n",
+      "int İf(int K) {\n}\nINT ſ() {}\nFUNCTION Kelvin() {}\n",
+      "int f() {\n}\n\xFF\xFEint g() {\n}\n",
+      "int f() {\n}\nint g\xC3",
+      "/* open comment\nint f() {\n}\n",
+      "\"int f() {\n}\n",
+  };
+  for (const char* e : extra) texts.push_back(e);
+  static const char with_nul[] = "int f() {\n}\n\0int g() {\n}\n";
+  texts.push_back(std::string(with_nul, sizeof with_nul - 1));
+  size_t on_pcre2 = 0;
+  for (const auto& key : builtin_function_parser_keys()) {
+    auto parser = builtin_function_parser(key);
+    ASSERT_TRUE(parser && *parser) << key;
+    on_pcre2 += function_parser_engines(parser->value()).on_pcre2;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      auto fast = run_function_parser(parser->value(), texts[k], FunctionEngine::Fastest);
+      auto bridge = run_function_parser(parser->value(), texts[k], FunctionEngine::BridgeOnly);
+      ASSERT_EQ(bool(fast), bool(bridge)) << key << " text " << k;
+      if (!bridge) {
+        EXPECT_EQ(fast.text().es, bridge.text().es) << key << " text " << k;
+        continue;
+      }
+      EXPECT_EQ(*fast, *bridge) << key << " text " << k << ": " << outline(*fast) << " / " << outline(*bridge);
+    }
+  }
+  // the comparison means something only when PCRE2 runs some expressions
+  EXPECT_GT(on_pcre2, 0u);
+}
+
+TEST(FunctionListEngines, CutEndsAnchorsAndEmptyMatchesAgree) {
+  // hand-made rules whose expressions PCRE2 takes, over stretches that end
+  // just before a line end, a word or a comment
+  const std::string comment = "commentExpr=\"/\\*[^*]*\\*/|#[^\\n]*\"";
+  const std::string rules[] = {
+      rule("<function mainExpr=\"^\\w+$\"/>", comment),
+      rule("<function mainExpr=\"\\bfn\\b[ ]*\\w*\\b\"><functionName><nameExpr expr=\"\\w*$|[ ]\\w+\\z\"/>"
+           "<nameExpr expr=\"\\w+\"/></functionName></function>", comment),
+      rule("<function mainExpr=\"x*\"/>", comment),
+      rule("<function mainExpr=\"def (?=\\w+\\()\\w*\"><functionName><nameExpr expr=\"\\w*(?!\\w)\"/>"
+           "</functionName></function>", comment),
+      rule("<classRange mainExpr=\"^class \\w+\\Z|^class \\w+\\s*\\{\" openSymbole=\"\\{\" closeSymbole=\"\\}\">"
+           "<className><nameExpr expr=\"\\w+\\s*(?:\\{|$)\"/><nameExpr expr=\"(?:^|\\b)\\w+\"/></className>"
+           "<function mainExpr=\"^\\s*\\w+\\(\\)\"><functionName><funcNameExpr expr=\"\\w+\"/></functionName>"
+           "</function></classRange><function mainExpr=\"^fn \\w+\"/>", comment),
+  };
+  const std::string texts[] = {
+      "ab\ncd\n/* x */ef\n#c\ngh",
+      "fn one\r\nfn two\r\n\r\nfn  /* c */three\rfn four\xE2\x80\xA8" "fn five",
+      "xx\nyxx/**/xxx#\nxx",
+      "def a(\ndef b\ndef C( def d(/**/def e(",
+      "class A {\n  m()\n}\nclass B\nfn x\nclass C { n() }\nfn y\nclass D",
+      "class É {\r\n  ñ()\r\n}\r\nfn ü\r\n",
+  };
+  for (const auto& r : rules) {
+    auto parser = parse_function_parser(r);
+    ASSERT_TRUE(parser) << r << ": " << parser.text().es;
+    EXPECT_GT(function_parser_engines(*parser).on_pcre2, 0u) << r;
+    for (const auto& t : texts) {
+      auto fast = run_function_parser(*parser, t, FunctionEngine::Fastest);
+      auto bridge = run_function_parser(*parser, t, FunctionEngine::BridgeOnly);
+      ASSERT_TRUE(fast && bridge) << r << " / " << t;
+      EXPECT_EQ(*fast, *bridge) << r << " / " << t << ": " << outline(*fast) << " / " << outline(*bridge);
+    }
+  }
 }
 
 }  // namespace
