@@ -191,6 +191,16 @@ TEST(FunctionListParser, RunawayExpressionIsBounded) {
   EXPECT_LT(seconds, 30.0);
   if (tree) EXPECT_TRUE(tree->empty());
   else EXPECT_FALSE(tree.text().es.empty());
+  // past PCRE2's own limits the bridge answers, with its own message
+  auto parser = parse_function_parser(rule("<function mainExpr=\"(?:a|aa)+(?:a|aa)+(?:a|aa)+(?:a|aa)+[bc]\"/>"));
+  ASSERT_TRUE(parser);
+  ASSERT_EQ(function_parser_engines(*parser).on_pcre2, 1u);
+  const std::string text = std::string(3000, 'a') + "d";
+  auto fast = run_function_parser(*parser, text, FunctionEngine::Fastest);
+  auto bridge = run_function_parser(*parser, text, FunctionEngine::BridgeOnly);
+  ASSERT_EQ(bool(fast), bool(bridge));
+  if (!bridge) EXPECT_EQ(fast.text().es, bridge.text().es);
+  else EXPECT_EQ(*fast, *bridge);
 }
 
 
