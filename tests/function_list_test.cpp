@@ -91,6 +91,31 @@ TEST(FunctionListRules, MajorLanguagesFindTheirClassesAndFunctions) {
   }
 }
 
+TEST(FunctionListRules, CppHeadersAtTheirEdges) {
+  // types that end in ">" with no space after, keywords (in any case) that
+  // look like calls, "template" as a prefix of a name, and initialiser lists
+  // with braces after a word, after a line comment and across lines
+  struct Case { const char* text; const char* outline; };
+  const Case cases[] = {
+      {"std::vector<std::pair<int,int>>k() {}\n", "k"},
+      {"a<b> >c() {}\nx>y z(){}\n", "c,z"},
+      {"TEMPLATE<int>\nint q() {}\ntemplate_ r() {}\n", "q,r"},
+      {"if (x) {}\nreturn(x){}\ndefined (y) {}\ndouble(z){}\ndo_it(){}\nIF(a){}\nCase (b) {}\nsizeof\t(c){}\nforx(){}\n",
+       "double,do_it,forx"},
+      {"int f() : b{2}, c<3>{4} // z>{q}\n {}\n", "f"},
+      {"A::A() : a(1) // x{\n it's }\n {\n}\n", "[A],.A"},
+      {"D::D() : v{1}, w>{2} , x /**/{3}, y //{\n{}\n", "[D],.D"},
+      {"class K {\n  K() : a(1) // c{\n  {}\n  int f() const {}\n  while (1) {}\n};\n", "[K],.K,.f"},
+  };
+  auto parser = builtin_function_parser("cpp");
+  ASSERT_TRUE(parser && *parser);
+  for (const auto& c : cases) {
+    auto tree = run_function_parser(parser->value(), c.text);
+    ASSERT_TRUE(tree) << c.text;
+    EXPECT_EQ(outline(*tree), c.outline) << c.text;
+  }
+}
+
 TEST(FunctionListRules, PositionsPointAtTheName) {
   std::string text = fixture("sample.py");
   auto parser = builtin_function_parser("python");
