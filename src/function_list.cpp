@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "src/embedded.h"
@@ -350,7 +351,14 @@ std::vector<std::string> builtin_function_parser_keys() {
 std::optional<Result<FunctionParser>> builtin_function_parser(std::string_view key) {
   auto text = builtin_function_rule_text(key);
   if (!text) return std::nullopt;
-  return parse_function_parser(*text);
+  // A shipped rule never changes, so it is parsed (and its expressions
+  // compiled for both engines) once; the panel asks again at every build.
+  static std::mutex lock;
+  static std::map<const char*, Result<FunctionParser>> parsed;
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = parsed.find(text->data());
+  if (it == parsed.end()) it = parsed.emplace(text->data(), parse_function_parser(*text)).first;
+  return it->second;
 }
 
 Result<FunctionParser> parse_function_parser(std::string_view xml) {
