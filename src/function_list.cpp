@@ -18,11 +18,24 @@
 namespace pellucor {
 
 // The bridge's expression, and the same expression for PCRE2 when its
-// meaning there is provably the bridge's.
+// meaning there is provably the bridge's. The PCRE2 form is made on first
+// use: making it costs far more than a short text's whole run on the bridge.
 struct FunctionExpression {
   BridgeRegex* bridge = nullptr;
-  std::shared_ptr<const Pcre2Pattern> pcre2;
+  std::string pattern;
   ~FunctionExpression() { regex_free(bridge); }
+
+  const Pcre2Pattern* pcre2() const {
+    std::call_once(made_, [this] {
+      if (auto form = pcre2_form(pattern, false, true))
+        if (auto compiled = compile_pcre2(*form, PCRE2_UTF)) pcre2_ = std::move(*compiled);
+    });
+    return pcre2_.get();
+  }
+
+ private:
+  mutable std::once_flag made_;
+  mutable std::shared_ptr<const Pcre2Pattern> pcre2_;
 };
 
 namespace {
@@ -37,8 +50,7 @@ Result<FunctionRegex> compile(const std::string& pattern) {
   out->bridge = re;
   // Only the bridge's verdict on the pattern counts; a form PCRE2 would not
   // take leaves the expression on the bridge.
-  if (auto form = pcre2_form(pattern, false, true))
-    if (auto compiled = compile_pcre2(*form, PCRE2_UTF)) out->pcre2 = std::move(*compiled);
+  out->pattern = pattern;
   return FunctionRegex(std::move(out));
 }
 
@@ -105,7 +117,9 @@ class Runner {
   // PCRE2 is used on valid UTF-8 only (checked once here); on any other text
   // the bridge gives its own answer, as it always did.
   Runner(std::string_view text, FunctionEngine engine)
-      : text_(text), pcre2_(engine == FunctionEngine::Fastest && utf8_is_valid(text)) {}
+      : text_(text),
+        pcre2_(engine != FunctionEngine::BridgeOnly &&
+               (engine == FunctionEngine::Pcre2 || text.size() >= kFunctionListPcre2Size) && utf8_is_valid(text)) {}
 
   // The next match at or after `from` in the text cut at `end`. Each
   // expression keeps one matcher over the whole text, so the text is read
@@ -116,10 +130,10 @@ class Runner {
     // in the text cut at `end`: what lies before `from` is seen by anchors
     // and word boundaries, nothing after `end` is seen. Positions inside a
     // character, which the bridge refuses, stay with it.
-    if (pcre2_ && re->pcre2 && is_char_start(text_, from) && end <= text_.size() && is_char_start(text_, end) &&
-        !off_pcre2_.count(re.get())) {
+    const Pcre2Pattern* pcre2 = pcre2_ && !off_pcre2_.count(re.get()) ? re->pcre2() : nullptr;
+    if (pcre2 && is_char_start(text_, from) && end <= text_.size() && is_char_start(text_, end)) {
       size_t s = 0, e = 0;
-      const int rc = pcre2_find(*re->pcre2, text_.substr(0, end), from, s, e, PCRE2_NO_UTF_CHECK);
+      const int rc = pcre2_find(*pcre2, text_.substr(0, end), from, s, e, PCRE2_NO_UTF_CHECK);
       if (rc == 0) return std::optional<Span>{};
       if (rc > 0) return std::optional<Span>{Span{s, e}};
       // Past PCRE2's own limits the bridge answers, as it would have, and
@@ -436,7 +450,7 @@ FunctionEngineCount function_parser_engines(const FunctionParser& parser) {
   }
   FunctionEngineCount count;
   count.expressions = all.size();
-  for (const auto* re : all) count.on_pcre2 += re->pcre2 ? 1 : 0;
+  for (const auto* re : all) count.on_pcre2 += re->pcre2() ? 1 : 0;
   return count;
 }
 

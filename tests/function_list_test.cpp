@@ -221,7 +221,7 @@ TEST(FunctionListParser, RunawayExpressionIsBounded) {
   ASSERT_TRUE(parser);
   ASSERT_EQ(function_parser_engines(*parser).on_pcre2, 1u);
   const std::string text = std::string(3000, 'a') + "d";
-  auto fast = run_function_parser(*parser, text, FunctionEngine::Fastest);
+  auto fast = run_function_parser(*parser, text, FunctionEngine::Pcre2);
   auto bridge = run_function_parser(*parser, text, FunctionEngine::BridgeOnly);
   ASSERT_EQ(bool(fast), bool(bridge));
   if (!bridge) EXPECT_EQ(fast.text().es, bridge.text().es);
@@ -281,7 +281,7 @@ TEST(FunctionListEngines, PcreGivesTheBridgesLists) {
     ASSERT_TRUE(parser && *parser) << key;
     on_pcre2 += function_parser_engines(parser->value()).on_pcre2;
     for (size_t k = 0; k < texts.size(); ++k) {
-      auto fast = run_function_parser(parser->value(), texts[k], FunctionEngine::Fastest);
+      auto fast = run_function_parser(parser->value(), texts[k], FunctionEngine::Pcre2);
       auto bridge = run_function_parser(parser->value(), texts[k], FunctionEngine::BridgeOnly);
       ASSERT_EQ(bool(fast), bool(bridge)) << key << " text " << k;
       if (!bridge) {
@@ -324,7 +324,7 @@ TEST(FunctionListEngines, CutEndsAnchorsAndEmptyMatchesAgree) {
     ASSERT_TRUE(parser) << r << ": " << parser.text().es;
     EXPECT_GT(function_parser_engines(*parser).on_pcre2, 0u) << r;
     for (const auto& t : texts) {
-      auto fast = run_function_parser(*parser, t, FunctionEngine::Fastest);
+      auto fast = run_function_parser(*parser, t, FunctionEngine::Pcre2);
       auto bridge = run_function_parser(*parser, t, FunctionEngine::BridgeOnly);
       ASSERT_TRUE(fast && bridge) << r << " / " << t;
       EXPECT_EQ(*fast, *bridge) << r << " / " << t << ": " << outline(*fast) << " / " << outline(*bridge);
