@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -91,15 +92,42 @@ class CodeSet {
   std::vector<std::pair<char32_t, char32_t>> ranges(bool complement) const {
     std::vector<std::pair<char32_t, char32_t>> r;
     bool open = false;
-    for (char32_t c = 0; c < kCodeLimit; ++c) {
-      const bool take = !is_surrogate(c) && has(c) != complement;
-      if (take && !open) r.emplace_back(c, c);
-      if (take) r.back().second = c;
+    for (size_t k = 0; k < bits_.size(); ++k) {
       // A surrogate splits a range: PCRE2 takes none in a UTF bracket.
-      open = take;
+      const uint64_t w = is_surrogate(static_cast<char32_t>(k * 64)) ? 0 : complement ? ~bits_[k] : bits_[k];
+      const char32_t base = static_cast<char32_t>(k * 64);
+      if (w == 0) {
+        open = false;
+        continue;
+      }
+      if (w == ~uint64_t{0}) {
+        if (!open) r.emplace_back(base, base);
+        r.back().second = base + 63;
+        open = true;
+        continue;
+      }
+      for (unsigned b = 0; b < 64; ++b) {
+        const bool take = (w >> b) & 1;
+        if (take && !open) r.emplace_back(base + b, base + b);
+        if (take) r.back().second = base + b;
+        open = take;
+      }
     }
     return r;
   }
+  void set(char32_t c) { bits_[c >> 6] |= uint64_t{1} << (c & 63); }
+  // Code points lo to hi, both included (none when lo > hi).
+  void set_range(char32_t lo, char32_t hi) {
+    for (char32_t c = lo; c <= hi && c < kCodeLimit;) {
+      if ((c & 63) == 0 && hi - c >= 63) {
+        bits_[c >> 6] = ~uint64_t{0};
+        c += 64;
+      } else {
+        set(c++);
+      }
+    }
+  }
+  friend CodeSet set_of(const struct SetDefinition& definition, bool icase);
   static std::string member_text(char32_t c) { return code_point_text(c); }
   std::vector<uint64_t> bits_ = std::vector<uint64_t>(kCodeLimit / 64);
 };
@@ -115,6 +143,44 @@ struct SetDefinition {
   bool negated = false;
 };
 
+// Every code point's lower-case form, worked out once.
+const std::vector<char32_t>& lower_forms() {
+  static const std::vector<char32_t> forms = [] {
+    std::vector<char32_t> f(kCodeLimit);
+    for (char32_t c = 0; c < kCodeLimit; ++c) f[c] = lowered(c, true);
+    return f;
+  }();
+  return forms;
+}
+
+// For each stretch of 64 code points, whether lower-casing leaves all of
+// them as they are.
+const std::vector<bool>& unchanged_by_lowering() {
+  static const std::vector<bool> unchanged = [] {
+    const std::vector<char32_t>& lower = lower_forms();
+    std::vector<bool> u(kCodeLimit / 64, true);
+    for (char32_t c = 0; c < kCodeLimit; ++c)
+      if (lower[c] != c) u[c >> 6] = false;
+    return u;
+  }();
+  return unchanged;
+}
+
+// The code points a class mask takes, worked out once per mask: asking the
+// engine's traits costs far more than reading a bit.
+const CodeSet& class_members(ClassMask mask) {
+  static std::mutex lock;
+  static std::map<ClassMask, std::unique_ptr<CodeSet>> known;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = known.find(mask); it != known.end()) return *it->second;
+  }
+  auto made = std::make_unique<CodeSet>(
+      CodeSet::of([mask](char32_t c) { return traits().isctype(static_cast<UChar32>(c), mask); }));
+  std::lock_guard<std::mutex> guard(lock);
+  return *known.try_emplace(mask, std::move(made)).first->second;
+}
+
 // The engine's membership test for one character of the text: the character
 // is lower-cased first when case is ignored, then tried against the singles,
 // the ranges (by code point), the classes and the negated classes.
@@ -127,15 +193,32 @@ CodeSet set_of(const SetDefinition& definition, bool icase) {
     for (ClassMask* m : {&s.classes, &s.negated_classes})
       if ((*m & lower) == lower || (*m & upper) == upper) *m |= alpha;
   }
-  return CodeSet::of([&](char32_t c) {
-    const char32_t col = lowered(c, icase);
-    bool in = false;
-    for (char32_t single : s.singles) in = in || single == col;
-    for (const auto& [lo, hi] : s.ranges) in = in || (lo <= col && col <= hi);
-    in = in || (s.classes != 0 && traits().isctype(static_cast<UChar32>(col), s.classes));
-    in = in || (s.negated_classes != 0 && !traits().isctype(static_cast<UChar32>(col), s.negated_classes));
-    return in != s.negated;
-  });
+  // What a character (already lower-cased when case is ignored) is tried
+  // against, as one set: the singles, the ranges, the classes and the
+  // negated classes.
+  CodeSet direct;
+  const CodeSet* classes = s.classes != 0 ? &class_members(s.classes) : nullptr;
+  const CodeSet* negated_classes = s.negated_classes != 0 ? &class_members(s.negated_classes) : nullptr;
+  for (size_t k = 0; k < direct.bits_.size(); ++k)
+    direct.bits_[k] = (classes ? classes->bits_[k] : 0) | (negated_classes ? ~negated_classes->bits_[k] : 0);
+  for (char32_t single : s.singles)
+    if (single < kCodeLimit) direct.set(single);
+  for (const auto& [lo, hi] : s.ranges) direct.set_range(lo, hi);
+  // The set: each character by its lower-case form when case is ignored;
+  // a stretch of 64 that lower-casing leaves alone is taken as it is.
+  const std::vector<char32_t>& lower = lower_forms();
+  const std::vector<bool>& unchanged = unchanged_by_lowering();
+  CodeSet out;
+  for (size_t k = 0; k < out.bits_.size(); ++k) {
+    uint64_t w = direct.bits_[k];
+    if (icase && !unchanged[k]) {
+      w = 0;
+      for (unsigned b = 0; b < 64; ++b) w |= uint64_t{direct.has(lower[k * 64 + b])} << b;
+    }
+    if (s.negated) w = ~w;
+    out.bits_[k] = is_surrogate(static_cast<char32_t>(k * 64)) ? 0 : w;
+  }
+  return out;
 }
 
 // Sets are costly to compute (every code point is tried), so the texts are
