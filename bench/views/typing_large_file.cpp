@@ -1,6 +1,6 @@
 // Typing into a large C++ file (50 MB, or PELLUCOR_BENCH_TYPING_MB of them)
-// and into an XML file of the same size (the matching-tag highlight follows
-// each key) in the real window, one key press per
+// and into XML files of the same size (the matching-tag highlight follows
+// each key; in one file a comment near the top is left open) in the real window, one key press per
 // iteration, with the typing assistance on (completion lists, call tips,
 // partners, brace indentation) and, for comparison, off. Each key goes
 // through the window's key filter, the editor and the typed-character
@@ -61,23 +61,40 @@ const fs::path& big_file() {
   return path;
 }
 
-// Records of a few tags each inside one root element.
+// The open comment comes before this record, on the line after the record
+// before it (two lines of head, five lines a record).
+constexpr int kOpenCommentRecord = 1200;
+constexpr uintptr_t kOpenCommentLine = 2 + 5 * kOpenCommentRecord;
+
+// Records of a few tags each inside one root element; with `open_comment`, a
+// comment opened at kOpenCommentLine and never closed (every tag after it is
+// inside the comment, up to the end of the file; the records carry no comment
+// of their own then, whose end would close it).
+fs::path write_xml_file(const char* name, bool open_comment) {
+  fs::path p = fs::temp_directory_path() / name;
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << "<?xml version=\"1.0\"?>\n<catalogue>\n";
+  size_t written = 0;
+  for (int n = 0; written < file_size(); ++n) {
+    if (open_comment && n == kOpenCommentRecord) out << "  <!-- left open\n";
+    const std::string record = "  <item id=\"" + std::to_string(n) + "\" kind='k" + std::to_string(n % 13) +
+                               "'>\n    <name>item " + std::to_string(n) +
+                               "</name>\n    <price unit=\"eur\">12.50</price>\n    " +
+                               (open_comment ? "<remark/>" : "<!-- note -->") + "\n  </item>\n";
+    out << record;
+    written += record.size();
+  }
+  out << "</catalogue>\n";
+  return p;
+}
+
 const fs::path& big_xml_file() {
-  static const fs::path path = [] {
-    fs::path p = fs::temp_directory_path() / "pellucor-bench-typing.xml";
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << "<?xml version=\"1.0\"?>\n<catalogue>\n";
-    size_t written = 0;
-    for (int n = 0; written < file_size(); ++n) {
-      const std::string record = "  <item id=\"" + std::to_string(n) + "\" kind='k" + std::to_string(n % 13) +
-                                 "'>\n    <name>item " + std::to_string(n) +
-                                 "</name>\n    <price unit=\"eur\">12.50</price>\n    <!-- note -->\n  </item>\n";
-      out << record;
-      written += record.size();
-    }
-    out << "</catalogue>\n";
-    return p;
-  }();
+  static const fs::path path = write_xml_file("pellucor-bench-typing.xml", false);
+  return path;
+}
+
+const fs::path& open_comment_xml_file() {
+  static const fs::path path = write_xml_file("pellucor-bench-typing-open-comment.xml", true);
   return path;
 }
 
@@ -181,25 +198,19 @@ void BM_CaretMove(benchmark::State& bench) {
   }
 }
 
-// The XML file in its own tab, the active one.
-void show_xml() {
+// An XML file in its own tab, the active one (opened again it is only
+// brought to the front).
+void show_xml(const fs::path& file = big_xml_file()) {
   pellucor::AppState& state = open_window();
-  static bool opened = false;
-  if (!opened) {
-    pellucor::event(12, 0, 0, big_xml_file().c_str());  // as from a second instance's command line
-    QApplication::processEvents();
-    opened = true;
-  }
+  pellucor::event(12, 0, 0, file.c_str());  // as from a second instance's command line
+  QApplication::processEvents();
   state.settings.edit.auto_tags = false;
   assistance(state, false);
 }
 
-// An element typed key by key, at the given fraction of the XML file's lines
-// (near the top every change lies among the tags the highlight keeps).
-void type_xml(benchmark::State& bench, double fraction) {
-  show_xml();
+// An element typed key by key, at the given line of the XML file.
+void type_xml_at(benchmark::State& bench, uintptr_t line) {
   QWidget* view = pellucor::host::view_widget(0);
-  const auto line = static_cast<uintptr_t>(static_cast<double>(send(kSciLineCount)) * fraction);
   send(kSciGotoPos, static_cast<uintptr_t>(send(kSciPositionFromLine, line)));
   const QString typed = "    <note kind=\"typed\">some text</note>\n";
   int at = 0;
@@ -208,6 +219,25 @@ void type_xml(benchmark::State& bench, double fraction) {
     at = (at + 1) % typed.size();
   }
   bench.counters["document_MB"] = static_cast<double>(send(kSciGetLength)) / (1 << 20);
+}
+
+// At the given fraction of the XML file's lines (near the top every change
+// lies among the tags the highlight keeps).
+void type_xml(benchmark::State& bench, double fraction) {
+  show_xml();
+  type_xml_at(bench, static_cast<uintptr_t>(static_cast<double>(send(kSciLineCount)) * fraction));
+}
+
+// In the file whose comment is left open near the top: just inside the
+// comment, and in the middle of the file (also inside it, far after the
+// opening). No tag follows either change.
+void BM_TypeXmlInsideAnOpenComment(benchmark::State& bench) {
+  show_xml(open_comment_xml_file());
+  type_xml_at(bench, kOpenCommentLine + 1);
+}
+void BM_TypeXmlFarAfterAnOpenComment(benchmark::State& bench) {
+  show_xml(open_comment_xml_file());
+  type_xml_at(bench, static_cast<uintptr_t>(send(kSciLineCount) / 2));
 }
 
 // The caret going in and out of a tag near the top: the pair is looked up.
@@ -239,6 +269,8 @@ BENCHMARK(BM_ClosingBraceFarFromItsOpeningPlain)->Unit(benchmark::kMicrosecond)-
 BENCHMARK(BM_CaretInAndOutOfATagXml)->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_TypeXmlNearTheTop)->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_TypeXmlInTheMiddle)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_TypeXmlInsideAnOpenComment)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_TypeXmlFarAfterAnOpenComment)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
 
@@ -247,5 +279,6 @@ int main(int argc, char** argv) {
     pellucor::take_app_state().reset();
     fs::remove(big_file());
     fs::remove(big_xml_file());
+    fs::remove(open_comment_xml_file());
   });
 }
