@@ -258,6 +258,7 @@ struct TagCache {
   std::string language;
   bool scanned = false;
   TagIndex tags;
+  size_t checkpoint_spacing = tag_checkpoint_spacing;  // for the next whole scan
   struct Drawn {
     uint32_t view = 0;
     uint64_t document = 0;

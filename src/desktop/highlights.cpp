@@ -200,7 +200,7 @@ void highlight_matching_tags(AppState& state) {
                        cache.language == document.language && fits &&
                        (changed ? cache.length - span.removed + span.inserted : cache.length) == length;
   if (!follows) {
-    cache.tags = index_tags(read, length, document.language);
+    cache.tags = index_tags(read, length, document.language, cache.checkpoint_spacing);
     cache.document = document.id;
     cache.editor_document = editor_document;
     cache.language = document.language;

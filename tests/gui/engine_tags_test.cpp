@@ -145,39 +145,52 @@ TEST(DelimitedSpan, QuotesAndEscapes) {
 }
 
 // Past the most tags a scan keeps, edits before the last one kept push it out
-// or let the next one in, and edits after it change nothing.
+// or let the next one in, and edits after it change nothing; with the
+// checkpoints far apart and close together, and with a comment and a quote
+// left open to the end, changed far inside and closed again.
 TEST(TagIndex, EditsAroundTheMostTagsKeptGiveWhatAWholeScanGives) {
-  std::string text = "<r>";
-  for (size_t n = 0; n < max_scanned_tags + 3; ++n) text += n % 2 ? "<b/>" : "<a></a>";
-  const auto read = [&](size_t from, size_t to) { return std::string_view(text).substr(from, to - from); };
-  TagIndex index = index_tags(read, text.size(), "xml");
-  struct Edit {
-    size_t at, removed;
-    std::string inserted;
-  };
-  const size_t beyond = text.size() - 10;
-  const Edit edits[] = {
-      {3, 0, "<c>"},           // one tag more before: the last one kept drops out
-      {3, 3, ""},              // and back
-      {3, 7, ""},              // <a></a> gone: two more come in
-      {beyond, 0, "<d>"},      // after the last tag kept
-      {10, 0, "<!--"},         // a comment left open: no tag after it
-      {10, 4, ""},
-      {0, 3, "<r x='>'>"},     // the first tag changed
-  };
-  for (const Edit& e : edits) {
-    text.replace(e.at, e.removed, e.inserted);
-    update_tag_index(index, read, text.size(), e.at, e.removed, e.inserted.size());
-    const std::vector<Tag> whole = scan_tags(text, "xml");
-    ASSERT_EQ(index.tags.size(), whole.size()) << e.at << " " << e.inserted;
-    for (size_t i = 0; i < whole.size(); ++i) {
-      ASSERT_EQ(index.tags[i].start, whole[i].start) << e.at << " " << e.inserted << " tag " << i;
-      ASSERT_EQ(index.tags[i].end, whole[i].end) << e.at << " " << e.inserted << " tag " << i;
-    }
-    for (const size_t caret : {size_t{1}, size_t{12}, text.size() / 2}) {
-      const TagHighlight a = find_tag_highlight(index, read, caret), b = find_tag_highlight(whole, caret);
-      EXPECT_EQ(a.ranges, b.ranges) << e.at << " " << e.inserted << " caret " << caret;
-      EXPECT_EQ(a.attributes, b.attributes) << e.at << " " << e.inserted << " caret " << caret;
+  for (const size_t spacing : {tag_checkpoint_spacing, size_t{64}}) {
+    std::string text = "<r>";
+    for (size_t n = 0; n < max_scanned_tags + 3; ++n) text += n % 2 ? "<b/>" : "<a></a>";
+    const auto read = [&](size_t from, size_t to) { return std::string_view(text).substr(from, to - from); };
+    TagIndex index = index_tags(read, text.size(), "xml", spacing);
+    struct Edit {
+      size_t at, removed;
+      std::string inserted;
+      bool at_last_kept = false;  // `at` counts from the start of the last tag kept
+    };
+    const size_t beyond = text.size() - 10;
+    const Edit edits[] = {
+        {3, 0, "<c>"},           // one tag more before: the last one kept drops out
+        {3, 3, ""},              // and back
+        {3, 7, ""},              // <a></a> gone: two more come in
+        {beyond, 0, "<d>"},      // after the last tag kept
+        {0, 0, "<e/>", true},    // just before it: it drops out
+        {0, 4, "", true},
+        {10, 0, "<!--"},         // a comment left open: no tag after it
+        {5000, 0, "x"},          // inside it, far on
+        {10, 4, ""},
+        {3, 0, "<q a=\""},       // a quote left open: no tag after it either
+        {5000, 0, "\">"},        // closed far on: the tags after it come back
+        {5000, 2, ""},
+        {3, 6, ""},
+        {0, 3, "<r x='>'>"},     // the first tag changed
+    };
+    for (Edit e : edits) {
+      if (e.at_last_kept) e.at += index.tags.back().start;
+      text.replace(e.at, e.removed, e.inserted);
+      update_tag_index(index, read, text.size(), e.at, e.removed, e.inserted.size());
+      const std::vector<Tag> whole = scan_tags(text, "xml");
+      ASSERT_EQ(index.tags.size(), whole.size()) << spacing << ": " << e.at << " " << e.inserted;
+      for (size_t i = 0; i < whole.size(); ++i) {
+        ASSERT_EQ(index.tags[i].start, whole[i].start) << spacing << ": " << e.at << " " << e.inserted << " tag " << i;
+        ASSERT_EQ(index.tags[i].end, whole[i].end) << spacing << ": " << e.at << " " << e.inserted << " tag " << i;
+      }
+      for (const size_t caret : {size_t{1}, size_t{12}, size_t{5001}, text.size() / 2}) {
+        const TagHighlight a = find_tag_highlight(index, read, caret), b = find_tag_highlight(whole, caret);
+        EXPECT_EQ(a.ranges, b.ranges) << spacing << ": " << e.at << " " << e.inserted << " caret " << caret;
+        EXPECT_EQ(a.attributes, b.attributes) << spacing << ": " << e.at << " " << e.inserted << " caret " << caret;
+      }
     }
   }
 }

@@ -214,7 +214,13 @@ std::pair<Runs, Runs> marks_of_whole_scan(const std::string& text, const std::st
 // While a markup file is edited key by key, the pair marked at every caret
 // position is the one a scan of the whole text finds: edits that open and
 // close comments, quotes and processing instructions, tags added and taken
-// away before others, tags across lines.
+// away before others, tags across lines. Then in files where something the
+// scan skips or stands in is left open to the end (a comment, CDATA, a
+// processing instruction, a server block, a declaration, a quote of either
+// kind, a tag without its ">", a name), kept with a checkpoint every 8 bytes
+// (at 8, 16, 24, ... as opened): edits before it, inside it near its start
+// and far after it, on and next to the checkpoints, that close it and open
+// it again.
 TEST_F(Highlights, TheTagPairFollowsEditsAsAWholeScanFindsIt) {
   struct Edit {
     size_t at, deleted;
@@ -225,6 +231,7 @@ TEST_F(Highlights, TheTagPairFollowsEditsAsAWholeScanFindsIt) {
     const char* language;
     const char* text;
     std::vector<Edit> edits;
+    size_t spacing = tag_checkpoint_spacing;
   };
   const Case cases[] = {
       {"nested.xml", "xml",
@@ -241,6 +248,69 @@ TEST_F(Highlights, TheTagPairFollowsEditsAsAWholeScanFindsIt) {
        {{13, 3, ""}, {13, 0, "<p id=1>"}, {30, 0, "<!-- "}, {70, 0, " -->"}}},
       {"page.php", "php", "<?php echo '<b>'; ?><b>x</b><i\n>y</i>", {{18, 2, ""}, {18, 0, "?>"}, {0, 0, "<i>"}}},
       {"page.asp", "asp", "<% s = \"<i>\" %><i>y</i><![CDATA[</i>]]>", {{13, 2, ""}, {13, 0, "%>"}, {15, 0, "<i/>"}}},
+      // The ends of a comment, a server block, a processing instruction and
+      // CDATA each across a checkpoint (16, 24, 32, 48).
+      {"across.asp", "asp", "<a>1</a><!-- c --><b><%%><i><?p?><c><![CDATA[xx]]></c></i></b>\n",
+       {{4, 0, "x"}, {20, 0, "<e/>"}, {56, 0, "<f/>"}},
+       8},
+      // Tags longer than the spacing, changed inside before a checkpoint in them.
+      {"long.xml", "xml",
+       "<r><item one=\"1\" two=\"2\" three=\"3\">x</item                    ><img a=\"1\" b=\"2\" c=\"3\" "
+       "d=\"4\"/><averyveryverylongname>y</averyveryverylongname></r>\n",
+       {{10, 0, "0"}, {10, 1, ""}, {16, 0, " q='>'"}, {16, 6, ""}, {44, 0, "x"}, {44, 1, ""}, {67, 0, " e='5'"},
+        {67, 6, ""}, {97, 1, ""}, {97, 0, "r"}},
+       8},
+      {"comment.xml", "xml", "<a><b>x</b>\n<!-- left open <c>\n<d e=\"1\">t</d>\n<f/>\n<g>y</g>\n</a>\n",
+       {{3, 0, "<i/>"},   // before the comment
+        {3, 4, ""},
+        {24, 0, "z"},     // inside it, on a checkpoint
+        {24, 1, ""},
+        {33, 0, "<!"},    // just past one
+        {33, 2, ""},
+        {31, 0, "x"},     // just before one
+        {31, 1, ""},
+        {60, 0, "<h>"},   // far after its start
+        {60, 3, ""},
+        {40, 0, "-->"},   // closed: the tags after it come back
+        {41, 1, ""},      // open again
+        {12, 4, ""},      // its start gone
+        {12, 0, "<!--"}},
+       8},
+      {"cdata.xml", "xml", "<r><s>1</s>\n<![CDATA[ <t>2</t>\n<u v='w'>3</u>\n<x/>\n</r>\n",
+       {{16, 0, "x"},   // inside its start: a declaration then
+        {16, 1, ""},
+        {24, 0, "]]"},  // closed, on a checkpoint
+        {24, 2, ""},
+        {47, 0, "<y>"}},
+       8},
+      {"script.php", "php", "<b>a</b>\n<?php echo '<i>'; <p>x</p>\n<q r=\"s\">y</q>\n<br/>\n",
+       {{9, 0, "<p>"}, {9, 3, ""}, {17, 0, "?>"}, {17, 2, ""}, {32, 0, "x"}, {56, 0, "<?"}},
+       8},
+      {"server.asp", "asp", "<i>a</i>\n<% s = \"<b>\" <b>y</b>\n<c d='e'>z</c>\n<hr/>\n",
+       {{10, 1, ""}, {10, 0, "%"}, {16, 0, "%>"}, {16, 2, ""}, {40, 0, "q"}},
+       8},
+      {"doctype.html", "html", "<p>a</p><q>b</q>\n<!DOCTYPE x [ <a <b <c d='e' f=\"g\"\n<h/ \n",
+       {{25, 0, ">"}, {25, 1, ""}, {16, 0, "<i>"}, {16, 3, ""}, {48, 0, "x"}},
+       8},
+      {"double.xml", "xml", "<a><b x=\"1\">t</b>\n<c y=\"open <d>u</d>\n<e/> <f g='h'>v</f>\n</a>\n",
+       {{24, 0, "\""},  // closed, on a checkpoint
+        {24, 1, ""},
+        {23, 1, ""},    // the quote that opens it gone
+        {23, 0, "\""},
+        {40, 0, "'"},   // the other quote inside it
+        {18, 0, "<z>"},  // a tag before the one it is in
+        {23, 0, " w=1"},  // and a change inside that one, which then ends far on
+        {60, 0, "\"></c>"}},
+       8},
+      {"single.xml", "xml", "<a><b x='1'>t</b>\n<c y='open <d>u</d>\n<e/> <f g=\"h\">v</f>\n</a>\n",
+       {{32, 0, "'"}, {32, 1, ""}, {8, 1, ""}, {8, 0, "'"}},
+       8},
+      {"unfinished.xml", "xml", "<a><b>t</b>\n<c z=1 w\nno end in sight\nnor here\n",
+       {{20, 0, ">"}, {20, 1, ""}, {40, 0, "<"}, {40, 1, ""}, {13, 0, "/"}},
+       8},
+      {"name.xml", "xml", "<a>x</a>\n<b>y</b>\n<nameleftopentotheend",
+       {{39, 0, " "}, {40, 0, ">"}, {40, 1, ""}, {39, 1, ""}, {24, 0, ">"}, {24, 1, ""}, {9, 0, "<k>"}, {36, 0, "></nameleftopen>"}},
+       8},
   };
   state().settings.edit.auto_tags = false;
   state().settings.edit.pairs = {false, false, false, false, false};
@@ -249,6 +319,7 @@ TEST_F(Highlights, TheTagPairFollowsEditsAsAWholeScanFindsIt) {
   for (const Case& c : cases) {
     const std::filesystem::path path = std::filesystem::path(folder) / c.file;
     std::ofstream(path) << c.text;
+    state().tag_cache.checkpoint_spacing = c.spacing;
     event(12, 0, 0, path.c_str());
     settle();
     ASSERT_EQ(testing_support::view_text(0), c.text) << c.file;
