@@ -117,7 +117,9 @@ Ran run_scanner(TagCheckpoint& s, std::string_view text, size_t base, size_t unt
         const std::string_view rest = text.substr(s.start - base);
         s.mode = TagCheckpoint::name;
         s.at = s.start;
-        for (uint8_t k = 0; k < std::size(kConstructs); ++k) {
+        // Every opener has one of these after its "<".
+        const bool special = rest.size() > 1 && (rest[1] == '!' || rest[1] == '?' || rest[1] == '%');
+        for (uint8_t k = 0; special && k < std::size(kConstructs); ++k) {
           if ((k != kServerBlock || percent) && rest.starts_with(kConstructs[k].opener)) {
             s.mode = TagCheckpoint::construct;
             s.detail = k;
