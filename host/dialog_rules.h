@@ -18,20 +18,6 @@ inline bool starts_radio_group(int32_t dialog, int32_t id) {
   return std::find(kStarts.begin(), kStarts.end(), id) != kStarts.end() || (dialog == 30 && id == 2007);
 }
 
-// Whether a change typed into a single-line edit raises an event.
-inline bool edit_reports_change(int32_t dialog, int32_t id) {
-  static constexpr std::array<std::pair<int32_t, int32_t>, 7> kPairs = {
-      {{5, 5502}, {4, 2608}, {22, 5005}, {15, 1682}, {6, 2034}, {3, 2217}, {3, 2222}}};
-  for (const auto& [d, i] : kPairs)
-    if (d == dialog && i == id) return true;
-  // The Conversion Panel's five edits.
-  if (dialog == 9) return id == 2501 || id == 2504 || id == 2507 || id == 2510 || id == 2513;
-  // The Preferences dialog's recent-files numbers are read when the field
-  // is left (edit_focus_report), not for every key.
-  if (dialog == 2 && (id == 6461 || id == 6463)) return false;
-  return dialog == 2 && (id == 6238 || id == 6265 || id >= 6100);
-}
-
 // The control whose action Enter raises while the control `focused` holds
 // the focus (the search box's "Next" of the Plugins Admin dialog); 0 for the
 // dialog's default button.
@@ -49,6 +35,13 @@ inline int edit_focus_report(int32_t dialog, int32_t id) {
   if ((id >= 6701 && id <= 6703) || (id >= 6712 && id <= 6714)) return 3;
   return 0;
 }
+
+// Whether a change typed into an edit (single-line, password or multi-line)
+// raises an event: every edit reports its changes, and each dialog's logic
+// takes those it reacts to and ignores the others. The Preferences dialog's
+// recent-files numbers are the exception: they are read when the field is
+// left (edit_focus_report), with the same id, and not for every key.
+inline bool edit_reports_change(int32_t dialog, int32_t id) { return edit_focus_report(dialog, id) != 1; }
 
 // The most characters a single-line edit (control kind 1, 12, 19) or an
 // editable combo box (13) of the dialog takes.

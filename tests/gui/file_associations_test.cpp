@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "src/desktop/dialogs/file_associations_page.h"
 #include "src/desktop/state_cell.h"
 #include "src/file_associations.h"
+#include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 
 namespace pellucor {
@@ -114,6 +116,46 @@ TEST_F(AssociationPage, RegisteringCMakesTheDesktopNameOurEntryForCSources) {
   std::ifstream list(root / "config/mimeapps.list");
   std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.find("text/x-csrc=pellucor.desktop"), std::string::npos) << text;
+}
+
+// The last group lets the user type an extension: typed keys reach the
+// logic, which gives the text its dot and enables "->" for an extension
+// that is not registered yet.
+TEST_F(AssociationPage, ATypedExtensionGetsItsDotAndCanBeRegistered) {
+  auto* groups = testing_support::control_of<QListWidget>(kPreferencesDialog, kAssociationGroups);
+  auto* registered = testing_support::control_of<QListWidget>(kPreferencesDialog, kAssociationRegistered);
+  auto* add = testing_support::control_of<QPushButton>(kPreferencesDialog, kAssociationRegister);
+  ASSERT_TRUE(groups && registered && add);
+  groups->setCurrentRow(groups->count() - 1);
+  QApplication::processEvents();
+  auto* typed = testing_support::control_of<QLineEdit>(kPreferencesDialog, kAssociationTyped);
+  ASSERT_TRUE(typed && typed->isVisible());
+  typed->setFocus();
+  QTest::keyClicks(typed, "pel");
+  QApplication::processEvents();
+  EXPECT_EQ(typed->text(), ".pel");
+  EXPECT_EQ(typed->cursorPosition(), 4) << "the caret stays after what was typed";
+  ASSERT_TRUE(add->isEnabled());
+  QTest::keyClick(typed, Qt::Key_Backspace);
+  QTest::keyClick(typed, Qt::Key_Backspace);
+  QTest::keyClick(typed, Qt::Key_Backspace);
+  QApplication::processEvents();
+  EXPECT_FALSE(add->isEnabled()) << "a lone dot is no extension";
+  QTest::keyClicks(typed, "pel");
+  QApplication::processEvents();
+  QTest::mouseClick(add, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(registered->count(), 1);
+  EXPECT_EQ(registered->item(0)->text(), ".pel");
+  EXPECT_TRUE(typed->text().isEmpty());
+  EXPECT_FALSE(add->isEnabled());
+
+  // Typed again, an extension already registered cannot be added twice.
+  typed->setFocus();
+  QTest::keyClicks(typed, "pel");
+  QApplication::processEvents();
+  EXPECT_EQ(typed->text(), ".pel");
+  EXPECT_FALSE(add->isEnabled());
 }
 
 }  // namespace
