@@ -106,6 +106,22 @@ std::optional<uint32_t> keyword_set_index(std::string_view group, std::string_vi
   return static_cast<uint32_t>(which);
 }
 
+const Language* group_language(std::string_view group_key) {
+  if (group_key.empty()) return nullptr;
+  const std::string_view name = group_key == "javascript" ? "html" : group_key;
+  for (const auto& language : languages_table())
+    if (language.name == name) return &language;
+  return nullptr;
+}
+
+std::string_view default_keywords(const Language* language, std::string_view group_key, const Entry& entry) {
+  if (entry.cls.rfind("substyle", 0) == 0) return entry.defaults;
+  const auto set = keyword_set_index(group_key, entry.cls);
+  if (!set) return {};
+  if (language && *set < language->keywords.size()) return language->keywords[*set];
+  return entry.defaults;
+}
+
 std::vector<std::pair<uint32_t, uint32_t>> substyle_allocations(std::string_view lexer) {
   if (lexer == "cpp" || lexer == "python" || lexer == "gdscript") return {{11, 8}};
   if (lexer == "lua") return {{11, 4}};

@@ -105,6 +105,17 @@ std::vector<std::string> language_groups(std::string_view language_name);
 // The keyword set that an entry's class feeds in a group; none for other classes.
 std::optional<uint32_t> keyword_set_index(std::string_view group_key, std::string_view cls);
 
+// The language whose views a group's entries colour: the one named by the
+// group's key (the embedded JavaScript group belongs to HTML); none for the
+// global group and groups that no language has.
+const Language* group_language(std::string_view group_key);
+
+// The word list that an entry's keyword class starts from in a view of the
+// language: for a keyword-set class, the language's own list of that set when
+// the language has that many lists, else the entry's defaults; for a
+// sub-style, its defaults; empty for an entry without a class.
+std::string_view default_keywords(const Language* language, std::string_view group_key, const Entry& entry);
+
 // Sub-style allocations (base style, count) of a lexer.
 std::vector<std::pair<uint32_t, uint32_t>> substyle_allocations(std::string_view lexer);
 

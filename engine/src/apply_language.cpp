@@ -225,12 +225,11 @@ void apply_styles(const StyleSettings& settings, ViewId view, const Language& la
         if (group_key == "nfo" && entry->id == 32) apply_face_as_style(view, 0, face, keep_size);
         if (!load_keywords) continue;
         const std::string words = joined_words(face.words);
-        if (entry->cls.rfind("substyle", 0) == 0) {
-          set_substyle_identifiers(view, entry->id, entry->defaults + " " + words);
-        } else if (auto set = keyword_set_index(group_key, entry->cls)) {
-          const std::string& base = *set < language.keywords.size() ? language.keywords[*set] : entry->defaults;
+        const std::string base(default_keywords(&language, group_key, *entry));
+        if (entry->cls.rfind("substyle", 0) == 0)
+          set_substyle_identifiers(view, entry->id, base + " " + words);
+        else if (auto set = keyword_set_index(group_key, entry->cls))
           set_keywords(view, static_cast<int>(*set), base + " " + words);
-        }
       }
     }
   }

@@ -1,7 +1,8 @@
 // The Style Configurator in the window: a theme chosen from its list reaches
 // the default style of both panes and, saved, config.json; Cancel after edits
 // leaves config.json and the views as they were; a keyword colour picked for
-// C++ through the colour dialog shows in the open .cpp view only.
+// C++ through the colour dialog shows in the open .cpp view only; a keyword
+// style shows the words its class starts from in the views.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <unistd.h>
@@ -239,6 +241,55 @@ TEST_F(StyleConfiguratorWindow, AKeywordColourForCppShowsInTheCppView) {
   const Face& word = loaded->settings.styles.updates.at("@light").at("cpp").at("WORD");
   EXPECT_EQ(word.fg, std::optional<uint32_t>(0x12AB34));
   EXPECT_EQ(sci(0, kStyleGetFore, kWord), bgr(0x12AB34));
+}
+
+// Every keyword style shows the list its class colours: the language's own
+// list of that keyword set, or the entry's defaults for a sub-style.
+TEST_F(StyleConfiguratorWindow, AKeywordStyleShowsItsDefaultKeywords) {
+  struct Case {
+    const char* language;
+    const char* style;
+    std::vector<std::string> words;  // empty: the class starts from no words
+  };
+  const Case cases[] = {
+      {"C++", "WORD", {"class", "namespace", "int"}},
+      {"C++", "WORD 2", {"size_t", "uint8_t"}},
+      {"C++", "GLOBALCLASS", {}},
+      {"Python", "WORD", {"def", "lambda", "yield"}},
+      {"Python", "WORD 2", {"len", "print"}},
+      {"SQL", "WORD", {"select", "where"}},
+      {"HTML", "TAG", {"div", "table"}},
+      {"HTML", "SGML COMMAND", {"DOCTYPE", "ELEMENT"}},
+      {"JavaScript (embedded)", "KEYWORD", {"function", "typeof"}},
+      {"PHP", "WORD", {"echo", "foreach"}},
+      {"PHP", "PREDEFINED", {"$_GET", "$_POST"}},
+      {"Bash", "WORD", {"echo", "fi"}},
+      {"Lua", "WORD 2", {"pairs", "ipairs"}},
+      {"Rust", "WORD 3", {"Vec", "Option"}},
+      {"Java", "WORD 2", {"String"}},
+      {"Go", "WORD", {"func", "defer"}},
+  };
+  for (bool spanish : {true, false}) {
+    state().settings.spanish = spanish;
+    open_configurator();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.language) + " / " + c.style + (spanish ? " (es)" : " (en)"));
+      choose_item(3, 2304, c.language);
+      choose_row(3, 2305, c.style);
+      auto* box = control_of<QPlainTextEdit>(3, 2220);
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->isReadOnly());
+      const QStringList shown = box->toPlainText().split(' ', Qt::SkipEmptyParts);
+      if (c.words.empty()) {
+        EXPECT_TRUE(shown.isEmpty()) << box->toPlainText().toStdString();
+      }
+      for (const std::string& word : c.words) EXPECT_TRUE(shown.contains(QString::fromStdString(word))) << word;
+    }
+    choose_item(3, 2304, "C++");
+    choose_row(3, 2305, "DEFAULT");
+    EXPECT_EQ(control_of<QPlainTextEdit>(3, 2220), nullptr) << "a style without a class has no keywords";
+    click(control_of<QAbstractButton>(3, 2));
+  }
 }
 
 }  // namespace

@@ -215,7 +215,8 @@ void build(AppState& state, int32_t focus) {
                 pick("Palabras clave predeterminadas", "Default keywords"), 0);
     add_control(kDialog, kLabel, 0, {521, 216, 209, 19}, pick("Palabras clave del usuario", "User-defined keywords"),
                 0);
-    add_control(kDialog, kReadOnlyMultiLine, kDefaultKeywords, {287, 237, 204, 85}, entry.defaults, 0);
+    add_control(kDialog, kReadOnlyMultiLine, kDefaultKeywords, {287, 237, 204, 85},
+                std::string(default_keywords(group_language(group.key), group.key, entry)), 0);
     add_control(kDialog, kLabel, 0, {499, 271, 17, 19}, "+", 0);
     add_control(kDialog, kMultiLineEdit, kUserKeywords, {521, 237, 204, 85}, face.words, 0);
   }
