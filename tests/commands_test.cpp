@@ -118,7 +118,7 @@ TEST(CommandsTable, DefaultKeysAreUniqueAtMostTwoAndRoundTripAsText) {
     }
     if (c.keys.size() == 2) two[c.id] = {format_shortcut(c.keys[0]), format_shortcut(c.keys[1])};
   }
-  EXPECT_EQ(one, 179);
+  EXPECT_EQ(one, 181);  // with Alt+Up and Alt+Down of the hint steps
   const std::map<std::string, std::vector<std::string>> expected = {
       {"IDM_EDIT_CUT", {"Shift+Delete", "Ctrl+X"}},   {"IDM_EDIT_COPY", {"Ctrl+Insert", "Ctrl+C"}},
       {"IDM_EDIT_PASTE", {"Shift+Insert", "Ctrl+V"}}, {"SCI_UNDO", {"Ctrl+Z", "Alt+Backspace"}},

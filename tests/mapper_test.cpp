@@ -32,7 +32,7 @@ const MapperRow& find_row(const MapperRows& rows, std::uint8_t page, std::string
 
 TEST(SlotTable, CoversEveryCommandThatCanCarryAKey) {
   const auto& table = load_slot_table();
-  ASSERT_EQ(table.size(), 465u);
+  ASSERT_EQ(table.size(), 467u);  // with the two hint-step rows, whose keys are otherwise on no tab
   std::map<std::string, std::vector<std::uint32_t>> slots;
   int main_rows = 0, editor_rows = 0;
   const std::set<std::string> categories = {"File", "Edit", "Search", "View", "Encoding", "Language", "Settings",
@@ -55,7 +55,7 @@ TEST(SlotTable, CoversEveryCommandThatCanCarryAKey) {
       EXPECT_TRUE(d.en[1].empty() && d.es[1].empty());
     }
   }
-  EXPECT_EQ(main_rows, 369);
+  EXPECT_EQ(main_rows, 371);
   EXPECT_EQ(editor_rows, 96);
   for (const char* id : {"IDM_EDIT_CUT", "IDM_EDIT_COPY", "IDM_EDIT_PASTE"})
     EXPECT_EQ(slots[id], (std::vector<std::uint32_t>{0, 1})) << id;
@@ -71,7 +71,7 @@ TEST(MapperRows, DefaultRowsFillTheFiveTabsWithoutClashes) {
     ShortcutStore store;
     store.profile = p;
     MapperRows rows = rows_of(store);
-    EXPECT_EQ(rows.tabs[0].size(), 369u);
+    EXPECT_EQ(rows.tabs[0].size(), 371u);
     EXPECT_EQ(rows.tabs[1].size(), 1u);
     EXPECT_EQ(rows.tabs[2].size(), 3u);
     EXPECT_EQ(rows.tabs[3].size(), 28u);

@@ -204,6 +204,53 @@ TEST_F(ShortcutsAndRun, ClashesAreMarkedInTheListAndInTheEditor) {
   EXPECT_TRUE(dialog_of(4)->isVisible());
 }
 
+// The parameter-hint step keys have rows of their own; a user key that takes
+// one of them is marked as a clash, and the default keeps the key.
+TEST_F(ShortcutsAndRun, TheHintStepKeysHaveRowsAndAClashIsShown) {
+  struct Row {
+    const char* label;
+    const char* keys;
+  };
+  for (bool spanish : {true, false}) {
+    state().settings.spanish = spanish;
+    run_by_number("IDM_SETTING_SHORTCUT_MAPPER");
+    QTableWidget* table = mapper_list();
+    ASSERT_NE(table, nullptr);
+    const Row rows[] = {{spanish ? "Sugerencia de parámetros anterior" : "Previous Function Parameters Hint", "Alt+Up"},
+                        {spanish ? "Sugerencia de parámetros siguiente" : "Next Function Parameters Hint", "Alt+Down"}};
+    for (const Row& row : rows) {
+      const auto found = table->findItems(QString::fromUtf8(row.label), Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1) << row.label;
+      EXPECT_EQ(table->item(found.front()->row(), 2)->text(), row.keys) << row.label;
+      EXPECT_EQ(table->item(found.front()->row(), 3)->text(), spanish ? "Editar" : "Edit");
+      click_row(table, found.front()->row());
+      EXPECT_EQ(control_of<QPlainTextEdit>(4, 2605)->toPlainText(),
+                spanish ? "No hay conflictos de acceso para este elemento." : "No shortcut conflicts for this item.");
+    }
+    click(control_of<QAbstractButton>(4, 1));
+  }
+
+  const ShortcutCode alt_up = kShortcutAlt | 38;
+  state().settings.overrides["IDM_FILE_NEW"] = {alt_up};
+  state().settings_lookup = build_settings_lookup(Profile::Windows, state().settings.overrides);
+  EXPECT_EQ(state().settings_lookup.keys.at(alt_up), "IDM_EDIT_FUNCCALLTIP_PREVIOUS");
+  run_by_number("IDM_SETTING_SHORTCUT_MAPPER");
+  QTableWidget* table = mapper_list();
+  ASSERT_EQ(table->item(0, 1)->text(), "New");
+  EXPECT_EQ(table->item(0, 0)->text(), "!1");
+  EXPECT_EQ(table->item(0, 2)->text(), "Alt+Up");
+  EXPECT_TRUE(control_of<QPlainTextEdit>(4, 2605)->toPlainText().contains("Previous Function Parameters Hint  ( Alt+Up )"))
+      << control_of<QPlainTextEdit>(4, 2605)->toPlainText().toStdString();
+  click(control_of<QAbstractButton>(4, 1));
+  // Alt+Up in the editor steps a hint (none is shown: nothing happens) and
+  // opens no new document.
+  const size_t tabs = state().panes[0].tabs.size();
+  focus_view0();
+  QTest::keyClick(view0, Qt::Key_Up, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(state().panes[0].tabs.size(), tabs);
+}
+
 // The file name would run a command if the line went through a shell; here
 // it reaches the program as one argument and nothing else runs.
 TEST_F(ShortcutsAndRun, RunPassesAHostileFileNameAsOneArgument) {

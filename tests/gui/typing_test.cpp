@@ -344,13 +344,17 @@ TEST_F(Typing, ACallTipStepsThroughThreeSignatures) {
   EXPECT_EQ(s.typing.call_tip.index, 0u);  // 1/3
   EXPECT_EQ(s.typing.call_tip.anchor, 8u);  // at the name
   EXPECT_EQ(host::last_call_tip_text(0), "\x01" "1/3\x02  const T& max(const T& a, const T& b)");
-  run_command(s, "IDM_EDIT_FUNCCALLTIP_NEXT");
+  // Alt+Down and Alt+Up step through the signatures.
+  key(Qt::Key_Down, Qt::AltModifier);
   EXPECT_TRUE(tip_shown());
   EXPECT_EQ(s.typing.call_tip.index, 1u);  // 2/3
   EXPECT_EQ(host::last_call_tip_text(0), "\x01" "2/3\x02  const T& max(const T& a, const T& b, Compare comp)");
-  run_command(s, "IDM_EDIT_FUNCCALLTIP_PREVIOUS");
-  run_command(s, "IDM_EDIT_FUNCCALLTIP_PREVIOUS");
+  EXPECT_EQ(caret(), 12);
+  key(Qt::Key_Up, Qt::AltModifier);
+  key(Qt::Key_Up, Qt::AltModifier);
   EXPECT_EQ(s.typing.call_tip.index, 2u);  // from 1/3 back to 3/3
+  EXPECT_TRUE(tip_shown());
+  EXPECT_EQ(caret(), 12);
   // A click on the tip's down arrow, where the tip draws it.
   const std::vector<QPoint> arrows = drawn_arrows();
   ASSERT_EQ(arrows.size(), 2u);
@@ -377,10 +381,14 @@ TEST_F(Typing, ACallTipStepsThroughThreeSignatures) {
   key(Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(tip_shown());
   EXPECT_EQ(s.typing.call_tip.anchor, 0u);
-  // The step commands do nothing while no tip is shown.
+  // The step keys do nothing while no tip is shown.
   send(2201 /* SCI_CALLTIPCANCEL */);
-  run_command(s, "IDM_EDIT_FUNCCALLTIP_NEXT");
-  EXPECT_FALSE(tip_shown());
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+    key(k, Qt::AltModifier);
+    EXPECT_FALSE(tip_shown());
+    EXPECT_EQ(text(), "min");
+    EXPECT_EQ(caret(), 3);
+  }
 }
 
 TEST_F(Typing, PathCompletionListsTheFolderEntries) {
