@@ -17,6 +17,7 @@
 #include "host/dialogs.h"
 #include "host/left_zone_header.h"
 #include "host/main_window.h"
+#include "host/menus.h"
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/panel_icons.h"
@@ -45,6 +46,13 @@ QColor chrome(Chrome c) { return rgb(host_state().colours[c]); }
 QColor face() { return dark() ? chrome(kBackground) : QColor(0xF0, 0xF0, 0xF0); }
 
 constexpr uint32_t kStatusClick = 15, kRestore = 27;
+
+// Zone captions, page strips and the status bar: the interface font at 12 pixels.
+QFont caption_font(const QFont& base) {
+  QFont f = base;
+  f.setPixelSize(12);
+  return f;
+}
 
 // The restore button of full screen and post-it: "⧉", drawn as two
 // overlapping squares where the font has no such glyph.
@@ -320,9 +328,7 @@ void FrameWidget::paintEvent(QPaintEvent* e) {
 void FrameWidget::paint_zones(QPainter& p) {
   const HostState& hs = host_state();
   const bool d = dark();
-  QFont f = font();
-  f.setPixelSize(12);
-  p.setFont(f);
+  p.setFont(caption_font(font()));
   for (int z = 0; z < 3; ++z) {
     const Rect band = caption_band(z);
     if (band.empty()) continue;
@@ -343,34 +349,105 @@ void FrameWidget::paint_zones(QPainter& p) {
   }
 }
 
+namespace {
+
+// The picture of a page without a toolbar button of its command: a stock
+// image (0 to 5 the tab states and buttons, 6 to 16 the tree icons).
+int page_stock_slot(uint32_t page) {
+  constexpr int kTreeIcons = 6;
+  switch (page) {
+    case 44070: return 0;                  // Document List
+    case 42052: return 1;                  // Clipboard History
+    case 44085: return kTreeIcons + 4;     // Folder as Workspace
+    case 44080: return kTreeIcons + 7;     // Document Map
+    case 44084: return kTreeIcons + 8;     // Function List
+    case 42051: return kTreeIcons + 9;     // character panel
+    default: return kTreeIcons + 0;        // project panels and any other page
+  }
+}
+
+}  // namespace
+
+PageStrip FrameWidget::page_strip(int z, int* selected_out) const {
+  const Rect band = strip_band(z);
+  const HostState& hs = host_state();
+  int selected = -1;
+  PageStrip strip;
+  if (!band.empty() && z == 1) {
+    selected = hs.zones[1].selected;
+    strip = layout_result_tabs(band.width(), static_cast<int>(hs.zones[1].items.size()), selected);
+  } else if (!band.empty()) {
+    const HostState::Strip& s = hs.strips[z == 0 ? 0 : 1];
+    for (size_t i = 0; i < s.ids.size(); ++i)
+      if (s.ids[i] == s.selected) selected = static_cast<int>(i);
+    // The selected tab holds its icon, its title as this font draws it and
+    // a small margin, within the widths the strip allows.
+    const int needed = QFontMetrics(caption_font(font())).horizontalAdvance(hs.zones[z].title) + 20 + 4;
+    const int length = std::max(static_cast<int>(s.title_length), (needed - 28 + 5) / 6);
+    strip = layout_page_strip(band.width(), static_cast<int>(s.ids.size()), selected, length);
+  }
+  if (selected_out) *selected_out = selected;
+  return strip;
+}
+
+int FrameWidget::strip_page_at(int z, QPoint pt) const {
+  const Rect band = strip_band(z);
+  if (band.empty() || !qrect(band).contains(pt)) return -1;
+  const PageStrip strip = page_strip(z);
+  const int x = pt.x() - band.left;
+  for (size_t i = 0; i < strip.tabs.size(); ++i)
+    if (x >= strip.tabs[i].first && x < strip.tabs[i].second) return strip.first + static_cast<int>(i);
+  return -1;
+}
+
+QString FrameWidget::strip_tip(QPoint pt, QRect* area) const {
+  for (int z : {0, 2}) {
+    const int page = strip_page_at(z, pt);
+    if (page < 0) continue;
+    const HostState::Strip& s = host_state().strips[z == 0 ? 0 : 1];
+    const uint32_t id = s.ids[static_cast<size_t>(page)];
+    const QString name = id == s.selected ? host_state().zones[z].title : command_label(id);
+    if (name.isEmpty()) return {};
+    const Rect band = strip_band(z);
+    const PageStrip strip = page_strip(z);
+    const auto& span = strip.tabs[static_cast<size_t>(page - strip.first)];
+    if (area) *area = QRect(band.left + span.first, band.top, span.second - span.first, band.height());
+    return name;
+  }
+  return {};
+}
+
 void FrameWidget::paint_strip(QPainter& p, int z) {
   const Rect band = strip_band(z);
   if (band.empty()) return;
   const HostState& hs = host_state();
   const bool d = dark();
-  const int width = band.width();
-  PageStrip strip;
-  QString title;
   int selected = -1;
+  const PageStrip strip = page_strip(z, &selected);
+  QString title;
   if (z == 1) {
-    selected = hs.zones[1].selected;
-    strip = layout_result_tabs(width, static_cast<int>(hs.zones[1].items.size()), selected);
     if (selected >= 0 && selected < hs.zones[1].items.size()) title = hs.zones[1].items[selected];
   } else {
-    const HostState::Strip& s = hs.strips[z == 0 ? 0 : 1];
-    for (size_t i = 0; i < s.ids.size(); ++i)
-      if (s.ids[i] == s.selected) selected = static_cast<int>(i);
-    strip = layout_page_strip(width, static_cast<int>(s.ids.size()), selected, static_cast<int>(s.title_length));
     title = hs.zones[z].title;
   }
   p.fillRect(qrect(band), face());
   const QColor edge = d ? chrome(kEdge) : bgr(0xCECECE);
+  const qreal ratio = devicePixelRatioF();
   for (size_t i = 0; i < strip.tabs.size(); ++i) {
     const int index = strip.first + static_cast<int>(i);
     const QRect tab(band.left + strip.tabs[i].first, band.top, strip.tabs[i].second - strip.tabs[i].first, band.height());
     p.fillRect(QRect(tab.right(), tab.top(), 1, tab.height()), edge);
-    // A small square marks each page; the selected page shows its title.
-    p.fillRect(QRect(tab.left() + 5, tab.top() + 7, 10, 10), index == selected ? bgr(0x329BFF) : edge);
+    // Each page shows the picture of its command's toolbar button, or its
+    // own; a result tab the saved-document image.
+    QPixmap icon;
+    if (z == 1) {
+      icon = stock_pixmap(0, 16, ratio);
+    } else {
+      const uint32_t id = hs.strips[z == 0 ? 0 : 1].ids[static_cast<size_t>(index)];
+      icon = command_pixmap(id, 16, ratio);
+      if (icon.isNull()) icon = stock_pixmap(page_stock_slot(id), 16, ratio);
+    }
+    if (!icon.isNull()) p.drawPixmap(QRect(tab.left() + 3, tab.top() + 3, 16, 16), icon);
     if (index != selected) continue;
     p.setPen(d ? chrome(kText) : bgr(0x1E1E1E));
     QRect text(tab.left() + 20, tab.top(), std::max(0, tab.width() - 22), tab.height());
@@ -417,22 +494,14 @@ bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
     }
     const Rect band = strip_band(z);
     if (!inside(band)) continue;
-    const int x = pt.x() - band.left;
-    if (z == 1) {
-      const int count = static_cast<int>(hs.zones[1].items.size());
-      const PageStrip strip = layout_result_tabs(band.width(), count, hs.zones[1].selected);
-      if (auto pick = page_strip_pick(strip, band.width(), count, hs.zones[1].selected, x))
-        pellucor::event(kResultsEvent, 16, *pick, nullptr);
-      return true;
-    }
-    const HostState::Strip& s = hs.strips[z == 0 ? 0 : 1];
     int selected = -1;
-    for (size_t i = 0; i < s.ids.size(); ++i)
-      if (s.ids[i] == s.selected) selected = static_cast<int>(i);
-    const int count = static_cast<int>(s.ids.size());
-    const PageStrip strip = layout_page_strip(band.width(), count, selected, static_cast<int>(s.title_length));
-    if (auto pick = page_strip_pick(strip, band.width(), count, selected, x))
-      pellucor::event(kPanelPageEvent, s.ids[static_cast<size_t>(*pick)], 0, nullptr);
+    const PageStrip strip = page_strip(z, &selected);
+    const int count = z == 1 ? static_cast<int>(hs.zones[1].items.size())
+                             : static_cast<int>(hs.strips[z == 0 ? 0 : 1].ids.size());
+    if (auto pick = page_strip_pick(strip, band.width(), count, selected, pt.x() - band.left)) {
+      if (z == 1) pellucor::event(kResultsEvent, 16, *pick, nullptr);
+      else pellucor::event(kPanelPageEvent, hs.strips[z == 0 ? 0 : 1].ids[static_cast<size_t>(*pick)], 0, nullptr);
+    }
     return true;
   }
   return false;
@@ -511,9 +580,7 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
 void FrameWidget::paint_status_bar(QPainter& p) {
   const HostState& hs = host_state();
   const bool d = dark();
-  QFont f = font();
-  f.setPixelSize(12);
-  p.setFont(f);
+  p.setFont(caption_font(font()));
   for (int i = 0; i < 6; ++i) {
     QRect r = qrect(layout_.status_parts[i]);
     if (i > 0) p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), d ? chrome(kEdge) : bgr(0xAEAEAE));
@@ -689,6 +756,7 @@ bool FrameWidget::event(QEvent* e) {
     QRect area;
     QString tip = toolbar_tip(help->pos(), width(), layout_.top_band, &area);
     if (tip.isEmpty()) tip = left_header_tip(caption_band(0), help->pos());
+    if (tip.isEmpty()) tip = strip_tip(help->pos(), &area);
     if (tip.isEmpty()) {
       QToolTip::hideText();
       e->ignore();

@@ -62,6 +62,11 @@ class FrameWidget : public QWidget {
   Rect close_box(int zone) const;
   // The page strip (zone 0 or 2) or result tabs (zone 1) band, empty when not shown.
   Rect strip_band(int zone) const;
+  // The pages of zone 0 or 2 (or the result tabs of zone 1) as its strip
+  // shows them, in x from the band's left, and the selected page's index.
+  PageStrip page_strip(int zone, int* selected = nullptr) const;
+  // The index of the page whose tab lies under a client point, or -1.
+  int strip_page_at(int zone, QPoint p) const;
   // The pointer left the tab bars (into a child window, or out of the frame):
   // no tab is hovered any more.
   void drop_tab_hover();
@@ -83,6 +88,7 @@ class FrameWidget : public QWidget {
   void paint_splitters(class QPainter& p);
   void paint_zones(class QPainter& p);
   void paint_strip(class QPainter& p, int zone);
+  QString strip_tip(QPoint p, QRect* area) const;
   void paint_tool_buttons(class QPainter& p);
   bool zone_click(QPoint pt, Qt::MouseButton button);
   QFont tab_font() const;

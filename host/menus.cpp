@@ -240,6 +240,23 @@ uint32_t command_state(uint32_t id) {
   return stored == b.states.end() ? 0 : stored->second;
 }
 
+QString command_label(uint32_t id) {
+  const MenuBuilder& b = builder();
+  auto found = b.items.find(id);
+  if (found == b.items.end()) return {};
+  for (const QPointer<QAction>& action : found->second) {
+    if (!action) continue;
+    const QString text = action->text().section('\t', 0, 0);
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == '&' && i + 1 < text.size()) ++i;  // "&&" stands for one "&"
+      plain += text[i];
+    }
+    return plain;
+  }
+  return {};
+}
+
 void set_menu_item_state(uint32_t id, uint32_t state) {
   MenuBuilder& b = builder();
   auto stored = b.states.find(id);

@@ -240,6 +240,13 @@ QPixmap stock_pixmap(int slot, int size, qreal ratio) {
   return pixmap_of(toolbar().stock[static_cast<size_t>(slot)], size, ratio);
 }
 
+QPixmap command_pixmap(uint32_t id, int size, qreal ratio) {
+  if (id == 0) return {};
+  for (const Entry& e : toolbar().entries)
+    if (e.id == id && !e.image.empty()) return pixmap_of(e.image, size, ratio);
+  return {};
+}
+
 void reset_toolbar_images() {
   Toolbar& t = toolbar();
   t.entries.clear();

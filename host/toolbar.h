@@ -56,6 +56,10 @@ QString toolbar_tip(QPoint at, int width, int band_height, QRect* area);
 // The image of stock slot 0 to 22 at `size` logical pixels; null when empty.
 QPixmap stock_pixmap(int slot, int size, qreal ratio);
 
+// The icon of the first toolbar button of command `id` at `size` logical
+// pixels; null when no button of that command has one.
+QPixmap command_pixmap(uint32_t id, int size, qreal ratio);
+
 // The menu builder's reset (operation 0): no toolbar entries, no stock icons.
 void reset_toolbar_images();
 

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <unistd.h>
 
@@ -32,6 +34,7 @@
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
+#include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/panels/tab_preview.h"
 #include "src/desktop/documents.h"
@@ -579,6 +582,105 @@ TEST_F(SidePanels, HoveringATabPreviewsItsDocumentUnderTheTabAndInTheMapUntilThe
   QTest::mouseMove(frame(), QPoint(frame()->width() / 2, frame()->height() / 2));
   settle();
   EXPECT_FALSE(preview->isVisible());
+}
+
+// Mean difference of the channels of a 16 x 16 box of `shot` at `at` and the
+// opaque pixels of `icon` (alpha above 200), over those pixels.
+double icon_difference(const QImage& shot, QPoint at, const QImage& icon) {
+  double sum = 0;
+  int counted = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const QRgb want = icon.pixel(x, y);
+      if (qAlpha(want) <= 200) continue;
+      const QRgb got = shot.pixel(at.x() + x, at.y() + y);
+      sum += std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+             std::abs(qBlue(got) - qBlue(want));
+      ++counted;
+    }
+  return counted == 0 ? 1e9 : sum / (3.0 * counted);
+}
+
+// The right zone's page strip, in both languages: each page shows the
+// picture of its command's toolbar button (the Function List, the Document
+// Map) or its own (the clipboard history has no button), the pictures tell
+// the pages apart, the selected page shows its whole title at the zone's
+// default width, and the pointer over a page names it.
+TEST_F(SidePanels, TheRightZoneStripShowsEachPagesPictureTheWholeSelectedTitleAndNamesEachPage) {
+  open(root / "shapes.cpp");
+  const host::HostState& hs = host::host_state();
+  const int32_t default_width = host::host_size_value(1, 0);
+  // The pictures of the shown pages, each checked against the image it stands for.
+  auto pictures = [&] {
+    const Rect band = frame()->strip_band(2);
+    const PageStrip strip = frame()->page_strip(2);
+    const QImage shot = frame()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    std::vector<QImage> seen;
+    for (size_t page = 0; page < hs.strips[1].ids.size(); ++page) {
+      const QPoint at(band.left + strip.tabs[page].first + 3, band.top + 3);
+      const uint32_t id = hs.strips[1].ids[page];
+      QPixmap want = host::command_pixmap(id, 16, 1.0);
+      if (id == 42052) {
+        EXPECT_TRUE(want.isNull());
+        want = host::stock_pixmap(1, 16, 1.0);
+      }
+      EXPECT_FALSE(want.isNull()) << id;
+      if (want.isNull()) continue;
+      EXPECT_LT(icon_difference(shot, at, want.toImage().convertToFormat(QImage::Format_ARGB32)), 24.0) << id;
+      seen.push_back(shot.copy(at.x(), at.y(), 16, 16));
+    }
+    return seen;
+  };
+  for (const bool spanish : {true, false}) {
+    with_state([&](AppState& s) {
+      s.settings.spanish = spanish;
+      refresh_menus(s);
+    });
+    settle();
+    choose("IDM_VIEW_FUNC_LIST");
+    choose("IDM_VIEW_DOC_MAP");
+    settle();
+    ASSERT_EQ(hs.strips[1].ids, (std::vector<uint32_t>{44084, 44080}));
+    const Rect band = frame()->strip_band(2);
+    ASSERT_FALSE(band.empty());
+    int selected = -1;
+    const PageStrip strip = frame()->page_strip(2, &selected);
+    ASSERT_EQ(selected, 1);
+    ASSERT_EQ(strip.shown, 2);
+    std::vector<QImage> seen = pictures();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0], seen[1]);
+    // "Mapa del documento" / "Document Map" whole: the tab holds the icon,
+    // the title and a margin.
+    const QString title = hs.zones[2].title;
+    EXPECT_EQ(title.toStdString(), spanish ? "Mapa del documento" : "Document Map");
+    QFont font = frame()->font();
+    font.setPixelSize(12);
+    const int tab_width = strip.tabs[1].second - strip.tabs[1].first;
+    EXPECT_GE(tab_width, 20 + QFontMetrics(font).horizontalAdvance(title) + 2) << title.toStdString();
+    // The pointer over the other page names it; a click on it shows it.
+    const QPoint over(band.left + strip.tabs[0].first + 10, band.top + 10);
+    QHelpEvent help(QEvent::ToolTip, over, frame()->mapToGlobal(over));
+    QApplication::sendEvent(frame(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), spanish ? "Lista de funciones" : "Function List");
+    QToolTip::hideText();
+    QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, over);
+    settle();
+    EXPECT_EQ(hs.strips[1].selected, 44084u);
+    // A page without a toolbar button shows its own picture.
+    choose("IDM_EDIT_CLIPBOARDHISTORY_PANEL");
+    host::host_size_value(1, 420);
+    settle();
+    ASSERT_EQ(hs.strips[1].ids, (std::vector<uint32_t>{44084, 44080, 42052}));
+    ASSERT_EQ(frame()->page_strip(2).shown, 3);
+    seen = pictures();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[2], seen[0]);
+    EXPECT_NE(seen[2], seen[1]);
+    host::host_size_value(1, default_width);
+    while (!state->docks[1].panels.empty()) event(44, state->docks[1].panels.front(), 1, nullptr);
+    settle();
+  }
 }
 
 // With PELLUCOR_SCREENSHOTS=<folder>, each panel, the switcher, the tab
