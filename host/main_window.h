@@ -60,6 +60,7 @@ struct HostState {
   uint64_t layout_passes = 0;   // frame layouts run
   uint64_t text_measures = 0;   // tab names measured
   uint64_t status_repaints = 0; // status bar painted at once during long work
+  uint64_t document_list_fills = 0;  // Document List rows built again
   std::array<QString, 6> status;
   int32_t active_view = 0;
   uint32_t ui_flags = 0x8 | 0x10 | 0x20 | 0x40;  // toolbar, status bar, tab bars, menu bar

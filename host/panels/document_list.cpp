@@ -170,6 +170,7 @@ void show_document_list(const char* caption, const char* columns, const Document
   hs.document_list_shown = true;
   hs.zones[0].title = title;
   if (!list) return;
+  ++hs.document_list_fills;
   DocumentList::filling = true;
   list->setUpdatesEnabled(false);
   list->clear();

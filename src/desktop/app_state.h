@@ -382,11 +382,13 @@ struct AppState {
   bool recent_check_started = false;
   uint8_t keep_absent_answer = 2;         // missing session files: 2 not asked, 1 keep, 0 skip
   bool session_protected = false;         // session.json is not written in this run
-  // A batch of openings (Open dialog, drops, arguments, open requests) runs:
-  // the tab bars and the status are sent once at its end.
+  // A batch of openings (Open dialog, drops, arguments, open requests) or of
+  // closings runs: the tab bars, the frame's chrome and the status are sent
+  // once at its end.
   uint32_t opening_batch = 0;
   std::array<bool, 2> tab_bar_pending{};
   bool refresh_pending = false;
+  bool ui_pending = false;
   // The start's own batch may show the window before the loop does, so that a
   // long one shows its count (off for a quick print, which never shows it).
   bool show_window_for_progress = false;

@@ -643,14 +643,54 @@ void push_tab_bar(AppState& state, uint32_t p) {
   send_tab_bar(state, p);
 }
 
+void push_ui_after_change(AppState& state) {
+  if (state.opening_batch > 0) {
+    state.ui_pending = true;
+    return;
+  }
+  push_ui_state(state);
+}
+
+namespace {
+
+void refresh_now(AppState& state) {
+  sync_document_map(state);
+  host::focus_view(static_cast<int32_t>(state.active_pane));
+  refresh_status_bar(state);
+}
+
+// What a batch held back, sent.
+void send_held_back(AppState& state) {
+  if (state.ui_pending) {
+    state.ui_pending = false;
+    push_ui_state(state);
+  }
+  send_pending_tab_bars(state);
+  if (state.refresh_pending) {
+    state.refresh_pending = false;
+    refresh_now(state);
+  }
+}
+
+}  // namespace
+
 void refresh_after_change(AppState& state) {
   if (state.opening_batch > 0) {
     state.refresh_pending = true;
     return;
   }
-  sync_document_map(state);
-  host::focus_view(static_cast<int32_t>(state.active_pane));
-  refresh_status_bar(state);
+  refresh_now(state);
+}
+
+void show_batch_so_far(AppState& state) {
+  if (state.opening_batch > 0) send_held_back(state);
+}
+
+void begin_tab_batch(AppState& state) { ++state.opening_batch; }
+
+void end_tab_batch(AppState& state) {
+  if (state.opening_batch == 0 || --state.opening_batch > 0) return;
+  send_held_back(state);
 }
 
 namespace {
@@ -664,7 +704,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
 OpeningBatch::OpeningBatch(AppState& state, size_t total)
     : state_(state), total_(total), last_shown_(AppState::Clock::now()) {
-  ++state_.opening_batch;
+  begin_tab_batch(state_);
 }
 
 void OpeningBatch::next() {
@@ -687,13 +727,9 @@ void OpeningBatch::next() {
 }
 
 OpeningBatch::~OpeningBatch() {
-  if (--state_.opening_batch > 0) return;
-  send_pending_tab_bars(state_);
   // The progress text stays in the status bar until the status is refreshed.
-  if (state_.refresh_pending || shown_) {
-    state_.refresh_pending = false;
-    refresh_after_change(state_);
-  }
+  if (shown_) state_.refresh_pending = true;
+  end_tab_batch(state_);
 }
 
 void open_path_list(AppState& state, const std::vector<std::string>& paths) {
@@ -1125,6 +1161,8 @@ void install_document_services(const ViewRegistry& registry) {
   s.apply_replacements = &apply_document_replacements;
   s.open_from_arguments = &open_from_arguments;
   s.open_path_list = &open_path_list;
+  s.begin_tab_batch = &begin_tab_batch;
+  s.end_tab_batch = &end_tab_batch;
   s.open_with_dialog = &open_with_dialog;
   s.open_all_recent_files = &open_all_recent_files;
   s.free_recent_entries = &empty_recent_files;

@@ -123,9 +123,17 @@ void restyle_all_documents(AppState& state);
 // The read-only state a view shows for the document.
 bool document_read_only(const AppState& state, const Document& document);
 
-// The tab bar rows of a pane, and the focus and status after a change.
+// The tab bar rows of a pane, the frame's chrome (push_ui_state), and the
+// focus and status after a change; inside a batch each is sent at its end.
 void push_tab_bar(AppState& state, uint32_t pane);
+void push_ui_after_change(AppState& state);
 void refresh_after_change(AppState& state);
+// A batch begins and ends (OpeningBatch does both).
+void begin_tab_batch(AppState& state);
+void end_tab_batch(AppState& state);
+// Sends now what the running batch has held back, so that the window behind
+// a question asked in the middle of it shows where the batch got to.
+void show_batch_so_far(AppState& state);
 
 bool open_paths(AppState& state, const std::string& path);
 void open_from_arguments(AppState& state, const Args& args);
@@ -135,7 +143,8 @@ void open_path_list(AppState& state, const std::vector<std::string>& paths);
 // Many openings as one: while a batch lives, each pane's tab bar is sent and
 // the status refreshed once, when the outermost batch ends, so that opening N
 // files costs one layout of the frame, not N. A batch that takes a while
-// shows in the status bar which file it is opening. Batches nest.
+// shows in the status bar which file it is opening (next()). Batches nest.
+// Closing many tabs is such a batch as well, without next().
 class OpeningBatch {
  public:
   OpeningBatch(AppState& state, size_t total);

@@ -57,6 +57,10 @@ struct DocumentServices {
   // Tabs and panes.
   void (*activate_pane)(AppState&, uint32_t pane, size_t tab) = nullptr;
   int (*close_tab)(AppState&, bool forced) = nullptr;
+  // A batch of tab changes begins and ends (see OpeningBatch): the tab bars,
+  // lists and status are sent once, when the outermost one ends.
+  void (*begin_tab_batch)(AppState&) = nullptr;
+  void (*end_tab_batch)(AppState&) = nullptr;
   void (*switch_tab)(AppState&, uint32_t pane, int32_t step) = nullptr;
   void (*move_tab)(AppState&, size_t from, size_t to, bool force) = nullptr;
   void (*pin_active_tab)(AppState&) = nullptr;

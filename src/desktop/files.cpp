@@ -269,6 +269,9 @@ void close_several(AppState& state, std::string_view variant) {
   uint64_t current = pane.tabs[pane.active].document;
   size_t current_index = pane.active;
   std::vector<uint64_t> chosen;
+  // One batch: the tab bars, the lists and the status are sent once, at its
+  // end (or before a question), not once for every tab closed.
+  OpeningBatch batch(state, 0);
   for (size_t i = 0; i < pane.tabs.size(); ++i) {
     const Tab& tab = pane.tabs[i];
     bool take = variant == "CLOSEALL" || (variant == "CLOSEALL_BUT_CURRENT" && tab.document != current) ||

@@ -58,6 +58,12 @@ void activate_pane(AppState& state, uint32_t pane, size_t tab) {
 void close_tab(AppState& state, bool forced) {
   if (auto close = document_services().close_tab) close(state, forced);
 }
+TabBatch::TabBatch(AppState& state) : state_(state) {
+  if (auto begin = document_services().begin_tab_batch) begin(state_);
+}
+TabBatch::~TabBatch() {
+  if (auto end = document_services().end_tab_batch) end(state_);
+}
 void move_tab(AppState& state, size_t from, size_t to) {
   if (auto move = document_services().move_tab) move(state, from, to, false);
 }

@@ -26,6 +26,18 @@ namespace pellucor::services {
 // ---- tabs and panes ----
 void activate_pane(AppState& state, uint32_t pane, size_t tab);
 void close_tab(AppState& state, bool forced);
+// Closing (or otherwise changing) many tabs as one batch, as OpeningBatch
+// does: the frame, the lists and the status are refreshed once at its end.
+class TabBatch {
+ public:
+  explicit TabBatch(AppState& state);
+  ~TabBatch();
+  TabBatch(const TabBatch&) = delete;
+  TabBatch& operator=(const TabBatch&) = delete;
+
+ private:
+  AppState& state_;
+};
 void move_tab(AppState& state, size_t from, size_t to);
 void switch_tab(AppState& state, uint32_t pane, int32_t step);
 void reorder_tabs(AppState& state);  // flips the active tab's pinned flag

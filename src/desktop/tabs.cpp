@@ -41,7 +41,10 @@ int close_tab(AppState& state, bool forced) {
   uint64_t d = pane.tabs[i].document;
   const Pane& other = state.panes[1 - p];
   bool elsewhere = std::any_of(other.tabs.begin(), other.tabs.end(), [&](const Tab& t) { return t.document == d; });
-  if (!elsewhere && !forced && !confirm_save_changes_for(state, d)) return 0;
+  if (!elsewhere && !forced && has_unsaved_changes(state, d)) {
+    show_batch_so_far(state);
+    if (!confirm_save_changes_for(state, d)) return 0;
+  }
   std::optional<uint64_t> next;
   if (state.settings.mru)
     for (uint64_t id : state.recently_used)
@@ -70,7 +73,7 @@ int close_tab(AppState& state, bool forced) {
     if (state.panes[0].tabs.empty()) {
       new_document(state);
       push_tab_bar(state, 0);
-      push_ui_state(state);
+      push_ui_after_change(state);
       if (!forced && state.settings.bars.quit_empty) quit_application(state);
       return 1;
     }
@@ -78,7 +81,7 @@ int close_tab(AppState& state, bool forced) {
   restore_view_state(state, state.active_pane);
   push_tab_bar(state, state.active_pane);
   // Pane 1 may have emptied: the frame shows one pane again.
-  push_ui_state(state);
+  push_ui_after_change(state);
   refresh_after_change(state);
   return 1;
 }

@@ -3,8 +3,14 @@
 // batch, not once per file, each tab name is measured once, and a long batch
 // shows its count in the status bar while it runs. Among many tabs, the tab
 // row sends only what a switch or a close changed and still shows every tab.
+// Closing many at once is a batch too: the tab bars, the Document List and
+// the status are sent once, not once per tab.
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -14,11 +20,14 @@
 #include "host/host.h"
 #include "host/frame.h"
 #include "host/main_window.h"
+#include "src/commands.h"
+#include "src/desktop/dispatcher.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/menu_texts.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/tabs.h"
 #include "tests/gui/support/main_window_env.h"
+#include "tests/gui/support/main_window_views.h"
 
 namespace pellucor {
 namespace {
@@ -204,6 +213,96 @@ TEST_F(OpeningMany, TheTabRowFollowsClicksSwitchesClosesAndCaptionsAmongManyTabs
   EXPECT_EQ(hs.tabs[0][5].name.toStdString(), "row...");
   EXPECT_LT(bar_width(hs.main->frame()->layout().tab_bars[0].tabs[5]), wide);
   expect_row_shows_pane(s, 0);
+  state = take_app_state();
+}
+
+
+// Presses, in the next message box, the button labelled `label`, noting the
+// box's text and how often the Document List and the frame had been built
+// when it came up.
+struct QuestionSeen {
+  std::string text;
+  uint64_t fills = 0, passes = 0;
+  bool seen = false;
+};
+void answer_question(QuestionSeen& seen, const std::string& label) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, &seen, label] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    const host::HostState& hs = host::host_state();
+    seen = {box->text().toStdString(), hs.document_list_fills, hs.layout_passes, true};
+    timer->deleteLater();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text().toStdString() == label) return b->click();
+    box->reject();
+  });
+  timer->start();
+}
+
+// The names of the Document List's rows, in their order.
+std::vector<std::string> list_rows() {
+  std::vector<std::string> rows;
+  for (QTreeWidgetItemIterator it(host::host_state().main->frame()->document_list()); *it; ++it)
+    if ((*it)->flags() & Qt::ItemIsSelectable) rows.push_back((*it)->text(0).toStdString());
+  return rows;
+}
+
+intptr_t run_named(const char* name) {
+  const Command* command = command_entry_by_name(name);
+  EXPECT_NE(command, nullptr) << name;
+  return command ? event(kEventCommand, command->num, 0, nullptr) : 0;
+}
+
+TEST_F(OpeningMany, ClosingAllOfManyTabsBuildsTheListAndTheFrameOnceNotOncePerTab) {
+  host::HostState& hs = host::host_state();
+  state->settings.spanish = true;
+  state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+  constexpr size_t kTabs = 400;
+  open_path_list(*state, make_files("close-", kTabs));
+  install_app_state(std::move(state));
+  AppState& s = *state_cell_access()->state;
+  run_named("IDM_VIEW_DOCLIST");
+  QApplication::processEvents();
+  ASSERT_TRUE(hs.document_list_shown);
+  ASSERT_EQ(list_rows().size(), kTabs);
+  // The last tab edited, as a person would: a key typed into the view.
+  activate_pane(s, 0, kTabs - 1);
+  testing_support::press_key(host::view_widget(0), Qt::Key_Z, Qt::NoModifier, "z");
+  QApplication::processEvents();
+
+  for (const char* answer : {"Cancelar", "No guardar"}) {
+    SCOPED_TRACE(answer);
+    const uint64_t fills = hs.document_list_fills, passes = hs.layout_passes;
+    QuestionSeen seen;
+    answer_question(seen, answer);
+    run_named("IDM_FILE_CLOSEALL");
+    QApplication::processEvents();
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text, "\u00BFGuardar los cambios en \u00ABclose-" + std::to_string(kTabs - 1) + ".txt\u00BB?");
+    // Up to the question, and over the whole close, the list was built and
+    // the frame laid out a few times, not once for each tab closed.
+    EXPECT_LE(seen.fills - fills, 1u);
+    EXPECT_LE(seen.passes - passes, 4u);
+    EXPECT_LE(hs.document_list_fills - fills, 2u);
+    EXPECT_LE(hs.layout_passes - passes, 8u);
+    if (std::string(answer) == "Cancelar") {
+      // Cancelled at the edited tab: it alone stays, shown alike by the tab
+      // bar, the list and the status.
+      ASSERT_EQ(s.panes[0].tabs.size(), 1u);
+      expect_row_shows_pane(s, 0);
+      EXPECT_EQ(list_rows(), std::vector<std::string>{"close-" + std::to_string(kTabs - 1)});
+    }
+  }
+  // Everything closed: the new empty document is the only tab and row.
+  ASSERT_EQ(s.panes[0].tabs.size(), 1u);
+  const Document& fresh = s.documents.at(s.panes[0].tabs[0].document);
+  EXPECT_EQ(fresh.disk, std::nullopt);
+  ASSERT_EQ(hs.tabs[0].size(), 1u);
+  EXPECT_EQ(hs.tabs[0][0].name.toStdString(), fresh.name);
+  EXPECT_EQ(list_rows(), std::vector<std::string>{fresh.name});
+  run_named("IDM_VIEW_DOCLIST");
   state = take_app_state();
 }
 

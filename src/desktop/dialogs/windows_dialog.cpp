@@ -139,6 +139,7 @@ bool save_or_close(AppState& state, TabDialogState& dialog, TabSelection& select
     chosen.push_back(dialog.entries[i].id);
   }
   const DocumentServices& services = document_services();
+  services::TabBatch batch(state);
   for (uint64_t id : chosen) {
     auto index = tab_index(state, pane, id);
     if (!index) continue;

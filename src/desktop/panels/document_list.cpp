@@ -120,6 +120,7 @@ void close_documents(AppState& state, bool selected) {
       if ((chosen.count({pane, tabs[i].document}) != 0) == selected) taken.push_back({pane, tabs[i].document});
     }
   }
+  services::TabBatch batch(state);
   for (const auto& [pane, id] : taken) {
     auto tab = tab_of(state, pane, id);
     if (!tab) continue;
