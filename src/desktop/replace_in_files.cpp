@@ -11,6 +11,7 @@
 #include "src/desktop/find.h"
 #include "src/desktop/find_in_files.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/file_io.h"
 #include "src/search.h"
 #include "src/startup_services.h"
@@ -167,6 +168,11 @@ Status replace_across_files(AppState& state, bool files) {
     if (f.directory_text.empty() || lstat(f.directory_text.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
       return failure_es("Seleccione un directorio v\u00E1lido.");
     job.folder = f.directory_text;
+  } else {
+    // The Find in Projects tab: the files of the ticked project panels.
+    auto listed = project_files(state, f.filters_text, kReplaceFileListLimit);
+    if (!listed) return listed.error();
+    job.files = std::move(*listed);
   }
   for (const auto& [id, d] : state.documents)
     if (!d.path.empty()) job.open_files.push_back(identify_open_file(id, d.path));
@@ -182,7 +188,9 @@ Status replace_across_files(AppState& state, bool files) {
   if (!started) return started.error();
   state.replace_in_files = std::move(slot);
   update_progress_timer(state);
-  open_progress_window(state, es(state) ? "Sustituir en archivos" : "Replace in Files");
+  const bool projects = f.tab == 3;
+  open_progress_window(state, projects ? (es(state) ? "Sustituir en proyectos" : "Replace in Projects")
+                                       : (es(state) ? "Sustituir en archivos" : "Replace in Files"));
   return {};
 }
 

@@ -1,5 +1,5 @@
-// Replace All in All Opened Documents (action 33) and Replace in Files
-// (action 38) on the UI thread's side: the targets, the replacements of the
+// Replace All in All Opened Documents (action 33), Replace in Files and
+// Replace in Projects (action 38) on the UI thread's side: the targets, the replacements of the
 // open documents, the question, and the two worker stages of the closed
 // files (listing and computing, then backups and writes) with their progress
 // window and Cancel. A file open in a tab is changed in its tab, never on
@@ -28,8 +28,9 @@ struct ReplaceInFilesSlot {
   uint64_t open_replacements = 0;
 };
 
-// Starts the replacement over the open documents (files = false) or the
-// files of the Find in Files tab (files = true), with the Find dialog's
+// Starts the replacement over the open documents (files = false) or, with
+// files = true, the folder of the Find in Files tab or the files of the
+// ticked project panels of the Find in Projects tab, with the Find dialog's
 // texts and options. The error text, if any, is the result; a started stage
 // goes on through poll_replace_in_files.
 Status replace_across_files(AppState& state, bool files);

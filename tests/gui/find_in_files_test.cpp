@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -87,8 +88,9 @@ std::string probe_output(const std::string& pattern, const std::string& filter, 
 class FindInFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("pellucor-fif-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    folder = fs::temp_directory_path() / ("pellucor-fif-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(folder);
     fs::create_directories(folder / "sub");
     auto owned = std::make_unique<AppState>();
@@ -250,6 +252,65 @@ TEST_F(FindInFiles, AFileOpenThroughALinkIsReplacedInItsTab) {
   EXPECT_EQ(read_bytes(folder / "real.txt"), "foo\n");  // on disk: unchanged
   EXPECT_EQ(view_text(state().active_pane), "bar\n");  // in the tab: replaced, unsaved
   EXPECT_FALSE(fs::exists(folder / "real.txt.bak"));
+}
+
+// Replace in Projects from the Find dialog's tab: the files of the ticked
+// project panel, taken by the filters, get the stages, question and backups
+// of Replace in Files; a file open in a tab changes in its tab.
+class FindInFilesInLanguage : public FindInFiles, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Languages, FindInFilesInLanguage, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Spanish" : "English"; });
+
+TEST_P(FindInFilesInLanguage, ReplaceInProjectsRewritesTheFilesOfTheTickedPanel) {
+  const bool spanish = GetParam();
+  const fs::path& project = folder;
+  testing::write_bytes(project / "a.txt", "foo one foo\n");
+  testing::write_bytes(project / "b.md", "foo left out by the filter\n");
+  testing::write_bytes(project / "open.txt", "foo in a tab\n");
+  testing::write_bytes(project / "outside.txt", "foo in no project\n");
+  testing::write_bytes(project / "p.xml",
+                       "<ZavuzevPlus><Project name=\"P\"><File name=\"" + (project / "a.txt").string() +
+                           "\"/><File name=\"" + (project / "b.md").string() + "\"/><File name=\"" +
+                           (project / "open.txt").string() + "\"/><File name=\"" + (project / "a.txt").string() +
+                           "\"/></Project></ZavuzevPlus>");
+  state().settings.spanish = spanish;
+  state().settings.workspace_ext = "xml";
+  ASSERT_TRUE(open_paths(state(), (project / "open.txt").string()));
+  (void)open_paths(state(), (project / "p.xml").string());  // shown in project panel 1
+  ASSERT_EQ(state().settings.projects[0].origin, fs::path(project / "p.xml"));
+
+  QWidget* editor = host::view_widget(state().active_pane);
+  QTest::mouseClick(editor, Qt::LeftButton);  // back from the panel, which took the focus
+  QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  QApplication::processEvents();
+  ASSERT_TRUE(host::is_dialog_open(1));
+  click(1, 103);  // the Find in Projects tab
+  ASSERT_EQ(dialog_of(1)->windowTitle(), spanish ? "Buscar en proyectos" : "Find in Projects");
+  auto* panel_box = control_of<QAbstractButton>(1, 30);
+  ASSERT_NE(panel_box, nullptr);
+  if (!panel_box->isChecked()) click(1, 30);
+  auto* replace_button = control_of<QAbstractButton>(1, 38);
+  ASSERT_NE(replace_button, nullptr);
+  EXPECT_EQ(replace_button->text(), spanish ? "Sustituir en proyectos" : "Replace in Projects");
+  ASSERT_TRUE(replace_button->isEnabled());
+  type_into(1, 1, "foo");
+  type_into(1, 2, "bar");
+  type_into(1, 3, "*.txt");
+  testing::BoxAnswers answers({"OK"});
+  click(1, 38);
+  run_progress_events();
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0],
+            "\u00BFAplicar 3 sustituciones?\n\n1 documentos abiertos quedar\u00E1n sin guardar.\n1 archivos "
+            "cerrados se escribir\u00E1n en el disco con copias .bak.");
+  EXPECT_EQ(read_bytes(project / "a.txt"), "bar one bar\n");
+  EXPECT_EQ(read_bytes(project / "a.txt.bak"), "foo one foo\n");
+  EXPECT_FALSE(fs::exists(project / "a.txt.bak.1"));  // listed twice, written once
+  EXPECT_EQ(read_bytes(project / "b.md"), "foo left out by the filter\n");
+  EXPECT_EQ(read_bytes(project / "outside.txt"), "foo in no project\n");
+  EXPECT_EQ(read_bytes(project / "open.txt"), "foo in a tab\n");  // on disk: unchanged
+  EXPECT_EQ(view_text(state().active_pane), "bar in a tab\n");     // in its tab
+  EXPECT_EQ(host::get_control_text(1, 50), std::string("Se realizaron 3 sustituciones."));
 }
 
 TEST_F(FindInFiles, TheBottomZoneClosesWithItsCloseBox) {
