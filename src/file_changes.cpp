@@ -35,6 +35,22 @@ bool same_file(const OpenFileIdentity& open, const std::string& canonical, const
   return !open.canonical.empty() && open.canonical == canonical;
 }
 
+// The refusal of a file that the write would refuse, judged as the write
+// judges it, so that no file passes the listing to be refused halfway
+// through the writes.
+Status writable_for_replace(const std::string& path) {
+  switch (judge_write_target(path)) {
+    case WriteTarget::Writable:
+      return {};
+    case WriteTarget::ReadOnly:
+      return failure_es("Archivo de solo lectura \u00B7 " + display_path(path));
+    case WriteTarget::Absent:
+    case WriteTarget::NotRegular:
+      break;
+  }
+  return not_writable_failure(path);
+}
+
 Status fsync_folder_of(const std::string& path) {
   const std::string folder = folder_of_path(path);
   Fd dir{open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
@@ -150,7 +166,7 @@ Result<CollectedChanges> collect_file_changes(const ReplaceJob& job, const Worke
     auto replaced = replace_all_in_text(*matcher, decoded->text, job.replacement);
     if (!replaced) return replaced.error();
     if (replaced->count == 0 || replaced->text == decoded->text) continue;
-    if (access(path.c_str(), W_OK) != 0) return failure_es("Archivo de solo lectura \u00B7 " + display_path(path));
+    if (Status writable = writable_for_replace(path); !writable) return writable.error();
     auto encoded = encode_text(decoded->encoding, replaced->text);
     if (!encoded) return about(path, encoded.error());
     total_bytes += replaced->text.size();
@@ -201,12 +217,14 @@ Result<std::string> write_backup(const std::string& path, std::string_view bytes
 
 Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChange>& changes,
                                                      const WorkerControl& control) {
-  // 1. Nothing is written while any file differs from what was read.
+  // 1. Nothing is written while any file differs from what was read, or
+  // while any would be refused by its write.
   for (const FileChange& c : changes) {
     if (control.cancelled()) return cancelled();
     auto digest = hash_file_sha256(c.path);
     if (!digest) return digest.error();
     if (!*digest || **digest != c.digest) return failure_es("El archivo cambi\u00F3 durante la confirmaci\u00F3n \u00B7 " + display_path(c.path));
+    if (Status writable = writable_for_replace(c.path); !writable) return writable.error();
   }
   // 2. The backups: the original bytes, read again and checked once more.
   std::vector<std::string> backups;

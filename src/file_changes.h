@@ -8,6 +8,9 @@
 //   regular file and is refused above 256 MiB before a byte is read;
 // - a file whose decoding and encoding again does not give back its own bytes
 //   is refused (it would change outside the replaced text);
+// - a file that the write would refuse (not a regular file, read-only even
+//   for the superuser) is refused when listed and again before the first
+//   write, with the test the write itself makes;
 // - the digest of each file is checked twice more before the commit writes;
 // - the backup holds the original bytes themselves (the ones whose digest was
 //   just checked), in a file created new (never over an existing name or
@@ -78,8 +81,10 @@ struct CollectedChanges {
 // counts the files done; a raised cancel flag ends with "Cancelado.".
 Result<CollectedChanges> collect_file_changes(const ReplaceJob& job, const WorkerControl& control);
 
-// Checks every digest, writes every backup, then every file, in order.
-// Returns the backup paths.
+// Checks every digest and that the write would take every file (the test
+// the listing made and the write makes), then writes every backup, then
+// every file, in order: a file that a write refuses stops the run before
+// any file is changed. Returns the backup paths.
 Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChange>& changes,
                                                      const WorkerControl& control);
 

@@ -300,6 +300,18 @@ bool is_read_only_mode(unsigned mode, const std::string& path) {
   return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
 }
 
+WriteTarget judge_write_target(const std::string& path, struct stat* seen) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return WriteTarget::Absent;
+  if (seen) *seen = st;
+  if (!S_ISREG(st.st_mode)) return WriteTarget::NotRegular;
+  return is_read_only_mode(st.st_mode, path) ? WriteTarget::ReadOnly : WriteTarget::Writable;
+}
+
+Failure not_writable_failure(const std::string& path) {
+  return failure_es(std::string(kNotWritableTarget) + ": " + display_path(path));
+}
+
 Result<std::string> canonical_path(const std::string& path) {
   if (path.empty()) return system_failure(ENOENT, path);
   char* resolved = ::realpath(path.c_str(), nullptr);
@@ -599,8 +611,9 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
 
   // 2. The target itself, links not followed.
   struct stat target;
-  bool exists = ::lstat(path.c_str(), &target) == 0;
-  if (exists && (!S_ISREG(target.st_mode) || is_read_only_mode(target.st_mode, path))) return failure_es(kNotWritableTarget);
+  const WriteTarget judged = judge_write_target(path, &target);
+  if (judged == WriteTarget::NotRegular || judged == WriteTarget::ReadOnly) return not_writable_failure(path);
+  const bool exists = judged == WriteTarget::Writable;
 
   // 3. The bytes. A file with other hard links is rewritten in place (a
   // rename would split it off from them), and so is one whose owner, group or
@@ -693,7 +706,7 @@ Status move_file(const std::string& from, const std::string& to) {
   if (!in) return system_failure(errno, from);
   struct stat st;
   if (::fstat(in.fd, &st) != 0) return system_failure(errno, from);
-  if (!S_ISREG(st.st_mode)) return failure_es(kNotWritableTarget);
+  if (!S_ISREG(st.st_mode)) return not_regular_failure(from);
   Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
   if (!out) return system_failure(errno, to);
   char buf[65536];

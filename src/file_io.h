@@ -20,6 +20,7 @@
 // error text. Nothing here holds state; any thread may call it.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -108,6 +109,17 @@ std::string file_name_of_path(const std::string& path);
 // Whether a file of these permission bits counts as read-only: no write bit
 // at all, or one the user may not write.
 bool is_read_only_mode(unsigned mode, const std::string& path);
+
+// How a write judges the file it would replace, links not followed: none
+// there, a regular file it may replace, or one it refuses (anything but a
+// regular file, or one read-only by is_read_only_mode, which holds for the
+// superuser too). Every write of a user's file judges its target with this,
+// and so does every check made before such a write.
+enum class WriteTarget { Absent, Writable, NotRegular, ReadOnly };
+WriteTarget judge_write_target(const std::string& path, struct stat* seen = nullptr);
+
+// The refusal of a target that is not a regular file one may write, naming it.
+Failure not_writable_failure(const std::string& path);
 
 // The digest, or none when there is no file at the path.
 Result<std::optional<Sha256>> hash_file_sha256(const std::string& path);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -120,7 +121,7 @@ class FindInFiles : public ::testing::Test {
     QTest::keyClick(host::view_widget(0), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
     ASSERT_TRUE(host::is_dialog_open(1));
-    ASSERT_EQ(dialog_of(1)->windowTitle(), "Find in Files");
+    ASSERT_EQ(dialog_of(1)->windowTitle(), state().settings.spanish ? "Buscar en archivos" : "Find in Files");
     type_into(1, 1, what);
     if (!replace.isEmpty()) type_into(1, 2, replace);
     type_into(1, 3, filters);
@@ -311,6 +312,68 @@ TEST_P(FindInFilesInLanguage, ReplaceInProjectsRewritesTheFilesOfTheTickedPanel)
   EXPECT_EQ(read_bytes(project / "open.txt"), "foo in a tab\n");  // on disk: unchanged
   EXPECT_EQ(view_text(state().active_pane), "bar in a tab\n");     // in its tab
   EXPECT_EQ(host::get_control_text(1, 50), std::string("Se realizaron 3 sustituciones."));
+}
+
+// Replace in Files changes every file or none: a file that its write would
+// refuse (read-only by its mode, which the superuser could still write to;
+// no longer a file) is refused when the files are listed, or, when it became
+// so while the question stood, before the first file is written. With every
+// file writable each changes, in its own encoding.
+TEST_P(FindInFilesInLanguage, ReplaceInFilesChangesEveryFileOrNone) {
+  state().settings.spanish = GetParam();
+  std::string japanese;  // Shift-JIS
+  for (int i = 0; i < 4; ++i)
+    japanese += "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8f\xcd\x82\xc5\x82\xb7\x81\x42\x82\xb1\x82\xea\x82\xcd\x83\x65"
+                "\x83\x58\x83\x67\x82\xc5\x82\xb7\x81\x42";
+  auto utf16 = [](std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  const fs::path ro = folder / "ro" / "r.txt";
+  const std::string refused = "Archivo de solo lectura \u00B7 " + ro.string();
+  struct Case {
+    const char* name;
+    unsigned mode;                       // of ro/r.txt when listed
+    std::function<void()> while_asked;  // on the disk while the question stands
+    bool asked;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"read-only when listed", 0444, nullptr, false, refused},
+      {"made read-only while asked", 0644, [&] { fs::permissions(ro, fs::perms(0444)); }, true, refused},
+      {"a folder by the time of the write", 0644,
+       [&] {
+         fs::remove(ro);
+         fs::create_directory(ro);
+       },
+       true, (GetParam() ? "No es un archivo normal: " : "Not a regular file: ") + ro.string()},
+      {"every file writable", 0644, nullptr, true, "Se realizaron 4 sustituciones."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "ro");
+    testing::write_bytes(folder / "a.txt", "foo\n");
+    testing::write_bytes(ro, "foo\n");
+    fs::permissions(ro, fs::perms(c.mode));
+    testing::write_bytes(folder / "sjis.txt", japanese + " foo\n");
+    testing::write_bytes(folder / "utf16.txt", utf16("foo\n"));
+    open_find_in_files("foo", "*.txt", "bar");
+    testing::BoxAnswers answers({"OK"});
+    answers.while_open = c.while_asked;
+    click(1, 38);
+    run_progress_events();
+    EXPECT_EQ(answers.texts.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(host::get_control_text(1, 50), c.status);
+    const bool changed = c.status.starts_with("Se realizaron");
+    EXPECT_EQ(read_bytes(folder / "a.txt"), changed ? "bar\n" : "foo\n");
+    EXPECT_EQ(read_bytes(folder / "sjis.txt"), japanese + (changed ? " bar\n" : " foo\n"));
+    EXPECT_EQ(read_bytes(folder / "utf16.txt"), utf16(changed ? "bar\n" : "foo\n"));
+    if (fs::is_regular_file(ro)) EXPECT_EQ(read_bytes(ro), changed ? "bar\n" : "foo\n");
+    for (const char* name : {"a.txt.bak", "sjis.txt.bak", "utf16.txt.bak"})
+      EXPECT_EQ(fs::exists(folder / name), changed) << name;
+  }
 }
 
 TEST_F(FindInFiles, TheBottomZoneClosesWithItsCloseBox) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class BoxAnswers {
     timer_.start();
   }
   std::vector<std::string> titles, texts;
+  // Runs while each box stands, before it is answered: what happens on the
+  // disk while a person reads the question.
+  std::function<void()> while_open;
 
  private:
   void poll() {
@@ -37,6 +41,7 @@ class BoxAnswers {
     if (!box) return;
     titles.push_back(box->windowTitle().toStdString());
     texts.push_back(box->text().toStdString());
+    if (while_open) while_open();
     std::string label = next_ < labels_.size() ? labels_[next_] : "";
     ++next_;
     for (QAbstractButton* b : box->buttons())
