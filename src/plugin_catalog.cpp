@@ -8,8 +8,9 @@
 
 namespace pellucor {
 
-// Keys in the order the catalogue writes them. `slot` alone may be absent or
-// null; keys of later catalogues are skipped.
+// Keys in the order the catalogue writes them. `slot` alone may be absent;
+// every other key must be there, null where the field is not known. Keys of
+// later catalogues are skipped.
 template <>
 struct RecordTraits<plugin_catalog::Entry> {
   using E = plugin_catalog::Entry;

@@ -13,16 +13,18 @@
 
 namespace pellucor::plugin_catalog {
 
+// A field the catalogue does not know is null in the JSON text and none here;
+// only the module name is always known.
 struct Entry {
-  std::string title;
+  std::optional<std::string> title;
   std::string module;
-  std::string version;
-  std::string homepage;
-  std::optional<uint8_t> slot;  // 0..2 for the plug-ins the editor carries itself
-  std::string zid;              // compatible version range, "[8.3,]" or "[,8.5]"; may be empty
+  std::optional<std::string> version;
+  std::optional<std::string> homepage;
+  std::optional<uint8_t> slot;     // 0..2 for the plug-ins the editor carries itself
+  std::optional<std::string> zid;  // compatible version range, "[8.3,]" or "[,8.5]"; "" when none is stated
   bool excluded = false;
-  std::string es;
-  std::string en;
+  std::optional<std::string> es;
+  std::optional<std::string> en;
   bool operator==(const Entry&) const = default;
 };
 

@@ -23,7 +23,7 @@ using Failures = std::array<std::optional<std::string>, 3>;
 std::vector<std::string> titles_on(int tab, const Disabled& disabled = {}, const Failures& failures = {}) {
   std::vector<std::string> out;
   for (const Entry& e : plugin_catalog_entries())
-    if (catalog_entry_visible(e, tab, disabled, failures)) out.push_back(e.title);
+    if (catalog_entry_visible(e, tab, disabled, failures)) out.push_back(e.title.value_or(e.module));
   return out;
 }
 
@@ -147,7 +147,9 @@ TEST(PluginCatalog, AvailableListsTheOtherPluginsInCatalogueOrder) {
             titles_on(kAvailable));
 }
 
-TEST(PluginCatalog, EntriesAreCompleteAndModulesUnique) {
+// The catalogue holds what is known of each plug-in and nothing made up: the
+// described entries all but their home page, the others their module alone.
+TEST(PluginCatalog, EntriesHoldOnlyWhatIsKnown) {
   // The embedded text keeps CR LF line ends throughout.
   std::string_view text = embedded_file("plugins/catalog.json").value();
   size_t lf = 0, crlf = 0;
@@ -159,19 +161,23 @@ TEST(PluginCatalog, EntriesAreCompleteAndModulesUnique) {
   EXPECT_GT(lf, 225u);
   EXPECT_EQ(crlf, lf);
 
+  const std::set<std::string> described{"3P",      "mimeTools",      "zidConverter", "ZidExport",
+                                        "Zid-Highlighter", "ZidSaveAsAdmin", "TagLEET"};
   std::set<std::string> modules;
   for (const Entry& e : plugin_catalog_entries()) {
     SCOPED_TRACE(e.module);
     EXPECT_TRUE(modules.insert(e.module).second) << "module listed twice";
-    EXPECT_EQ(e.homepage.rfind("https://", 0), 0u);
-    EXPECT_EQ(e.homepage.find_first_of(" \t\"<>"), std::string::npos) << e.homepage;
-    EXPECT_FALSE(e.es.empty());
-    EXPECT_FALSE(e.en.empty());
-    EXPECT_FALSE(e.title.empty());
-    EXPECT_FALSE(e.version.empty());
-    // A compatibility range gives one bound: "[8.3,]" or "[,8.5]".
-    static const std::regex range(R"(\[([0-9]+(\.[0-9]+)*,|,[0-9]+(\.[0-9]+)*)\])");
-    if (!e.zid.empty()) EXPECT_TRUE(std::regex_match(e.zid, range)) << e.zid;
+    EXPECT_FALSE(e.module.empty());
+    EXPECT_FALSE(e.homepage) << *e.homepage;
+    if (described.count(e.module)) {
+      EXPECT_TRUE(e.title && e.version && e.zid && e.es && e.en);
+      continue;
+    }
+    EXPECT_FALSE(e.title) << *e.title;
+    EXPECT_FALSE(e.version) << *e.version;
+    EXPECT_FALSE(e.zid) << *e.zid;
+    EXPECT_FALSE(e.es) << *e.es;
+    EXPECT_FALSE(e.en) << *e.en;
   }
 }
 
@@ -244,6 +250,14 @@ TEST(PluginCatalogReader, EntryObjects) {
   ASSERT_TRUE(extra.ok()) << extra.text().en;
   EXPECT_EQ((*extra)[0].slot, 0);
 
+  // Null where a field is not known.
+  auto unknown = read_plugin_catalog(R"([{"module":"m","title":null,"version":null,"homepage":null,)"
+                                     R"("excluded":false,"zid":null,"es":null,"en":null}])");
+  ASSERT_TRUE(unknown.ok()) << unknown.text().en;
+  Entry only_module;
+  only_module.module = "m";
+  EXPECT_EQ((*unknown)[0], only_module);
+
   auto empty = read_plugin_catalog(" [ ] ");
   ASSERT_TRUE(empty.ok());
   EXPECT_TRUE(empty->empty());
@@ -265,6 +279,9 @@ TEST(PluginCatalogReader, FirstErrorEndsTheRead) {
        "missing field `en`"},
       {"no zid", R"([{"module":"m","title":"T","version":"1","homepage":"h","excluded":false,"es":"e","en":"n"}])",
        "missing field `zid`"},
+      {"no title", R"([{"module":"m","version":null,"homepage":null,"excluded":false,"zid":null,"es":null,"en":null}])",
+       "missing field `title`"},
+      {"module null", "[" + replaced(good, R"("m")", "null") + "]", "expected a string"},
       {"key in other case", "[" + replaced(good, R"("module")", R"("Module")") + "]", "missing field `module`"},
       {"negative slot", "[" + entry_text("-1") + "]", "-1"},
       {"fractional slot", "[" + entry_text("1.5") + "]", "1.5"},

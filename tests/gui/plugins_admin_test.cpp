@@ -1,10 +1,12 @@
 // The Plugins Admin dialog in the window: opened from the Settings menu, its
 // tab buttons, the search box with Next and Enter, the selected row with its
-// details, and Ctrl+Tab between the tabs.
+// details, Ctrl+Tab between the tabs, and what the catalogue does not know
+// shown as unknown.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 
+#include "src/desktop/dispatcher.h"
 #include "src/desktop/menus.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
@@ -133,6 +136,58 @@ TEST_F(PluginsAdminWindow, TabsSearchNextAndCtrlTab) {
 
   click(control_of<QAbstractButton>(kDialog, 99));
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// An entry the catalogue knows only by its module is listed under that name
+// with an unknown version, and its details say that its description and home
+// page are unknown; a described entry shows its own fields.
+TEST_F(PluginsAdminWindow, UnknownFieldsAreShownAsUnknown) {
+  struct Row {
+    const char* name;
+    const char* version_es;
+    const char* version_en;
+    const char* description_es;
+    const char* description_en;
+  };
+  const Row rows[] = {
+      {"3P - Progress Programmers Pal", "1.8.8", "1.8.8", "Ayuda a escribir código OpenEdge ABL (Progress 4GL).",
+       "Assists with OpenEdge ABL (Progress 4GL) code."},
+      {"ActiveX", "desconocida", "unknown", "Descripción desconocida.", "Description unknown."},
+      {"xsvViewer", "desconocida", "unknown", "Descripción desconocida.", "Description unknown."},
+  };
+  for (bool spanish : {true, false}) {
+    state_cell_access()->state->settings.spanish = spanish;
+    const char* wrong = testing_support::choose_menu_command("IDM_SETTING_PLUGINADM");
+    ASSERT_EQ(wrong, nullptr) << wrong;
+    ASSERT_EQ(titles().size(), 219u);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (spanish ? " (es)" : " (en)"));
+      const auto found = list()->findItems(QString::fromUtf8(row.name), Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1);
+      const int r = found.front()->row();
+      const QString version = list()->item(r, 1)->text();
+      EXPECT_EQ(version, QString::fromUtf8(spanish ? row.version_es : row.version_en));
+      EXPECT_LE(QFontMetrics(list()->font()).horizontalAdvance(version) + 8, list()->columnWidth(1))
+          << "the version fits its column";
+      list()->scrollToItem(list()->item(r, 0));
+      QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        list()->visualItemRect(list()->item(r, 0)).center());
+      QApplication::processEvents();
+      ASSERT_EQ(selected_row(), r);
+      const std::string text = details();
+      EXPECT_EQ(text.rfind(std::string(spanish ? row.description_es : row.description_en) + "\n", 0), 0u) << text;
+      const std::string page = spanish ? "Página web desconocida." : "Home page unknown.";
+      EXPECT_EQ(text.substr(text.size() - page.size()), page) << text;
+      auto* box = control_of<QPlainTextEdit>(kDialog, 5507);
+      for (const QString& line : QString::fromStdString(text).split('\n'))
+        EXPECT_LT(box->fontMetrics().horizontalAdvance(line), box->viewport()->width()) << line.toStdString();
+    }
+    // No row carries a version the catalogue does not give.
+    for (int r = 0; r < list()->rowCount(); ++r)
+      if (list()->item(r, 0)->text() != "3P - Progress Programmers Pal")
+        EXPECT_EQ(list()->item(r, 1)->text(), spanish ? "desconocida" : "unknown") << list()->item(r, 0)->text().toStdString();
+    click(control_of<QAbstractButton>(kDialog, 99));
+  }
 }
 
 }  // namespace

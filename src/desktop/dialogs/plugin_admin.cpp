@@ -49,6 +49,23 @@ std::optional<size_t> first_match(const std::vector<size_t>& rows, size_t start,
   return std::nullopt;
 }
 
+// What the catalogue does not know of an entry is shown as unknown; a row
+// without a title is named by its module.
+std::string shown_title(const CatalogEntry& entry) { return entry.title.value_or(entry.module); }
+
+std::string shown_version(const CatalogEntry& entry, bool es) {
+  return entry.version.value_or(pick(es, "desconocida", "unknown"));
+}
+
+std::string description(const CatalogEntry& entry, bool es) {
+  const std::optional<std::string>& text = es ? entry.es : entry.en;
+  return text.value_or(pick(es, "Descripción desconocida.", "Description unknown."));
+}
+
+std::string homepage(const CatalogEntry& entry, bool es) {
+  return entry.homepage.value_or(pick(es, "Página web desconocida.", "Home page unknown."));
+}
+
 std::string status_line(const AppState& state, int slot) {
   const bool es = state.settings.spanish;
   std::string line = pick(es, "Versión integrada en Pellucor; DLL original para ",
@@ -213,11 +230,11 @@ void search_plugin_list(PluginsAdminState& dialog, const std::vector<CatalogEntr
   const std::vector<size_t> rows = visible_catalog_entries(dialog, entries, disabled);
   if (rows.empty()) return;
   const size_t start = !dialog.selection ? 0 : *dialog.selection + (next ? 1 : 0);
-  auto found = first_match(rows, start, [&](size_t i) { return contains(entries[i].title, needle); });
+  auto found = first_match(rows, start, [&](size_t i) { return contains(shown_title(entries[i]), needle); });
   if (!found)
     found = first_match(rows, start, [&](size_t i) {
       const CatalogEntry& e = entries[i];
-      return contains(e.es, needle) || contains(e.en, needle) || contains(e.module, needle);
+      return contains(e.es.value_or(""), needle) || contains(e.en.value_or(""), needle) || contains(e.module, needle);
     });
   if (found) dialog.selection = *found;
 }
@@ -228,15 +245,15 @@ std::string plugin_details_text(const AppState& state) {
   const CatalogEntry* entry = selected_catalog_entry(dialog, catalogue(), disabled_of(state));
   if (entry && entry->slot && *entry->slot < kPluginSlots) {
     const int slot = *entry->slot;
-    std::string text = (es ? entry->es : entry->en) + "\n" + status_line(state, slot);
+    std::string text = description(*entry, es) + "\n" + status_line(state, slot);
     if (dialog.failures[slot]) text += "\n" + *dialog.failures[slot];
-    return text + "\n" + entry->homepage;
+    return text + "\n" + homepage(*entry, es);
   }
   if (entry) {
-    return (es ? entry->es : entry->en) + "\n" +
+    return description(*entry, es) + "\n" +
            pick(es, "Catálogo de Zavuzev++ x64. Esta DLL de terceros no es compatible con Pellucor.",
                 "Zavuzev++ x64 catalog. Pellucor does not load this third-party DLL.") +
-           "\n" + entry->homepage;
+           "\n" + homepage(*entry, es);
   }
   switch (dialog.tab) {
     case plugin_catalog::kAvailable:
@@ -279,7 +296,7 @@ void refresh_plugins_admin(AppState& state) {
   std::vector<bool> marked;
   for (size_t i : visible_catalog_entries(dialog, entries, disabled_of(state))) {
     marked.push_back(dialog.selection == lines.size());
-    lines.push_back({entries[i].title, entries[i].version});
+    lines.push_back({shown_title(entries[i]), shown_version(entries[i], es)});
   }
   show_list_rows(kDialog, pick(es, "Administrar complementos", "Plugins Admin"), kListRect,
                  {{pick(es, "Complementos", "Plugins"), 225}, {pick(es, "Versión", "Version"), 100}}, lines, marked);
