@@ -105,6 +105,28 @@ QStringList choose_from_row_menu(int row, const QString& item) {
   return texts;
 }
 
+// Clicks the frame at `point` and gives the texts of the menu that opens
+// (separators left out), closing it unchosen.
+QStringList menu_from_click(QPoint point) {
+  QStringList texts;
+  QTimer::singleShot(50, [&texts] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    for (QAction* action : popup->actions())
+      if (!action->isSeparator()) texts << action->text();
+    popup->hide();
+  });
+  QTest::mouseClick(hs().main->frame(), Qt::LeftButton, {}, point);
+  return texts;
+}
+
+// The middle of the first or second half of a project panel's header row
+// ("Workspace ▾", "Edit ▾"), in the frame.
+QPoint project_header_button(bool workspace) {
+  const QRect at = left_list()->geometry();
+  return QPoint(at.x() + at.width() * (workspace ? 30 : 80) / 100, at.y() - 12);
+}
+
 // Drops the paths on the main window as a file manager does.
 void drop_on_window(const std::vector<fs::path>& paths) {
   QMimeData data;
@@ -323,6 +345,69 @@ TEST_F(WorkspacePanels, DroppedFoldersBecomeRootsActedOnFromTheHeaderAndTheMenus
   };
   EXPECT_EQ(run_steps({"--profile", profile.string()}, steps), 0);
   EXPECT_EQ(steps->done, steps->steps.size());
+}
+
+// The header's workspace button opens the workspace's menu whatever row is
+// selected; its edit button opens the menu of the selected row.
+TEST_F(WorkspacePanels, TheHeaderButtonsOpenTheWorkspaceAndTheRowMenus) {
+  struct Language {
+    bool spanish;
+    QString root, project;
+    QStringList workspace_menu, project_menu;
+  };
+  const Language languages[] = {
+      {false, "Workspace", "Project Name",
+       {"New Workspace", "Open Workspace...", "Reload Workspace", "Save", "Save As...", "Save a Copy As...",
+        "Add New Project", "Find in Projects..."},
+       {"Move Up", "Move Down", "Rename", "Add Folder", "Add Files...", "Add Files from Directory...", "Remove"}},
+      {true, QString::fromUtf8("Área de trabajo"), "Nombre del proyecto",
+       {QString::fromUtf8("Nuevo área de trabajo"), QString::fromUtf8("Abrir área de trabajo"),
+        QString::fromUtf8("Recargar área de trabajo"), "Guardar", "Guardar como...", "Guardar una copia como...",
+        QString::fromUtf8("Añadir nuevo proyecto"), "Buscar en proyectos..."},
+       {"Subir", "Bajar", "Renombrar", QString::fromUtf8("Añadir carpeta"), QString::fromUtf8("Añadir archivos..."),
+        QString::fromUtf8("Añadir archivos de la carpeta..."), "Eliminar"}},
+  };
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.spanish ? "es" : "en");
+    std::ofstream(profile / "config.json") << R"({"spanish": )" << (language.spanish ? "true" : "false")
+                                           << R"(, "workspace_ext": "xml"})";
+    QStringList on_project_row, edit_menu, on_root_row;
+    auto steps = std::make_shared<Steps>();
+    steps->steps = {
+        [&] {
+          pellucor::event(1, 44081, 0, nullptr);  // View > Project Panel 1
+          return true;
+        },
+        [&] { return rows() == QStringList{language.root}; },
+        [&] {
+          pellucor::event(1, 3121, 0, nullptr);  // Add New Project
+          return true;
+        },
+        [&] { return left_list()->findChild<QLineEdit*>("inlineRename") != nullptr; },
+        [&] {
+          QTest::keyClick(left_list()->findChild<QLineEdit*>("inlineRename"), Qt::Key_Return);
+          return true;
+        },
+        [&] { return rows() == QStringList({language.root, language.project}); },
+        [&] {
+          left_list()->setFocus();
+          left_list()->setCurrentRow(1);
+          on_project_row = menu_from_click(project_header_button(true));
+          edit_menu = menu_from_click(project_header_button(false));
+          left_list()->setCurrentRow(0);
+          on_root_row = menu_from_click(project_header_button(true));
+          return true;
+        },
+    };
+    EXPECT_EQ(run_steps({"--profile", profile.string()}, steps), 0);
+    EXPECT_EQ(steps->done, steps->steps.size());
+    const auto joined = [](const QStringList& texts) { return texts.join(" | ").toStdString(); };
+    EXPECT_EQ(joined(on_project_row), joined(language.workspace_menu));
+    EXPECT_EQ(joined(on_root_row), joined(language.workspace_menu));
+    EXPECT_EQ(joined(edit_menu), joined(language.project_menu));
+    fs::remove_all(profile);
+    fs::create_directories(profile);
+  }
 }
 
 }  // namespace

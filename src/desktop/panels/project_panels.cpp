@@ -485,8 +485,10 @@ void project_list_action(AppState& state, int64_t action, int64_t item) {
   const size_t panel = *shown;
   ProjectPanel& p = state.project_panels[panel];
   Workspace& w = state.settings.projects[panel];
+  // Action 2 asks for the workspace's menu (the header's workspace button, a
+  // click beside the rows) whatever row is selected.
   p.selection = action == 2 || item < 1 ? 0 : static_cast<size_t>(item);
-  const bool node = item >= 1 && static_cast<size_t>(item) < p.rows.size();
+  const bool node = action != 2 && item >= 1 && static_cast<size_t>(item) < p.rows.size();
   if (!node) {
     if (action == 0 || action == 2 || action == 3) return show_workspace_menu(state, panel);
     if ((action == 8 || action == 9) && !w.items.empty()) {
