@@ -560,6 +560,19 @@ void restyle_all_documents(AppState& state) {
 
 namespace {
 
+// Whether a view that shows the document holds unsaved edits; the editor
+// document's save point is shared by every view of it.
+bool shown_text_modified(AppState& state, const Document& document) {
+  if (!document.editor) return false;
+  for (uint32_t q = 0; q < 2; ++q) {
+    const Pane& pane = state.panes[q];
+    if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == document.id &&
+        view_shows(pane_view(q), document))
+      return get_modify(pane_view(q));
+  }
+  return false;
+}
+
 void send_tab_bar(AppState& state, uint32_t p) {
   const Pane& pane = state.panes[p];
   AppState::ShownTabBar& bar = state.shown_tab_bars[p];
@@ -609,8 +622,8 @@ void send_tab_bar(AppState& state, uint32_t p) {
     }
     int32_t flags = 0;
     if (i == pane.active) flags |= 0x1;
-    bool modified = document->modified || document->format_dirty || document->restored_changes;
-    if (i == pane.active && state.active_pane == p && document->editor) modified = modified || get_modify(pane_view(p));
+    const bool modified = document->modified || document->format_dirty || document->restored_changes ||
+                          shown_text_modified(state, *document);
     if (modified) flags |= 0x2;
     if (document_read_only(state, *document)) flags |= 0x4;
     if (tab.pinned) flags |= 0x8;
@@ -641,6 +654,14 @@ void push_tab_bar(AppState& state, uint32_t p) {
     return;
   }
   send_tab_bar(state, p);
+}
+
+void push_document_tabs(AppState& state, uint64_t document) {
+  for (uint32_t p = 0; p < 2; ++p) {
+    const std::vector<Tab>& tabs = state.panes[p].tabs;
+    if (std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.document == document; }))
+      push_tab_bar(state, p);
+  }
 }
 
 void push_ui_after_change(AppState& state) {
@@ -984,7 +1005,7 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
     saved.encoding = target;
     saved.format_dirty = !(saved.disk && saved.disk->encoding == target);
     state.session_changed = true;
-    push_tab_bar(state, state.active_pane);
+    push_document_tabs(state, saved.id);
     return;
   }
   // In place: the same bytes read in the other encoding, only when reading
@@ -1013,7 +1034,7 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
   set_sel(view, static_cast<Position>(clamp_position(view, anchor)), static_cast<Position>(clamp_position(view, caret)));
   set_first_visible_line(view, first_line);
   state.session_changed = true;
-  push_tab_bar(state, state.active_pane);
+  push_document_tabs(state, saved.id);
 }
 
 void move_tab(AppState& state, size_t from, size_t to, bool force) {

@@ -126,6 +126,9 @@ bool document_read_only(const AppState& state, const Document& document);
 // The tab bar rows of a pane, the frame's chrome (push_ui_state), and the
 // focus and status after a change; inside a batch each is sent at its end.
 void push_tab_bar(AppState& state, uint32_t pane);
+// The tab bar of every pane that holds a tab of the document: a change of the
+// document's name, marks or icons shows on each of its tabs.
+void push_document_tabs(AppState& state, uint64_t document);
 void push_ui_after_change(AppState& state);
 void refresh_after_change(AppState& state);
 // A batch begins and ends (OpeningBatch does both).

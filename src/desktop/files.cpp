@@ -81,7 +81,7 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
     }
   }
   state.session_changed = true;
-  push_tab_bar(state, state.active_pane);
+  push_document_tabs(state, id);
   refresh_after_change(state);
 }
 
@@ -324,7 +324,7 @@ void rename_document_file(AppState& state) {
   document.language = language_for_path(context, document.name);
   apply_document_language(state, state.active_pane);
   state.session_changed = true;
-  push_tab_bar(state, state.active_pane);
+  push_document_tabs(state, document.id);
   refresh_after_change(state);
 }
 
@@ -395,7 +395,7 @@ Status set_file_read_only(AppState& state) {
   if (auto set = set_read_only_attribute(*document.disk, value); !set) return set;
   document.file_read_only = value;
   set_read_only(pane_view(state.active_pane), document_read_only(state, document));
-  push_tab_bar(state, state.active_pane);
+  push_document_tabs(state, id);
   return {};
 }
 

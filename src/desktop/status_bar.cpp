@@ -85,8 +85,8 @@ void refresh_status_bar(AppState& state) {
   host::set_main_title(to_c_string(window_title(state)).c_str());
   const auto parts = status_bar_texts(state);
   for (uint32_t i = 0; i < parts.size(); ++i) host::set_status_field(i, to_c_string(parts[i]).c_str());
-  // A tab entry shows the unsaved mark: send the pane's row again when the
-  // active tab's state changed since the last refresh.
+  // A tab entry shows the unsaved mark: send the document's tabs again, in
+  // both panes, when the active tab's state changed since the last refresh.
   for (uint32_t p = 0; p < 2; ++p) {
     const Pane& pane = state.panes[p];
     if (pane.active >= pane.tabs.size()) continue;
@@ -96,7 +96,7 @@ void refresh_status_bar(AppState& state) {
     std::pair<uint64_t, bool> now{id, has_unsaved_changes(state, id)};
     if (state.shown_tab_state[p] != now) {
       state.shown_tab_state[p] = now;
-      push_tab_bar(state, p);
+      push_document_tabs(state, id);
     }
   }
   refresh_document_list(state, false);

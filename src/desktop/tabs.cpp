@@ -184,7 +184,7 @@ void set_document_read_only(AppState& state, bool on) {
       set_read_only(pane_view(p), document_read_only(state, document));
   }
   state.session_changed = true;
-  push_tab_bar(state, state.active_pane);
+  push_document_tabs(state, document.id);
 }
 
 void pin_active_tab(AppState& state) {

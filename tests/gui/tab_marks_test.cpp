@@ -1,0 +1,146 @@
+// A document shown in both panes in the window: what changes of the document
+// (read-only, monitoring, unsaved edits, a new name) shows on each of its
+// tabs, the one in the pane being edited and the one in the other pane.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "host/frame.h"
+#include "host/main_window.h"
+#include "src/commands.h"
+#include "src/desktop/dispatcher.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/run_command.h"
+#include "src/desktop/ui_state.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/modal_helper.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::choose_menu_command;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+constexpr int32_t kModifiedMark = 0x2, kReadOnlyMark = 0x4;
+
+host::HostState& hs() { return host::host_state(); }
+
+// The tab of the pane that shows `name`, or -1.
+int tab_of(uint32_t pane, const QString& name) {
+  const auto& tabs = hs().tabs[pane];
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int32_t flags_of(uint32_t pane, const QString& name) {
+  const int tab = tab_of(pane, name);
+  return tab < 0 ? -1 : hs().tabs[pane][static_cast<size_t>(tab)].flags;
+}
+
+// The state image a tab draws left of its name, as the window paints it.
+QImage state_image(uint32_t pane, const QString& name) {
+  QApplication::processEvents();
+  const int tab = tab_of(pane, name);
+  if (tab < 0) return {};
+  const Rect r = hs().main->frame()->layout().tab_bars[pane].tabs[static_cast<size_t>(tab)];
+  return hs().main->frame()->grab(QRect(r.left + 4, r.top + (r.height() - 16) / 2, 16, 16)).toImage();
+}
+
+class TabMarks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/pellucor-tab-marks-XXXXXX";
+    root = ::mkdtemp(folder);
+    fs::create_directories(root / "profile");
+    auto fresh = std::make_unique<AppState>();
+    fresh->instance.folder = (root / "profile").string();
+    fresh->settings.spanish = false;
+    view0 = testing_support::show_window_with_new_document(std::move(fresh));
+    std::ofstream(root / "a.txt") << "alpha\n";
+    // a.txt active in pane 0; in pane 1 its clone stands behind a new document.
+    ASSERT_TRUE(open_paths(state(), (root / "a.txt").string()));
+    run_command(state(), "IDM_VIEW_CLONE_TO_ANOTHER_VIEW");
+    ASSERT_EQ(state().active_pane, 1u);
+    run_command(state(), "IDM_FILE_NEW");
+    run_command(state(), "IDM_VIEW_SWITCHTO_OTHER_VIEW");
+    ASSERT_EQ(state().active_pane, 0u);
+    testing_support::settle();
+    ASSERT_GE(tab_of(0, "a.txt"), 0);
+    ASSERT_GE(tab_of(1, "a.txt"), 0);
+    ASSERT_EQ(hs().tabs[1][static_cast<size_t>(tab_of(1, "a.txt"))].flags & 1, 0) << "behind another tab";
+  }
+  void TearDown() override {
+    take_app_state().reset();
+    hs().main->hide();
+    fs::remove_all(root);
+  }
+
+  AppState& state() { return *state_cell_access()->state; }
+
+  fs::path root;
+  QWidget* view0 = nullptr;
+};
+
+TEST_F(TabMarks, ReadOnlyAndMonitoringLockEveryTabOfTheDocument) {
+  for (const char* command : {"IDM_EDIT_TOGGLEREADONLY", "IDM_VIEW_MONITORING"}) {
+    SCOPED_TRACE(command);
+    const QImage unlocked = state_image(1, "a.txt");
+    ASSERT_FALSE(unlocked.isNull());
+    ASSERT_EQ(choose_menu_command(command), nullptr);
+    testing_support::settle();
+    for (uint32_t pane : {0u, 1u}) EXPECT_NE(flags_of(pane, "a.txt") & kReadOnlyMark, 0) << "pane " << pane;
+    EXPECT_NE(state_image(1, "a.txt"), unlocked) << "the lock is drawn in the other pane";
+    ASSERT_EQ(choose_menu_command(command), nullptr);
+    testing_support::settle();
+    for (uint32_t pane : {0u, 1u}) EXPECT_EQ(flags_of(pane, "a.txt") & kReadOnlyMark, 0) << "pane " << pane;
+    EXPECT_EQ(state_image(1, "a.txt"), unlocked);
+  }
+}
+
+TEST_F(TabMarks, AnEditAndItsUndoMarkEveryTabOfTheDocument) {
+  const QImage saved = state_image(1, "a.txt");
+  view0->setFocus();
+  QTest::keyClicks(view0, "x");
+  testing_support::settle();
+  for (uint32_t pane : {0u, 1u}) EXPECT_NE(flags_of(pane, "a.txt") & kModifiedMark, 0) << "pane " << pane;
+  EXPECT_NE(state_image(1, "a.txt"), saved) << "the unsaved mark is drawn in the other pane";
+  for (const auto& tab : hs().tabs[1])
+    if (tab.name != "a.txt") EXPECT_EQ(tab.flags & kModifiedMark, 0) << "the other pane's own document is untouched";
+  QTest::keyClick(view0, Qt::Key_Z, Qt::ControlModifier);
+  testing_support::settle();
+  for (uint32_t pane : {0u, 1u}) EXPECT_EQ(flags_of(pane, "a.txt") & kModifiedMark, 0) << "pane " << pane;
+  EXPECT_EQ(state_image(1, "a.txt"), saved);
+}
+
+TEST_F(TabMarks, ARenameNamesEveryTabOfTheDocument) {
+  testing_support::on_next_modal<QInputDialog>([](QInputDialog& prompt) {
+    auto* edit = prompt.findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClicks(edit, "b.txt");
+    prompt.accept();
+  });
+  ASSERT_EQ(choose_menu_command("IDM_FILE_RENAME"), nullptr);
+  testing_support::settle();
+  EXPECT_TRUE(fs::exists(root / "b.txt"));
+  for (uint32_t pane : {0u, 1u}) {
+    EXPECT_EQ(tab_of(pane, "a.txt"), -1) << "pane " << pane;
+    EXPECT_GE(tab_of(pane, "b.txt"), 0) << "pane " << pane;
+  }
+}
+
+}  // namespace
+}  // namespace pellucor
