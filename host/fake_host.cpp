@@ -88,6 +88,15 @@ void set_status_field(uint32_t field, const char* text) {
 
 void repaint_status_bar() { fake_host().status_repaints.push_back(fake_host().status[0]); }
 
+bool show_work_progress(const char* text, int32_t, const char*) {
+  FakeHost& f = fake_host();
+  f.work_progress.push_back(text ? text : "");
+  if (f.work_progress_cancel_after < 0) return true;
+  return f.work_progress_cancel_after-- > 0;
+}
+
+void end_work_progress() { ++fake_host().work_progress_ends; }
+
 void focus_view(int32_t view) { fake_host().focused_view = view; }
 
 void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint32_t bar_flags) {

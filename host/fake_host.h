@@ -45,6 +45,11 @@ struct FakeHost {
   std::array<int, 2> tab_layouts{};  // tab_bar_update(-2) calls
   std::array<std::string, 6> status;
   std::vector<std::string> status_repaints;  // field 0 at each repaint_status_bar
+  std::vector<std::string> work_progress;  // the text of each show_work_progress
+  int work_progress_ends = 0;
+  // How many calls of show_work_progress answer true before one answers false
+  // (as the person pressing Cancel); -1 never.
+  int work_progress_cancel_after = -1;
   int32_t focused_view = -1;
   uint32_t ui_flags = 0, bar_flags = 0;
   int32_t border = 0;

@@ -86,6 +86,17 @@ void set_status_field(uint32_t field, const char* text);
 // (the progress of opening many files); nothing while the window is hidden.
 void repaint_status_bar();
 
+// Long work on the UI thread in sight: the first call opens a modal box over
+// the main window with `text`, a bar at `permille` (0 to 1000; below 0 a bar
+// that only shows it is busy) and a button labelled `cancel`; later calls
+// change the text and the bar. Each call runs the events that wait (painting,
+// timers, the termination signals, the box's own input; no input reaches the
+// other windows). False once the person pressed the button or Escape, or the
+// box was closed (as a termination signal closes every box).
+bool show_work_progress(const char* text, int32_t permille, const char* cancel);
+// Closes the box of show_work_progress, if it is open.
+void end_work_progress();
+
 // Makes view 0 or 1 the active view and gives it the keyboard focus.
 void focus_view(int32_t view);
 

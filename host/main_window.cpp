@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 
@@ -240,6 +242,57 @@ const char* prompt_for_text(const char* title, const char* prompt, const char* i
   dialog.setCancelButtonText(QString::fromUtf8(cancel_label ? cancel_label : "Cancel"));
   if (dialog.exec() != QDialog::Accepted) return nullptr;
   return return_host_text(dialog.textValue());
+}
+
+namespace {
+
+struct WorkProgress {
+  QPointer<QProgressDialog> box;
+  bool cancelled = false;
+};
+
+WorkProgress& work_progress() {
+  static WorkProgress progress;
+  return progress;
+}
+
+}  // namespace
+
+bool show_work_progress(const char* text, int32_t permille, const char* cancel) {
+  if (!QCoreApplication::instance()) return true;
+  if (ending()) return false;
+  WorkProgress& w = work_progress();
+  if (!w.box) {
+    w.cancelled = false;
+    w.box = new QProgressDialog(owner_window());
+    w.box->setObjectName("PellucorDialog");
+    w.box->setWindowTitle("Pellucor");
+    w.box->setWindowModality(Qt::ApplicationModal);
+    w.box->setAutoClose(false);
+    w.box->setAutoReset(false);
+    w.box->setMinimumDuration(0);
+    w.box->setMinimumWidth(360);
+    // Cancel, Escape and the close box (and a termination signal, which
+    // rejects every modal dialog) all end the work.
+    QObject::connect(w.box, &QProgressDialog::canceled, [] { work_progress().cancelled = true; });
+    w.box->show();
+  }
+  w.box->setLabelText(QString::fromUtf8(text ? text : ""));
+  w.box->setCancelButtonText(QString::fromUtf8(cancel ? cancel : ""));
+  if (permille < 0) {
+    w.box->setRange(0, 0);
+  } else {
+    w.box->setRange(0, 1000);
+    w.box->setValue(std::min(permille, 1000));
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return !w.cancelled && w.box && w.box->isVisible() && !ending();
+}
+
+void end_work_progress() {
+  WorkProgress& w = work_progress();
+  if (w.box) delete w.box.data();
+  w.cancelled = false;
 }
 
 }  // namespace pellucor::host

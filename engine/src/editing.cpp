@@ -80,15 +80,29 @@ std::optional<StyledText> get_styled_text(ViewId view, Position start, Position 
   return out;
 }
 
+namespace {
+
+uint64_t moved_for_pointers = 0;
+
+// The gap, where the editor's buffer splits the text in two.
+Position gap_position(ViewId view, Position length) {
+  return std::min(length, static_cast<Position>(std::max<intptr_t>(0, sci(view, SCI_GETGAPPOSITION))));
+}
+
+}  // namespace
+
+uint64_t text_bytes_moved_for_pointers() { return moved_for_pointers; }
+
 std::string_view view_text(ViewId view) {
   const Position n = get_length(view);
+  moved_for_pointers += n - gap_position(view, n);
   const auto* p = reinterpret_cast<const char*>(sci(view, SCI_GETCHARACTERPOINTER));
   return p == nullptr ? std::string_view() : std::string_view(p, n);
 }
 
 std::array<std::string_view, 2> view_text_pieces(ViewId view) {
   const Position n = get_length(view);
-  Position cut = std::min(n, static_cast<Position>(std::max<intptr_t>(0, sci(view, SCI_GETGAPPOSITION))));
+  Position cut = gap_position(view, n);
   // A character is at most four bytes: further back the text is not UTF-8,
   // and any cut does.
   for (int back = 0; back < 3 && cut > 0 && cut < n && is_continuation(get_char_at(view, cut)); ++back) --cut;
@@ -101,6 +115,8 @@ std::array<std::string_view, 2> view_text_pieces(ViewId view) {
 std::string_view view_text_range(ViewId view, Position start, size_t length) {
   const Position n = get_length(view);
   if (start > n || length > n - start || length == 0) return {};
+  // A range across the gap moves the text between its start and the gap.
+  if (const Position gap = gap_position(view, n); start < gap && start + length > gap) moved_for_pointers += gap - start;
   const auto* p = reinterpret_cast<const char*>(sci(view, SCI_GETRANGEPOINTER, start, static_cast<intptr_t>(length)));
   return p == nullptr ? std::string_view() : std::string_view(p, length);
 }

@@ -37,8 +37,12 @@ std::string_view view_text(ViewId view);
 // moves none of its text for it.
 std::array<std::string_view, 2> view_text_pieces(ViewId view);
 // Bytes start..start+length in place, without moving the whole text; empty
-// when the range is not within the document.
+// when the range is not within the document. A range across the gap moves
+// the bytes between its start and the gap.
 std::string_view view_text_range(ViewId view, Position start, size_t length);
+// The bytes the editor moved inside its buffer for the pointers above, in
+// all views since the start: what reading the text in place cost.
+uint64_t text_bytes_moved_for_pointers();
 
 // ---- writing ----
 void replace_range(ViewId view, Position start, Position end, std::string_view bytes);

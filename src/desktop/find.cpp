@@ -19,6 +19,7 @@
 #include "src/file_io.h"
 #include "src/languages.h"
 #include "src/search.h"
+#include "src/search_utf8.h"
 
 namespace pellucor {
 namespace {
@@ -99,13 +100,77 @@ const char* swap_arrow(SwapAction action) {
 
 // ---- searching ----
 
+// What a forward search reads before its start (look-behind, word edges and
+// line starts see that far back; the engines bound look-behind well below
+// it), and the first stretch a literal search reads after its start.
+constexpr size_t kSearchContext = 1024;
+constexpr size_t kFirstWindow = size_t{64} << 10;
+
+// The text [from, limit) of the view in place, its start moved on to a
+// character start (no further than `start`); the new start with it. Empty
+// when the range is not within the text.
+std::pair<std::string_view, size_t> read_stretch(FindView& view, size_t from, size_t start, size_t limit) {
+  std::string_view text = view.text_range(from, limit);
+  if (text.size() != limit - from) return {std::string_view(), from};
+  while (from < start && is_continuation_byte(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+    ++from;
+  }
+  return {text, from};
+}
+
+// Where a forward search from `start` begins to read.
+size_t context_start(size_t start, size_t floor) { return start - std::min(start - floor, kSearchContext); }
+
+// The next match in [range.first, range.second) of the view from `start` (a
+// character start), as find_match_from, or find_match_after_empty with
+// `after_empty`, over that part would find it, in document positions. A
+// forward search reads the text from just before its start, in place, so
+// that a search after an edit moves none of the text after it; a literal one
+// reads a stretch that grows until it holds a match with room after it or
+// reaches the end. Only a wrap or a backward search reads the whole part.
+MatchResult find_in_view(FindView& view, const SearchMatcher& matcher, std::pair<size_t, size_t> range, size_t start,
+                         bool backward, bool wrap, bool after_empty) {
+  const auto shifted = [&](MatchResult found, size_t base) -> MatchResult {
+    if (!found || !found.value()) return found;
+    return std::optional<Match>(Match{found.value()->start + base, found.value()->end + base});
+  };
+  if (backward) {
+    const std::string_view text = view.text_range(range.first, range.second);
+    const size_t at = start - range.first;
+    return shifted(after_empty ? find_match_after_empty(matcher, text, at, true, wrap)
+                               : find_match_from(matcher, text, at, true, wrap),
+                   range.first);
+  }
+  const bool literal = matcher.mode != SearchMode::Regex;
+  size_t limit = literal ? std::min(range.second, start + kFirstWindow) : range.second;
+  for (;;) {
+    const auto [text, from] = read_stretch(view, context_start(start, range.first), start, limit);
+    if (text.size() != limit - from) return failure_es("Selecci\u00F3n fuera del documento.");
+    size_t at = start - from;
+    bool searched = true;
+    if (after_empty) {
+      const std::optional<size_t> next = next_char_position(text, at);
+      searched = next.has_value();
+      if (next) at = *next;
+    }
+    MatchResult found = searched ? find_match_from(matcher, text, at, false, false) : MatchResult(std::optional<Match>());
+    if (!found) return found;
+    const bool whole = limit == range.second;
+    if (found.value() && (whole || found.value()->end + kSearchContext <= text.size())) return shifted(found, from);
+    if (whole) break;
+    limit = std::min(range.second, start + 4 * (limit - start));
+  }
+  if (!wrap) return std::optional<Match>();
+  return shifted(find_match_from(matcher, view.text_range(range.first, range.second), 0, false, false), range.first);
+}
+
 // Searches the view from its selection and selects what it finds. `range` is
 // the part of the text searched; `in_selection` the In selection range when
 // the search runs inside it.
 Status find_next_in_view(AppState& state, FindView& view, const SearchMatcher& matcher,
                          std::pair<size_t, size_t> range, std::optional<std::pair<size_t, size_t>> in_selection,
                          std::string_view query, bool backward, bool wrap) {
-  const std::string_view text = view.text().substr(range.first, range.second - range.first);
   const auto [s, e] = view.selection();
   size_t start;
   if (in_selection && *in_selection == std::make_pair(s, e)) {
@@ -113,13 +178,12 @@ Status find_next_in_view(AppState& state, FindView& view, const SearchMatcher& m
   } else {
     start = backward ? s : e;
   }
-  start = std::clamp(start, range.first, range.second) - range.first;
+  start = std::clamp(start, range.first, range.second);
   FindState& find = state.find;
   const uint64_t document = active_document(state);
-  const bool after_empty = find.zero_length && find.zero_length->document == document &&
-                           find.zero_length->position == start + range.first;
-  MatchResult found = after_empty ? find_match_after_empty(matcher, text, start, backward, wrap)
-                                  : find_match_from(matcher, text, start, backward, wrap);
+  const bool after_empty =
+      find.zero_length && find.zero_length->document == document && find.zero_length->position == start;
+  MatchResult found = find_in_view(view, matcher, range, start, backward, wrap, after_empty);
   if (!found) return found.error();
   if (!found.value()) {
     beep(state);
@@ -127,7 +191,7 @@ Status find_next_in_view(AppState& state, FindView& view, const SearchMatcher& m
     show_find_message(state, (es(state) ? "No se encontr\u00F3 " : "Not found ") + quoted);
     return {};
   }
-  const Match m{found.value()->start + range.first, found.value()->end + range.first};
+  const Match m = *found.value();
   view.select(m.start, m.end);
   if (m.empty()) {
     find.zero_length = DocumentPosition{document, m.start};
@@ -142,19 +206,22 @@ Status find_next_in_view(AppState& state, FindView& view, const SearchMatcher& m
 // The In selection range when it lies inside the text.
 std::optional<std::pair<size_t, size_t>> usable_in_selection(const AppState& state, FindView& view) {
   const auto& in = state.find.in_selection;
-  if (in && in->first <= in->second && in->second <= view.text().size()) return in;
+  if (in && in->first <= in->second && in->second <= view.length()) return in;
   return std::nullopt;
 }
 
 Status find_or_replace(AppState& state, FindView& view, const SearchMatcher& matcher, int32_t code) {
   FindState& find = state.find;
   const std::optional<std::pair<size_t, size_t>> in_selection = usable_in_selection(state, view);
-  const std::pair<size_t, size_t> range = in_selection.value_or(std::make_pair(size_t{0}, view.text().size()));
+  const std::pair<size_t, size_t> range = in_selection.value_or(std::make_pair(size_t{0}, view.length()));
   if (code == kActionReplace) {
     if (view.read_only()) return failure("Documento de solo lectura.", "Read-only document.");
     const auto [s, e] = view.selection();
     if (s >= range.first && e <= range.second) {
-      auto replacement = replacement_for_match(matcher, view.text(), s, e, find.replace_text);
+      // The selection and the text around it that the match can depend on.
+      const size_t limit = matcher.mode == SearchMode::Regex ? view.length() : std::min(view.length(), e + kSearchContext);
+      const auto [text, from] = read_stretch(view, context_start(s, 0), s, limit);
+      auto replacement = replacement_for_match(matcher, text, s - from, e - from, find.replace_text);
       if (!replacement) return replacement.error();
       if (replacement.value()) {
         const std::string& with = *replacement.value();
@@ -175,7 +242,7 @@ Status find_or_replace(AppState& state, FindView& view, const SearchMatcher& mat
 
 // Count, Replace All and Mark All: the range they work on.
 Result<std::pair<size_t, size_t>> counting_range(const AppState& state, FindView& view) {
-  const size_t length = view.text().size();
+  const size_t length = view.length();
   std::pair<size_t, size_t> range;
   if (state.find.in_selection) range = *state.find.in_selection;
   else if (state.settings.search_wrap) range = {0, length};
@@ -466,7 +533,7 @@ void open_find_dialog(AppState& state, uint8_t tab, bool request) {
       }
       if (range.first < range.second && p.fill_selected &&
           view->count_characters(range.first, range.second) <= p.fill_limit) {
-        std::string text(view->text().substr(range.first, range.second - range.first));
+        std::string text(view->text_range(range.first, range.second));
         if (state.settings.search.mode == SearchMode::Normal && text.find_first_of("\r\n") != std::string::npos) {
           state.settings.search.mode = SearchMode::Extended;
           text = escape_line_breaks(text);
@@ -714,7 +781,7 @@ void find_query_in_active_view(AppState& state, std::string_view query, uint32_t
   if (matcher) {
     std::unique_ptr<FindView> view = active_find_view(state);
     if (!view) return;
-    done = find_next_in_view(state, *view, matcher.value(), {0, view->text().size()}, std::nullopt, query, backward,
+    done = find_next_in_view(state, *view, matcher.value(), {0, view->length()}, std::nullopt, query, backward,
                              wrap);
   }
   if (!done) show_find_message(state, done.text().pick(es(state)));
@@ -732,7 +799,7 @@ void find_selected_text(AppState& state, bool previous, bool set) {
     if (s < e) view->select(s, e);
   }
   if (s >= e) return;
-  const std::string text(view->text().substr(s, e - s));
+  const std::string text(view->text_range(s, e));
   f.zero_length.reset();
   if (set) {
     if (view->count_characters(s, e) > state.settings.find.fill_limit) return;
@@ -752,7 +819,7 @@ void find_selected_text(AppState& state, bool previous, bool set) {
 void refresh_find_highlight(AppState& state) {
   std::unique_ptr<FindView> view = active_find_view(state);
   if (!view) return;
-  view->clear_indicator(kSlotFindHighlight, 0, view->text().size());
+  view->clear_indicator(kSlotFindHighlight, 0, view->length());
   if (!state.settings.find.highlight) return;
   auto matcher = compile_search_query(state.find.find_text, current_flags(state));
   if (matcher) (void)highlight_find_matches(matcher.value(), view->text(), *view);
@@ -766,8 +833,8 @@ void clear_marks(AppState& state) {
     view->clear_indicator(kSlotMark, f.in_selection->first, f.in_selection->second);
     if (f.bookmark_line) view->remove_bookmarks(f.in_selection->first, f.in_selection->second, false);
   } else {
-    view->clear_indicator(kSlotMark, 0, view->text().size());
-    if (f.bookmark_line) view->remove_bookmarks(0, view->text().size(), true);
+    view->clear_indicator(kSlotMark, 0, view->length());
+    if (f.bookmark_line) view->remove_bookmarks(0, view->length(), true);
   }
 }
 
@@ -884,7 +951,7 @@ void run_find_dialog_action(AppState& state, int32_t id) {
       return run_find_action(state, id);
     case kClose:
       if (std::unique_ptr<FindView> view = active_find_view(state))
-        view->clear_indicator(kSlotFindHighlight, 0, view->text().size());
+        view->clear_indicator(kSlotFindHighlight, 0, view->length());
       host::close_dialog(kDialog);
       return forget_last_match(state);
     default:

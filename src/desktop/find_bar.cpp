@@ -30,7 +30,7 @@ void open_find_bar(AppState& state) {
   const FindPreferences& p = state.settings.find;
   if (std::unique_ptr<FindView> view = active_find_view(state)) {
     const auto [s, e] = view->selection();
-    if (s < e) state.find.bar_text = std::string(view->text().substr(s, e - s));
+    if (s < e) state.find.bar_text = std::string(view->text_range(s, e));
   }
   open_dialog(kBar, "", 940, 31);
   add_control(kBar, kButton, kClose, {4, 4, 24, 23}, "\u00D7", 0);
@@ -55,7 +55,7 @@ void find_bar(AppState& state, uint8_t direction, bool move) {
   f.bar_text = control_text(kBar, kText);
   std::unique_ptr<FindView> view = active_find_view(state);
   if (!view) return;
-  view->clear_indicator(kSlotFindBar, 0, view->text().size());
+  view->clear_indicator(kSlotFindBar, 0, view->length());
   if (f.bar_text.empty()) {
     set_not_found(state, false);
     set_control(kBar, kStatus, "");
@@ -103,7 +103,7 @@ void run_find_bar_action(AppState& state, int32_t id) {
   switch (id) {
     case kClose:
       if (std::unique_ptr<FindView> view = active_find_view(state))
-        view->clear_indicator(kSlotFindBar, 0, view->text().size());
+        view->clear_indicator(kSlotFindBar, 0, view->length());
       return host::close_dialog(kBar);
     case kPlace:
       p.inc_top = !p.inc_top;

@@ -17,8 +17,20 @@ struct AppState;
 
 class FindView : public MatchView {
  public:
-  // The whole text, valid until the document next changes.
+  // The whole text, valid until the document next changes. The editor keeps
+  // its text in two pieces around the place last edited, so the whole text
+  // in one piece costs moving the text after that place: a search after an
+  // edit reads what it needs through text_range instead.
   virtual std::string_view text() = 0;
+  // The length of the text in bytes.
+  virtual size_t length() { return text().size(); }
+  // Bytes [start, end) in place, moving no more of the editor's text than
+  // lies between `start` and the place last edited; valid until the document
+  // next changes. Empty when the range is not within the text.
+  virtual std::string_view text_range(size_t start, size_t end) {
+    const std::string_view all = text();
+    return start <= end && end <= all.size() ? all.substr(start, end - start) : std::string_view();
+  }
   // The main selection as (start, end), start <= end.
   virtual std::pair<size_t, size_t> selection() = 0;
   virtual size_t caret() = 0;

@@ -24,6 +24,10 @@ class EditorFindView : public FindView {
   std::pair<size_t, size_t> word_range_at(size_t position) override { return target_.word_range_at(position); }
 
   std::string_view text() override { return view_text(view_); }
+  size_t length() override { return get_length(view_); }
+  std::string_view text_range(size_t start, size_t end) override {
+    return start < end ? view_text_range(view_, start, end - start) : std::string_view();
+  }
   std::pair<size_t, size_t> selection() override { return get_selection_range(view_); }
   size_t caret() override { return get_current_pos(view_); }
   void select(size_t start, size_t end) override {

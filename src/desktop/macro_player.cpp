@@ -1,7 +1,9 @@
 #include "src/desktop/macro_player.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "host/host.h"
@@ -24,6 +26,57 @@ uint64_t distance_to_end(MacroView& view) {
   return length > caret ? length - caret : 0;
 }
 
+// A long playback shows how far it got, in a box whose button stops it:
+// from this long after its start, brought up to date this often. Showing it
+// lets the window paint, and serve its timers (the snapshot of the unsaved
+// texts) and the termination signals, which close the box.
+constexpr auto kProgressDelay = std::chrono::milliseconds(500);
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+class PlaybackProgress {
+ public:
+  PlaybackProgress(AppState& state, MacroView& view, uint64_t runs, bool until_end)
+      : state_(state), view_(view), runs_(runs), until_end_(until_end), next_(Clock::now() + kProgressDelay) {}
+  ~PlaybackProgress() {
+    if (shown_) host::end_work_progress();
+  }
+  PlaybackProgress(const PlaybackProgress&) = delete;
+  PlaybackProgress& operator=(const PlaybackProgress&) = delete;
+
+  // Before each step of run `run` (from 0): false once the person stopped the playback.
+  bool carry_on(uint64_t run) {
+    const Clock::time_point now = Clock::now();
+    if (now < next_) return true;
+    next_ = now + kProgressInterval;
+    shown_ = true;
+    const std::string k = std::to_string(run + 1), n = std::to_string(runs_);
+    const Text text = until_end_ ? Text{"Ejecutando la macro hasta el final del archivo: vez " + k + "\u2026",
+                                        "Playing the macro to the end of the file: run " + k + "\u2026"}
+                                 : Text{"Ejecutando la macro: vez " + k + " de " + n + "\u2026",
+                                        "Playing the macro: run " + k + " of " + n + "\u2026"};
+    const uint64_t length = view_.length();
+    const uint64_t permille = until_end_ ? (length == 0 ? 1000 : view_.caret() * 1000 / length) : run * 1000 / runs_;
+    view_.scroll_caret();
+    // The steps' edits so far are for the snapshot that the box lets run.
+    if (const uint64_t edits = host::get_modification_count(); edits != state_.edits_seen) {
+      state_.edits_seen = edits;
+      state_.session_changed = true;
+    }
+    const bool spanish = state_.settings.spanish;
+    return host::show_work_progress(to_c_string(text.pick(spanish)).c_str(), static_cast<int32_t>(permille),
+                                    spanish ? "Cancelar" : "Cancel");
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  AppState& state_;
+  MacroView& view_;
+  uint64_t runs_;
+  bool until_end_;
+  Clock::time_point next_;
+  bool shown_ = false;
+};
+
 // The runs, each step in turn, until the count is done, the end of the
 // document is reached (with `until_end`), or a limit or a failing Find step
 // stops them.
@@ -31,9 +84,11 @@ void run_macro_loop(AppState& state, MacroView& view, const std::vector<Step>& s
                     uint64_t start_length) {
   const uint64_t runs = until_end ? kMacroRunLimit : count;
   uint64_t budget = kMacroRunLimit;
+  PlaybackProgress progress(state, view, runs, until_end);
   for (uint64_t run = 0; run < runs; ++run) {
     const uint64_t distance = distance_to_end(view);
     for (const Step& step : steps) {
+      if (!progress.carry_on(run)) return;
       const uint64_t length = view.length();
       const uint64_t growth = length > start_length ? length - start_length : 0;
       if (budget == 0 || growth > kMacroGrowthLimit) {

@@ -1,6 +1,18 @@
 // Macros in the window: typing and a command recorded from the view, played
 // back to the same text as one undo step, a saved macro run by its number,
-// the built-in trim-and-save macro, and the document summary box.
+// the built-in trim-and-save macro, and the document summary box. A run to
+// the end of a large file: its Find steps read the text in place without
+// moving the document inside the editor, and a long run shows its progress
+// in a box whose Cancel stops it, while snapshots are still written.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +21,10 @@
 
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
+#include "engine/src/editing.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/find.h"
+#include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/modal_helper.h"
 
@@ -132,6 +147,133 @@ TEST_F(Macros, AFindStepRunsWithItsPlanAndLeavesTheWindowsFindStateAsItWas) {
   set_view_text("banana");
   event(kEventCommand, kFirstMacroId, 0, nullptr);
   EXPECT_EQ(view_text(0), "!banana");
+}
+
+size_t count_of(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;
+  return n;
+}
+
+// Runs the recorded macro through the Run a Macro Multiple Times dialog, as
+// a person does: the first entry, "Run until the end of file", Run.
+void run_recorded_to_the_end() {
+  constexpr int32_t kRunDialog = 12;
+  run_by_number("IDM_MACRO_RUNMULTIMACRODLG");
+  ASSERT_TRUE(host::is_dialog_open(kRunDialog));
+  auto* until_end = testing_support::control_of<QCheckBox>(kRunDialog, 3);
+  ASSERT_NE(until_end, nullptr);
+  until_end->click();
+  auto* run = testing_support::control_of<QAbstractButton>(kRunDialog, 10);
+  ASSERT_NE(run, nullptr);
+  run->click();
+}
+
+TEST_F(Macros, FindStepsOfARunToTheEndMoveNoMoreOfTheTextThanTheirSearchReads) {
+  // Recorded as a person does it: "q" typed, "needle" typed into the Find
+  // dialog and its Find Next pressed twice.
+  run_by_number("IDM_MACRO_STARTRECORDINGMACRO");
+  type("q");
+  run_by_number("IDM_SEARCH_FIND");
+  ASSERT_TRUE(host::is_dialog_open(kFindDialogKind));
+  auto* find_text = testing_support::control_of<QComboBox>(kFindDialogKind, 1);
+  ASSERT_NE(find_text, nullptr);
+  find_text->lineEdit()->selectAll();
+  QTest::keyClicks(find_text->lineEdit(), "needle");
+  for (int press = 0; press < 2; ++press) testing_support::control_of<QAbstractButton>(kFindDialogKind, 10)->click();
+  testing_support::control_of<QAbstractButton>(kFindDialogKind, 99)->click();
+  view0->setFocus();
+  run_by_number("IDM_MACRO_STOPRECORDINGMACRO");
+  const std::vector<Step>& steps = state().macro.steps;
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0], Step::typed("q"));
+  EXPECT_EQ(steps[1].kind, StepKind::Find);
+  EXPECT_EQ(steps[1].plan.find, "needle");
+  EXPECT_EQ(steps[2], steps[1]);
+
+  // The same run over a small and a large file: what the editor moves for
+  // the searches' reading, per run, stays small and does not grow with the
+  // file (reading the whole text in one piece after each "q" moved all of
+  // the text after it).
+  for (const size_t blocks : {64u, 1024u}) {
+    SCOPED_TRACE(blocks);
+    std::string original;
+    for (size_t i = 0; i < blocks; ++i) original += std::string(2000, 'a') + " needle\n";
+    set_view_text(original.c_str());
+    const uint64_t moved = text_bytes_moved_for_pointers();
+    run_recorded_to_the_end();
+    const uint64_t moved_per_run = (text_bytes_moved_for_pointers() - moved) / (blocks / 2);
+    const std::string played = view_text(0);
+    // Every other needle became a "q", down to the end of the file.
+    EXPECT_GE(count_of(played, "q"), blocks / 2);
+    EXPECT_LE(count_of(played, "needle"), blocks / 2 + 1);
+    EXPECT_EQ(played.substr(played.size() - 2), "q\n");
+    EXPECT_LE(moved_per_run, 16384u);
+    host::send_view_message(0, kUndo, 0, 0);
+    EXPECT_EQ(view_text(0), original);
+  }
+}
+
+TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOneUndoStep) {
+  const std::filesystem::path profile =
+      std::filesystem::temp_directory_path() / ("pellucor-macros-run-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(profile);
+  state().instance.folder = profile.string();
+  // Home, "x", Down: one line a run, typed as a person would.
+  run_by_number("IDM_MACRO_STARTRECORDINGMACRO");
+  press(Qt::Key_Home, Qt::NoModifier);
+  type("x");
+  press(Qt::Key_Down, Qt::NoModifier);
+  run_by_number("IDM_MACRO_STOPRECORDINGMACRO");
+  ASSERT_EQ(state().macro.steps.size(), 3u);
+  std::string original;
+  for (int i = 0; i < 1000000; ++i) original += "a\n";
+  set_view_text(original.c_str());
+  state().session_changed = true;
+
+  // When the box comes up: what it says, a tick of the window's one-second
+  // timer (the snapshot), then its Cancel pressed.
+  std::string label;
+  bool snapshot = false, painted = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (!box || !label.empty()) return;
+    label = box->labelText().toStdString();
+    painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
+    event(kEventTick, 0, 0, nullptr);
+    snapshot = std::filesystem::exists(profile / "session.json") &&
+               read_file(profile / "session.json").find("xa") != std::string::npos;
+    QPushButton* cancel = box->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text().toStdString(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  watch.start();
+  run_recorded_to_the_end();
+  watch.stop();
+
+  EXPECT_EQ(label.rfind("Playing the macro to the end of the file: run ", 0), 0u) << label;
+  EXPECT_TRUE(painted);
+  EXPECT_TRUE(snapshot);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(state().macro.playing);
+  // Stopped part way, between two runs or inside one: the lines before the
+  // caret's line were each played once, none after it.
+  const std::string played = view_text(0);
+  const size_t done = count_of(played, "xa\n");
+  EXPECT_GT(done, 0u);
+  EXPECT_LT(done, 1000000u);
+  EXPECT_EQ(played.substr(0, 3 * done), [&] {
+    std::string lines;
+    for (size_t i = 0; i < done; ++i) lines += "xa\n";
+    return lines;
+  }());
+  EXPECT_EQ(count_of(played.substr(3 * done + 2), "x"), 0u);
+  host::send_view_message(0, kUndo, 0, 0);
+  EXPECT_EQ(view_text(0), original);
+  std::filesystem::remove_all(profile);
 }
 
 TEST_F(Macros, TrimAndSaveTrimsTheLinesAndWritesTheFileAlsoFromTheRunDialogWhateverTheCount) {
