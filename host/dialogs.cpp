@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 
+#include "host/chrome_palette.h"
 #include "host/dialog_rules.h"
 #include "host/dialogs.h"
 #include "host/frame.h"
@@ -285,8 +286,9 @@ void set_slider_range(QSlider* slider, const QString& text) {
   slider->setRange(low, high);
 }
 
-// A colour button shows its colour ("#RRGGBB") and keeps it as its value;
-// disabled, the colour is washed out.
+// A colour button shows its colour ("#RRGGBB") inside a thin frame and keeps
+// it as its value; pressed, the frame grows; disabled, the colour gives way
+// to the window colour and the frame turns pale.
 void paint_colour(QPushButton* button, const QString& text) {
   button->setProperty("pellucorColour", text);
   button->setToolTip(text);
@@ -296,11 +298,27 @@ void paint_colour(QPushButton* button, const QString& text) {
     button->setStyleSheet(QString());
     return;
   }
-  const QColor faded = QColor::fromRgb((colour.red() + 2 * 224) / 3, (colour.green() + 2 * 224) / 3,
-                                       (colour.blue() + 2 * 224) / 3);
-  button->setStyleSheet(QString("QPushButton { background-color: %1; border: 1px solid #6E6E6E; }"
-                                "QPushButton:disabled { background-color: %2; border: 1px solid #BDBDBD; }")
-                            .arg(colour.name(), faded.name()));
+  const bool dark = dark_mode();
+  const QString edge = dark ? chrome_colour(kChromeEdge).name() : QStringLiteral("#1E1E1E");
+  const QString pale = dark ? chrome_colour(kChromeDisabledEdge).name() : QStringLiteral("#CECECE");
+  const QString off = dark ? chrome_colour(kChromePure).name() : desktop_palette().color(QPalette::Button).name();
+  button->setStyleSheet(QString("QPushButton { background-color: %1; border: 1px solid %2; }"
+                                "QPushButton:pressed { border: 3px solid %2; }"
+                                "QPushButton:disabled { background-color: %3; border: 1px solid %4; }")
+                            .arg(colour.name(), edge, off, pale));
+}
+
+// A dialog's report list stands on the dark background in dark mode; in
+// light mode it takes the palette of its dialog.
+void colour_report_list(QTableWidget* table) {
+  if (!dark_mode()) {
+    table->setPalette(QPalette());
+    return;
+  }
+  QPalette p = table->palette();
+  p.setColor(QPalette::All, QPalette::Base, chrome_colour(kChromeBackground));
+  p.setColor(QPalette::All, QPalette::Text, chrome_colour(kChromeText));
+  table->setPalette(p);
 }
 
 bool is_button_kind(int32_t kind) {
@@ -449,10 +467,13 @@ void relayout_frame() {
   if (host_state().main) host_state().main->relayout();
 }
 
+// The search bar's edit while nothing is found: a pink background, the
+// error background in dark mode.
 void mark_bar_edit() {
   ControlRecord* edit = find_control(kSearchBar, kBarEdit);
   if (!edit) return;
-  edit->widget->setStyleSheet(bar_not_found ? "QLineEdit { background: #FFB6BD; }" : QString());
+  const QString fill = dark_mode() ? chrome_colour(kChromeError).name() : QStringLiteral("#FFB6BD");
+  edit->widget->setStyleSheet(bar_not_found ? QString("QLineEdit { background: %1; }").arg(fill) : QString());
 }
 
 }  // namespace
@@ -815,6 +836,7 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
       if (!table->selectionModel()->isRowSelected(row, QModelIndex())) table->selectRow(row);
       raise_event(kDialogList, kind, -5);
     });
+    colour_report_list(table);
     table->show();
     d.controls[kListId] = ControlRecord{table, -1, -1};
   }
@@ -859,6 +881,21 @@ bool dialog_list_row_selected(int32_t kind, int32_t row) {
   auto* table = listed ? qobject_cast<QTableWidget*>(listed->widget.data()) : nullptr;
   if (!table || row >= table->rowCount()) return false;
   return table->selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void restyle_dialogs() {
+  for (auto& [kind, d] : registry()) {
+    for (auto& [id, control] : d.controls) {
+      if (!control.widget) continue;
+      if (control.kind == 17) {
+        auto* button = static_cast<QPushButton*>(control.widget.data());
+        paint_colour(button, button->property("pellucorColour").toString());
+      } else if (id == 7001) {
+        if (auto* table = qobject_cast<QTableWidget*>(control.widget.data())) colour_report_list(table);
+      }
+    }
+  }
+  mark_bar_edit();
 }
 
 std::vector<QWidget*> shown_dialog_windows() {

@@ -21,4 +21,9 @@ QWidget* docked_dialog_widget();
 // bar left out (it lives inside the frame).
 std::vector<QWidget*> shown_dialog_windows();
 
+// Gives the controls that carry colours of their own (colour buttons, the
+// search bar's not-found mark, the dialogs' report lists) the colours of the
+// present light or dark mode.
+void restyle_dialogs();
+
 }  // namespace pellucor::host

@@ -24,6 +24,7 @@
 #include "src/desktop/lines.h"
 #include "src/desktop/text_tools.h"
 #include "src/desktop/typing.h"
+#include "host/chrome_palette.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/tab_row_splice.h"
@@ -420,6 +421,7 @@ void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint
   hs.border = std::clamp(border, 0, 30);
   hs.view_edge = view_edge;
   hs.bar_flags = bar_flags;
+  apply_interface_palette();
   if (!hs.main) return;
   MainWindow* w = hs.main;
   if (!(old & kFrameModes) && (ui_flags & kFrameModes)) {
@@ -457,6 +459,7 @@ void set_chrome_colours(const uint32_t colours[12], bool follow) {
   HostState& hs = host_state();
   for (int i = 0; i < 12; ++i) hs.colours[i] = colours[i];
   hs.follow = follow;
+  apply_interface_palette();
   if (hs.main) hs.main->frame()->update();
 }
 

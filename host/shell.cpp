@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/chrome_palette.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/file_associations.h"
@@ -72,7 +73,7 @@ bool system_prefers_dark() {
   ask_portal_scheme();
   if (!portal_missing && portal_scheme == 1) return true;
   if (!portal_missing && portal_scheme == 2) return false;
-  return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+  return desktop_palette().color(QPalette::Window).lightness() < 128;
 }
 
 void show_in_file_manager(const char* path) {

@@ -1,0 +1,138 @@
+#include "host/chrome_palette.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QToolTip>
+
+#include <array>
+#include <optional>
+
+#include "host/dialogs.h"
+#include "host/frame.h"
+#include "host/main_window.h"
+
+namespace pellucor::host {
+namespace {
+
+// The desktop's look, kept while ours is in force.
+struct Applied {
+  bool dark = false;
+  std::array<uint32_t, 12> colours{};
+  std::optional<QPalette> desktop, desktop_tips;
+};
+
+Applied& applied() {
+  static Applied a;
+  return a;
+}
+
+// Group boxes of dark mode: a rounded frame in the edge colour. Everything
+// else, and every group box in light mode, as the desktop's style draws it.
+class ChromeStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_FrameGroupBox && dark_mode()) {
+      painter->save();
+      painter->setRenderHint(QPainter::Antialiasing);
+      painter->setPen(QPen(chrome_colour(kChromeEdge), 1));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+      painter->restore();
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+
+void install_chrome_style() {
+  if (dynamic_cast<ChromeStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new ChromeStyle(QApplication::style()->name()));
+}
+
+}  // namespace
+
+bool dark_mode() { return (host_state().ui_flags & kUiDark) != 0; }
+
+QColor chrome_colour(ChromeColour which) {
+  const uint32_t c = host_state().colours[static_cast<size_t>(which)];
+  return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
+QPalette dark_palette() {
+  const QPalette desktop = desktop_palette();
+  QPalette p;
+  auto all = [&p](QPalette::ColorRole role, const QColor& c) { p.setColor(QPalette::All, role, c); };
+  // Dialogs, labels and buttons stand on the pure background; edits and
+  // lists on the softer one; the text and the links in their colours.
+  all(QPalette::Window, chrome_colour(kChromePure));
+  all(QPalette::WindowText, chrome_colour(kChromeText));
+  all(QPalette::Base, chrome_colour(kChromeSofter));
+  all(QPalette::AlternateBase, chrome_colour(kChromeBackground));
+  all(QPalette::Text, chrome_colour(kChromeText));
+  all(QPalette::PlaceholderText, chrome_colour(kChromeDisabledText));
+  // A push button's face, which the desktop's theme draws on Windows, takes
+  // the softer background so that it stands out from the dialog.
+  all(QPalette::Button, chrome_colour(kChromeSofter));
+  all(QPalette::ButtonText, chrome_colour(kChromeText));
+  all(QPalette::BrightText, chrome_colour(kChromeText));
+  all(QPalette::ToolTipBase, chrome_colour(kChromeSofter));
+  all(QPalette::ToolTipText, chrome_colour(kChromeText));
+  all(QPalette::Link, chrome_colour(kChromeLink));
+  all(QPalette::LinkVisited, chrome_colour(kChromeLink));
+  // Bevels and frames in the edge colours.
+  all(QPalette::Light, chrome_colour(kChromeHotEdge));
+  all(QPalette::Midlight, chrome_colour(kChromeEdge));
+  all(QPalette::Mid, chrome_colour(kChromeDisabledEdge));
+  all(QPalette::Dark, chrome_colour(kChromeBackground).darker(130));
+  all(QPalette::Shadow, QColor(Qt::black));
+  // The selection keeps the desktop's colours.
+  all(QPalette::Highlight, desktop.color(QPalette::Active, QPalette::Highlight));
+  all(QPalette::HighlightedText, desktop.color(QPalette::Active, QPalette::HighlightedText));
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, chrome_colour(kChromeDisabledText));
+  p.setColor(QPalette::Disabled, QPalette::Base, chrome_colour(kChromePure));
+  return p;
+}
+
+QPalette desktop_palette() {
+  const Applied& a = applied();
+  if (a.dark && a.desktop) return *a.desktop;
+  return QGuiApplication::palette();
+}
+
+void apply_interface_palette(bool force) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  const HostState& hs = host_state();
+  Applied& a = applied();
+  const bool dark = dark_mode();
+  if (!force && dark == a.dark && (!dark || a.colours == hs.colours)) return;
+  if (dark) {
+    if (!a.dark) {
+      a.desktop = QApplication::palette();
+      a.desktop_tips = QToolTip::palette();
+    }
+    // The palette is built against the desktop's before ours replaces it.
+    a.dark = true;
+    a.colours = hs.colours;
+    install_chrome_style();
+    const QPalette palette = dark_palette();
+    QApplication::setPalette(palette);
+    QToolTip::setPalette(palette);
+  } else {
+    if (a.dark && a.desktop) {
+      QApplication::setPalette(*a.desktop);
+      QToolTip::setPalette(*a.desktop_tips);
+    }
+    a.dark = false;
+  }
+  restyle_dialogs();
+  if (hs.main) hs.main->frame()->update();
+}
+
+}  // namespace pellucor::host

@@ -1,0 +1,227 @@
+// Dark mode in the real window, switched on and off from the Preferences
+// dialog's dark-mode page as a person does: the frame (menu bar, toolbar,
+// tab bars, status bar, zone captions, the panels' lists and search box)
+// and every dialog's background, edits, lists and buttons take the dark
+// colours, and the light look comes back when dark mode goes off.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/chrome_palette.h"
+#include "host/frame.h"
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/app_state.h"
+#include "src/desktop/state_cell.h"
+#include "src/startup_services.h"
+#include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_env.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
+
+namespace pellucor {
+namespace {
+
+using testing_support::control_of;
+using testing_support::dialog_of;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+void command(const char* name) {
+  const char* wrong = testing_support::choose_menu_command(name);
+  ASSERT_EQ(wrong, nullptr) << name << ": " << wrong;
+  settle();
+}
+
+void click(int32_t kind, int32_t id) {
+  auto* button = control_of<QAbstractButton>(kind, id);
+  ASSERT_NE(button, nullptr) << kind << "/" << id;
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  settle();
+}
+
+void escape(int32_t kind) {
+  if (QDialog* d = dialog_of(kind)) QTest::keyClick(d, Qt::Key_Escape);
+  settle();
+  if (host::is_dialog_open(kind)) host::close_dialog(kind);
+  settle();
+}
+
+// The colour most of a rectangle of the image shows.
+QColor dominant(const QImage& image, const QRect& area) {
+  std::map<QRgb, int> counts;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+  QRgb best = 0;
+  int most = -1;
+  for (const auto& [colour, n] : counts)
+    if (n > most) {
+      best = colour;
+      most = n;
+    }
+  return QColor(best);
+}
+
+bool looks_dark(const QColor& c) { return c.lightness() < 110; }
+
+// The colour most of each shown control of a window shows, and the
+// window's own, by class, control id and place; the editor views (coloured
+// by the styles) and colour buttons (the user's colours) left out. For the
+// main window, the frame's own regions: toolbar band, tab bars, status bar
+// and zone captions.
+using Look = std::map<std::string, QColor>;
+
+Look look_of(QWidget* window) {
+  Look look;
+  const QImage shot = window->grab().toImage();
+  std::vector<QWidget*> widgets{window};
+  for (QWidget* w : window->findChildren<QWidget*>()) widgets.push_back(w);
+  for (QWidget* w : widgets) {
+    if (!w->isVisibleTo(window) || w->width() < 6 || w->height() < 6) continue;
+    bool skip = !w->property("pellucorColour").toString().isEmpty() || qobject_cast<host::FrameWidget*>(w) ||
+                w == host::host_state().main.data();
+    for (QWidget* up = w; up && up != window; up = up->parentWidget()) skip = skip || up->inherits("ScintillaEditBase");
+    if (skip) continue;
+    const QRect area(w->mapTo(window, QPoint(0, 0)), w->size());
+    const std::string key = std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() +
+                            "' id " + std::to_string(w->property("pellucorControlId").toInt()) + " at " +
+                            std::to_string(area.x()) + "," + std::to_string(area.y());
+    look[key] = dominant(shot, area);
+  }
+  if (window != host::host_state().main.data()) return look;
+  host::FrameWidget* frame = host::host_state().main->frame();
+  const QImage framed = frame->grab().toImage();
+  const FrameLayout& l = frame->layout();
+  std::vector<std::pair<std::string, Rect>> regions{{"toolbar", Rect{0, 0, frame->width(), l.top_band}},
+                                                   {"tab bar 0", l.tab_bars[0].bar},
+                                                   {"status bar", l.status_parts[0]}};
+  for (int z = 0; z < 3; ++z) regions.push_back({"caption " + std::to_string(z), frame->caption_band(z)});
+  for (const auto& [name, r] : regions)
+    if (!r.empty()) look["frame " + name] = dominant(framed, QRect(r.left, r.top, r.width(), r.height()));
+  return look;
+}
+
+// Dark mode on (7132) or off (7131) on the Preferences dialog's dark-mode page.
+void choose_mode(bool dark) {
+  command("IDM_SETTING_PREFERENCE");
+  auto* pages = control_of<QListWidget>(2, 1);
+  ASSERT_NE(pages, nullptr);
+  pages->setCurrentRow(5);
+  settle();
+  click(2, dark ? 7132 : 7131);
+  escape(2);
+}
+
+struct Opened {
+  std::string name;
+  int32_t kind;
+  std::vector<std::string> steps;  // a command, then "click N" for buttons of the dialog
+};
+
+const std::vector<Opened>& dialogs() {
+  static const std::vector<Opened> list{
+      {"Find", 1, {"IDM_SEARCH_FIND"}},
+      {"Find in Files", 1, {"IDM_SEARCH_FINDINFILES"}},
+      {"Go To", 30, {"IDM_SEARCH_GOTOLINE"}},
+      {"Find characters in range", 14, {"IDM_SEARCH_FINDCHARINRANGE"}},
+      {"Preferences, general", 2, {"IDM_SETTING_PREFERENCE"}},
+      {"Style Configurator", 3, {"IDM_LANGSTYLE_CONFIG_DLG"}},
+      {"Shortcut Mapper", 4, {"IDM_SETTING_SHORTCUT_MAPPER"}},
+      {"Windows", 19, {"IDM_WINDOW_WINDOWS"}},
+      {"Run", 7, {"IDM_EXECUTE"}},
+      {"Column editor", 6, {"IDM_EDIT_COLUMNMODE"}},
+      {"User Defined Language", 11, {"IDM_LANG_USER_DLG"}},
+  };
+  return list;
+}
+
+class DarkMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<AppState>();
+    owned->settings.spanish = true;
+    state = owned.get();
+    testing_support::show_window_with_new_document(std::move(owned));
+    seams::refresh_menus(*state);
+    seams::push_ui_state(*state);
+    seams::refresh_status_bar(*state);
+    settle();
+  }
+  void TearDown() override {
+    if (state->settings.dark) choose_mode(false);
+    take_app_state().reset();
+    settle();
+  }
+  // The main window, then every dialog of the list opened, looked at and closed.
+  std::map<std::string, Look> looks() {
+    std::map<std::string, Look> out;
+    QWidget* main = host::host_state().main.data();
+    out["main window"] = look_of(main);
+    if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS"))
+      main->grab().save(QString("%1/main-%2.png").arg(folder, host::dark_mode() ? "dark" : "light"));
+    for (const Opened& d : dialogs()) {
+      for (const std::string& step : d.steps) command(step.c_str());
+      QDialog* window = dialog_of(d.kind);
+      EXPECT_TRUE(window && host::is_dialog_open(d.kind)) << d.name;
+      if (window) out[d.name] = look_of(window);
+      // With PELLUCOR_SCREENSHOTS=<folder>, each dialog is saved there for a look by eye.
+      if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS"); folder && window)
+        window->grab().save(QString("%1/%2-%3.png").arg(folder, QString::fromStdString(d.name),
+                                                        host::dark_mode() ? "dark" : "light"));
+      escape(d.kind);
+    }
+    return out;
+  }
+  AppState* state = nullptr;
+};
+
+TEST_F(DarkMode, TheFrameAndEveryDialogGoDarkAndComeBackLight) {
+  command("IDM_VIEW_FUNC_LIST");
+  command("IDM_VIEW_DOCLIST");
+  const std::map<std::string, Look> light = looks();
+  choose_mode(true);
+  ASSERT_TRUE(state->settings.dark);
+  ASSERT_TRUE(host::dark_mode());
+  for (const auto& [surface, look] : looks()) {
+    EXPECT_FALSE(look.empty()) << surface;
+    for (const auto& [place, colour] : look)
+      EXPECT_TRUE(looks_dark(colour)) << surface << ": light " << place << " " << colour.name().toStdString();
+  }
+  // Back to the light look, as it was before.
+  choose_mode(false);
+  ASSERT_FALSE(host::dark_mode());
+  const std::map<std::string, Look> again = looks();
+  for (const auto& [surface, look] : light) {
+    ASSERT_TRUE(again.count(surface)) << surface;
+    for (const auto& [place, colour] : look) {
+      auto found = again.at(surface).find(place);
+      if (found == again.at(surface).end()) continue;  // a control placed anew
+      EXPECT_EQ(found->second.name().toStdString(), colour.name().toStdString()) << surface << ": " << place;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pellucor
