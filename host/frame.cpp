@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "host/chrome_palette.h"
 #include "host/dialogs.h"
 #include "host/left_zone_header.h"
 #include "host/main_window.h"
@@ -32,18 +33,14 @@ namespace {
 // Fixed light-mode colours are written the way the frame's palette keeps
 // them: 0x00BBGGRR.
 QColor bgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-// The interface colours of dark mode: 0xRRGGBB.
-QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
-
-enum Chrome { kBackground, kSofter, kHot, kPure, kError, kText, kDarkerText, kDisabledText, kLink, kEdge, kHotEdge, kDisabledEdge };
 
 constexpr uint32_t kTabColours[5] = {0xFFD195, 0xA1E08E, 0x8ECBFF, 0x9D9DFF, 0xFFADDB};
 
 QRect qrect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
-bool dark() { return host_state().ui_flags & kUiDark; }
-QColor chrome(Chrome c) { return rgb(host_state().colours[c]); }
-QColor face() { return dark() ? chrome(kBackground) : QColor(0xF0, 0xF0, 0xF0); }
+bool dark() { return dark_mode(); }
+QColor chrome(ChromeColour c) { return chrome_colour(c); }
+QColor face() { return dark() ? chrome(kChromeBackground) : QColor(0xF0, 0xF0, 0xF0); }
 
 constexpr uint32_t kStatusClick = 15, kRestore = 27;
 
@@ -142,9 +139,9 @@ Rect FrameWidget::strip_band(int zone) const {
 
 ToolbarColours FrameWidget::toolbar_colours() const {
   const bool d = dark();
-  return ToolbarColours{d ? chrome(kBackground) : QColor(Qt::white), d ? chrome(kHot) : bgr(0xFFE8D4),
-                        d ? chrome(kHotEdge) : palette().color(QPalette::Highlight), d ? chrome(kEdge) : bgr(0xCECECE),
-                        d ? chrome(kText) : bgr(0x1E1E1E)};
+  return ToolbarColours{d ? chrome(kChromeBackground) : QColor(Qt::white), d ? chrome(kChromeHot) : bgr(0xFFE8D4),
+                        d ? chrome(kChromeHotEdge) : palette().color(QPalette::Highlight), d ? chrome(kChromeEdge) : bgr(0xCECECE),
+                        d ? chrome(kChromeText) : bgr(0x1E1E1E)};
 }
 
 QFont FrameWidget::tab_font() const {
@@ -332,11 +329,11 @@ void FrameWidget::paint_zones(QPainter& p) {
   for (int z = 0; z < 3; ++z) {
     const Rect band = caption_band(z);
     if (band.empty()) continue;
-    p.fillRect(qrect(layout_.zones[z]), d ? chrome(kBackground) : QColor(Qt::white));
+    p.fillRect(qrect(layout_.zones[z]), d ? chrome(kChromeBackground) : QColor(Qt::white));
     const bool accent = band.height() == 19;
-    const QColor fill = accent ? (d ? chrome(kHot) : bgr(0xFA9632)) : (d ? chrome(kHot) : bgr(0xFFE8D4));
+    const QColor fill = accent ? (d ? chrome(kChromeHot) : bgr(0xFA9632)) : (d ? chrome(kChromeHot) : bgr(0xFFE8D4));
     p.fillRect(qrect(band), fill);
-    p.setPen(accent && !d ? QColor(Qt::white) : (d ? chrome(kText) : bgr(0x1E1E1E)));
+    p.setPen(accent && !d ? QColor(Qt::white) : (d ? chrome(kChromeText) : bgr(0x1E1E1E)));
     QRect text(band.left + 5, band.top, std::max(0, band.width() - 5 - 24), band.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                p.fontMetrics().elidedText(hs.zones[z].title, Qt::ElideRight, text.width()));
@@ -431,7 +428,7 @@ void FrameWidget::paint_strip(QPainter& p, int z) {
     title = hs.zones[z].title;
   }
   p.fillRect(qrect(band), face());
-  const QColor edge = d ? chrome(kEdge) : bgr(0xCECECE);
+  const QColor edge = d ? chrome(kChromeEdge) : bgr(0xCECECE);
   const qreal ratio = devicePixelRatioF();
   for (size_t i = 0; i < strip.tabs.size(); ++i) {
     const int index = strip.first + static_cast<int>(i);
@@ -449,7 +446,7 @@ void FrameWidget::paint_strip(QPainter& p, int z) {
     }
     if (!icon.isNull()) p.drawPixmap(QRect(tab.left() + 3, tab.top() + 3, 16, 16), icon);
     if (index != selected) continue;
-    p.setPen(d ? chrome(kText) : bgr(0x1E1E1E));
+    p.setPen(d ? chrome(kChromeText) : bgr(0x1E1E1E));
     QRect text(tab.left() + 20, tab.top(), std::max(0, tab.width() - 22), tab.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                p.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
@@ -458,7 +455,7 @@ void FrameWidget::paint_strip(QPainter& p, int z) {
   if (strip.overflow) {
     p.fillRect(QRect(band.right - 34, band.top, 1, band.height()), edge);
     p.fillRect(QRect(band.right - 17, band.top, 1, band.height()), edge);
-    p.setPen(d ? chrome(kText) : bgr(0x1E1E1E));
+    p.setPen(d ? chrome(kChromeText) : bgr(0x1E1E1E));
     p.drawText(QRect(band.right - 34, band.top, 17, band.height()), Qt::AlignCenter, QStringLiteral("\u2039"));
     p.drawText(QRect(band.right - 17, band.top, 17, band.height()), Qt::AlignCenter, QStringLiteral("\u203A"));
   }
@@ -470,7 +467,7 @@ void FrameWidget::paint_tool_buttons(QPainter& p) {
   for (int i = 0; i < 3; ++i) {
     const Rect box = tool_button(i);
     // The Sort button shows pressed while the list is sorted.
-    if (i == 0 && host_state().function_list_value) p.fillRect(qrect(box), d ? chrome(kHot) : bgr(0xFFE8D4));
+    if (i == 0 && host_state().function_list_value) p.fillRect(qrect(box), d ? chrome(kChromeHot) : bgr(0xFFE8D4));
     paint_tool_icon(p, QRect(box.left + 4, box.top + 5, 16, 16), i, d);
   }
 }
@@ -523,12 +520,12 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
     if (!r.intersects(shown)) continue;
     const bool active = item.flags & 1;
     const bool hovered = hover_ == std::pair<int, int>{m, static_cast<int>(i)};
-    QColor fill = active    ? (d ? chrome(kBackground) : QColor(Qt::white))
-                  : hovered ? (d ? chrome(kHot) : bgr(0xFFE8D4))
+    QColor fill = active    ? (d ? chrome(kChromeBackground) : QColor(Qt::white))
+                  : hovered ? (d ? chrome(kChromeHot) : bgr(0xFFE8D4))
                   : (hs.bar_flags & kBarInactiveWindowColour) ? face()
-                  : (d ? chrome(kSofter) : bgr(0xC0C0C0));
+                  : (d ? chrome(kChromeSofter) : bgr(0xC0C0C0));
     p.fillRect(r, fill);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), d ? chrome(kEdge) : bgr(0xCECECE));
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), d ? chrome(kChromeEdge) : bgr(0xCECECE));
     if (active && !(hs.ui_flags & kUiNoActiveStripe))
       p.fillRect(QRect(r.left(), r.top(), r.width(), 3), hs.active_view == m ? bgr(0x3CAAFA) : bgr(0xB0CAFF));
     int colour = (item.flags >> 4) & 0xFFFFFFF;
@@ -543,13 +540,13 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
       p.drawPixmap(QRect(r.left() + 4, r.top() + (r.height() - 16) / 2, 16, 16), image);
       p.setOpacity(1.0);
     } else if (item.flags & 4) {
-      p.fillRect(mark, d ? chrome(kDisabledText) : bgr(0x808080));
+      p.fillRect(mark, d ? chrome(kChromeDisabledText) : bgr(0x808080));
     } else if (item.flags & 2) {
       p.setBrush(bgr(0x3C3CE0));
       p.setPen(Qt::NoPen);
       p.drawEllipse(mark);
     }
-    p.setPen(active ? (d ? chrome(kText) : bgr(0x1E1E1E)) : (d ? chrome(kDarkerText) : bgr(0x808080)));
+    p.setPen(active ? (d ? chrome(kChromeText) : bgr(0x1E1E1E)) : (d ? chrome(kChromeDarkerText) : bgr(0x808080)));
     int right_pad = ((hs.ui_flags & kUiNoPinButton) ? 4 : 22) + ((hs.ui_flags & kUiNoCloseButton) ? 0 : 18);
     QRect text(r.left() + 22, r.top(), std::max(0, r.width() - 22 - right_pad), r.height());
     QString shown = p.fontMetrics().elidedText(item.name, Qt::ElideRight, text.width());
@@ -570,7 +567,7 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
   if (bar.overflow) {
     QRect arrows(bar.bar.right - 36, bar.bar.top, 36, bar.bar.height());
     p.fillRect(arrows, face());
-    p.setPen(d ? chrome(kText) : bgr(0x1E1E1E));
+    p.setPen(d ? chrome(kChromeText) : bgr(0x1E1E1E));
     p.drawText(QRect(arrows.left() + 1, arrows.top(), 17, arrows.height()), Qt::AlignCenter, QStringLiteral("\u25C2"));
     p.drawText(QRect(arrows.left() + 18, arrows.top(), 17, arrows.height()), Qt::AlignCenter, QStringLiteral("\u25B8"));
   }
@@ -583,9 +580,9 @@ void FrameWidget::paint_status_bar(QPainter& p) {
   p.setFont(caption_font(font()));
   for (int i = 0; i < 6; ++i) {
     QRect r = qrect(layout_.status_parts[i]);
-    if (i > 0) p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), d ? chrome(kEdge) : bgr(0xAEAEAE));
+    if (i > 0) p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), d ? chrome(kChromeEdge) : bgr(0xAEAEAE));
     QRect text = r.adjusted(5, 0, -3, 0);
-    p.setPen(d ? chrome(kText) : bgr(0x1E1E1E));
+    p.setPen(d ? chrome(kChromeText) : bgr(0x1E1E1E));
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                p.fontMetrics().elidedText(hs.status[i], Qt::ElideRight, text.width()));
   }
@@ -597,7 +594,7 @@ void FrameWidget::paint_splitters(QPainter& p) {
     const Rect& r = layout_.splitters[k];
     if (r.empty()) continue;
     if (k != 2) {
-      p.fillRect(qrect(r), d ? chrome(kEdge) : bgr(0xCECECE));
+      p.fillRect(qrect(r), d ? chrome(kChromeEdge) : bgr(0xCECECE));
       continue;
     }
     p.fillRect(qrect(r), face());
@@ -607,8 +604,8 @@ void FrameWidget::paint_splitters(QPainter& p) {
     // The grip: pairs of light and shadow dots along the splitter.
     for (int at = 15; at + 20 <= length; at += 4) {
       QPoint o = vertical ? QPoint(r.left + r.width() / 2 - 2, r.top + at) : QPoint(r.left + at, r.top + r.height() / 2 - 2);
-      p.fillRect(QRect(o, QSize(2, 2)), d ? chrome(kDisabledEdge) : QColor(Qt::white));
-      p.fillRect(QRect(o + QPoint(2, 2), QSize(2, 2)), d ? chrome(kEdge) : bgr(0xA6A6A6));
+      p.fillRect(QRect(o, QSize(2, 2)), d ? chrome(kChromeDisabledEdge) : QColor(Qt::white));
+      p.fillRect(QRect(o + QPoint(2, 2), QSize(2, 2)), d ? chrome(kChromeEdge) : bgr(0xA6A6A6));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QStringList>
 
+#include "host/chrome_palette.h"
 #include "host/main_window.h"
 #include "host/panel_icons.h"
 #include "src/desktop/state_cell.h"
@@ -15,7 +16,6 @@ constexpr uint32_t kPanelAction = 11;
 constexpr int kButton = 23;
 
 QRect qrect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
-QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 // The tool button (0 the rightmost) under a point of the row, or -1.
 int button_at(const Rect& row, QPoint pt) {
@@ -36,10 +36,10 @@ void paint_left_header(QPainter& p, const Rect& caption, bool dark) {
   const Rect row = left_header_row(caption);
   if (row.empty()) return;
   const HostState& hs = host_state();
-  const QColor ink = dark ? rgb(hs.colours[5]) : QColor(0x1E, 0x1E, 0x1E);
-  const QColor edge = dark ? rgb(hs.colours[9]) : QColor(0xCE, 0xCE, 0xCE);
+  const QColor ink = dark ? chrome_colour(kChromeText) : QColor(0x1E, 0x1E, 0x1E);
+  const QColor edge = dark ? chrome_colour(kChromeEdge) : QColor(0xCE, 0xCE, 0xCE);
   p.save();
-  p.fillRect(qrect(row), dark ? rgb(hs.colours[0]) : QColor(Qt::white));
+  p.fillRect(qrect(row), dark ? chrome_colour(kChromeBackground) : QColor(Qt::white));
   p.fillRect(QRect(row.left, row.bottom - 1, row.width(), 1), edge);
   if (!hs.text_b.isEmpty()) {
     const int split = row.left + row.width() * 64 / 100;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "host/chrome_palette.h"
 #include "host/main_window.h"
 #include "host/panel_icons.h"
 #include "src/desktop/state_cell.h"
@@ -25,10 +26,6 @@ constexpr uint32_t kPanelAction = 11, kFunctionList = 28, kPanelPage = 44, kEdit
 constexpr uint32_t kFunctionListPage = 44084;
 constexpr int kRowHeight = 18, kIndent = 19, kExpanderWidth = 17, kIconWidth = 17;
 
-bool dark() { return host_state().ui_flags & kUiDark; }
-QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
-// The interface colours: 0 background, 2 hot background, 5 text.
-QColor chrome(int index) { return rgb(host_state().colours[static_cast<size_t>(index)]); }
 
 // The left list of a panel with a header row (a tree of folders or a
 // project) takes its keys and context menus for the panel.
@@ -46,10 +43,10 @@ class RowDelegate : public QStyledItemDelegate {
   RowDelegate(int side, QObject* parent) : QStyledItemDelegate(parent), side_(side) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const bool d = dark();
+    const bool d = dark_mode();
     const QRect r = option.rect;
     p->save();
-    p->fillRect(r, d ? chrome(0) : QColor(Qt::white));
+    p->fillRect(r, d ? chrome_colour(kChromeBackground) : QColor(Qt::white));
     const QString text = index.data(Qt::DisplayRole).toString();
     const QFontMetrics metrics(option.font);
     QRect highlight = r;
@@ -58,7 +55,7 @@ class RowDelegate : public QStyledItemDelegate {
       int x = r.left() + row->depth * kIndent;
       if (row->expander != 0) {
         const QPointF centre(x + 8, r.center().y() + 0.5);
-        QPen pen(d ? chrome(5) : QColor(0x1E, 0x1E, 0x1E), 1.2);
+        QPen pen(d ? chrome_colour(kChromeText) : QColor(0x1E, 0x1E, 0x1E), 1.2);
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setPen(pen);
         if (row->expander == 1) {
@@ -81,11 +78,11 @@ class RowDelegate : public QStyledItemDelegate {
     const bool focused = option.state & QStyle::State_HasFocus || (option.widget && option.widget->hasFocus());
     if (selected) {
       const QColor fill = focused ? option.palette.color(QPalette::Active, QPalette::Highlight)
-                                  : (d ? chrome(2) : QColor(0xF0, 0xF0, 0xF0));
+                                  : (d ? chrome_colour(kChromeHot) : QColor(0xF0, 0xF0, 0xF0));
       p->fillRect(highlight, fill);
     }
     p->setPen(selected && focused ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
-                                  : (d ? chrome(5) : QColor(0x1E, 0x1E, 0x1E)));
+                                  : (d ? chrome_colour(kChromeText) : QColor(0x1E, 0x1E, 0x1E)));
     p->setFont(option.font);
     const QRect area = highlight.adjusted(text_left, 0, -3, 0);
     p->drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/chrome_palette.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr uint32_t kDocumentListEvent = 36;
 constexpr int kRowRole = Qt::UserRole + 1;  // the row's index in the logic's order
 constexpr int kHeaderHeight = 18;
-
-bool dark() { return host_state().ui_flags & kUiDark; }
 
 // The row index an item stands for, or none for a group item.
 // The items of the rows shown last, in their order.
@@ -42,7 +41,7 @@ QIcon state_icon(int state) {
   QPixmap picture(16, 16);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
-  paint_state_icon(p, QRect(0, 0, 16, 16), state, dark());
+  paint_state_icon(p, QRect(0, 0, 16, 16), state, dark_mode());
   return QIcon(picture);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/chrome_palette.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/panel_icons.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr uint32_t kSwitcherEvent = 32;
 constexpr int kRow = 18;
 
-bool dark() { return host_state().ui_flags & kUiDark; }
-QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 class SwitcherPopup : public QWidget {
  public:
@@ -61,9 +60,9 @@ class SwitcherPopup : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    const bool d = dark();
+    const bool d = dark_mode();
     p.fillRect(rect(), d ? QColor(0x27, 0x27, 0x27) : QColor(0xFF, 0xFF, 0xDB));
-    const QColor text = d ? rgb(host_state().colours[5]) : QColor(0x1E, 0x1E, 0x1E);
+    const QColor text = d ? chrome_colour(kChromeText) : QColor(0x1E, 0x1E, 0x1E);
     const QFontMetrics metrics(font());
     for (int i = first_, y = 1; i < static_cast<int>(rows_.size()) && y + kRow <= height() - 1; ++i, y += kRow) {
       const bool chosen = i == selected_;
@@ -74,7 +73,7 @@ class SwitcherPopup : public QWidget {
       p.drawText(area, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                  metrics.elidedText(rows_[static_cast<size_t>(i)], Qt::ElideRight, area.width()));
     }
-    p.setPen(d ? rgb(host_state().colours[9]) : QColor(0xCE, 0xCE, 0xCE));
+    p.setPen(d ? chrome_colour(kChromeEdge) : QColor(0xCE, 0xCE, 0xCE));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 

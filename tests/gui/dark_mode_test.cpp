@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -157,6 +158,22 @@ const std::vector<Opened>& dialogs() {
   return list;
 }
 
+// The incremental search bar's edit after a search for a word the text
+// lacks: its not-found background.
+QColor not_found_mark() {
+  command("IDM_SEARCH_FINDINCREMENT");
+  auto* edit = control_of<QLineEdit>(15, 1682);
+  if (!edit) {
+    ADD_FAILURE() << "no search bar edit";
+    return {};
+  }
+  QTest::keyClicks(edit, "zzqq");
+  settle();
+  const QColor c = dominant(edit->grab().toImage(), edit->rect().adjusted(3, 3, -3, -3));
+  escape(15);
+  return c;
+}
+
 class DarkMode : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -181,6 +198,15 @@ class DarkMode : public ::testing::Test {
     out["main window"] = look_of(main);
     if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS"))
       main->grab().save(QString("%1/main-%2.png").arg(folder, host::dark_mode() ? "dark" : "light"));
+    // The menu bar's first menu, opened.
+    if (QWidget* bar = host::host_state().main->menuWidget(); bar && !bar->actions().isEmpty() && bar->actions().front()->menu()) {
+      QMenu* menu = bar->actions().front()->menu();
+      menu->popup(main->mapToGlobal(QPoint(10, 20)));
+      settle();
+      out["first menu"]["the menu"] = dominant(menu->grab().toImage(), menu->rect().adjusted(2, 2, -2, -2));
+      menu->hide();
+      settle();
+    }
     for (const Opened& d : dialogs()) {
       for (const std::string& step : d.steps) command(step.c_str());
       QDialog* window = dialog_of(d.kind);
@@ -201,9 +227,12 @@ TEST_F(DarkMode, TheFrameAndEveryDialogGoDarkAndComeBackLight) {
   command("IDM_VIEW_FUNC_LIST");
   command("IDM_VIEW_DOCLIST");
   const std::map<std::string, Look> light = looks();
+  EXPECT_EQ(not_found_mark().name().toStdString(), "#ffb6bd");
   choose_mode(true);
   ASSERT_TRUE(state->settings.dark);
   ASSERT_TRUE(host::dark_mode());
+  // The error background of the dark colours.
+  EXPECT_EQ(not_found_mark().name().toStdString(), "#b00000");
   for (const auto& [surface, look] : looks()) {
     EXPECT_FALSE(look.empty()) << surface;
     for (const auto& [place, colour] : look)
@@ -212,6 +241,7 @@ TEST_F(DarkMode, TheFrameAndEveryDialogGoDarkAndComeBackLight) {
   // Back to the light look, as it was before.
   choose_mode(false);
   ASSERT_FALSE(host::dark_mode());
+  EXPECT_EQ(not_found_mark().name().toStdString(), "#ffb6bd");
   const std::map<std::string, Look> again = looks();
   for (const auto& [surface, look] : light) {
     ASSERT_TRUE(again.count(surface)) << surface;
