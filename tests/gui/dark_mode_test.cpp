@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/every_surface.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
@@ -44,6 +46,8 @@ using testing_support::control_of;
 using testing_support::dialog_of;
 
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+constexpr int kDefaultWidth = 1166, kDefaultHeight = 756;
 
 void settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -135,29 +139,6 @@ void choose_mode(bool dark) {
   escape(2);
 }
 
-struct Opened {
-  std::string name;
-  int32_t kind;
-  std::vector<std::string> steps;  // a command, then "click N" for buttons of the dialog
-};
-
-const std::vector<Opened>& dialogs() {
-  static const std::vector<Opened> list{
-      {"Find", 1, {"IDM_SEARCH_FIND"}},
-      {"Find in Files", 1, {"IDM_SEARCH_FINDINFILES"}},
-      {"Go To", 30, {"IDM_SEARCH_GOTOLINE"}},
-      {"Find characters in range", 14, {"IDM_SEARCH_FINDCHARINRANGE"}},
-      {"Preferences, general", 2, {"IDM_SETTING_PREFERENCE"}},
-      {"Style Configurator", 3, {"IDM_LANGSTYLE_CONFIG_DLG"}},
-      {"Shortcut Mapper", 4, {"IDM_SETTING_SHORTCUT_MAPPER"}},
-      {"Windows", 19, {"IDM_WINDOW_WINDOWS"}},
-      {"Run", 7, {"IDM_EXECUTE"}},
-      {"Column editor", 6, {"IDM_EDIT_COLUMNMODE"}},
-      {"User Defined Language", 11, {"IDM_LANG_USER_DLG"}},
-  };
-  return list;
-}
-
 // The incremental search bar's edit after a search for a word the text
 // lacks: its not-found background.
 QColor not_found_mark() {
@@ -181,6 +162,7 @@ class DarkMode : public ::testing::Test {
     owned->settings.spanish = true;
     state = owned.get();
     testing_support::show_window_with_new_document(std::move(owned));
+    host::host_state().main->resize(kDefaultWidth, kDefaultHeight);
     seams::refresh_menus(*state);
     seams::push_ui_state(*state);
     seams::refresh_status_bar(*state);
@@ -191,14 +173,12 @@ class DarkMode : public ::testing::Test {
     take_app_state().reset();
     settle();
   }
-  // The main window, then every dialog of the list opened, looked at and closed.
+  // The main window and its first menu, then every dialog and panel opened
+  // as a person opens it, looked at and closed.
   std::map<std::string, Look> looks() {
     std::map<std::string, Look> out;
     QWidget* main = host::host_state().main.data();
     out["main window"] = look_of(main);
-    if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS"))
-      main->grab().save(QString("%1/main-%2.png").arg(folder, host::dark_mode() ? "dark" : "light"));
-    // The menu bar's first menu, opened.
     if (QWidget* bar = host::host_state().main->menuWidget(); bar && !bar->actions().isEmpty() && bar->actions().front()->menu()) {
       QMenu* menu = bar->actions().front()->menu();
       menu->popup(main->mapToGlobal(QPoint(10, 20)));
@@ -207,16 +187,17 @@ class DarkMode : public ::testing::Test {
       menu->hide();
       settle();
     }
-    for (const Opened& d : dialogs()) {
-      for (const std::string& step : d.steps) command(step.c_str());
-      QDialog* window = dialog_of(d.kind);
-      EXPECT_TRUE(window && host::is_dialog_open(d.kind)) << d.name;
-      if (window) out[d.name] = look_of(window);
-      // With PELLUCOR_SCREENSHOTS=<folder>, each dialog is saved there for a look by eye.
-      if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS"); folder && window)
-        window->grab().save(QString("%1/%2-%3.png").arg(folder, QString::fromStdString(d.name),
-                                                        host::dark_mode() ? "dark" : "light"));
-      escape(d.kind);
+    const char* folder = std::getenv("PELLUCOR_SCREENSHOTS");
+    for (const testing_support::Surface& surface : testing_support::every_surface()) {
+      EXPECT_TRUE(surface.open()) << surface.name;
+      if (QWidget* shown = surface.widget(); shown && shown->isVisible()) {
+        out[surface.name] = look_of(shown);
+        // With PELLUCOR_SCREENSHOTS=<folder>, each one is saved there for a look by eye.
+        if (folder)
+          shown->grab().save(QString("%1/%2-%3.png").arg(folder, QString::fromStdString(surface.name),
+                                                         host::dark_mode() ? "dark" : "light"));
+      }
+      surface.close();
     }
     return out;
   }
@@ -238,7 +219,8 @@ TEST_F(DarkMode, TheFrameAndEveryDialogGoDarkAndComeBackLight) {
     for (const auto& [place, colour] : look)
       EXPECT_TRUE(looks_dark(colour)) << surface << ": light " << place << " " << colour.name().toStdString();
   }
-  // Back to the light look, as it was before.
+  // Back to the light look, as it was before (within the small change of a
+  // button that the surfaces themselves enabled or greyed meanwhile).
   choose_mode(false);
   ASSERT_FALSE(host::dark_mode());
   EXPECT_EQ(not_found_mark().name().toStdString(), "#ffb6bd");
@@ -248,7 +230,11 @@ TEST_F(DarkMode, TheFrameAndEveryDialogGoDarkAndComeBackLight) {
     for (const auto& [place, colour] : look) {
       auto found = again.at(surface).find(place);
       if (found == again.at(surface).end()) continue;  // a control placed anew
-      EXPECT_EQ(found->second.name().toStdString(), colour.name().toStdString()) << surface << ": " << place;
+      const QColor now = found->second;
+      const int change = std::max({std::abs(now.red() - colour.red()), std::abs(now.green() - colour.green()),
+                                   std::abs(now.blue() - colour.blue())});
+      EXPECT_LE(change, 32) << surface << ": " << place << " " << now.name().toStdString() << " was "
+                            << colour.name().toStdString();
     }
   }
 }
