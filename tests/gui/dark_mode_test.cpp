@@ -239,5 +239,29 @@ TEST_F(DarkMode, TheFrameAndEveryDialogGoDarkAndComeBackLight) {
   }
 }
 
+// "Según el sistema" asks the desktop, whose palette stays light while the
+// dark palette of the window is in force: dark mode goes off.
+TEST_F(DarkMode, FollowingTheSystemReadsTheDesktopsPaletteNotTheWindowsOwn) {
+  // The test session has no desktop portal: the desktop palette answers.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  host::system_prefers_dark();  // the first call may still wait for the bus
+  settle();
+  ASSERT_FALSE(host::system_prefers_dark());
+  choose_mode(true);
+  ASSERT_TRUE(host::dark_mode());
+  EXPECT_FALSE(host::system_prefers_dark());
+  command("IDM_SETTING_PREFERENCE");
+  auto* pages = control_of<QListWidget>(2, 1);
+  ASSERT_NE(pages, nullptr);
+  pages->setCurrentRow(5);
+  settle();
+  click(2, 7133);
+  escape(2);
+  EXPECT_TRUE(state->settings.palette.follow);
+  EXPECT_FALSE(state->settings.dark);
+  EXPECT_FALSE(host::dark_mode());
+  EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+}
+
 }  // namespace
 }  // namespace pellucor
