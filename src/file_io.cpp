@@ -177,6 +177,16 @@ Failure system_failure(int error_number, std::string_view path) {
   return failure(std::move(es), std::move(en));
 }
 
+Failure naming_file(const std::string& path, Failure error) {
+  const std::string shown = display_path(path);
+  auto name = [&](std::string& text) {
+    if (text.find(shown) == std::string::npos) text = shown + " \u00B7 " + text;
+  };
+  name(error.text.es);
+  name(error.text.en);
+  return error;
+}
+
 Failure not_regular_failure(const std::string& path) {
   return failure("No es un archivo normal: " + display_path(path), "Not a regular file: " + display_path(path));
 }
@@ -519,11 +529,11 @@ Status write_in_place(const std::string& path, const struct stat& seen, std::str
   if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) return failure_es(kChangedOnDisk);
 
   // The copy, hashed on the way for the check.
-  if (::ftruncate(temp_fd, 0) != 0) return system_failure(errno, temp);
+  if (::ftruncate(temp_fd, 0) != 0) return system_failure(errno, path);
   Sha256Stream sha;
-  auto copied = copy_file_bytes(target.fd, path, temp_fd, temp, &sha);
+  auto copied = copy_file_bytes(target.fd, path, temp_fd, path, &sha);
   if (!copied) return copied.error();
-  if (::fsync(temp_fd) != 0) return system_failure(errno, temp);
+  if (::fsync(temp_fd) != 0) return system_failure(errno, path);
   if (!matches_expectation(expected, finish_sha256(sha))) return failure_es(kChangedOnDisk);
 
   auto settle = [&](std::uint64_t size) {
@@ -595,9 +605,11 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
     temp_name = prefix + random_suffix() + std::string(kTempEnd);
     temp = in_folder(folder, temp_name);
     fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && errno != EEXIST) return system_failure(errno, temp);
+    if (fd < 0 && errno != EEXIST) return system_failure(errno, path);
   }
-  if (fd < 0) return failure("Hay demasiados archivos temporales.", "too many temporary files exist");
+  if (fd < 0)
+    return failure("Hay demasiados archivos temporales: " + display_path(path),
+                   "Too many temporary files exist: " + display_path(path));
   Fd file(fd);
   (void)::flock(fd, LOCK_EX | LOCK_NB);
   bool keep_temp = false;
@@ -621,19 +633,19 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
   bool in_place = exists && target.st_nlink > 1;
   std::string produced;
   if (produce) {
-    FileOut out(fd, temp);
+    FileOut out(fd, path);  // its failures name the file being written
     if (Status made = (*produce)(out); !made) return made;
     in_place = in_place || (exists && !takes_identity(target, path, fd));
     if (in_place) {
       // The temporary file keeps the old bytes while the file is rewritten.
-      if (::lseek(fd, 0, SEEK_SET) != 0) return system_failure(errno, temp);
-      auto back = read_up_to(fd, temp, out.size(), out.size());
+      if (::lseek(fd, 0, SEEK_SET) != 0) return system_failure(errno, path);
+      auto back = read_up_to(fd, path, out.size(), out.size());
       if (!back) return back.error();
       produced = std::move(*back);
       bytes = produced;
     }
   } else if (!in_place) {
-    if (!write_all(fd, bytes)) return system_failure(errno, temp);
+    if (!write_all(fd, bytes)) return system_failure(errno, path);
     in_place = exists && !takes_identity(target, path, fd);
   }
   if (in_place) {
@@ -646,10 +658,10 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
   // 4. Permission bits: those asked for, or those of the file replaced, else
   // the usual ones.
   mode_t mode = mode_wanted ? (*mode_wanted & 0777) : exists ? (target.st_mode & 0777) : (0666 & ~current_umask());
-  if (::fchmod(fd, mode) != 0) return system_failure(errno, temp);
+  if (::fchmod(fd, mode) != 0) return system_failure(errno, path);
 
   // 5. On the disk before the rename, so a crash leaves old or new, never half.
-  if (::fsync(fd) != 0) return system_failure(errno, temp);
+  if (::fsync(fd) != 0) return system_failure(errno, path);
 
   // 6. The target must still be what the caller last saw.
   if (expected.kind != ExpectedDisk::Kind::Unchecked) {
@@ -790,20 +802,21 @@ std::string sha256_hex(const Sha256& digest) {
   return out;
 }
 
-Result<ExclusiveTemp> create_exclusive_temp(const std::string& folder, std::string_view prefix) {
+Result<ExclusiveTemp> create_exclusive_temp(const std::string& folder, std::string_view prefix,
+                                            const std::string& named) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string path = (folder.empty() ? std::string(".") : folder);
     if (path.back() != '/') path.push_back('/');
     path += std::string(prefix) + random_suffix();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode);
-    if (fd >= 0) return ExclusiveTemp{OwnedFd(fd), std::move(path)};
-    if (errno != EEXIST) return system_failure(errno, path);
+    if (fd >= 0) return ExclusiveTemp{OwnedFd(fd), std::move(path), named};
+    if (errno != EEXIST) return system_failure(errno, named.empty() ? path : named);
   }
-  return system_failure(EEXIST, folder);
+  return system_failure(EEXIST, named.empty() ? folder : named);
 }
 
 Status publish_exclusive_temp(ExclusiveTemp& temp, const std::string& to) {
-  if (::fsync(temp.file.fd) != 0) return system_failure(errno, temp.path);
+  if (::fsync(temp.file.fd) != 0) return system_failure(errno, temp.shown_path());
   if (rename_no_replace(temp.path, to) != 0) return system_failure(errno, to);
   temp.path.clear();
   sync_folder(folder_of_path(to).empty() ? "." : folder_of_path(to));
@@ -815,7 +828,7 @@ ExclusiveTemp::~ExclusiveTemp() {
 }
 
 Status append_to_exclusive_temp(ExclusiveTemp& temp, std::string_view bytes) {
-  if (!write_all(temp.file.fd, bytes)) return system_failure(errno, temp.path);
+  if (!write_all(temp.file.fd, bytes)) return system_failure(errno, temp.shown_path());
   return {};
 }
 

@@ -196,6 +196,10 @@ std::string sha256_hex(const Sha256& digest);
 // The failure of a system call, with the path it concerned.
 Failure system_failure(int error_number, std::string_view path);
 
+// A failure about the file at `path` as a person is shown it: as it is when
+// its text names the file already, else "<path> · <text>".
+Failure naming_file(const std::string& path, Failure error);
+
 // The refusal of a path that is not a regular file (a folder, a device).
 Failure not_regular_failure(const std::string& path);
 
@@ -214,19 +218,26 @@ struct OwnedFd {
 
 // A new private file (0600) made in `folder` with O_EXCL under `prefix`
 // followed by 6 random letters and digits. It is removed when the record is
-// dropped unless it was published.
+// dropped unless it was published. Its failures name `named`, the file it
+// becomes when published (the person never asked for the temporary one),
+// else its own path.
 struct ExclusiveTemp {
   OwnedFd file;
   std::string path;
-  ExclusiveTemp(OwnedFd f, std::string p) : file(std::move(f)), path(std::move(p)) {}
-  ExclusiveTemp(ExclusiveTemp&& other) noexcept : file(std::move(other.file)), path(std::move(other.path)) {
+  std::string named;
+  ExclusiveTemp(OwnedFd f, std::string p, std::string n = {})
+      : file(std::move(f)), path(std::move(p)), named(std::move(n)) {}
+  ExclusiveTemp(ExclusiveTemp&& other) noexcept
+      : file(std::move(other.file)), path(std::move(other.path)), named(std::move(other.named)) {
     other.path.clear();
   }
   ExclusiveTemp(const ExclusiveTemp&) = delete;
   ExclusiveTemp& operator=(const ExclusiveTemp&) = delete;
   ~ExclusiveTemp();
+  const std::string& shown_path() const { return named.empty() ? path : named; }
 };
-Result<ExclusiveTemp> create_exclusive_temp(const std::string& folder, std::string_view prefix);
+Result<ExclusiveTemp> create_exclusive_temp(const std::string& folder, std::string_view prefix,
+                                            const std::string& named = {});
 
 // Writes all the bytes at the file's end (a failure names the file).
 Status append_to_exclusive_temp(ExclusiveTemp& temp, std::string_view bytes);

@@ -134,7 +134,7 @@ Status store_plugin_bytes(const std::string& profile, int slot, std::string_view
     if (!stored) return stored.error();
     return *stored == bytes ? Status{} : Status(unrecognised());
   }
-  auto temp = create_exclusive_temp(folder_of_path(*target), ".tmp");
+  auto temp = create_exclusive_temp(folder_of_path(*target), ".tmp", *target);
   if (!temp) return temp.error();
   if (Status st = append_to_exclusive_temp(*temp, bytes); !st) return st;
   return publish_exclusive_temp(*temp, *target);

@@ -107,9 +107,11 @@ Result<LoadedSettings> load_settings(const std::string& profile_folder) {
 }
 
 Status save_settings(const std::string& profile_folder, const Settings& settings) {
+  const std::string path = (std::filesystem::path(profile_folder) / kSettingsFile).string();
   auto text = write_settings_text(settings);
-  if (!text) return text.error();
-  return write_profile_file((std::filesystem::path(profile_folder) / kSettingsFile).string(), *text);
+  if (!text) return naming_file(path, text.error());
+  if (Status written = write_profile_file(path, *text); !written) return naming_file(path, written.error());
+  return {};
 }
 
 }  // namespace pellucor

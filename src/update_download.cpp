@@ -156,7 +156,7 @@ Status download_update(const UpdateState& state, const UpdateOffer& offer, const
   if (errno != ENOENT) return system_failure(errno, destination);
   std::string folder = folder_of_path(destination);
   if (folder.empty() || file_name_of_path(destination).empty()) return failure_es("Carpeta de destino no válida.");
-  auto temp = create_exclusive_temp(folder, ".tmp");
+  auto temp = create_exclusive_temp(folder, ".tmp", destination);
   if (!temp.ok()) return temp.error();
   Sha256Stream digest;
   uint64_t received = 0;

@@ -168,7 +168,7 @@ TEST_F(FileIo, AtomicWriteRefusesWhatIsNotAWritableRegularFile) {
   EXPECT_EQ(write_file_atomically("", "x", ExpectedDisk::unchecked()).text().es, "Ruta no válida");
   EXPECT_EQ(write_file_atomically(dir + "/", "x", ExpectedDisk::unchecked()).text().es, "Ruta no válida");
   Status no_folder = write_file_atomically(path("none/x.txt"), "x", ExpectedDisk::unchecked());
-  EXPECT_EQ(no_folder.text().en.rfind("No such file or directory", 0), 0u) << no_folder.text().en;
+  EXPECT_EQ(no_folder.text().en, "No such file or directory: " + path("none/x.txt"));  // the file, not its temporary
 }
 
 TEST_F(FileIo, AtomicWriteKeepsPermissionBits) {

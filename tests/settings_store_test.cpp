@@ -86,7 +86,7 @@ TEST_F(SettingsStoreTest, SavesAreAtomicAndRepeatable) {
   bad.font = "Mono\xff";
   Status failed = save_settings(profile.string(), bad);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.text().es, "string contains invalid UTF-8 characters");
+  EXPECT_EQ(failed.text().es, (profile / "config.json").string() + " \u00B7 string contains invalid UTF-8 characters");
   EXPECT_EQ(get(profile / "config.json"), first);
 }
 

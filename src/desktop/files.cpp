@@ -144,7 +144,7 @@ bool save_document_to(AppState& state, const std::string& chosen, bool copy, boo
   }
   auto hash = hash_file_sha256(target);
   if (!hash) {
-    show_error_message(hash.error(), state.settings.spanish);
+    show_error_message(naming_file(target, hash.error()), state.settings.spanish);
     return false;
   }
   if (extended && *hash) {
@@ -165,7 +165,7 @@ bool save_document_to(AppState& state, const std::string& chosen, bool copy, boo
   ExpectedDisk expected = *hash ? ExpectedDisk::matching(**hash) : ExpectedDisk::absent();
   auto written = save_document_file(target, text, document.encoding, expected);
   if (!written) {
-    show_error_message(written.error(), state.settings.spanish);
+    show_error_message(naming_file(target, written.error()), state.settings.spanish);
     return false;
   }
   if (copy) {
@@ -205,7 +205,7 @@ bool save_document(AppState& state, bool save_as, bool copy) {
   disk.encoding = document.encoding;
   auto outcome = save_with_backup(disk, text, backup, state.settings.spanish);
   if (!outcome) {
-    show_error_message(outcome.error(), state.settings.spanish);
+    show_error_message(naming_file(disk.path, outcome.error()), state.settings.spanish);
     return false;
   }
   if (*outcome == SaveOutcome::Declined) return false;
@@ -463,7 +463,7 @@ void handle_file_command(AppState& state, std::string_view rest) {
     std::string start = (std::filesystem::path(folder.value_or("")) / "session.xml").string();
     auto chosen = ask_open_path(kSaveOneFile, Text{"Guardar sesión", "Save Session"}.pick(spanish), start, spanish);
     if (!chosen) return;
-    if (auto saved = save_session_xml(state, *chosen); !saved) show_error_message(saved.error(), spanish);
+    if (auto saved = save_session_xml(state, *chosen); !saved) show_error_message(naming_file(*chosen, saved.error()), spanish);
   } else if (rest == "PRINT" || rest == "PRINTNOW") {
     print_active_document(state, rest == "PRINT");
   } else if (rest == "RESTORELASTCLOSEDFILE") {

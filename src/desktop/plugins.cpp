@@ -93,10 +93,10 @@ void export_to_file(AppState& state, std::string_view key, const std::string& do
   const std::string target = resolved_target(*chosen);
   if (open_in_editor(state, target)) return show_message("El destino está abierto en el editor.");
   auto before = hash_file_sha256(target);
-  if (!before) return show_message(before.text().pick(es));
+  if (!before) return show_error_message(naming_file(target, before.error()), es);
   const ExpectedDisk expected = *before ? ExpectedDisk::matching(**before) : ExpectedDisk::absent();
   if (Status written = write_file_atomically(target, document_text, expected); !written)
-    show_message(written.text().pick(es));
+    show_error_message(naming_file(target, written.error()), es);
 }
 
 }  // namespace

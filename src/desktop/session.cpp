@@ -238,7 +238,7 @@ Status write_snapshot(AppState& state, bool full, const std::string& path) {
   Status written = is_own_session_file(state, path)
                        ? write_profile_file_from(path, produce)
                        : write_file_atomically_from(path, produce, ExpectedDisk::unchecked());
-  if (!written) return written;
+  if (!written) return naming_file(path, written.error());
   if (dropped.count())
     seams::set_status_text(state, dropped_entries_note(file_name_of_path(path), dropped.count()).pick(state.settings.spanish));
   return {};

@@ -17,6 +17,7 @@
 #include "src/desktop/documents.h"
 #include "src/desktop/lookups.h"
 #include "src/desktop/state_cell.h"
+#include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/main_window_views.h"
 
 namespace pellucor {
@@ -65,17 +66,21 @@ class FilesWindow : public ::testing::Test {
     take_app_state().reset();
     fs::remove_all(root);
   }
+  // The window with the file, holding "kept\n", open in its one tab.
+  static void open_window_on(const fs::path& file, bool spanish) {
+    std::ofstream(file) << "kept\n";
+    auto state = std::make_unique<AppState>();
+    state->settings.spanish = spanish;
+    ASSERT_TRUE(open_paths(*state, file.string()));
+    state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    install_app_state(std::move(state));
+  }
   fs::path root;
 };
 
 TEST_F(FilesWindow, AFileDeletedBehindItsTabIsWrittenAgainByCtrlS) {
   const fs::path file = root / "notes.txt";
-  std::ofstream(file) << "kept\n";
-  auto state = std::make_unique<AppState>();
-  state->settings.spanish = false;
-  ASSERT_TRUE(open_paths(*state, file.string()));
-  state->settings_lookup = build_settings_lookup(Profile::Windows, {});
-  install_app_state(std::move(state));
+  open_window_on(file, false);
   QWidget* view0 = host::view_widget(0);
   host::HostState& hs = host::host_state();
 
@@ -96,6 +101,35 @@ TEST_F(FilesWindow, AFileDeletedBehindItsTabIsWrittenAgainByCtrlS) {
   EXPECT_EQ(read_bytes(file), "akept\n");
   EXPECT_EQ(view_text(0), "akept\n");
   EXPECT_EQ(hs.main->windowTitle().toStdString(), file.string() + " - Pellucor");  // no unsaved mark
+}
+
+// Ctrl+S on a file whose folder was removed behind its tab: the box names
+// the file the person saves, never the temporary file written beside it.
+TEST_F(FilesWindow, ASaveIntoAFolderGoneNamesTheFile) {
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "es" : "en");
+    const fs::path folder = root / (spanish ? "es" : "en");
+    const fs::path file = folder / "d.txt";
+    fs::create_directories(folder);
+    open_window_on(file, spanish);
+    QWidget* view0 = host::view_widget(0);
+    testing::BoxAnswers answers({"OK"});
+    run_steps({
+        [&] {
+          view0->setFocus();
+          press_key(view0, Qt::Key_A, Qt::NoModifier, "a");
+          fs::remove_all(folder);
+          press_key(view0, Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+          return true;
+        },
+        [&] { return !answers.texts.empty(); },
+    });
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], (spanish ? "No existe el archivo o la carpeta: " : "No such file or directory: ") +
+                                    file.string());
+    EXPECT_EQ(view_text(0), "akept\n");  // the text stays in its tab
+    take_app_state().reset();
+  }
 }
 
 }  // namespace

@@ -370,7 +370,9 @@ TEST_P(FindInFilesInLanguage, ReplaceInFilesChangesEveryFileOrNone) {
     EXPECT_EQ(read_bytes(folder / "a.txt"), changed ? "bar\n" : "foo\n");
     EXPECT_EQ(read_bytes(folder / "sjis.txt"), japanese + (changed ? " bar\n" : " foo\n"));
     EXPECT_EQ(read_bytes(folder / "utf16.txt"), utf16(changed ? "bar\n" : "foo\n"));
-    if (fs::is_regular_file(ro)) EXPECT_EQ(read_bytes(ro), changed ? "bar\n" : "foo\n");
+    if (fs::is_regular_file(ro)) {
+      EXPECT_EQ(read_bytes(ro), changed ? "bar\n" : "foo\n");
+    }
     for (const char* name : {"a.txt.bak", "sjis.txt.bak", "utf16.txt.bak"})
       EXPECT_EQ(fs::exists(folder / name), changed) << name;
   }

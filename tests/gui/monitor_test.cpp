@@ -137,7 +137,8 @@ TEST_F(Monitor, AfterKeepingTheTextOverAChangeSaveAsOntoTheFileReplacesThatVersi
       BoxAnswers refused({"OK"});
       EXPECT_FALSE(save_document(*state, false, false)) << c.name;
       ASSERT_EQ(refused.texts.size(), 1u) << c.name;
-      EXPECT_EQ(refused.texts[0], "El archivo cambió o desapareció en el disco. Recargue o use Guardar como…");
+      EXPECT_EQ(refused.texts[0],
+                (root / c.name).string() + " · El archivo cambió o desapareció en el disco. Recargue o use Guardar como…");
     }
     // Save As onto the same file, after the dialog's overwrite question.
     BoxAnswers answers({"OK"});

@@ -174,7 +174,7 @@ void export_preferences(AppState& state) {
   auto text = write_settings_text(exported_settings(state.settings));
   if (!text) return show_error_message(text.error(), es);
   if (Status written = write_file_atomically(*target, *text, ExpectedDisk::unchecked()); !written)
-    show_error_message(written.error(), es);
+    show_error_message(naming_file(*target, written.error()), es);
 }
 
 void show_status_fields_dialog(AppState& state) {
