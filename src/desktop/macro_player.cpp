@@ -77,6 +77,18 @@ class PlaybackProgress {
   bool shown_ = false;
 };
 
+// A playback stopped by the person (or by a termination signal) says where
+// it stopped in the status bar's first part, where the refresh after the
+// playback keeps it while the caret stays there.
+void note_stopped(AppState& state, MacroView& view, uint64_t run) {
+  const Pane& pane = state.panes[state.active_pane];
+  if (pane.active >= pane.tabs.size()) return;
+  const std::string k = std::to_string(run + 1);
+  const Text text{"Macro detenida en la vez " + k + ".", "Macro stopped at run " + k + "."};
+  state.status_hint = StatusHint{std::string(text.pick(state.settings.spanish)), pane.tabs[pane.active].document,
+                                 static_cast<size_t>(view.caret())};
+}
+
 // The runs, each step in turn, until the count is done, the end of the
 // document is reached (with `until_end`), or a limit or a failing Find step
 // stops them.
@@ -88,7 +100,10 @@ void run_macro_loop(AppState& state, MacroView& view, const std::vector<Step>& s
   for (uint64_t run = 0; run < runs; ++run) {
     const uint64_t distance = distance_to_end(view);
     for (const Step& step : steps) {
-      if (!progress.carry_on(run)) return;
+      if (!progress.carry_on(run)) {
+        note_stopped(state, view, run);
+        return;
+      }
       const uint64_t length = view.length();
       const uint64_t growth = length > start_length ? length - start_length : 0;
       if (budget == 0 || growth > kMacroGrowthLimit) {

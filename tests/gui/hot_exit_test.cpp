@@ -2,7 +2,8 @@
 // process (this test executable running the program's own start-up) types
 // into the window and meets one fault: an odd file name, an unreadable
 // session file, a termination signal just after typing, a box left open, a
-// snapshot that cannot be written. When it did not end by itself it is killed
+// snapshot that cannot be written, a termination signal while a long macro
+// run shows its progress. When it did not end by itself it is killed
 // with SIGKILL; a second run then shows what it restored. The unsaved text is
 // back every time, and the user was told when it was not protected.
 #include <fcntl.h>
@@ -15,11 +16,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,10 +39,13 @@
 #include "engine/src/editing.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "src/commands.h"
+#include "src/desktop/dispatcher.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/state_cell.h"
 #include "src/session_records.h"
 #include "src/startup.h"
+#include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/processes.h"
 
@@ -53,6 +61,7 @@ constexpr const char* kCaseVariable = "PELLUCOR_HOT_EXIT_CASE";
 constexpr const char* kRootVariable = "PELLUCOR_HOT_EXIT_ROOT";
 constexpr size_t kLargeText = 100 * 1024;       // more than the child may write in the size-limit case
 constexpr rlim_t kFileSizeLimit = 64 * 1024;
+constexpr int kMacroLines = 1000000;            // lines the macro of the macro case runs over
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -101,6 +110,35 @@ void type_marker(QWidget* view, const std::string& letters) {
   for (char c : letters) testing_support::press_key(view, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
 }
 
+void run_command_named(const char* name) {
+  const Command* command = command_entry_by_name(name);
+  ASSERT_NE(command, nullptr) << name;
+  event(kEventCommand, command->num, 0, nullptr);
+}
+
+// Records Home, "x", Down from the keys, puts a million lines after the
+// typed text and runs the macro to the end of the file from its top through
+// the Run a Macro Multiple Times dialog, as a person does: a run long enough
+// to show its progress box.
+void run_long_macro(QWidget* view) {
+  run_command_named("IDM_MACRO_STARTRECORDINGMACRO");
+  testing_support::press_key(view, Qt::Key_Home, Qt::NoModifier);
+  type_marker(view, "x");
+  testing_support::press_key(view, Qt::Key_Down, Qt::NoModifier);
+  run_command_named("IDM_MACRO_STOPRECORDINGMACRO");
+  host::send_view_message(0, 2318 /* SCI_DOCUMENTEND */, 0, 0);
+  std::string lines;
+  for (int i = 0; i < kMacroLines; ++i) lines += "\na";
+  host::send_view_message(0, 2001 /* SCI_ADDTEXT */, lines.size(), reinterpret_cast<intptr_t>(lines.data()));
+  host::send_view_message(0, 2025 /* SCI_GOTOPOS */, 0, 0);
+  run_command_named("IDM_MACRO_RUNMULTIMACRODLG");
+  auto* until_end = testing_support::control_of<QCheckBox>(12, 3);
+  auto* run = testing_support::control_of<QAbstractButton>(12, 10);
+  ASSERT_TRUE(until_end && run) << "no Run a Macro Multiple Times dialog";
+  until_end->click();
+  run->click();
+}
+
 TEST(HotExit, Child) {
   const char* fault_text = std::getenv(kCaseVariable);
   if (!fault_text) GTEST_SKIP() << "runs inside HotExit.UnsavedTextComesBackAfterEveryFault";
@@ -121,6 +159,11 @@ TEST(HotExit, Child) {
   QTimer boxes;
   QMessageBox* seen = nullptr;
   QObject::connect(&boxes, &QTimer::timeout, [&] {
+    if (fault == "sigterm-in-macro" && typed && qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+      append_line(run.boxes(), "progress");
+      ::kill(::getpid(), SIGTERM);
+      return;
+    }
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == seen) return;
     seen = box;
@@ -177,6 +220,7 @@ TEST(HotExit, Child) {
     }
     type_marker(view, marker);
     if (fault == "sigterm") ::kill(::getpid(), SIGTERM);
+    if (fault == "sigterm-in-macro") run_long_macro(view);
     if (fault == "sighup") ::kill(::getpid(), SIGHUP);
     if (fault == "box") event(1, 44049 /* IDM_VIEW_SUMMARY: a modal box */, 0, nullptr);
   });
@@ -265,6 +309,7 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       {"none", "", true, false, "Unreadable session. The file is kept."},
       {"sigterm", "notes.txt", false, true, ""},
       {"sighup", "", false, true, ""},
+      {"sigterm-in-macro", "", false, true, "progress"},
       {"box", "notes.txt", false, false, ""},
       {"sigterm-in-start-box", "", true, true, "Unreadable session. The file is kept."},
       {"file-size-limit", "", false, false, "The recovery snapshot session.json could not be written"},
@@ -351,6 +396,16 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
         if (!c.file.empty()) {
           EXPECT_EQ(restored_path, fs::canonical(file).string());
           EXPECT_EQ(restored_text, "unsavedtextsaved\n");
+        }
+        if (std::string(c.fault) == "sigterm-in-macro") {
+          // The run stopped part way: what it played is kept, and every line
+          // it had not reached yet is there as it was.
+          EXPECT_EQ(restored_text.rfind("xxunsavedtext\nxa\n", 0), 0u) << restored_text.substr(0, 40);
+          EXPECT_EQ(std::count(restored_text.begin(), restored_text.end(), '\n'), kMacroLines);
+          // The x of each run (and of the recording), beside the marker's own.
+          const size_t played = std::count(restored_text.begin(), restored_text.end(), 'x') - 1;
+          EXPECT_LT(played, static_cast<size_t>(kMacroLines));
+          EXPECT_EQ(restored_text.size(), std::string("unsavedtext").size() + 2 * kMacroLines + played);
         }
       }
       EXPECT_TRUE(back) << "the typed text did not come back";

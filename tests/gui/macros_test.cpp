@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "src/commands.h"
@@ -156,18 +158,27 @@ size_t count_of(const std::string& text, const std::string& word) {
 }
 
 // Runs the recorded macro through the Run a Macro Multiple Times dialog, as
-// a person does: the first entry, "Run until the end of file", Run.
-void run_recorded_to_the_end() {
+// a person does: the first entry, "Run until the end of file" (no count) or
+// the count typed into its field, Run.
+void run_recorded(std::optional<int> count = std::nullopt) {
   constexpr int32_t kRunDialog = 12;
   run_by_number("IDM_MACRO_RUNMULTIMACRODLG");
   ASSERT_TRUE(host::is_dialog_open(kRunDialog));
-  auto* until_end = testing_support::control_of<QCheckBox>(kRunDialog, 3);
-  ASSERT_NE(until_end, nullptr);
-  until_end->click();
+  if (count) {
+    auto* field = testing_support::control_of<QLineEdit>(kRunDialog, 2);
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, QString::number(*count));
+  } else {
+    auto* until_end = testing_support::control_of<QCheckBox>(kRunDialog, 3);
+    ASSERT_NE(until_end, nullptr);
+    until_end->click();
+  }
   auto* run = testing_support::control_of<QAbstractButton>(kRunDialog, 10);
   ASSERT_NE(run, nullptr);
   run->click();
 }
+void run_recorded_to_the_end() { run_recorded(); }
 
 TEST_F(Macros, FindStepsOfARunToTheEndMoveNoMoreOfTheTextThanTheirSearchReads) {
   // Recorded as a person does it: "q" typed, "needle" typed into the Find
@@ -228,51 +239,84 @@ TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOne
   ASSERT_EQ(state().macro.steps.size(), 3u);
   std::string original;
   for (int i = 0; i < 1000000; ++i) original += "a\n";
-  set_view_text(original.c_str());
-  state().session_changed = true;
 
-  // When the box comes up: what it says, a tick of the window's one-second
-  // timer (the snapshot), then its Cancel pressed.
-  std::string label;
-  bool snapshot = false, painted = false;
-  QTimer watch;
-  watch.setInterval(10);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-    if (!box || !label.empty()) return;
-    label = box->labelText().toStdString();
-    painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
-    event(kEventTick, 0, 0, nullptr);
-    snapshot = std::filesystem::exists(profile / "session.json") &&
-               read_file(profile / "session.json").find("xa") != std::string::npos;
-    QPushButton* cancel = box->findChild<QPushButton*>();
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(cancel->text().toStdString(), "Cancel");
-    QTest::mouseClick(cancel, Qt::LeftButton);
-  });
-  watch.start();
-  run_recorded_to_the_end();
-  watch.stop();
+  // To the end of the file, and a count, in each language: what the box
+  // says while it runs and what the status bar says once it was cancelled.
+  struct Case {
+    bool spanish;
+    std::optional<int> count;
+    const char* progress;  // the box's text up to the run's number
+    const char* of;        // after the number
+    const char* cancel;
+    const char* stopped;   // the status bar after the Cancel, up to the run's number
+  } cases[] = {
+      {false, std::nullopt, "Playing the macro to the end of the file: run ", "\u2026", "Cancel",
+       "Macro stopped at run "},
+      {true, std::nullopt, "Ejecutando la macro hasta el final del archivo: vez ", "\u2026", "Cancelar",
+       "Macro detenida en la vez "},
+      {false, 1000000, "Playing the macro: run ", " of 1000000\u2026", "Cancel", "Macro stopped at run "},
+      {true, 1000000, "Ejecutando la macro: vez ", " de 1000000\u2026", "Cancelar", "Macro detenida en la vez "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.progress));
+    state().settings.spanish = c.spanish;
+    std::filesystem::remove(profile / "session.json");
+    set_view_text(original.c_str());
+    state().session_changed = true;
+    state().created_at = {};  // the last snapshot long ago: the next tick writes one
 
-  EXPECT_EQ(label.rfind("Playing the macro to the end of the file: run ", 0), 0u) << label;
-  EXPECT_TRUE(painted);
-  EXPECT_TRUE(snapshot);
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_FALSE(state().macro.playing);
-  // Stopped part way, between two runs or inside one: the lines before the
-  // caret's line were each played once, none after it.
-  const std::string played = view_text(0);
-  const size_t done = count_of(played, "xa\n");
-  EXPECT_GT(done, 0u);
-  EXPECT_LT(done, 1000000u);
-  EXPECT_EQ(played.substr(0, 3 * done), [&] {
-    std::string lines;
-    for (size_t i = 0; i < done; ++i) lines += "xa\n";
-    return lines;
-  }());
-  EXPECT_EQ(count_of(played.substr(3 * done + 2), "x"), 0u);
-  host::send_view_message(0, kUndo, 0, 0);
-  EXPECT_EQ(view_text(0), original);
+    // When the box comes up: what it says, a tick of the window's one-second
+    // timer (the snapshot), then its Cancel pressed.
+    std::string label, cancel_text;
+    bool snapshot = false, painted = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (!box || !label.empty()) return;
+      label = box->labelText().toStdString();
+      painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
+      event(kEventTick, 0, 0, nullptr);
+      snapshot = std::filesystem::exists(profile / "session.json") &&
+                 read_file(profile / "session.json").find("xa") != std::string::npos;
+      QPushButton* cancel = box->findChild<QPushButton*>();
+      ASSERT_NE(cancel, nullptr);
+      cancel_text = cancel->text().toStdString();
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    watch.start();
+    run_recorded(c.count);
+    watch.stop();
+
+    ASSERT_EQ(label.rfind(c.progress, 0), 0u) << label;
+    const std::string number = label.substr(std::strlen(c.progress), label.size() - std::strlen(c.progress) -
+                                                                          std::strlen(c.of));
+    EXPECT_FALSE(number.empty());
+    EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << label;
+    EXPECT_EQ(label.substr(label.size() - std::strlen(c.of)), c.of) << label;
+    EXPECT_EQ(cancel_text, c.cancel);
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(snapshot);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(state().macro.playing);
+    // The stop is told in the status bar, after the refresh that follows the run.
+    const std::string status = host::host_state().status[0].toStdString();
+    EXPECT_EQ(status.rfind(c.stopped, 0), 0u) << status;
+    // Stopped part way, between two runs or inside one: the lines before the
+    // caret's line were each played once, none after it.
+    const std::string played = view_text(0);
+    const size_t done = count_of(played, "xa\n");
+    EXPECT_GT(done, 0u);
+    EXPECT_LT(done, 1000000u);
+    EXPECT_EQ(played.substr(0, 3 * done), [&] {
+      std::string lines;
+      for (size_t i = 0; i < done; ++i) lines += "xa\n";
+      return lines;
+    }());
+    EXPECT_EQ(count_of(played.substr(3 * done + 2), "x"), 0u);
+    host::send_view_message(0, kUndo, 0, 0);
+    EXPECT_EQ(view_text(0), original);
+  }
   std::filesystem::remove_all(profile);
 }
 
