@@ -1,6 +1,8 @@
 // The dialog toolkit on Qt: a registry of PellucorDialog windows by dialog
 // kind, each holding its controls in a map by control id.
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QCheckBox>
@@ -20,13 +22,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSlider>
 #include <QHeaderView>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -86,6 +93,7 @@ struct DialogRecord {
   int32_t alpha_mode = 0, alpha = 255;
   int32_t width = 0, height = 0;  // the client size asked for
   bool docked = false;            // a child of the frame (kind 11)
+  QPointer<QLabel> mnemonic_label;  // a label with a mnemonic, waiting for its control
 };
 
 std::map<int32_t, DialogRecord>& registry() {
@@ -120,6 +128,10 @@ ControlRecord* find_control(int32_t kind, int32_t id) {
 void apply_alpha(int32_t kind);
 void lay_out_windows_dialog(int width, int height);
 
+// The user-language dialog scrolls over its content when the room it has,
+// docked beside the editors or floating on a small screen, is smaller.
+constexpr int32_t kScrollingDialog = 11;
+
 class PellucorDialog : public QDialog {
  public:
   PellucorDialog(int32_t kind, QWidget* owner) : QDialog(owner), kind_(kind) {
@@ -129,6 +141,57 @@ class PellucorDialog : public QDialog {
     else setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     setSizeGripEnabled(false);
     setFont(dialog_font());
+    if (kind == kScrollingDialog) {
+      for (QScrollBar*& bar : bars_) {
+        bar = new QScrollBar(&bar == &bars_[0] ? Qt::Horizontal : Qt::Vertical, this);
+        bar->setProperty("pellucorScrollBar", true);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { follow_bars(); });
+      }
+    }
+  }
+
+  // Where the controls stand against their places in the content (the
+  // negated scroll position).
+  QPoint scroll_offset() const { return offset_; }
+
+  // The bars after a change of the dialog's size or content: each shows only
+  // where the content does not fit, and the content never scrolls past its end.
+  void update_scroll_bars() {
+    if (!bars_[0]) return;
+    const DialogRecord& d = registry()[kind_];
+    const QSize content(d.width, d.height);
+    const int thick = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool across = width() < content.width(), down = height() < content.height();
+    across = across || (down && width() - thick < content.width());
+    down = down || (across && height() - thick < content.height());
+    const QSize view(width() - (down ? thick : 0), height() - (across ? thick : 0));
+    QScrollBar* h = bars_[0];
+    QScrollBar* v = bars_[1];
+    h->setGeometry(0, height() - thick, view.width(), thick);
+    v->setGeometry(width() - thick, 0, thick, view.height());
+    h->setRange(0, across ? content.width() - view.width() : 0);
+    v->setRange(0, down ? content.height() - view.height() : 0);
+    h->setPageStep(std::max(1, view.width()));
+    v->setPageStep(std::max(1, view.height()));
+    h->setSingleStep(20);
+    v->setSingleStep(20);
+    h->setVisible(across);
+    v->setVisible(down);
+    h->raise();
+    v->raise();
+    follow_bars();
+  }
+
+  // A rebuild places its controls where the content has them: the view
+  // goes back to the top left.
+  void reset_scroll() {
+    if (!bars_[0]) return;
+    for (QScrollBar* bar : bars_) {
+      const QSignalBlocker quiet(bar);
+      bar->setValue(0);
+    }
+    offset_ = QPoint();
   }
 
  protected:
@@ -140,6 +203,7 @@ class PellucorDialog : public QDialog {
   // edit keeps its Enter).
   bool eventFilter(QObject* object, QEvent* e) override {
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+      if (e->type() == QEvent::FocusIn) scroll_into_view(qobject_cast<QWidget*>(object));
       report_focus(object, static_cast<QFocusEvent*>(e));
       return false;
     }
@@ -157,6 +221,16 @@ class PellucorDialog : public QDialog {
   void resizeEvent(QResizeEvent* e) override {
     QDialog::resizeEvent(e);
     if (kind_ == kWindowsDialog) lay_out_windows_dialog(width(), height());
+    update_scroll_bars();
+  }
+
+  // The wheel over the dialog, or over a control that does not take it,
+  // scrolls the content.
+  void wheelEvent(QWheelEvent* e) override {
+    QScrollBar* bar = bars_[1] && !bars_[1]->isHidden() && e->angleDelta().y() != 0 ? bars_[1] : bars_[0];
+    if (!bar || bar->isHidden()) return QDialog::wheelEvent(e);
+    QApplication::sendEvent(bar, e);
+    e->accept();
   }
 
   void changeEvent(QEvent* e) override {
@@ -207,7 +281,38 @@ class PellucorDialog : public QDialog {
     if ((how == 1 || how == 2) && e->type() == QEvent::FocusOut) raise_action(kind_, how == 1 ? id : -id);
   }
 
+  // The controls follow the bars' positions.
+  void follow_bars() {
+    if (!bars_[0]) return;
+    const QPoint offset(-(bars_[0]->isHidden() ? 0 : bars_[0]->value()), -(bars_[1]->isHidden() ? 0 : bars_[1]->value()));
+    const QPoint delta = offset - offset_;
+    // Where the content stands now, for those who look at the controls.
+    const DialogRecord& d = registry()[kind_];
+    setProperty("pellucorContent", QRect(offset, QSize(d.width, d.height)));
+    if (delta.isNull()) return;
+    offset_ = offset;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!child->property("pellucorScrollBar").toBool()) child->move(child->pos() + delta);
+  }
+
+  // A control that takes the focus (by Tab, say) is scrolled into the view.
+  void scroll_into_view(QWidget* w) {
+    if (!w || !bars_[0] || w->parentWidget() != this) return;
+    const QRect view(0, 0, width() - (bars_[1]->isHidden() ? 0 : bars_[1]->width()),
+                     height() - (bars_[0]->isHidden() ? 0 : bars_[0]->height()));
+    const QRect r = w->geometry();
+    auto step = [](QScrollBar* bar, int low, int high, int first, int last) {
+      if (bar->isHidden()) return;
+      if (low < first) bar->setValue(bar->value() - (first - low));
+      else if (high > last) bar->setValue(bar->value() + std::min(high - last, low - first));
+    };
+    step(bars_[0], r.left(), r.right(), view.left(), view.right());
+    step(bars_[1], r.top(), r.bottom(), view.top(), view.bottom());
+  }
+
   int32_t kind_;
+  std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical (the user-language dialog's)
+  QPoint offset_;
 };
 
 // The Windows dialog follows its size: the list takes the room, the buttons
@@ -216,18 +321,18 @@ void lay_out_windows_dialog(int width, int height) {
   auto place = [](int32_t id, int x, int y, int w, int h) {
     if (ControlRecord* c = find_control(kWindowsDialog, id)) c->widget->setGeometry(x, y, w, h);
   };
-  place(7001, 8, 8, std::max(width - 118, 150), std::max(height - 16, 120));
-  const int x = width - 98;
-  place(1, x, 20, 90, 23);
-  place(7002, x, 55, 90, 23);
-  place(7003, x, 90, 90, 23);
-  place(7004, x, 125, 90, 23);
-  place(2, x, height - 31, 90, 23);
+  place(7001, 8, 8, std::max(width - 138, 150), std::max(height - 16, 120));
+  const int x = width - 118;
+  place(1, x, 20, 110, 23);
+  place(7002, x, 55, 110, 23);
+  place(7003, x, 90, 110, 23);
+  place(7004, x, 125, 110, 23);
+  place(2, x, height - 31, 110, 23);
   ControlRecord* list = find_control(kWindowsDialog, 7001);
   auto* table = list ? qobject_cast<QTableWidget*>(list->widget.data()) : nullptr;
   if (!table || table->columnCount() != 5) return;
   static constexpr int kInitial[5] = {138, 77, 100, 100, 120};
-  int path = width - 598;
+  int path = width - 618;
   for (int c : {0, 2, 3, 4}) path += kInitial[c] - table->columnWidth(c);
   table->setColumnWidth(1, std::max(path, 40));
 }
@@ -319,6 +424,67 @@ void colour_report_list(QTableWidget* table) {
   p.setColor(QPalette::All, QPalette::Base, chrome_colour(kChromeBackground));
   p.setColor(QPalette::All, QPalette::Text, chrome_colour(kChromeText));
   table->setPalette(p);
+}
+
+// What a screen reader is told of a dialog's button: its real role (a radio
+// button that keeps its own group is still a radio button; a toggle of the
+// toolkit is a page tab), its state, and one action that does what a click
+// does, so that the dialog's logic hears of it.
+class ControlAccessible : public QAccessibleWidget {
+ public:
+  explicit ControlAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+  QAccessible::Role role() const override {
+    if (qobject_cast<QRadioButton*>(button())) return QAccessible::RadioButton;
+    if (qobject_cast<QCheckBox*>(button())) return QAccessible::CheckBox;
+    if (button()->isCheckable()) return QAccessible::PageTab;
+    return QAccessible::Button;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State st = QAccessibleWidget::state();
+    if (button()->isCheckable()) {
+      st.checkable = true;
+      st.checked = button()->isChecked();
+      if (role() == QAccessible::PageTab) {
+        st.selectable = true;
+        st.selected = button()->isChecked();
+      }
+    }
+    return st;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+    if (!button()->accessibleName().isEmpty()) return button()->accessibleName();
+    QString name = button()->text();
+    name.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    name.remove('&');
+    name.replace(QChar(1), '&');
+    return name;
+  }
+
+  QStringList actionNames() const override {
+    if (!button()->isEnabled()) return {};
+    return {button()->isCheckable() && role() != QAccessible::PageTab ? toggleAction() : pressAction()};
+  }
+
+  void doAction(const QString& name) override {
+    if (!button()->isEnabled()) return;
+    if (name == pressAction() || name == toggleAction()) button()->click();
+  }
+
+ private:
+  QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// The toolkit's buttons are all children of its dialogs; the factory is
+// asked about every object, and takes only those.
+QAccessibleInterface* control_accessible(const QString&, QObject* object) {
+  auto* button = qobject_cast<QAbstractButton*>(object);
+  QWidget* parent = button ? button->parentWidget() : nullptr;
+  if (!parent || parent->objectName() != QLatin1String("PellucorDialog")) return nullptr;
+  return new ControlAccessible(button);
 }
 
 bool is_button_kind(int32_t kind) {
@@ -467,6 +633,26 @@ void relayout_frame() {
   if (host_state().main) host_state().main->relayout();
 }
 
+// A floating dialog's size: its client size, except that the scrolling one
+// keeps within the screen (less room for the window's frame), with the room
+// its bars take where it fits there.
+QSize floating_size(int32_t kind) {
+  const DialogRecord& d = registry()[kind];
+  if (kind != kScrollingDialog || !d.window) return QSize(d.width, d.height);
+  QWidget* main = owner();
+  QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return QSize(d.width, d.height);
+  const QRect work = screen->availableGeometry();
+  const QRect frame = d.window->frameGeometry(), inner = d.window->geometry();
+  const int frame_w = std::max(frame.width() - inner.width(), 0), frame_h = std::max(frame.height() - inner.height(), 0);
+  const QSize room(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
+  const int thick = d.window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, d.window);
+  QSize size(d.width, d.height);
+  if (size.height() > room.height()) size.setWidth(size.width() + thick);
+  if (size.width() > room.width()) size.setHeight(size.height() + thick);
+  return size.boundedTo(room);
+}
+
 // The search bar's edit while nothing is found: a pink background, the
 // error background in dark mode.
 void mark_bar_edit() {
@@ -480,15 +666,22 @@ void mark_bar_edit() {
 
 void create_dialog(int32_t kind, const char* title, int32_t width, int32_t height) {
   if (!QCoreApplication::instance()) return;
+  static const bool accessible = [] {
+    QAccessible::installFactory(control_accessible);
+    return true;
+  }();
+  (void)accessible;
   Building guard;
   DialogRecord& d = registry()[kind];
   if (d.window) {
     // The children go later: one of them may be the button whose click is
     // being handled.
     for (QWidget* child : d.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->property("pellucorScrollBar").toBool()) continue;
       child->hide();
       child->deleteLater();
     }
+    d.window->reset_scroll();
   } else {
     d.window = new PellucorDialog(kind, owner_of(kind));
   }
@@ -505,10 +698,12 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
       d.window->setProperty("pellucorSized", true);
     }
   } else if (!d.docked) {
-    d.window->setFixedSize(width, height);
+    d.window->setFixedSize(floating_size(kind));
   }
+  d.window->update_scroll_bars();
   d.controls.clear();
   d.menu_buttons.clear();
+  d.mnemonic_label = nullptr;
   d.default_id = 0;
   d.radio_groups = 0;
 }
@@ -521,13 +716,22 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   if (!d.window) return;
   const QString value = from_utf8(text);
   QWidget* widget = make_control(kind, control_kind, id, value, d.window);
-  widget->setGeometry(x, y, width, height);
+  widget->setGeometry(QRect(x, y, width, height).translated(d.window->scroll_offset()));
   widget->setProperty("pellucorControlId", id);
   widget->installEventFilter(d.window);
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
     combo->lineEdit()->installEventFilter(d.window);
   if (control_kind == 5) widget->lower();
   connect_clicks(kind, control_kind, id, widget);
+  // A label's mnemonic ("&Find what:") names the control created after it,
+  // which its key brings the focus to; the label shows it underlined.
+  if (auto* label = qobject_cast<QLabel*>(widget); label && (control_kind == 0 || control_kind == 15)) {
+    const qsizetype amp = value.indexOf('&');
+    d.mnemonic_label = amp >= 0 && amp + 1 < value.size() && value[amp + 1] != '&' ? label : nullptr;
+  } else if (d.mnemonic_label && widget->focusPolicy() != Qt::NoFocus) {
+    d.mnemonic_label->setBuddy(widget);
+    d.mnemonic_label = nullptr;
+  }
   ControlRecord record{widget, control_kind, -1};
   switch (control_kind) {
     case 3:
@@ -671,6 +875,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   if (kind == 4 || kind == 17 || kind == 19 || kind == 22 || kind == 31)
     dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
+  dialog->update_scroll_bars();
   if (kind == kSearchBar || docked) {
     relayout_frame();
     if (main) main->activateWindow();
@@ -751,8 +956,9 @@ void dock_dialog(int32_t kind, bool docked) {
     d.window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     d.window->setParent(owner(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
-    d.window->setFixedSize(d.width, d.height);
+    d.window->setFixedSize(floating_size(kind));
   }
+  d.window->update_scroll_bars();
   if (shown) d.window->show();
   relayout_frame();
 }

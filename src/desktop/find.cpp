@@ -371,7 +371,7 @@ void build_controls(AppState& state) {
     b.check(kPurge, {17, 106, 245, 19}, "Depurar en cada b\u00FAsqueda", "Purge for each search", p.purge);
     b.control(kDefaultButton, kActionMarkAll, {447, compact ? 33 : 62, 137, 23}, "Marcar todo", "Mark All", 0);
     b.control(kButton, kActionClearMarks, {447, compact ? 62 : 91, 137, 23}, "Borrar marcas", "Clear all marks", 0);
-    b.control(kButton, kCopyMarked, {447, 120, 137, 23}, "Copiar el texto marcado", "Copy Marked Text", 0);
+    b.control(kButton, kCopyMarked, {447, 120, 137, 23}, "Copiar texto marcado", "Copy Marked Text", 0);
   }
   if (with_direction) {
     b.check(kBackward, {17, 125, 250, 19}, "Hacia atr\u00E1s", "Backward direction", f.backward);
@@ -421,7 +421,9 @@ void build_controls(AppState& state) {
   b.control(kRadioButton, kAlways, {443, 249, 138, 19}, "Siempre", "Always", p.always);
   add_control(kDialog, kTrackBar, kOpacity, {443, 269, 126, 18}, "20 200", p.opacity);
   add_control(kDialog, kButton, kCompactToggle, {590, compact ? 65 : 273, 24, 23}, compact ? "\u02C5" : "\u02C4", 0);
-  add_control(kDialog, kPlainLabel, kStatusLine, {12, compact ? 92 : 298, 592, 21}, "", 0);
+  // Room for a message of two lines (a file named in a refusal), up to the
+  // dialog's bottom edge.
+  add_control(kDialog, kPlainLabel, kStatusLine, {12, compact ? 88 : 294, 592, 28}, "", 0);
 
   if (compact) {
     static constexpr std::array<int32_t, 9> kHiddenIds = {3, 4, 5, 6, 7, 14, 15, 16, 35};

@@ -91,8 +91,10 @@ void show_goto_dialog(AppState& state) {
   add_control(kDialog, kLabel, 2006, {12, 86, 145, 19}, es ? "\u00DAltima l\u00EDnea:" : "You can't go further than:",
               0);
   add_control(kDialog, kLabel, kLimit, {159, 86, 106, 19}, "", 0);
-  add_control(kDialog, kDefaultButton, kGo, {272, 60, 105, 23}, es ? "Ir" : "Go", 0);
-  add_control(kDialog, kButton, kCancel, {272, 89, 105, 23}, es ? "Cancelar" : "I'm going nowhere", 0);
+  // The buttons are wider than the layout drew them, so that "I'm going
+  // nowhere" shows whole.
+  add_control(kDialog, kDefaultButton, kGo, {266, 60, 114, 23}, es ? "Ir" : "Go", 0);
+  add_control(kDialog, kButton, kCancel, {266, 89, 114, 23}, es ? "Cancelar" : "I'm going nowhere", 0);
   refresh_goto_values(state);
   host::show_dialog(kDialog, kTarget, false);
 }

@@ -18,6 +18,7 @@
 
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/menus.h"
+#include "tests/gui/support/accessible.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
@@ -188,6 +189,24 @@ TEST_F(PluginsAdminWindow, UnknownFieldsAreShownAsUnknown) {
         EXPECT_EQ(list()->item(r, 1)->text(), spanish ? "desconocida" : "unknown") << list()->item(r, 0)->text().toStdString();
     click(control_of<QAbstractButton>(kDialog, 99));
   }
+}
+
+// Through a screen reader the tabs are page tabs, and activating one shows
+// its list as a click does, with only that tab pressed.
+TEST_F(PluginsAdminWindow, TabsArePageTabsWhoseActionSwitchesTheList) {
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_SETTING_PLUGINADM"), nullptr);
+  for (int32_t id = 5520; id <= 5524; ++id)
+    EXPECT_EQ(testing_support::accessible_role(control_of<QAbstractButton>(kDialog, id)), QAccessible::PageTab) << id;
+  EXPECT_EQ(testing_support::accessible_name(control_of<QAbstractButton>(kDialog, 5522)), "Installed");
+  ASSERT_TRUE(testing_support::do_accessible_action(control_of<QAbstractButton>(kDialog, 5522)));
+  EXPECT_TRUE(pressed(5522));
+  EXPECT_FALSE(pressed(5520));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Mime tools", "Zid Converter", "ZidExport"}));
+  ASSERT_TRUE(testing_support::do_accessible_action(control_of<QAbstractButton>(kDialog, 5523)));
+  EXPECT_TRUE(pressed(5523));
+  EXPECT_FALSE(pressed(5522));
+  EXPECT_TRUE(titles().empty());
+  EXPECT_EQ(details(), "Installed DLLs that failed verification at startup appear here.");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +32,7 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/settings_json.h"
+#include "tests/gui/support/accessible.h"
 #include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/dialog_widgets.h"
 
@@ -336,6 +338,38 @@ TEST_F(PreferencesWindow, TheKeyboardProfileChosenSurvivesARestart) {
                       return true;
                     },
                 });
+}
+
+// A screen reader hears every radio button of every page as a radio button,
+// and activating one does what its click does: the Fluent icon size chosen
+// is kept, and the other sizes are cleared.
+TEST_F(PreferencesWindow, RadioButtonsAreRadioButtonsWhoseActionChoosesThem) {
+  int page = 0, radios = 0;
+  run_steps({}, {
+                    [] { return open_from_menu(); },
+                    every_page(page,
+                               [&](int shown) {
+                                 for (auto* radio : dialog_of(kPrefs)->findChildren<QRadioButton*>()) {
+                                   if (radio->isHidden()) continue;
+                                   ++radios;
+                                   EXPECT_EQ(testing_support::accessible_role(radio), QAccessible::RadioButton)
+                                       << "page " << shown << " " << radio->text().toStdString();
+                                 }
+                               }),
+                    [] { return click_page(1); },
+                    [&] {
+                      for (int32_t id : {6104, 6130}) {
+                        auto* radio = control_of<QRadioButton>(kPrefs, id);
+                        EXPECT_TRUE(radio && testing_support::do_accessible_action(radio)) << id;
+                        EXPECT_EQ(saved_settings(profile).bars.icons.light.icons, id == 6104 ? 1u : 3u);
+                        EXPECT_TRUE(control_of<QRadioButton>(kPrefs, id)->isChecked());
+                        for (int32_t other : {6103, 6104, 6129, 6130, 6105})
+                          if (other != id) EXPECT_FALSE(control_of<QRadioButton>(kPrefs, other)->isChecked()) << other;
+                      }
+                      return true;
+                    },
+                });
+  EXPECT_GT(radios, 20);
 }
 
 }  // namespace

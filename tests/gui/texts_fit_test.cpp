@@ -1,9 +1,14 @@
 // Every dialog and panel of the window, in Spanish and in English, at the
-// window's default size.
+// window's default size: each opens and closes again; each label, button,
+// check box, radio button, group box and drop-down list shows its whole
+// text in the room its control gives it, no control reaches past its
+// parent's edge, and no label shows the "&" that marks a mnemonic as a
+// character of its own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "src/desktop/state_cell.h"
 #include "tests/gui/support/every_surface.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/texts_fit.h"
 
 namespace pellucor {
 namespace {
@@ -34,6 +40,24 @@ class TextsFit : public ::testing::Test {
   }
 };
 
+// Opens every surface in Spanish, then in English, hands its widget to
+// `look` with where it is, closes it again and then calls `closed`.
+void for_every_surface(const std::function<void(QWidget*, const std::string&)>& look,
+                       const std::function<void(const std::string&)>& closed = {}) {
+  for (const bool spanish : {true, false}) {
+    for (const testing_support::Surface& surface : testing_support::every_surface()) {
+      state_cell_access()->state->settings.spanish = spanish;
+      const std::string where = surface.name + (spanish ? ", Spanish" : ", English");
+      ASSERT_TRUE(surface.open()) << where << " did not open";
+      QWidget* shown = surface.widget();
+      ASSERT_TRUE(shown && shown->isVisible()) << where;
+      look(shown, where);
+      surface.close();
+      if (closed) closed(where);
+    }
+  }
+}
+
 // The list of surfaces itself: each comes up, shows, and is gone again
 // when closed, so the next one starts from the bare window.
 TEST_F(TextsFit, EverySurfaceOpensAndClosesInBothLanguages) {
@@ -44,17 +68,16 @@ TEST_F(TextsFit, EverySurfaceOpensAndClosesInBothLanguages) {
         open.push_back(std::to_string(w->property("pellucorDialogKind").toInt()) + " " + w->windowTitle().toStdString());
     return open;
   };
-  for (const bool spanish : {true, false}) {
-    for (const testing_support::Surface& surface : testing_support::every_surface()) {
-      state_cell_access()->state->settings.spanish = spanish;
-      const std::string where = surface.name + (spanish ? ", Spanish" : ", English");
-      ASSERT_TRUE(surface.open()) << where << " did not open";
-      QWidget* shown = surface.widget();
-      ASSERT_TRUE(shown && shown->isVisible()) << where;
-      surface.close();
-      EXPECT_EQ(open_dialogs(), std::vector<std::string>{}) << "left open after " << where;
-    }
-  }
+  for_every_surface([](QWidget*, const std::string&) {},
+                    [&](const std::string& where) {
+                      EXPECT_EQ(open_dialogs(), std::vector<std::string>{}) << "left open after " << where;
+                    });
+}
+
+TEST_F(TextsFit, EveryDialogAndPanelShowsItsWholeTextsInBothLanguagesAtTheDefaultSize) {
+  for_every_surface([](QWidget* shown, const std::string& where) {
+    EXPECT_EQ(testing_support::cut_texts(shown), std::vector<std::string>{}) << where;
+  });
 }
 
 }  // namespace

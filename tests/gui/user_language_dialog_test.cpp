@@ -16,9 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "host/frame.h"
@@ -35,11 +36,13 @@
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/menus.h"
+#include "tests/gui/support/accessible.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/modal_helper.h"
+#include "tests/gui/support/texts_fit.h"
 
 namespace pellucor {
 namespace {
@@ -314,45 +317,6 @@ TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
   EXPECT_EQ(host::send_view_message(0, 2483 /* SCI_STYLEGETBOLD */, 4, 0), 1);
 }
 
-// The texts of the page's labels, check boxes, radio buttons, buttons and
-// drop-down lists that do not fit in the room their control gives them, and
-// the controls that reach past the dialog's edge.
-std::vector<std::string> cut_texts(QDialog* dialog) {
-  std::vector<std::string> cut;
-  auto check = [&](QWidget* w, const QString& text, int room) {
-    const int needed = QFontMetrics(w->font()).size(Qt::TextShowMnemonic, text).width();
-    if (needed > room)
-      cut.push_back(text.toStdString() + ": " + std::to_string(needed) + " > " + std::to_string(room));
-  };
-  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (w->isHidden()) continue;
-    if (w->geometry().right() >= dialog->width())
-      cut.push_back(w->metaObject()->className() + std::string(" past the edge at ") + std::to_string(w->x()));
-    if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap()) {
-      check(w, label->text(), label->contentsRect().width() - 2 * label->margin());
-    } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty()) {
-      QStyleOptionButton option;
-      option.initFrom(button);
-      option.text = button->text();
-      const bool box = qobject_cast<QCheckBox*>(w) != nullptr, radio = qobject_cast<QRadioButton*>(w) != nullptr;
-      const QStyle::SubElement contents = box     ? QStyle::SE_CheckBoxContents
-                                          : radio ? QStyle::SE_RadioButtonContents
-                                                  : QStyle::SE_PushButtonContents;
-      const int margin = box || radio ? 0 : w->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, w);
-      check(w, button->text(), w->style()->subElementRect(contents, &option, w).width() - margin);
-    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-      QStyleOptionComboBox option;
-      option.initFrom(combo);
-      option.editable = combo->isEditable();
-      option.frame = combo->hasFrame();
-      const int room =
-          w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, w).width();
-      for (int i = 0; i < combo->count(); ++i) check(w, combo->itemText(i), room);
-    }
-  }
-  return cut;
-}
-
 TEST_F(UserLanguageDialog, EveryTextFitsItsControlOnEveryPageInBothLanguagesDockedAndFloating) {
   for (const bool spanish : {false, true}) {
     state().settings.spanish = spanish;
@@ -368,7 +332,7 @@ TEST_F(UserLanguageDialog, EveryTextFitsItsControlOnEveryPageInBothLanguagesDock
       for (int page = 0; page < 4; ++page) {
         show_page(page);
         ASSERT_EQ(state().user_languages.page, static_cast<uint64_t>(page));
-        EXPECT_EQ(cut_texts(dialog), std::vector<std::string>{})
+        EXPECT_EQ(testing_support::cut_texts(dialog, true), std::vector<std::string>{})
             << (spanish ? "Spanish" : "English") << (docked ? ", docked" : ", floating") << ", page " << page;
       }
     }
@@ -403,6 +367,144 @@ TEST_F(UserLanguageDialog, DockedBesideTheEditorsAndFloatingAgain) {
   EXPECT_TRUE(dialog->isWindow());
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_GT(view0->geometry().width(), frame->width() / 2);
+}
+
+// The dialog's scroll bars (horizontal first), shown or not.
+std::vector<QScrollBar*> scroll_bars(QDialog* dialog) {
+  std::vector<QScrollBar*> bars;
+  for (auto* bar : dialog->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->property("pellucorScrollBar").toBool()) bars.push_back(bar);
+  std::sort(bars.begin(), bars.end(), [](QScrollBar* a, QScrollBar* b) { return a->orientation() < b->orientation(); });
+  return bars;
+}
+
+// The controls of the page shown that never come wholly into view while the
+// scroll bars are moved over their whole ranges.
+std::vector<std::string> out_of_reach(QDialog* dialog) {
+  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
+  if (bars.size() != 2) return {"no scroll bars"};
+  std::map<QWidget*, bool> seen;
+  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden() && !w->property("pellucorScrollBar").toBool()) seen[w] = false;
+  QScrollBar *across = bars[0], *down = bars[1];
+  for (int x = 0;; x = std::min(x + 8, across->maximum())) {
+    across->setValue(x);
+    for (int y = 0;; y = std::min(y + 8, down->maximum())) {
+      down->setValue(y);
+      const QRect view(0, 0, dialog->width() - (down->isVisible() ? down->width() : 0),
+                       dialog->height() - (across->isVisible() ? across->height() : 0));
+      // A control larger than the view is seen when it fills the view.
+      auto covers = [](int low, int high, int first, int last) {
+        return (low >= first && high <= last) || (high - low > last - first && low <= first && high >= last);
+      };
+      for (auto& [w, in_view] : seen) {
+        const QRect r = w->geometry();
+        in_view = in_view || (covers(r.left(), r.right(), view.left(), view.right()) &&
+                              covers(r.top(), r.bottom(), view.top(), view.bottom()));
+      }
+      if (y >= down->maximum()) break;
+    }
+    if (x >= across->maximum()) break;
+  }
+  across->setValue(0);
+  down->setValue(0);
+  std::vector<std::string> out;
+  for (const auto& [w, in_view] : seen)
+    if (!in_view)
+      out.push_back(std::string(w->metaObject()->className()) + " " +
+                    std::to_string(w->property("pellucorControlId").toInt()) + " at " + std::to_string(w->y()));
+  return out;
+}
+
+// Docked beside the editors at the window's default size and at 800 x 600,
+// and floating on the 800 x 600 screen of the tests, every control of every
+// page comes into view with the dialog's scroll bars; docked, the dialog
+// stays inside the frame, and floating, on the screen.
+TEST_F(UserLanguageDialog, EveryControlOfEveryPageComesIntoViewDockedAndFloating) {
+  state().user_languages.selected = 2;  // every control of the top rows shows
+  run("IDM_LANG_USER_DLG");
+  QDialog* dialog = dialog_of(kUdl);
+  ASSERT_TRUE(dialog && dialog->isVisible());
+  const QRect screen = dialog->screen()->availableGeometry();
+  for (const QSize window : {QSize(1166, 756), QSize(800, 600)}) {
+    host::host_state().main->resize(window);
+    QApplication::processEvents();
+    for (const bool docked : {false, true}) {
+      if (docked != state().settings.udl_panel.docked)
+        click(control_of<QAbstractButton>(kUdl, docked ? 20017 : 20001));
+      ASSERT_EQ(state().settings.udl_panel.docked, docked);
+      const std::string where = std::to_string(window.width()) + "x" + std::to_string(window.height()) +
+                                (docked ? ", docked" : ", floating");
+      if (docked) {
+        QWidget* frame = host::host_state().main->frame();
+        EXPECT_TRUE(frame->rect().contains(dialog->geometry())) << where;
+        EXPECT_LT(view0->geometry().right(), dialog->geometry().left()) << where;
+      } else {
+        EXPECT_LE(dialog->frameGeometry().height(), screen.height()) << where;
+        EXPECT_LE(dialog->frameGeometry().width(), screen.width()) << where;
+      }
+      for (int page = 0; page < 4; ++page) {
+        show_page(page);
+        EXPECT_EQ(out_of_reach(dialog), std::vector<std::string>{}) << where << ", page " << page;
+      }
+    }
+  }
+  // At the default size, docked, the content is taller than the room.
+  host::host_state().main->resize(1166, 756);
+  QApplication::processEvents();
+  ASSERT_TRUE(state().settings.udl_panel.docked);
+  ASSERT_EQ(scroll_bars(dialog).size(), 2u);
+  EXPECT_TRUE(scroll_bars(dialog)[1]->isVisible());
+}
+
+// The wheel over the docked dialog, between its controls, scrolls the
+// content down and back.
+TEST_F(UserLanguageDialog, TheWheelScrollsTheDockedDialog) {
+  run("IDM_LANG_USER_DLG");
+  QDialog* dialog = dialog_of(kUdl);
+  click(control_of<QAbstractButton>(kUdl, 20017));
+  host::host_state().main->resize(1166, 756);
+  QApplication::processEvents();
+  show_page(1);
+  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
+  ASSERT_EQ(bars.size(), 2u);
+  QScrollBar* down = bars[1];
+  ASSERT_TRUE(down->isVisible());
+  QWidget* keywords = keywords1();
+  ASSERT_NE(keywords, nullptr);
+  const int top = keywords->y();
+  QPoint empty(-1, -1);
+  for (int y = 100; y < dialog->height() && empty.x() < 0; y += 5)
+    for (int x = 5; x < dialog->width() - 30 && empty.x() < 0; x += 5)
+      if (!dialog->childAt(x, y)) empty = QPoint(x, y);
+  ASSERT_GE(empty.x(), 0);
+  auto wheel = [&](int delta) {
+    QWheelEvent e(empty, dialog->mapToGlobal(empty), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dialog, &e);
+    QApplication::processEvents();
+  };
+  wheel(-120);
+  EXPECT_GT(down->value(), 0);
+  EXPECT_EQ(keywords->y(), top - down->value()) << "the controls move with the bar";
+  wheel(120);
+  EXPECT_EQ(down->value(), 0);
+  EXPECT_EQ(keywords->y(), top);
+}
+
+// Through a screen reader the four page switches are page tabs; activating
+// one turns to its page and leaves only its own switch pressed.
+TEST_F(UserLanguageDialog, PageSwitchesArePageTabsThatTurnThePage) {
+  run("IDM_LANG_USER_DLG");
+  for (const int page : {2, 1, 3, 0}) {
+    auto* tab = control_of<QAbstractButton>(kUdl, 20100 + page);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(testing_support::accessible_role(tab), QAccessible::PageTab);
+    ASSERT_TRUE(testing_support::do_accessible_action(tab));
+    EXPECT_EQ(state().user_languages.page, static_cast<uint64_t>(page));
+    for (int other = 0; other < 4; ++other)
+      EXPECT_EQ(control_of<QAbstractButton>(kUdl, 20100 + other)->isChecked(), other == page) << page << " " << other;
+  }
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ void commit(AppState& state, Settings copy, bool profile) {
 
 void show_import_export_dialog(bool es) {
   open_dialog(kDialog, es ? "Importar o exportar preferencias" : "Import or export preferences", 460, 298);
-  add_control(kDialog, kLabel, 0, {18, 12, 426, 39},
+  add_control(kDialog, kPlainLabel, 0, {18, 12, 426, 39},
               es ? "Las importaciones se guardan en el perfil de Pellucor y conservan intacto el archivo de origen."
                  : "Imports are saved in the Pellucor profile. The source file is left unchanged.",
               0);

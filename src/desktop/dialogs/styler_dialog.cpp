@@ -127,15 +127,17 @@ void show_styler_dialog(AppState& state, uint32_t index) {
   add_control(kDialog, kDropDown, kFontName, {98, 47, 156, 21}, fonts, static_cast<int32_t>(font_at));
   add_control(kDialog, kRightLabel, 0, {38, 81, 54, 13}, pick("Tamaño:", "Size:"), 0);
   add_control(kDialog, kDropDown, kFontSize, {98, 80, 156, 21}, sizes, static_cast<int32_t>(style.font_size));
-  add_check_box(kDialog, kBold, {302, 37, 54, 15}, pick("Negrita", "Bold"), style.font_style & 1);
-  add_check_box(kDialog, kItalic, {302, 60, 54, 15}, pick("Cursiva", "Italic"), style.font_style & 2);
-  add_check_box(kDialog, kUnderline, {302, 83, 69, 15}, pick("Subrayado", "Underline"), style.font_style & 4);
+  // The check boxes are wider than the layout drew them, so that the labels
+  // of both languages show whole.
+  add_check_box(kDialog, kBold, {302, 37, 86, 15}, pick("Negrita", "Bold"), style.font_style & 1);
+  add_check_box(kDialog, kItalic, {302, 60, 86, 15}, pick("Cursiva", "Italic"), style.font_style & 2);
+  add_check_box(kDialog, kUnderline, {302, 83, 86, 15}, pick("Subrayado", "Underline"), style.font_style & 4);
   add_control(kDialog, kRightLabel, 0, {33, 122, 101, 13}, pick("Primer plano", "Foreground color:"), 0);
   add_control(kDialog, kColourButton, kForeColour, {139, 116, 25, 25}, colour_text(style.fore), 0);
-  add_check_box(kDialog, kForeTransparent, {50, 150, 83, 15}, pick("Transparente", "Transparent"), style.fore_transparent);
+  add_check_box(kDialog, kForeTransparent, {50, 150, 96, 15}, pick("Transparente", "Transparent"), style.fore_transparent);
   add_control(kDialog, kRightLabel, 0, {230, 122, 113, 13}, pick("Fondo", "Background color:"), 0);
   add_control(kDialog, kColourButton, kBackColour, {348, 116, 25, 25}, colour_text(style.back), 0);
-  add_check_box(kDialog, kBackTransparent, {258, 150, 83, 15}, pick("Transparente", "Transparent"), style.back_transparent);
+  add_check_box(kDialog, kBackTransparent, {258, 150, 96, 15}, pick("Transparente", "Transparent"), style.back_transparent);
   add_control(kDialog, kGroupBox, 0, {21, 189, 443, 255}, pick("Anidar:", "Nesting"), 0);
   const int32_t ys[8] = {215, 242, 270, 297, 325, 353, 380, 408};
   const int32_t nesting_state = udl_style_nests(index) ? 0 : -1;
@@ -144,16 +146,16 @@ void show_styler_dialog(AppState& state, uint32_t index) {
     set_control_checked(kDialog, id, (style.nesting >> bit) & 1);
   };
   for (uint32_t k = 0; k < 8; ++k)
-    nesting_box(25008 + static_cast<int32_t>(k), k, {57, ys[k], 84, 15},
+    nesting_box(25008 + static_cast<int32_t>(k), k, {57, ys[k], 100, 15},
                 (es ? "Delimitador " : "Delimiter ") + std::to_string(k + 1));
   for (uint32_t k = 0; k < 8; ++k)
-    nesting_box(25018 + static_cast<int32_t>(k), 10 + k, {179, ys[k], 92, 15},
+    nesting_box(25018 + static_cast<int32_t>(k), 10 + k, {179, ys[k], 110, 15},
                 (es ? "Palabra clave " : "Keyword ") + std::to_string(k + 1));
-  nesting_box(25016, 8, {314, 215, 75, 15}, pick("Comentario", "Comment"));
+  nesting_box(25016, 8, {314, 215, 90, 15}, pick("Comentario", "Comment"));
   nesting_box(25017, 9, {314, 242, 143, 15}, pick("Línea de comentario", "Comment line"));
-  nesting_box(25026, 24, {314, 270, 73, 15}, pick("Operador 1", "Operators 1"));
-  nesting_box(25027, 25, {314, 297, 73, 15}, pick("Operador 2", "Operators 2"));
-  nesting_box(25028, 26, {314, 325, 61, 15}, pick("Números", "Numbers"));
+  nesting_box(25026, 24, {314, 270, 90, 15}, pick("Operador 1", "Operators 1"));
+  nesting_box(25027, 25, {314, 297, 90, 15}, pick("Operador 2", "Operators 2"));
+  nesting_box(25028, 26, {314, 325, 80, 15}, pick("Números", "Numbers"));
   add_control(kDialog, kDefaultButton, kOk, {150, 455, 75, 23}, pick("Aceptar", "OK"), 0);
   add_button(kDialog, kCancel, {258, 455, 75, 23}, pick("Cancelar", "Cancel"));
   host::show_dialog(kDialog, kOk, true);

@@ -252,12 +252,14 @@ void show_windows_dialog(AppState& state) {
   const bool es = state.settings.spanish;
   const uint32_t pane = state.active_pane;
   std::vector<TabEntry> entries = collect_tab_entries(state, pane);
-  open_dialog(kDialog, title_of(entries.size(), es), 675, 488);
-  add_control(kDialog, kDefaultButton, kActivate, {577, 20, 90, 23}, es ? "&Activar" : "&Activate", 0);
-  add_button(kDialog, kSave, {577, 55, 90, 23}, es ? "&Guardar" : "&Save");
-  add_button(kDialog, kClose, {577, 90, 90, 23}, es ? "&Cerrar pesta\u00F1as" : "&Close window(s)");
-  add_button(kDialog, kSortTabs, {577, 125, 90, 23}, es ? "&Ordenar pesta\u00F1as" : "Sort &tabs");
-  add_button(kDialog, kOk, {577, 457, 90, 23}, es ? "Ace&ptar" : "&OK");
+  // 20 wider than the layout drew it, for buttons whose labels show whole in
+  // both languages.
+  open_dialog(kDialog, title_of(entries.size(), es), 695, 488);
+  add_control(kDialog, kDefaultButton, kActivate, {577, 20, 110, 23}, es ? "&Activar" : "&Activate", 0);
+  add_button(kDialog, kSave, {577, 55, 110, 23}, es ? "&Guardar" : "&Save");
+  add_button(kDialog, kClose, {577, 90, 110, 23}, es ? "&Cerrar pesta\u00F1as" : "&Close window(s)");
+  add_button(kDialog, kSortTabs, {577, 125, 110, 23}, es ? "&Ordenar pesta\u00F1as" : "Sort &tabs");
+  add_button(kDialog, kOk, {577, 457, 110, 23}, es ? "Ace&ptar" : "&OK");
   state.tab_dialog = TabDialogState{std::move(entries), 0, kUnsorted, pane};
   TabSelection selection;
   const Pane& p = state.panes[pane];

@@ -202,6 +202,28 @@ inline std::vector<Surface> every_surface() {
         });
     out.push_back(progress);
   }
+  out.push_back(dialog(
+      "Find dialog, after a Replace in Files it refused", 1,
+      [] {
+        // Shift-JIS text that decodes but does not encode back to the same
+        // bytes: the replacement is refused with the file named.
+        std::string japanese;
+        for (int i = 0; i < 20; ++i) japanese += "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8f\xcd\x82\xc5\x82\xb7\x81\x42";
+        std::ofstream(scratch_folder() + "/jp.txt", std::ios::binary) << japanese << "\xed\x40 alpha\n";
+        command("IDM_SEARCH_FINDINFILES");
+        if (auto* what = control_of<QComboBox>(1, 1)) what->setEditText("alpha");
+        if (auto* with = control_of<QComboBox>(1, 2)) with->setEditText("beta");
+        if (auto* filters = control_of<QComboBox>(1, 3)) filters->setEditText("jp.txt");
+        if (auto* folder = control_of<QComboBox>(1, 4)) folder->setEditText(QString::fromStdString(scratch_folder()));
+        click(1, 38);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (host::is_dialog_open(18) && std::chrono::steady_clock::now() < end) {
+          event(31, 0, 0, nullptr);
+          settle();
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::filesystem::remove(scratch_folder() + "/jp.txt");
+      }));
   out.push_back(by_command("Go To", 30, "IDM_SEARCH_GOTOLINE"));
   out.push_back(by_command("Find characters in range", 14, "IDM_SEARCH_FINDCHARINRANGE"));
   {
