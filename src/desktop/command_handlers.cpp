@@ -99,4 +99,12 @@ std::vector<std::string> registered_command_names() {
   return out;
 }
 
+struct CommandRegistryScope::Saved {
+  Table table;
+};
+
+CommandRegistryScope::CommandRegistryScope() : saved_(std::make_unique<Saved>(Saved{table()})) {}
+
+CommandRegistryScope::~CommandRegistryScope() { raw_table() = std::move(saved_->table); }
+
 }  // namespace pellucor

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,5 +75,20 @@ std::vector<std::string> table_command_names(std::string_view prefix);
 
 // The names registered one by one, in byte order (families are not listed).
 std::vector<std::string> registered_command_names();
+
+// Keeps a copy of the whole registry (names, families, the Run-command runner)
+// and puts it back when it ends: a run of several tests in one process leaves
+// the registry of each test as the one before found it.
+class CommandRegistryScope {
+ public:
+  CommandRegistryScope();
+  ~CommandRegistryScope();
+  CommandRegistryScope(const CommandRegistryScope&) = delete;
+  CommandRegistryScope& operator=(const CommandRegistryScope&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
 
 }  // namespace pellucor
