@@ -19,10 +19,15 @@ inline bool starts_radio_group(int32_t dialog, int32_t id) {
 }
 
 // The control whose action Enter raises while the control `focused` holds
-// the focus (the search box's "Next" of the Plugins Admin dialog); 0 for the
-// dialog's default button.
+// the focus (the search box's "Next" of the Plugins Admin dialog, or the
+// field itself); 0 for the dialog's default button.
 inline int32_t enter_action(int32_t dialog, int32_t focused) {
-  return dialog == 5 && focused == 5502 ? 5508 : 0;
+  if (dialog == 5 && focused == 5502) return 5508;
+  // The Preferences fields read when they are left are read on Enter too,
+  // under the id they report then.
+  if (dialog == 2 && (focused == 6137 || focused == 6461 || focused == 6463)) return focused;
+  if (dialog == 2 && (focused == 6513 || focused == 6268)) return -focused;
+  return 0;
 }
 
 // What an edit reports of its focus, besides its changes: 0 nothing, 1 its
@@ -30,7 +35,7 @@ inline int32_t enter_action(int32_t dialog, int32_t focused) {
 // negated id when it takes the focus.
 inline int edit_focus_report(int32_t dialog, int32_t id) {
   if (dialog != 2) return 0;
-  if (id == 6461 || id == 6463) return 1;
+  if (id == 6461 || id == 6463 || id == 6137) return 1;
   if (id == 6513 || id == 6268) return 2;
   if ((id >= 6701 && id <= 6703) || (id >= 6712 && id <= 6714)) return 3;
   return 0;
@@ -39,8 +44,9 @@ inline int edit_focus_report(int32_t dialog, int32_t id) {
 // Whether a change typed into an edit (single-line, password or multi-line)
 // raises an event: every edit reports its changes, and each dialog's logic
 // takes those it reacts to and ignores the others. The Preferences dialog's
-// recent-files numbers are the exception: they are read when the field is
-// left (edit_focus_report), with the same id, and not for every key.
+// recent-files numbers and tab label length are the exception: they are read
+// when the field is left (edit_focus_report), with the same id, and not for
+// every key.
 inline bool edit_reports_change(int32_t dialog, int32_t id) { return edit_focus_report(dialog, id) != 1; }
 
 // The most characters a single-line edit (control kind 1, 12, 19) or an

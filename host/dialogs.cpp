@@ -295,12 +295,14 @@ class PellucorDialog : public QDialog {
       if (!child->property("pellucorScrollBar").toBool()) child->move(child->pos() + delta);
   }
 
-  // A control that takes the focus (by Tab, say) is scrolled into the view.
+  // A control that takes the focus (by Tab, say) is scrolled into the view,
+  // with a margin of 4 around it.
   void scroll_into_view(QWidget* w) {
     if (!w || !bars_[0] || w->parentWidget() != this) return;
+    constexpr int kMargin = 4;
     const QRect view(0, 0, width() - (bars_[1]->isHidden() ? 0 : bars_[1]->width()),
                      height() - (bars_[0]->isHidden() ? 0 : bars_[0]->height()));
-    const QRect r = w->geometry();
+    const QRect r = w->geometry().adjusted(-kMargin, -kMargin, kMargin, kMargin);
     auto step = [](QScrollBar* bar, int low, int high, int first, int last) {
       if (bar->isHidden()) return;
       if (low < first) bar->setValue(bar->value() - (first - low));

@@ -31,6 +31,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
+#include "src/desktop/state_cell.h"
 #include "src/settings_json.h"
 #include "tests/gui/support/accessible.h"
 #include "tests/gui/support/menu_items.h"
@@ -370,6 +371,31 @@ TEST_F(PreferencesWindow, RadioButtonsAreRadioButtonsWhoseActionChoosesThem) {
                     },
                 });
   EXPECT_GT(radios, 20);
+}
+
+// The tab label length is read when the field is left or Enter is pressed
+// in it, not at each key: a "+" typed first stays as typed.
+TEST_F(PreferencesWindow, TheTabLabelLengthIsReadWhenTheFieldIsLeft) {
+  run_steps({}, {
+                    [] { return open_from_menu(); },
+                    [] { return click_page(2); },
+                    [&] {
+                      type_into(6137, "+");
+                      EXPECT_EQ(control_of<QLineEdit>(kPrefs, 6137)->text(), "+") << "nothing read while typing";
+                      QTest::keyClicks(control_of<QLineEdit>(kPrefs, 6137), "40");
+                      EXPECT_EQ(control_of<QLineEdit>(kPrefs, 6137)->text(), "+40");
+                      // The focus goes on to a check box of the page, as a click there gives it.
+                      control_of<QWidget>(kPrefs, 6110)->setFocus(Qt::MouseFocusReason);
+                      EXPECT_STREQ(host::get_control_text(kPrefs, 6137), "40");
+                      EXPECT_EQ(saved_settings(profile).bars.caption_limit, 40u);
+                      // Enter in the field reads it as well.
+                      type_into(6137, "+7");
+                      QTest::keyClick(control_of<QLineEdit>(kPrefs, 6137), Qt::Key_Return);
+                      EXPECT_STREQ(host::get_control_text(kPrefs, 6137), "7");
+                      EXPECT_EQ(saved_settings(profile).bars.caption_limit, 7u);
+                      return true;
+                    },
+                });
 }
 
 }  // namespace

@@ -138,6 +138,16 @@ class UserLanguageDialog : public ::testing::Test {
 
   void show_page(int page) { click(control_of<QAbstractButton>(kUdl, 20100 + page)); }
 
+  // The dialog docked in the window at its default size, on its keyword page.
+  QDialog* docked_at_default_size() {
+    run("IDM_LANG_USER_DLG");
+    click(control_of<QAbstractButton>(kUdl, 20017));
+    host::host_state().main->resize(1166, 756);
+    QApplication::processEvents();
+    show_page(1);
+    return dialog_of(kUdl);
+  }
+
   QPlainTextEdit* keywords1() { return control_of<QPlainTextEdit>(kUdl, 22120); }
 
   // Style numbers of the characters of view 0 after lexing.
@@ -460,12 +470,7 @@ TEST_F(UserLanguageDialog, EveryControlOfEveryPageComesIntoViewDockedAndFloating
 // The wheel over the docked dialog, between its controls, scrolls the
 // content down and back.
 TEST_F(UserLanguageDialog, TheWheelScrollsTheDockedDialog) {
-  run("IDM_LANG_USER_DLG");
-  QDialog* dialog = dialog_of(kUdl);
-  click(control_of<QAbstractButton>(kUdl, 20017));
-  host::host_state().main->resize(1166, 756);
-  QApplication::processEvents();
-  show_page(1);
+  QDialog* dialog = docked_at_default_size();
   const std::vector<QScrollBar*> bars = scroll_bars(dialog);
   ASSERT_EQ(bars.size(), 2u);
   QScrollBar* down = bars[1];
@@ -505,6 +510,25 @@ TEST_F(UserLanguageDialog, PageSwitchesArePageTabsThatTurnThePage) {
     for (int other = 0; other < 4; ++other)
       EXPECT_EQ(control_of<QAbstractButton>(kUdl, 20100 + other)->isChecked(), other == page) << page << " " << other;
   }
+}
+
+// A field reached with Tab below the docked dialog's view is scrolled into
+// it, with a margin of 4.
+TEST_F(UserLanguageDialog, AFieldTakingTheFocusIsScrolledIntoTheDockedView) {
+  QDialog* dialog = docked_at_default_size();
+  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
+  ASSERT_EQ(bars.size(), 2u);
+  ASSERT_EQ(bars[1]->value(), 0);
+  QWidget* last = nullptr;  // the lowest keyword field
+  for (auto* edit : dialog->findChildren<QPlainTextEdit*>(Qt::FindDirectChildrenOnly))
+    if (!edit->isHidden() && (!last || edit->y() > last->y())) last = edit;
+  ASSERT_NE(last, nullptr);
+  const int view_bottom = dialog->height() - (bars[0]->isHidden() ? 0 : bars[0]->height());
+  ASSERT_GT(last->geometry().bottom(), view_bottom) << "below the view at first";
+  last->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_GT(bars[1]->value(), 0);
+  EXPECT_EQ(last->geometry().bottom() + 4, view_bottom - 1);
 }
 
 }  // namespace
