@@ -437,6 +437,30 @@ inline std::vector<Surface> every_surface() {
   out.push_back(panel("Project Panel 1", "IDM_VIEW_PROJECT_PANEL_1"));
   out.push_back(panel("ASCII Codes Insertion Panel", "IDM_EDIT_CHAR_PANEL"));
   out.push_back(panel("Clipboard History", "IDM_EDIT_CLIPBOARDHISTORY_PANEL"));
+  {
+    // Ctrl+Tab held down shows the document switcher over the editors;
+    // Escape takes it away without a switch, and Ctrl is let go.
+    Surface switcher;
+    switcher.name = "Document switcher";
+    switcher.open = [] {
+      if (app().panes[app().active_pane].tabs.size() < 2) command("IDM_FILE_NEW");
+      QWidget* view = host::view_widget(app().active_pane);
+      view->setFocus();
+      settle();
+      QTest::keyPress(view, Qt::Key_Tab, Qt::ControlModifier);
+      settle();
+      QWidget* popup = main_window()->findChild<QWidget*>("documentSwitcher");
+      return popup && popup->isVisible();
+    };
+    switcher.widget = [] { return main_window()->findChild<QWidget*>("documentSwitcher"); };
+    switcher.close = [] {
+      QWidget* view = host::view_widget(app().active_pane);
+      QTest::keyPress(view, Qt::Key_Escape, Qt::ControlModifier);
+      QTest::keyRelease(view, Qt::Key_Control, Qt::NoModifier);
+      settle();
+    };
+    out.push_back(switcher);
+  }
   return out;
 }
 
