@@ -646,7 +646,9 @@ QSize floating_size(int32_t kind) {
   if (!screen) return QSize(d.width, d.height);
   const QRect work = screen->availableGeometry();
   const QRect frame = d.window->frameGeometry(), inner = d.window->geometry();
-  const int frame_w = std::max(frame.width() - inner.width(), 0), frame_h = std::max(frame.height() - inner.height(), 0);
+  // Before the window manager has framed the window, room for a title bar.
+  const int frame_w = std::max(frame.width() - inner.width(), 0);
+  const int frame_h = frame.height() > inner.height() ? frame.height() - inner.height() : 32;
   const QSize room(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
   const int thick = d.window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, d.window);
   QSize size(d.width, d.height);
