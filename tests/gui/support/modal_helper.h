@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -14,15 +15,25 @@
 
 namespace pellucor::testing_support {
 
+// What the answered box showed. A box that never came leaves its poll behind:
+// it ends with this record, so that it cannot answer a later test's box into
+// a record that no longer exists.
 struct SeenBox {
+  SeenBox() = default;
+  SeenBox(const SeenBox&) = delete;
+  SeenBox& operator=(const SeenBox&) = delete;
+  ~SeenBox() { delete poll.data(); }
   std::string text;
   std::vector<std::string> buttons;
+  QPointer<QTimer> poll;
 };
 
 // Polls for a modal message box; when one shows, records it and lets `act`
 // answer it (press a button, send Escape, close it). Stops after one box.
 inline void answer_next_box(SeenBox& seen, std::function<void(QMessageBox&)> act) {
   auto* timer = new QTimer();
+  delete seen.poll.data();
+  seen.poll = timer;
   timer->setInterval(20);
   QObject::connect(timer, &QTimer::timeout, [timer, &seen, act] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
