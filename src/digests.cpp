@@ -6,10 +6,12 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
 #include "src/file_io.h"
+#include "src/workers.h"
 
 namespace pellucor {
 namespace {
@@ -84,9 +86,25 @@ Result<std::string> digest_hex(std::string_view algorithm, std::string_view byte
 
 namespace {
 
+// The progress of the digests of files on a worker: the bytes read of all
+// the files' sizes, in permille, and the worker's cancel flag.
+struct ReadMeter {
+  const WorkerControl* control = nullptr;
+  uint64_t total = 0;
+  uint64_t done = 0;
+
+  // After `bytes` more were read: false once the worker is cancelled.
+  bool add(uint64_t bytes) {
+    if (!control) return true;
+    done += bytes;
+    control->progress->store(total == 0 ? 0 : std::min<uint64_t>(1000, done * 1000 / total));
+    return !control->cancelled();
+  }
+};
+
 // Reads the descriptor to its end through the buffer; a read error carries
 // the path it concerned.
-Result<std::string> digest_descriptor(const EVP_MD* md, int fd, std::string_view path) {
+Result<std::string> digest_descriptor(const EVP_MD* md, int fd, std::string_view path, ReadMeter* meter = nullptr) {
   Context context = start(md);
   if (!context) return not_computed();
   std::unique_ptr<char[]> buffer(new char[kBufferBytes]);
@@ -98,6 +116,7 @@ Result<std::string> digest_descriptor(const EVP_MD* md, int fd, std::string_view
     }
     if (got == 0) break;
     if (EVP_DigestUpdate(context.get(), buffer.get(), static_cast<size_t>(got)) != 1) return not_computed();
+    if (meter && !meter->add(static_cast<uint64_t>(got))) return not_computed();
   }
   return finish(context.get());
 }
@@ -114,7 +133,8 @@ namespace {
 
 // `named`: the path of a failure in its text too (the result lines of the
 // dialog show the path beside the text already).
-Result<std::string> digest_path(const EVP_MD* md, const std::string& path, std::string_view named) {
+Result<std::string> digest_path(const EVP_MD* md, const std::string& path, std::string_view named,
+                                ReadMeter* meter = nullptr) {
   // Not blocking on a FIFO: only a regular file is read.
   Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.get() < 0) return system_failure(errno, named);
@@ -123,7 +143,7 @@ Result<std::string> digest_path(const EVP_MD* md, const std::string& path, std::
   if (S_ISDIR(info.st_mode)) return system_failure(EISDIR, named);
   if (!S_ISREG(info.st_mode)) return named.empty() ? failure("No es un archivo normal", "Not a regular file")
                                                    : not_regular_failure(path);
-  return digest_descriptor(md, file.get(), named);
+  return digest_descriptor(md, file.get(), named, meter);
 }
 
 }  // namespace
@@ -154,12 +174,20 @@ std::string digest_text_lines(std::string_view algorithm, std::string_view text,
   return out;
 }
 
-FileDigests digest_files(std::string_view algorithm, const std::vector<std::string>& paths, bool spanish) {
+FileDigests digest_files(std::string_view algorithm, const std::vector<std::string>& paths, bool spanish,
+                         const WorkerControl* control) {
   FileDigests out;
+  ReadMeter meter{control};
+  if (control)
+    for (const std::string& path : paths) {
+      struct stat info{};
+      if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) meter.total += static_cast<uint64_t>(info.st_size);
+    }
   for (size_t i = 0; i < paths.size(); ++i) {
+    if (control && control->cancelled()) break;
     const std::string shown = display_path(paths[i]);
     const EVP_MD* md = algorithm_of(algorithm);
-    auto digest = md ? digest_path(md, paths[i], "") : Result<std::string>(unknown_algorithm());
+    auto digest = md ? digest_path(md, paths[i], "", &meter) : Result<std::string>(unknown_algorithm());
     if (i > 0) {
       out.paths += "\r\n";
       out.lines += "\r\n";

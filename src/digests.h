@@ -34,11 +34,15 @@ std::string digest_text_lines(std::string_view algorithm, std::string_view text,
 
 // The Choose Files result: for each path a line of its digest (or the text
 // of its failure), two blanks and the path's display form; the lines and
-// the display paths each joined by CR LF.
+// the display paths each joined by CR LF. On a worker (`control` given) it
+// reports the bytes read of all the files' sizes in permille as its progress
+// and stops once cancelled (what it gives then is not to be used).
 struct FileDigests {
   std::string paths;
   std::string lines;
 };
-FileDigests digest_files(std::string_view algorithm, const std::vector<std::string>& paths, bool spanish);
+struct WorkerControl;
+FileDigests digest_files(std::string_view algorithm, const std::vector<std::string>& paths, bool spanish,
+                         const WorkerControl* control = nullptr);
 
 }  // namespace pellucor

@@ -1,13 +1,16 @@
 #include "src/desktop/plugins.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/src/editing.h"
 #include "src/availability.h"
 #include "src/conversions.h"
 #include "src/converter.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/background_work.h"
 #include "src/desktop/clipboard.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/dialogs/conversion_panel.h"
@@ -38,21 +41,34 @@ std::string_view line_break_of(ViewId view) {
   }
 }
 
-// A conversion of the selection of the active pane's view.
+// A conversion of the selection of the active pane's view. It runs on a
+// worker, over a copy of the selection, while the progress box keeps every
+// input off the window; the result replaces the selection as one undo step,
+// and only if the document is still as it was (nothing is changed after a
+// Cancel).
 void convert_selection(AppState& state, std::string_view key) {
   if (!active_tab(state)) return;
   const ViewId view = pane_view(state.active_pane);
   const auto [start, end] = get_selection_range(view);
   if (start >= end || get_read_only(view)) return;
-  const std::string selected(view_text_range(view, start, end - start));
-  std::string result;
-  if (key == "hex") {
-    result = ascii_to_hex(state.converter, selected, line_break_of(view));
-  } else {
-    auto converted = convert_text(key, selected);
-    if (!converted) return show_message(converted.text().pick(state.settings.spanish));
-    result = std::move(*converted);
-  }
+  const uint64_t document = active_document_id(state);
+  const Position length = get_length(view);
+  auto selected = std::make_shared<const std::string>(view_text_range(view, start, end - start));
+  auto converted = run_with_progress<Result<std::string>>(
+      state, Text{"Convirtiendo la selección\u2026", "Converting the selection\u2026"},
+      [key = std::string(key), selected, converter = state.converter,
+       line_break = std::string(line_break_of(view))](const WorkerControl&) -> Result<std::string> {
+        if (key == "hex") return ascii_to_hex(converter, *selected, line_break);
+        return convert_text(key, *selected);
+      });
+  selected.reset();
+  if (!converted) return;  // cancelled
+  Result<std::string> outcome = *converted ? std::move(**converted) : Result<std::string>(converted->error());
+  if (!outcome) return show_message(outcome.text().pick(state.settings.spanish));
+  if (!active_tab(state) || active_document_id(state) != document || get_length(view) != length ||
+      get_selection_range(view) != Range{start, end})
+    return;
+  const std::string& result = *outcome;
   {
     UndoGroup group(view);
     if (key == "hex" || key == "unhex") {

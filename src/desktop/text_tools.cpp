@@ -1,9 +1,11 @@
 #include "src/desktop/text_tools.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/src/editing.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/background_work.h"
 #include "src/desktop/clipboard.h"
 #include "src/desktop/columns.h"
 #include "src/desktop/command_handlers.h"
@@ -28,8 +30,13 @@ void run_digest_command(AppState& state, std::string_view tail) {
   if (command->action == "GENERATEINTOCLIPBOARD") {
     // One selection, not empty: its exact bytes (NUL bytes included).
     if (get_selections(view) != 1 || get_selection_empty(view)) return;
+    // A large selection is digested on a worker, from a copy of its bytes.
     const auto [start, end] = get_selection_range(view);
-    copy_text(digest_text_or_empty(command->algorithm, view_text_range(view, start, end - start)));
+    auto bytes = std::make_shared<const std::string>(view_text_range(view, start, end - start));
+    auto digest = run_with_progress<std::string>(
+        state, Text{"Calculando el resumen de la selección\u2026", "Computing the digest of the selection\u2026"},
+        [algorithm = command->algorithm, bytes](const WorkerControl&) { return digest_text_or_empty(algorithm, *bytes); });
+    if (digest && *digest) copy_text(**digest);
     return;
   }
   show_digest_dialog(state, *command, get_selected_text(view));

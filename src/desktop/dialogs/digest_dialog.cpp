@@ -2,9 +2,11 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/background_work.h"
 #include "src/desktop/clipboard.h"
 #include "src/desktop/dialog_controls.h"
 #include "src/desktop/file_dialogs.h"
+#include "src/desktop/host_calls.h"
 #include "src/digests.h"
 
 namespace pellucor {
@@ -23,9 +25,17 @@ void choose_files(AppState& state) {
   const std::vector<std::string> paths =
       ask_open_path_in_folder(es ? "Seleccionar archivos" : "Select Files", "", es);
   if (paths.empty()) return;
-  const FileDigests digests = digest_files(state.digest_algorithm, paths, es);
-  set_control(kDialog, kInput, digests.paths);
-  set_control(kDialog, kOutput, digests.lines);
+  // Large files take seconds: they are read on a worker, and the dialog
+  // stays as it was when the person cancels.
+  auto digests = run_with_progress<FileDigests>(
+      state, Text{"Calculando los resúmenes de los archivos\u2026", "Computing the digests of the files\u2026"},
+      [algorithm = state.digest_algorithm, paths, es](const WorkerControl& control) {
+        return digest_files(algorithm, paths, es, &control);
+      });
+  if (!digests) return;
+  if (!*digests) return show_message(digests->text().pick(es));
+  set_control(kDialog, kInput, (*digests)->paths);
+  set_control(kDialog, kOutput, (*digests)->lines);
 }
 
 }  // namespace
