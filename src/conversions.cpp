@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -44,45 +45,73 @@ int base64_value(unsigned char c) {
   return -1;
 }
 
-// Symbols with no "=": groups of four give three bytes; a last group of two
-// or three symbols gives one or two, its unused low bits zero.
-std::optional<std::string> decode_symbols(std::string_view symbols) {
-  if (symbols.size() % 4 == 1) return std::nullopt;
-  std::string out;
-  out.reserve(symbols.size() / 4 * 3 + 2);
+bool base64_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// The first `count` symbols of the text, its blanks skipped, with no "=":
+// groups of four give three bytes; a last group of two or three symbols
+// gives one or two, its unused low bits zero. Decoded straight into the
+// output, which is sized once.
+std::optional<std::string> decode_symbols(std::string_view bytes, size_t count) {
+  if (count % 4 == 1) return std::nullopt;
+  std::string out(count / 4 * 3 + (count % 4 == 0 ? 0 : count % 4 - 1), '\0');
+  char* to = out.data();
   uint32_t bits = 0;
-  int count = 0;
-  for (unsigned char c : symbols) {
-    const int value = base64_value(c);
+  int group = 0;
+  size_t taken = 0;
+  for (size_t i = 0; taken < count; ++i) {
+    const char c = bytes[i];
+    if (base64_blank(c)) continue;
+    ++taken;
+    const int value = base64_value(static_cast<unsigned char>(c));
     if (value < 0) return std::nullopt;
     bits = (bits << 6) | static_cast<uint32_t>(value);
-    if (++count == 4) {
-      out += static_cast<char>(bits >> 16);
-      out += static_cast<char>(bits >> 8);
-      out += static_cast<char>(bits);
+    if (++group == 4) {
+      *to++ = static_cast<char>(bits >> 16);
+      *to++ = static_cast<char>(bits >> 8);
+      *to++ = static_cast<char>(bits);
       bits = 0;
-      count = 0;
+      group = 0;
     }
   }
-  if (count == 2) {
+  if (group == 2) {
     if (bits & 0xF) return std::nullopt;
-    out += static_cast<char>(bits >> 4);
-  } else if (count == 3) {
+    *to++ = static_cast<char>(bits >> 4);
+  } else if (group == 3) {
     if (bits & 0x3) return std::nullopt;
-    out += static_cast<char>(bits >> 10);
-    out += static_cast<char>(bits >> 2);
+    *to++ = static_cast<char>(bits >> 10);
+    *to++ = static_cast<char>(bits >> 2);
   }
   return out;
 }
 
-std::optional<std::string> decode_padded(std::string_view symbols) {
-  if (symbols.size() % 4 != 0) return std::nullopt;
+// The symbols of the text (blanks skipped): how many, how many "=" among
+// them, and how many "=" end them (at most two).
+struct SymbolCount {
+  size_t symbols = 0;
+  size_t equals = 0;
   size_t padding = 0;
-  while (padding < 2 && padding < symbols.size() && symbols[symbols.size() - 1 - padding] == '=') ++padding;
-  const std::string_view body = symbols.substr(0, symbols.size() - padding);
-  if (body.find('=') != std::string_view::npos) return std::nullopt;
-  // "xx==" and "xxx=" are the only padded endings.
-  return decode_symbols(body);
+};
+
+SymbolCount count_symbols(std::string_view bytes) {
+  SymbolCount count;
+  for (char c : bytes) {
+    if (base64_blank(c)) continue;
+    ++count.symbols;
+    if (c == '=') ++count.equals;
+  }
+  for (size_t i = bytes.size(); i > 0 && count.padding < 2; --i) {
+    const char c = bytes[i - 1];
+    if (base64_blank(c)) continue;
+    if (c != '=') break;
+    ++count.padding;
+  }
+  return count;
+}
+
+// "xx==" and "xxx=" are the only padded endings.
+std::optional<std::string> decode_padded(std::string_view bytes, const SymbolCount& count) {
+  if (count.symbols % 4 != 0 || count.equals != count.padding) return std::nullopt;
+  return decode_symbols(bytes, count.symbols - count.padding);
 }
 
 std::string encode_quoted_printable(std::string_view bytes) {
@@ -166,6 +195,47 @@ Result<std::string> decode_saml(std::string_view text) {
   return text_from_decoded_bytes(std::move(*inflated));
 }
 
+size_t character_length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// The length of the Unicode White_Space character at `i`, or 0 when the
+// character there is not one (its length read from its first byte, cut at
+// the end of the text).
+size_t white_space_length(std::string_view text, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  const size_t length = std::min(character_length(c), text.size() - i);
+  char32_t point = c;
+  if (length == 2) point = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
+  else if (length == 3) point = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
+  const bool blank = (point >= 9 && point <= 13) || point == 0x20 || point == 0x85 || point == 0xA0 ||
+                     point == 0x1680 || (point >= 0x2000 && point <= 0x200A) || point == 0x2028 || point == 0x2029 ||
+                     point == 0x202F || point == 0x205F || point == 0x3000;
+  return blank ? length : 0;
+}
+
+// Pairs of hexadecimal digits, the White_Space characters between and
+// inside them skipped, decoded straight into the output.
+Result<std::string> decode_hex_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() / 2);
+  int high = -1;
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t blank = white_space_length(text, i)) {
+      i += blank;
+      continue;
+    }
+    const int digit = hex_value(static_cast<unsigned char>(text[i++]));
+    if (digit < 0) return bad_pair();
+    if (high < 0) {
+      high = digit;
+    } else {
+      out += static_cast<char>(high * 16 + digit);
+      high = -1;
+    }
+  }
+  if (high >= 0) return bad_pair();
+  return out;
+}
+
 Result<std::string> convert_one(std::string_view key, std::string_view text) {
   if (key == "b64") {
     std::string out = base64_padded(text);
@@ -176,9 +246,10 @@ Result<std::string> convert_one(std::string_view key, std::string_view text) {
   if (key == "b64_unix") {
     const std::string padded = base64_padded(text);
     std::string out;
+    out.reserve(padded.size() + (padded.empty() ? 0 : (padded.size() - 1) / 64));
     for (size_t at = 0; at < padded.size(); at += 64) {
       if (at > 0) out += '\n';
-      out += padded.substr(at, 64);
+      out.append(padded, at, 64);
     }
     return out;
   }
@@ -198,7 +269,7 @@ Result<std::string> convert_one(std::string_view key, std::string_view text) {
   if (key == "url_full") return percent_encode(text, [](unsigned char) { return false; });
   if (key == "saml") return decode_saml(text);
   if (key == "unhex") {
-    auto decoded = decode_escaped_bytes(remove_white_space(text), '\0');
+    auto decoded = decode_hex_text(text);
     if (!decoded) return decoded.error();
     return text_from_decoded_bytes(std::move(*decoded));
   }
@@ -240,7 +311,7 @@ Result<std::string> text_from_decoded_bytes(std::string bytes) {
 
 Result<std::string> decode_escaped_bytes(std::string_view bytes, char escape) {
   std::string out;
-  out.reserve(bytes.size());
+  out.reserve(escape == '\0' ? bytes.size() / 2 : bytes.size());
   if (escape == '\0') {
     if (bytes.size() % 2 != 0) return bad_pair();
     for (size_t i = 0; i < bytes.size(); i += 2) {
@@ -280,13 +351,10 @@ Result<std::string> decode_escaped_bytes(std::string_view bytes, char escape) {
 }
 
 Result<std::string> decode_base64_text(std::string_view bytes, bool strict) {
-  std::string symbols;
-  symbols.reserve(bytes.size());
-  for (char c : bytes)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') symbols += c;
-  if (auto padded = decode_padded(symbols)) return std::move(*padded);
-  if (!strict && symbols.find('=') == std::string::npos)
-    if (auto unpadded = decode_symbols(symbols)) return std::move(*unpadded);
+  const SymbolCount count = count_symbols(bytes);
+  if (auto padded = decode_padded(bytes, count)) return std::move(*padded);
+  if (!strict && count.equals == 0)
+    if (auto unpadded = decode_symbols(bytes, count.symbols)) return std::move(*unpadded);
   return not_base64();
 }
 
@@ -309,17 +377,14 @@ std::string remove_white_space(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    length = std::min(length, text.size() - i);
-    char32_t point = c;
-    if (length == 2) point = ((c & 0x1F) << 6) | (text[i + 1] & 0x3F);
-    else if (length == 3) point = ((c & 0x0F) << 12) | ((text[i + 1] & 0x3F) << 6) | (text[i + 2] & 0x3F);
-    const bool blank = (point >= 9 && point <= 13) || point == 0x20 || point == 0x85 || point == 0xA0 ||
-                       point == 0x1680 || (point >= 0x2000 && point <= 0x200A) || point == 0x2028 ||
-                       point == 0x2029 || point == 0x202F || point == 0x205F || point == 0x3000;
-    if (!blank) out.append(text.substr(i, length));
-    i += length;
+    const size_t length = white_space_length(text, i);
+    if (length == 0) {
+      const size_t kept = std::min<size_t>(character_length(static_cast<unsigned char>(text[i])), text.size() - i);
+      out.append(text.substr(i, kept));
+      i += kept;
+    } else {
+      i += length;
+    }
   }
   return out;
 }

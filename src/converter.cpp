@@ -6,6 +6,7 @@
 
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
@@ -185,15 +186,19 @@ Result<std::string> ensure_converter_ini(const ConverterSettings& settings, cons
 
 std::string ascii_to_hex(const ConverterSettings& settings, std::string_view bytes, std::string_view line_break) {
   const char* digits = settings.uppercase ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 3);
+  const uint64_t per_line = settings.nb_char_per_line;
+  const size_t breaks = per_line == 0 ? 0 : static_cast<size_t>(bytes.size() / per_line);
+  const size_t blanks = settings.insert_space ? bytes.size() - breaks : 0;
+  // Sized once and written in place: the output is twice the input or more.
+  std::string out(2 * bytes.size() + breaks * line_break.size() + blanks, '\0');
+  char* to = out.data();
   uint64_t count = 0;
   for (unsigned char c : bytes) {
     ++count;
-    out += digits[c >> 4];
-    out += digits[c & 15];
-    if (settings.nb_char_per_line != 0 && count % settings.nb_char_per_line == 0) out += line_break;
-    else if (settings.insert_space) out += ' ';
+    *to++ = digits[c >> 4];
+    *to++ = digits[c & 15];
+    if (per_line != 0 && count % per_line == 0) to = std::copy(line_break.begin(), line_break.end(), to);
+    else if (settings.insert_space) *to++ = ' ';
   }
   return out;
 }

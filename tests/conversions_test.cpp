@@ -99,6 +99,43 @@ TEST(Conversions, InvalidInputGivesItsMessage) {
   EXPECT_EQ(converted("nope_lines", ""), "");  // no segment to convert
 }
 
+// The decoders read the selection in place and write the bytes straight
+// into their result: blanks between and inside the digits or symbols, CR LF,
+// non-ASCII text and NUL bytes, in and out.
+TEST(Conversions, DecodersOverBlanksNulBytesAndNonAsciiText) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* key;
+    std::string input, output;
+  } cases[] = {
+      {"unhex", "41\x00" "42"s, "FAILED: "s + kBadPair},
+      {"unhex", "4142 4", "FAILED: "s + kBadPair},
+      {"unhex", "41\r\n42\r\n", "AB"},
+      {"unhex", "41\u00a042", "AB"},
+      {"unhex", "4\u20281", "A"},  // a line separator between the two digits of one pair
+      {"unhex", "41é", "FAILED: "s + kBadPair},
+      {"unhex", "41\xc2", "FAILED: "s + kBadPair},
+      {"unhex", "00", "\0"s},
+      {"unhex", "c3a9\r\n00 41", "é\0A"s},
+      {"unhex_lines", "41\r\n42\r4\n", "FAILED: "s + kBadPair},
+      {"b64_decode", "QUJD\r\nREVG\r\n", "ABCDEF"},
+      {"b64_decode", "QUI\r\n", "AB"},
+      {"b64_decode", "QQ\r\n==\r\n", "A"},
+      {"b64_decode", "Q Q = =", "A"},
+      {"b64_decode", "AA==", "\0"s},
+      {"b64_decode", "w6k=", "é"},
+      {"b64_decode", "QUJ=D", "FAILED: "s + kNotBase64},
+      {"b64_decode", "QUJD=", "FAILED: "s + kNotBase64},
+      {"b64_decode", "=\r\n", "FAILED: "s + kNotBase64},
+      {"b64_decode", "éQUJD", "FAILED: "s + kNotBase64},
+      {"b64_strict", "QUI", "FAILED: "s + kNotBase64},
+      {"b64_decode_lines", "QQ==\r\nQg\r\n", "A\r\nB\r\n"},
+      {"b64_unix", "\0\xff\r\n"s, "AP8NCg=="},
+      {"b64", "\0"s, "AA"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(converted(c.key, c.input), c.output) << c.key << " of " << c.input;
+}
+
 TEST(Conversions, EncodingsRoundTrip) {
   const std::string texts[] = {"", "a", "ab", "abc", "a=b\r\nc", "ñé€😀", std::string(200, '='),
                                "tab\there  \r\nend ", "100% (sure) ~x+y"};

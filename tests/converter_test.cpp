@@ -25,6 +25,8 @@ TEST(AsciiToHex, LinesBlanksAndCase) {
   EXPECT_EQ(ascii_to_hex(sixteen, std::string(16, 'a'), "\n"), expected);
   EXPECT_EQ(ascii_to_hex({0, false, false}, "\n", "\r\n"), "0a");
   EXPECT_EQ(ascii_to_hex({2, false, true}, std::string("\xff\x00\x10", 3), "\r\n"), "FF00\r\n10");
+  EXPECT_EQ(ascii_to_hex({2, true, false}, "ab\r\né", "\r\n"), "61 62\r\n0d 0a\r\nc3 a9\r\n");
+  EXPECT_EQ(ascii_to_hex({3, true, true}, "abcd", "\r"), "61 62 63\r64 ");
 }
 
 TEST(ConverterIni, Parsing) {

@@ -1,4 +1,5 @@
 #include "src/digests.h"
+#include "src/workers.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,19 @@ TEST_F(FileDigestsTest, ChosenFilesGetALineEachAndFailuresStandInPlace) {
                 "No such file or directory  " + missing + "\r\nIs a directory  " + folder);
   EXPECT_FALSE(digest_path_hex("SHA256", folder));
   EXPECT_FALSE(digest_path_hex("SHA256", "/dev/null"));  // not a regular file: refused, never read
+}
+
+// On a worker: the same lines, the bytes read of all the files as its
+// progress (in permille), and a raised cancel flag stops it before the next file.
+TEST_F(FileDigestsTest, OnAWorkerTheReadBytesAreItsProgressAndCancelStopsIt) {
+  const std::string small = write("a.txt", "abc"), large = write("b.bin", std::string(300000, 'b'));
+  WorkerControl control;
+  const FileDigests plain = digest_files("MD5", {small, large}, true);
+  const FileDigests watched = digest_files("MD5", {small, large}, true, &control);
+  EXPECT_EQ(watched.lines, plain.lines);
+  EXPECT_EQ(control.progress->load(), 1000u);
+  control.cancel->store(true);
+  EXPECT_EQ(digest_files("MD5", {small, large}, true, &control).lines, "");
 }
 
 }  // namespace
