@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace pellucor {
 namespace {
@@ -37,29 +38,60 @@ void append_rtf_unit(std::string& out, uint16_t unit, bool& after_cr) {
   }
 }
 
-std::string rtf_document(const std::vector<StyleRun>& runs) {
+// The pieces of one style of a text, one after the other: (text, look).
+using RunVisitor = std::function<void(std::string_view text, const RunStyle& look)>;
+using RunSource = std::function<void(const RunVisitor& visit)>;
+
+// Output in pieces: appended to a buffer, handed on whenever it holds a
+// mebibyte (and at the end). A refused piece stops the rest.
+class Output {
+ public:
+  explicit Output(const ExportSink& sink) : sink_(sink) {}
+  std::string& buffer() { return buffer_; }
+  void maybe_flush(size_t done) {
+    if (buffer_.size() >= kPiece) flush(done);
+  }
+  bool flush(size_t done) {
+    if (ok_ && !buffer_.empty()) ok_ = sink_(buffer_, done);
+    buffer_.clear();
+    return ok_;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr size_t kPiece = 1u << 20;
+  const ExportSink& sink_;
+  std::string buffer_;
+  bool ok_ = true;
+};
+
+bool rtf_document(const RunSource& runs, Output& output) {
   std::vector<uint32_t> colours;
   auto index_of = [&colours](uint32_t colour) {
     return static_cast<size_t>(std::find(colours.begin(), colours.end(), colour) - colours.begin()) + 1;
   };
-  std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}{\\colortbl;";
-  for (const StyleRun& run : runs)
+  std::string& out = output.buffer();
+  out += "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fmodern Courier New;}}{\\colortbl;";
+  runs([&](std::string_view, const RunStyle& run) {
     for (uint32_t colour : {run.fore, run.back}) {
       if (std::find(colours.begin(), colours.end(), colour) != colours.end()) continue;
       colours.push_back(colour);
       out += "\\red" + std::to_string((colour >> 16) & 0xFF) + "\\green" + std::to_string((colour >> 8) & 0xFF) +
              "\\blue" + std::to_string(colour & 0xFF) + ";";
     }
+  });
   out += "}\\f0\\fs20\\uc1 ";
   bool after_cr = false;
-  for (const StyleRun& run : runs) {
+  size_t done = 0;
+  runs([&](std::string_view text, const RunStyle& run) {
+    if (!output.ok()) return;
     out += "{\\cf" + std::to_string(index_of(run.fore)) + "\\highlight" + std::to_string(index_of(run.back));
     out += (run.flags & 1) ? "\\b1" : "\\b0";
     out += (run.flags & 2) ? "\\i1" : "\\i0";
     out += (run.flags & 4) ? "\\ul1 " : "\\ul0 ";
-    for (size_t i = 0; i < run.text.size();) {
+    for (size_t i = 0; i < text.size();) {
       size_t length = 1;
-      const char32_t point = code_point_at(run.text, i, length);
+      const char32_t point = code_point_at(text, i, length);
       i += length;
       if (point > 0xFFFF) {
         const char32_t v = point - 0x10000;
@@ -70,9 +102,11 @@ std::string rtf_document(const std::vector<StyleRun>& runs) {
       }
     }
     out += "}";
-  }
+    done += text.size();
+    output.maybe_flush(done);
+  });
   out += "}";
-  return out;
+  return output.flush(done);
 }
 
 std::string six_hex(uint32_t colour) {
@@ -81,17 +115,20 @@ std::string six_hex(uint32_t colour) {
   return buffer;
 }
 
-std::string html_document(const std::vector<StyleRun>& runs) {
-  std::string out =
+bool html_document(const RunSource& runs, Output& output) {
+  std::string& out = output.buffer();
+  out +=
       "<!doctype html><html><head><meta charset=\"utf-8\"><title>Pellucor</title></head><body>"
       "<!--StartFragment--><pre>";
-  for (const StyleRun& run : runs) {
+  size_t done = 0;
+  runs([&](std::string_view text, const RunStyle& run) {
+    if (!output.ok()) return;
     out += "<span style=\"color:#" + six_hex(run.fore) + ";background-color:#" + six_hex(run.back) + ";";
     if (run.flags & 1) out += "font-weight:bold;";
     if (run.flags & 2) out += "font-style:italic;";
     if (run.flags & 4) out += "text-decoration:underline;";
     out += "\">";
-    for (char c : run.text) {
+    for (char c : text) {
       switch (c) {
         case '"': out += "&quot;"; break;
         case '&': out += "&amp;"; break;
@@ -102,9 +139,32 @@ std::string html_document(const std::vector<StyleRun>& runs) {
       }
     }
     out += "</span>";
-  }
+    done += text.size();
+    output.maybe_flush(done);
+  });
   out += "</pre><!--EndFragment--></body></html>";
-  return out;
+  return output.flush(done);
+}
+
+// The runs of a styled text, cut as cut_style_runs cuts them, without a copy.
+void each_styled_run(std::string_view text, std::span<const uint8_t> styles,
+                     const std::function<RunStyle(uint8_t style)>& look, const RunVisitor& visit) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const uint8_t style = start < styles.size() ? styles[start] : 0;
+    size_t end = start + 1;
+    for (;; ++end) {
+      while (end < text.size() && is_continuation(static_cast<unsigned char>(text[end]))) ++end;
+      if (end >= text.size() || (end < styles.size() ? styles[end] : 0) != style) break;
+    }
+    visit(text.substr(start, end - start), look(style));
+    start = end;
+  }
+}
+
+bool export_document(const RunSource& runs, bool rtf, const ExportSink& sink) {
+  Output output(sink);
+  return rtf ? rtf_document(runs, output) : html_document(runs, output);
 }
 
 std::string ten_digits(size_t value) {
@@ -118,23 +178,29 @@ std::string ten_digits(size_t value) {
 std::vector<StyleRun> cut_style_runs(std::string_view text, const std::vector<uint8_t>& styles,
                                      const std::function<RunStyle(uint8_t style)>& look) {
   std::vector<StyleRun> runs;
-  size_t start = 0;
-  while (start < text.size()) {
-    const uint8_t style = start < styles.size() ? styles[start] : 0;
-    size_t end = start + 1;
-    for (;; ++end) {
-      while (end < text.size() && is_continuation(static_cast<unsigned char>(text[end]))) ++end;
-      if (end >= text.size() || (end < styles.size() ? styles[end] : 0) != style) break;
-    }
-    const RunStyle shown = look(style);
-    runs.push_back(StyleRun{std::string(text.substr(start, end - start)), shown.fore, shown.back, shown.flags});
-    start = end;
-  }
+  each_styled_run(text, styles, look, [&runs](std::string_view piece, const RunStyle& shown) {
+    runs.push_back(StyleRun{std::string(piece), shown.fore, shown.back, shown.flags});
+  });
   return runs;
 }
 
 std::string build_export_document(const std::vector<StyleRun>& runs, bool rtf) {
-  return rtf ? rtf_document(runs) : html_document(runs);
+  std::string out;
+  export_document(
+      [&runs](const RunVisitor& visit) {
+        for (const StyleRun& run : runs) visit(run.text, RunStyle{run.fore, run.back, run.flags});
+      },
+      rtf,
+      [&out](std::string_view piece, size_t) {
+        out += piece;
+        return true;
+      });
+  return out;
+}
+
+bool stream_export_document(std::string_view text, std::span<const uint8_t> styles,
+                            const std::function<RunStyle(uint8_t style)>& look, bool rtf, const ExportSink& sink) {
+  return export_document([&](const RunVisitor& visit) { each_styled_run(text, styles, look, visit); }, rtf, sink);
 }
 
 std::string build_cf_html(std::string_view html) {

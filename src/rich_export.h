@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,14 @@ std::vector<StyleRun> cut_style_runs(std::string_view text, const std::vector<ui
 
 // The RTF document (`rtf` set) or the HTML document of the runs.
 std::string build_export_document(const std::vector<StyleRun>& runs, bool rtf);
+
+// The same document of a styled text (its runs cut as cut_style_runs cuts
+// them) made a piece at a time and handed to `sink` with how many bytes of
+// the text it has covered so far, so that neither the runs nor the document
+// stand whole in memory. The sink's false stops it, and it returns false.
+using ExportSink = std::function<bool(std::string_view piece, size_t text_done)>;
+bool stream_export_document(std::string_view text, std::span<const uint8_t> styles,
+                            const std::function<RunStyle(uint8_t style)>& look, bool rtf, const ExportSink& sink);
 
 // The HTML text behind the clipboard header of "HTML Format": "Version:1.0"
 // and the StartHTML, EndHTML, StartFragment and EndFragment byte offsets, ten

@@ -79,6 +79,49 @@ TEST(RichExport, RunsFollowTheStyleOfEachCharactersFirstByte) {
   EXPECT_TRUE(cut_style_runs("", {}, [](uint8_t) { return RunStyle{}; }).empty());
 }
 
+// The export to a file makes the document in pieces straight from the text
+// and its styles: the same bytes as the runs' document, every piece handed on
+// with how much of the text it covers, and a refused piece ends it.
+TEST(RichExport, TheStreamedDocumentEqualsTheRunsDocument) {
+  const auto look = [](uint8_t style) { return RunStyle{0x10101u * style, 0xFFFFFFu - style, uint8_t(style & 7)}; };
+  std::string large;
+  for (int i = 0; i < 70000; ++i) large += "int x_" + std::to_string(i) + " = \"<é>\";\r\n";
+  std::vector<uint8_t> large_styles(large.size());
+  for (size_t i = 0; i < large.size(); ++i) large_styles[i] = static_cast<uint8_t>(i / 5 % 9);
+  const struct {
+    std::string text;
+    std::vector<uint8_t> styles;
+  } cases[] = {
+      {"", {}},
+      {std::string("a\0b\r\nc\rd\ne", 10), {1, 1, 2, 3, 3, 4, 4, 4, 5, 5}},
+      {"\"é€😀\"\t{}\\", {2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 6, 6, 6, 7}},
+      {"short styles", {1, 2}},
+      {large, large_styles},
+  };
+  for (const auto& c : cases)
+    for (bool rtf : {false, true}) {
+      std::string streamed;
+      size_t pieces = 0, covered = 0;
+      EXPECT_TRUE(stream_export_document(c.text, c.styles, look, rtf, [&](std::string_view piece, size_t done) {
+        streamed += piece;
+        ++pieces;
+        EXPECT_GE(done, covered);
+        covered = done;
+        return true;
+      }));
+      EXPECT_EQ(streamed, build_export_document(cut_style_runs(c.text, c.styles, look), rtf))
+          << (rtf ? "RTF of " : "HTML of ") << c.text.substr(0, 40);
+      EXPECT_EQ(covered, c.text.size());
+      if (c.text.size() == large.size()) EXPECT_GT(pieces, 2u);
+    }
+  size_t calls = 0;
+  EXPECT_FALSE(stream_export_document(large, large_styles, look, false, [&](std::string_view, size_t) {
+    ++calls;
+    return false;
+  }));
+  EXPECT_EQ(calls, 1u);
+}
+
 // The ten-digit offset after a header line's name.
 size_t offset_of(const std::string& cf, const std::string& name) {
   const size_t at = cf.find(name + ":");

@@ -66,15 +66,21 @@ std::string get_selected_text(ViewId view) {
 std::optional<StyledText> get_styled_text(ViewId view, Position start, Position end) {
   if (end < start || end > get_length(view)) return std::nullopt;
   const size_t n = end - start;
-  std::string pairs(2 * n + 2, '\0');
-  Sci_TextRangeFull range = range_record(start, end, pairs.data());
-  if (n > 0) sci(view, SCI_GETSTYLEDTEXTFULL, 0, reinterpret_cast<intptr_t>(&range));
   StyledText out;
-  out.text.reserve(n);
-  out.styles.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    out.text.push_back(pairs[2 * i]);
-    out.styles.push_back(static_cast<uint8_t>(pairs[2 * i + 1]));
+  out.text.resize(n);
+  out.styles.resize(n);
+  // Through a buffer of a fixed size: the editor's text and style pairs of a
+  // large range never stand whole beside the two results.
+  constexpr size_t kPiece = 1u << 20;
+  std::string pairs(2 * std::min(n, kPiece) + 2, '\0');
+  for (size_t at = 0; at < n; at += kPiece) {
+    const size_t count = std::min(kPiece, n - at);
+    Sci_TextRangeFull range = range_record(start + at, start + at + count, pairs.data());
+    sci(view, SCI_GETSTYLEDTEXTFULL, 0, reinterpret_cast<intptr_t>(&range));
+    for (size_t i = 0; i < count; ++i) {
+      out.text[at + i] = pairs[2 * i];
+      out.styles[at + i] = static_cast<uint8_t>(pairs[2 * i + 1]);
+    }
   }
   if (!is_valid_utf8(out.text)) return std::nullopt;
   return out;

@@ -100,6 +100,10 @@ intptr_t send_raw_message(ViewId view, uint32_t message, uintptr_t wparam, intpt
 }
 void colourise(ViewId view) { sci(view, SCI_COLOURISE, 0, -1); }
 
+void colourise_range(ViewId view, Position start, Position end) {
+  sci(view, SCI_COLOURISE, static_cast<uintptr_t>(start), static_cast<intptr_t>(end));
+}
+
 void set_keywords(ViewId view, int set, std::string_view words) {
   if (detail::has_nul(words)) return;
   const std::string copy(words);

@@ -49,6 +49,10 @@ void set_macro_recording(ViewId view, bool on);
 intptr_t send_editor_command(ViewId view, uint32_t message);
 intptr_t send_raw_message(ViewId view, uint32_t message, uintptr_t wparam, intptr_t lparam);
 void colourise(ViewId view);
+// Styles start..end (start at a line start), as the editor styles what it
+// paints: a long document colourised piece by piece, in order, gets the
+// styles of one colourise of the whole.
+void colourise_range(ViewId view, Position start, Position end);
 void set_keywords(ViewId view, int set, std::string_view words);
 void set_property(ViewId view, std::string_view key, std::string_view value);
 void marker_delete_all(ViewId view);

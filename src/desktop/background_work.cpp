@@ -1,5 +1,6 @@
 #include "src/desktop/background_work.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -23,22 +24,24 @@ constexpr auto kBoxPoll = std::chrono::milliseconds(20);
 }  // namespace
 
 bool wait_with_progress(AppState& state, const Text& text, const std::function<bool()>& finished,
-                        const std::function<int32_t()>& permille) {
+                        const std::function<int32_t()>& permille, bool steps) {
   const Clock::time_point quiet_end = Clock::now() + kQuietWait;
-  while (Clock::now() < quiet_end) {
-    if (finished()) return true;
-    std::this_thread::sleep_for(kQuietPoll);
-  }
   const bool spanish = state.settings.spanish;
   const std::string label = to_c_string(text.pick(spanish));
-  bool carry_on = true;
+  Clock::time_point next_box = quiet_end;
+  bool shown = false, carry_on = true;
   while (!finished()) {
-    carry_on = host::show_work_progress(label.c_str(), std::min<int32_t>(permille(), 1000),
-                                        spanish ? "Cancelar" : "Cancel");
-    if (!carry_on) break;
-    std::this_thread::sleep_for(kBoxPoll);
+    const Clock::time_point now = Clock::now();
+    if (now >= next_box) {
+      shown = true;
+      carry_on = host::show_work_progress(label.c_str(), std::min<int32_t>(permille(), 1000),
+                                          spanish ? "Cancelar" : "Cancel");
+      if (!carry_on) break;
+      next_box = Clock::now() + (steps ? kBoxPoll : std::chrono::milliseconds(0));
+    }
+    if (!steps) std::this_thread::sleep_for(shown ? kBoxPoll : kQuietPoll);
   }
-  host::end_work_progress();
+  if (shown) host::end_work_progress();
   return carry_on;
 }
 

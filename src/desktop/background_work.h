@@ -22,13 +22,17 @@ namespace pellucor {
 struct AppState;
 
 // Keeps the window alive until `finished()` is true (polled), showing `text`
-// and the bar at `permille()` (0 to 1000) once the wait is longer than a
-// moment. False when the person cancelled.
+// and the bar at `permille()` (0 to 1000; below 0 a bar that only shows it is
+// busy) once the wait is longer than a moment. With `steps`, `finished()`
+// itself does a short piece of window-thread work each time (and is called
+// without a pause between); else it only looks at a worker. False when the
+// person cancelled.
 bool wait_with_progress(AppState& state, const Text& text, const std::function<bool()>& finished,
-                        const std::function<int32_t()>& permille);
+                        const std::function<int32_t()>& permille, bool steps = false);
 
 // Runs `work` on a worker that reports its progress in permille through its
-// control (and stops early when its cancel flag is up): its result, a
+// control, if it can (the bar shows it is busy until then), and stops early
+// when its cancel flag is up: its result, a
 // failure when the worker could not start or threw, or nothing once the
 // person cancelled.
 template <class T>
@@ -46,7 +50,10 @@ std::optional<Result<T>> run_with_progress(AppState& state, const Text& text,
         result = worker.poll();
         return result.has_value();
       },
-      [&] { return static_cast<int32_t>(worker.progress()); });
+      [&] {
+        const uint64_t done = worker.progress();
+        return done == 0 ? -1 : static_cast<int32_t>(done);
+      });
   if (!finished) return std::nullopt;  // `worker` drops the thread here
   return result;
 }

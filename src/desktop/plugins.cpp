@@ -1,7 +1,10 @@
 #include "src/desktop/plugins.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -99,46 +102,109 @@ bool open_in_editor(const AppState& state, const std::string& path) {
   return false;
 }
 
-void export_to_file(AppState& state, std::string_view key, const std::string& document_text) {
+// The file to export to, asked before any of the work: none when the person
+// gives none, or (with a message) when it is an open document's file.
+std::optional<std::string> export_target(AppState& state, std::string_view key) {
   const bool es = state.settings.spanish;
   const Document& document = active_document(state);
   std::string proposed = document.name + "." + std::string(key);
   if (!document.path.empty()) proposed = (std::filesystem::path(folder_of_path(document.path)) / proposed).string();
   auto chosen = ask_open_path(kSaveOneFile, es ? "Exportar" : "Export", proposed, es);
-  if (!chosen) return;
-  const std::string target = resolved_target(*chosen);
-  if (open_in_editor(state, target)) return show_message("El destino está abierto en el editor.");
+  if (!chosen) return std::nullopt;
+  std::string target = resolved_target(*chosen);
+  if (open_in_editor(state, target)) {
+    show_message("El destino está abierto en el editor.");
+    return std::nullopt;
+  }
+  return target;
+}
+
+// Styles start..end of the view as its lexer sees them, a piece at a time
+// while the progress box keeps the window alive. False once cancelled.
+bool colourise_with_progress(AppState& state, ViewId view, Position end) {
+  constexpr Position kPiece = 1u << 20;
+  Position done = 0;
+  return wait_with_progress(
+      state, Text{"Coloreando el documento\u2026", "Colouring the document\u2026"},
+      [&] {
+        if (done >= end) return true;
+        Position next = position_from_line(view, line_from_position(view, std::min(end, done + kPiece)) + 1);
+        if (next <= done || next > end) next = end;
+        colourise_range(view, done, next);
+        done = next;
+        return done >= end;
+      },
+      [&] { return static_cast<int32_t>(end == 0 ? 1000 : done * 1000 / end); }, true);
+}
+
+// The styled text written to the target on a worker, made a piece at a time
+// as it is written; nothing of it stays after a Cancel or a failure.
+Status write_export(const StyledText& styled, const std::array<RunStyle, 256>& looks, bool rtf,
+                    const std::string& target, const WorkerControl& control) {
+  FileWriteScope writing;
   auto before = hash_file_sha256(target);
-  if (!before) return show_error_message(naming_file(target, before.error()), es);
+  if (!before) return naming_file(target, before.error());
   const ExpectedDisk expected = *before ? ExpectedDisk::matching(**before) : ExpectedDisk::absent();
-  if (Status written = write_file_atomically(target, document_text, expected); !written)
-    show_error_message(naming_file(target, written.error()), es);
+  const size_t total = styled.text.size();
+  Status written = write_file_atomically_from(
+      target,
+      [&](FileOut& out) -> Status {
+        const bool whole = stream_export_document(
+            styled.text, styled.styles, [&looks](uint8_t style) { return looks[style]; }, rtf,
+            [&](std::string_view piece, size_t done) {
+              control.progress->store(total == 0 ? 1000 : std::max<uint64_t>(1, done * 1000 / total));
+              return !control.cancelled() && out.append(piece);
+            });
+        if (out.failed()) return out.failure();
+        if (!whole) return failure("Exportación cancelada.", "Export cancelled.");
+        return {};
+      },
+      expected);
+  if (!written) return naming_file(target, written.error());
+  return {};
 }
 
 }  // namespace
 
 void export_styled_text(AppState& state, std::string_view key) {
   if (!active_tab(state)) return;
+  const bool es = state.settings.spanish;
   const ViewId view = pane_view(state.active_pane);
+  const bool to_file = key == "rtf" || key == "html";
+  if (!to_file && !key.starts_with("copy_")) return;
+  std::optional<std::string> target;
+  if (to_file && !(target = export_target(state, key))) return;
   auto [start, end] = get_selection_range(view);
   if (start >= end) {
     start = 0;
     end = get_length(view);
   }
-  colourise(view);
-  const auto styled = get_styled_text(view, start, end);
+  if (!colourise_with_progress(state, view, end)) return;
+  auto styled = get_styled_text(view, start, end);
   if (!styled) return show_message("Selección UTF-8 incompleta.");
-  const std::vector<StyleRun> runs = cut_style_runs(styled->text, styled->styles, [view](uint8_t style) {
-    const StyleAppearance look = style_appearance(view, style);
-    return RunStyle{look.foreground, look.background, look.flags};
-  });
-  if (key.starts_with("copy_")) {
+  std::array<RunStyle, 256> looks;
+  for (size_t style = 0; style < looks.size(); ++style) {
+    const StyleAppearance look = style_appearance(view, static_cast<uint8_t>(style));
+    looks[style] = RunStyle{look.foreground, look.background, look.flags};
+  }
+  if (!to_file) {
+    const std::vector<StyleRun> runs =
+        cut_style_runs(styled->text, styled->styles, [&looks](uint8_t style) { return looks[style]; });
     const std::string html = key != "copy_rtf" ? build_export_document(runs, false) : std::string();
     const std::string rtf = key != "copy_html" ? build_export_document(runs, true) : std::string();
     if (!copy_rich_text(styled->text, html, rtf, false)) show_message("No se pudo copiar al portapapeles.");
     return;
   }
-  if (key == "rtf" || key == "html") export_to_file(state, key, build_export_document(runs, key == "rtf"));
+  auto shared = std::make_shared<const StyledText>(std::move(*styled));
+  auto written = run_with_progress<Status>(
+      state, Text{"Exportando\u2026", "Exporting\u2026"},
+      [shared, looks, rtf = key == "rtf", path = *target](const WorkerControl& control) {
+        return write_export(*shared, looks, rtf, path, control);
+      });
+  shared.reset();
+  if (!written) return;  // cancelled: the worker removes what it began
+  const Status status = *written ? Status(**written) : Status(written->error());
+  if (!status) show_error_message(status.error(), es);
 }
 
 void run_builtin_plugin(AppState& state, std::string_view key) {
