@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 // Work that ends within this long never shows the box; until then the window
 // waits without painting, well below a pause a person notices.
-constexpr auto kQuietWait = std::chrono::milliseconds(200);
+constexpr auto kQuietWait = std::chrono::milliseconds(100);
 // How often the window thread looks at the worker while it waits.
 constexpr auto kQuietPoll = std::chrono::milliseconds(2);
 constexpr auto kBoxPoll = std::chrono::milliseconds(20);

@@ -44,6 +44,47 @@ std::string_view line_break_of(ViewId view) {
   }
 }
 
+// Where a piece of the text may end at or before `at`: not inside a UTF-8
+// character, nor between a CR and its LF.
+size_t piece_end(std::string_view text, size_t at) {
+  if (at >= text.size()) return text.size();
+  const size_t floor = at;
+  while (at > 0 && ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80 || text[at - 1] == '\r')) --at;
+  return at == 0 ? floor : at;
+}
+
+// Puts `result` in place of `range` as one undo step (with `removed_first`,
+// the range removed in a step of its own inside it), a few megabytes at a
+// time under the progress box, so that a large result does not hold the
+// window. False when the person cancelled: what was put is taken back.
+bool replace_in_pieces(AppState& state, ViewId view, Range range, std::string_view result, bool removed_first) {
+  constexpr size_t kPiece = 4u << 20;
+  const auto [start, end] = range;
+  size_t put = 0;
+  bool removed = false;
+  bool finished = false;
+  {
+    UndoGroup group(view);
+    finished = wait_with_progress(
+        state, Text{"Escribiendo el resultado\u2026", "Writing the result\u2026"},
+        [&] {
+          if (!removed) {
+            removed = true;
+            put = removed_first ? 0 : piece_end(result, kPiece);
+            replace_range(view, start, end, result.substr(0, put));
+          } else {
+            const size_t next = piece_end(result, put + kPiece);
+            replace_range(view, start + put, start + put, result.substr(put, next - put));
+            put = next;
+          }
+          return put >= result.size();
+        },
+        [&] { return static_cast<int32_t>(result.empty() ? 1000 : put * 1000 / result.size()); }, true);
+  }
+  if (!finished) send_editor_command(view, 2176 /* SCI_UNDO */);
+  return finished;
+}
+
 // A conversion of the selection of the active pane's view. It runs on a
 // worker, over a copy of the selection, while the progress box keeps every
 // input off the window; the result replaces the selection as one undo step,
@@ -72,15 +113,7 @@ void convert_selection(AppState& state, std::string_view key) {
       get_selection_range(view) != Range{start, end})
     return;
   const std::string& result = *outcome;
-  {
-    UndoGroup group(view);
-    if (key == "hex" || key == "unhex") {
-      replace_range(view, start, end, "");
-      replace_range(view, start, start, result);
-    } else {
-      replace_range(view, start, end, result);
-    }
-  }
+  if (!replace_in_pieces(state, view, Range{start, end}, result, key == "hex" || key == "unhex")) return;
   if (key.starts_with("b64")) set_sel(view, start, start);
   else set_sel(view, start, start + result.size());
 }

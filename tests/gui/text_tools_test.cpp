@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -27,6 +28,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -309,6 +312,76 @@ TEST_F(TextTools, ConversionsOfTheSelection) {
   set_text("AB", 0, 2);
   choose("PLUGIN_CMD_HEX");
   EXPECT_EQ(view_text(0), "4142");
+}
+
+// HEX -> ASCII of a 96 MB selection takes long enough to run on a worker
+// under the progress box: its text in the interface's language, the window
+// painting beneath it, and its Cancel leaving the text, the selection and the
+// undo history as they were. Left to run, the result is the text converted,
+// written in pieces so that the window never stops for half a second, and
+// undone in one step.
+TEST_F(TextTools, ALargeConversionShowsItsProgressAndCancelKeepsTheText) {
+  const std::string row = "41 42 43 44 45 46 47 0D 0A\r\n";
+  std::string hex, ascii;
+  while (hex.size() < (96u << 20)) hex += row, ascii += "ABCDEFG\r\n";
+  struct Seen {
+    std::string label, button;
+    bool painted = false;
+    std::chrono::steady_clock::duration longest_pause{};
+  };
+  // Watches for the box; presses its Cancel when asked to.
+  const auto run_watched = [&](bool cancel) {
+    Seen seen;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (!box || !seen.label.empty()) return;
+      seen.label = box->labelText().toStdString();
+      seen.painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
+      QPushButton* button = box->findChild<QPushButton*>();
+      ASSERT_NE(button, nullptr);
+      seen.button = button->text().toStdString();
+      if (cancel) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    // The longest the window went without serving its timers.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+      const Clock::time_point now = Clock::now();
+      seen.longest_pause = std::max(seen.longest_pause, now - last);
+      last = now;
+    });
+    watch.start();
+    beat.start();
+    choose("PLUGIN_CMD_UNHEX");
+    return seen;
+  };
+  for (bool spanish : {false, true}) {
+    state->settings.spanish = spanish;
+    set_text(hex, 0, static_cast<intptr_t>(hex.size()));
+    const Seen seen = run_watched(true);
+    EXPECT_EQ(seen.label, spanish ? "Convirtiendo la selección\u2026" : "Converting the selection\u2026");
+    EXPECT_EQ(seen.button, spanish ? "Cancelar" : "Cancel");
+    EXPECT_TRUE(seen.painted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(view_text(0) == hex);
+    EXPECT_EQ(sci(kGetAnchor), 0);
+    EXPECT_EQ(sci(kGetCurrentPos), static_cast<intptr_t>(hex.size()));
+    EXPECT_EQ(sci(kCanUndo), 0);
+  }
+  state->settings.spanish = false;
+  set_text(hex, 0, static_cast<intptr_t>(hex.size()));
+  const Seen done = run_watched(false);
+  EXPECT_FALSE(done.label.empty());
+  EXPECT_LT(done.longest_pause, std::chrono::milliseconds(500));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(view_text(0) == ascii);
+  EXPECT_EQ(sci(kGetCurrentPos), static_cast<intptr_t>(ascii.size()));
+  sci(2176 /* SCI_UNDO */);
+  EXPECT_TRUE(view_text(0) == hex);
 }
 
 TEST_F(TextTools, AFailingDecodeShowsItsMessageAndKeepsTheText) {
