@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 namespace pellucor {
 namespace {
@@ -121,13 +122,22 @@ bool html_document(const RunSource& runs, Output& output) {
       "<!doctype html><html><head><meta charset=\"utf-8\"><title>Pellucor</title></head><body>"
       "<!--StartFragment--><pre>";
   size_t done = 0;
+  // A document has few looks and many runs: each look's opening tag is made once.
+  std::unordered_map<uint64_t, std::string> openings;
   runs([&](std::string_view text, const RunStyle& run) {
     if (!output.ok()) return;
-    out += "<span style=\"color:#" + six_hex(run.fore) + ";background-color:#" + six_hex(run.back) + ";";
-    if (run.flags & 1) out += "font-weight:bold;";
-    if (run.flags & 2) out += "font-style:italic;";
-    if (run.flags & 4) out += "text-decoration:underline;";
-    out += "\">";
+    const uint64_t key = (uint64_t{run.fore} & 0xFFFFFF) | (uint64_t{run.back} & 0xFFFFFF) << 24 |
+                         uint64_t{run.flags} << 48;
+    auto [opening, added] = openings.try_emplace(key);
+    if (added) {
+      std::string& tag = opening->second;
+      tag = "<span style=\"color:#" + six_hex(run.fore) + ";background-color:#" + six_hex(run.back) + ";";
+      if (run.flags & 1) tag += "font-weight:bold;";
+      if (run.flags & 2) tag += "font-style:italic;";
+      if (run.flags & 4) tag += "text-decoration:underline;";
+      tag += "\">";
+    }
+    out += opening->second;
     for (char c : text) {
       switch (c) {
         case '"': out += "&quot;"; break;
