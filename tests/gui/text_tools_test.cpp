@@ -32,6 +32,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -148,6 +149,61 @@ std::string lines(int count, const std::string& each) {
   std::string out;
   for (int i = 0; i < count; ++i) out += each + (i + 1 < count ? "\n" : "");
   return out;
+}
+
+// What the progress box showed while `run` ran (its first look), whether the
+// window painted under it, and the longest the window went without serving
+// its timers; its Cancel pressed as soon as it shows, when asked.
+struct ProgressSeen {
+  std::string label, button;
+  bool painted = false;
+  std::chrono::steady_clock::duration longest_pause{};
+};
+ProgressSeen watch_progress(bool cancel, const std::function<void()>& run) {
+  ProgressSeen seen;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (!box || !seen.label.empty()) return;
+    seen.label = box->labelText().toStdString();
+    seen.painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
+    QPushButton* button = box->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    seen.button = button->text().toStdString();
+    if (cancel) QTest::mouseClick(button, Qt::LeftButton);
+  });
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  QTimer beat;
+  beat.setInterval(5);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    const Clock::time_point now = Clock::now();
+    seen.longest_pause = std::max(seen.longest_pause, now - last);
+    last = now;
+  });
+  watch.start();
+  beat.start();
+  run();
+  return seen;
+}
+
+// Answers the next file dialog with `text` in its name field, after calling
+// `shown` (if given) when it comes up.
+void answer_file_dialog(const QString& text, const QString& title, std::function<void()> shown = {}) {
+  auto* timer = new QTimer();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, text, title, shown] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!files || !files->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (shown) shown();
+    EXPECT_EQ(files->windowTitle(), title);
+    files->findChild<QLineEdit*>("fileNameEdit")->setText(text);
+    static_cast<QDialog*>(files)->accept();
+  });
+  timer->start();
 }
 
 TEST_F(TextTools, ColumnEditorNumbersTwelveLinesInOneUndoStep) {
@@ -273,20 +329,9 @@ TEST_F(TextTools, DigestDialogOfChosenFiles) {
   EXPECT_EQ(dialog(8)->windowTitle().toStdString(), "SHA1   \u00B7   Files");
   EXPECT_FALSE(control<QPlainTextEdit>(8, 1)->isEnabled());
   EXPECT_EQ(control<QCheckBox>(8, 2), nullptr);
-  const std::string file = (root / "a.txt").string(), missing = (root / "gone.txt").string();
-  auto* timer = new QTimer();
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, file, missing] {
-    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!files || !files->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    EXPECT_EQ(files->windowTitle(), "Select Files");
-    files->findChild<QLineEdit*>("fileNameEdit")->setText(QString("\"%1\" \"%2\"").arg(QString::fromStdString(file),
-                                                                                     QString::fromStdString(file)));
-    static_cast<QDialog*>(files)->accept();
-  });
-  timer->start();
+  const std::string file = (root / "a.txt").string();
+  answer_file_dialog(QString("\"%1\" \"%2\"").arg(QString::fromStdString(file), QString::fromStdString(file)),
+                     "Select Files");
   click(control<QPushButton>(8, 12));
   EXPECT_EQ(control<QPlainTextEdit>(8, 3)->toPlainText().toStdString(),
             "a9993e364706816aba3e25717850c26c9cd0d89d  " + file);
@@ -324,45 +369,10 @@ TEST_F(TextTools, ALargeConversionShowsItsProgressAndCancelKeepsTheText) {
   const std::string row = "41 42 43 44 45 46 47 0D 0A\r\n";
   std::string hex, ascii;
   while (hex.size() < (96u << 20)) hex += row, ascii += "ABCDEFG\r\n";
-  struct Seen {
-    std::string label, button;
-    bool painted = false;
-    std::chrono::steady_clock::duration longest_pause{};
-  };
-  // Watches for the box; presses its Cancel when asked to.
-  const auto run_watched = [&](bool cancel) {
-    Seen seen;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (!box || !seen.label.empty()) return;
-      seen.label = box->labelText().toStdString();
-      seen.painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
-      QPushButton* button = box->findChild<QPushButton*>();
-      ASSERT_NE(button, nullptr);
-      seen.button = button->text().toStdString();
-      if (cancel) QTest::mouseClick(button, Qt::LeftButton);
-    });
-    // The longest the window went without serving its timers.
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    QTimer beat;
-    beat.setInterval(5);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-      const Clock::time_point now = Clock::now();
-      seen.longest_pause = std::max(seen.longest_pause, now - last);
-      last = now;
-    });
-    watch.start();
-    beat.start();
-    choose("PLUGIN_CMD_UNHEX");
-    return seen;
-  };
   for (bool spanish : {false, true}) {
     state->settings.spanish = spanish;
     set_text(hex, 0, static_cast<intptr_t>(hex.size()));
-    const Seen seen = run_watched(true);
+    const ProgressSeen seen = watch_progress(true, [&] { choose("PLUGIN_CMD_UNHEX"); });
     EXPECT_EQ(seen.label, spanish ? "Convirtiendo la selección\u2026" : "Converting the selection\u2026");
     EXPECT_EQ(seen.button, spanish ? "Cancelar" : "Cancel");
     EXPECT_TRUE(seen.painted);
@@ -374,7 +384,7 @@ TEST_F(TextTools, ALargeConversionShowsItsProgressAndCancelKeepsTheText) {
   }
   state->settings.spanish = false;
   set_text(hex, 0, static_cast<intptr_t>(hex.size()));
-  const Seen done = run_watched(false);
+  const ProgressSeen done = watch_progress(false, [&] { choose("PLUGIN_CMD_UNHEX"); });
   EXPECT_FALSE(done.label.empty());
   EXPECT_LT(done.longest_pause, std::chrono::milliseconds(500));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -382,6 +392,62 @@ TEST_F(TextTools, ALargeConversionShowsItsProgressAndCancelKeepsTheText) {
   EXPECT_EQ(sci(kGetCurrentPos), static_cast<intptr_t>(ascii.size()));
   sci(2176 /* SCI_UNDO */);
   EXPECT_TRUE(view_text(0) == hex);
+}
+
+// Choose Files with a 3 GB file (sparse: its bytes cost no disk) reads it on
+// a worker under the progress box, in Spanish here; its Cancel leaves the
+// dialog's fields as they were.
+TEST_F(TextTools, DigestsOfLargeFilesShowTheirProgressAndCancelChangesNothing) {
+  state->settings.spanish = true;
+  const fs::path large = root / "large.bin";
+  { std::ofstream(large, std::ios::binary).put('x'); }
+  fs::resize_file(large, 3ull << 30);
+  set_text("");
+  choose("IDM_TOOL_SHA256_GENERATEFROMFILE");
+  ASSERT_NE(dialog(8), nullptr);
+  answer_file_dialog(QString::fromStdString(large.string()), "Seleccionar archivos");
+  const ProgressSeen seen = watch_progress(true, [&] { click(control<QPushButton>(8, 12)); });
+  EXPECT_EQ(seen.label, "Calculando los resúmenes de los archivos\u2026");
+  EXPECT_EQ(seen.button, "Cancelar");
+  EXPECT_TRUE(seen.painted);
+  EXPECT_LT(seen.longest_pause, std::chrono::milliseconds(500));
+  EXPECT_NE(dialog(8), nullptr);
+  EXPECT_EQ(control<QPlainTextEdit>(8, 1)->toPlainText().toStdString(), "");
+  EXPECT_EQ(control<QPlainTextEdit>(8, 3)->toPlainText().toStdString(), "");
+}
+
+// Export to HTML asks for the file first; colouring a large C file then runs
+// under the progress box, whose Cancel leaves no file and the text as it was.
+// A small file is written whole.
+TEST_F(TextTools, ExportingALargeFileAsksForTheTargetFirstAndCancelLeavesNoFile) {
+  const fs::path source = root / "big.c", target = root / "big.html";
+  {
+    std::ofstream out(source, std::ios::binary);
+    for (int i = 0; i < 400000; ++i) out << "static int value_" << i << " = compute(\"t<" << i << ">\", 0x1f); // note\n";
+  }
+  ASSERT_TRUE(open_paths(*state, source.string()));
+  const std::string before = view_text(0);
+  // When the file dialog comes up, only what the window painted is coloured.
+  intptr_t styled_when_asked = -1;
+  answer_file_dialog(QString::fromStdString(target.string()), "Export",
+                     [&] { styled_when_asked = sci(2028 /* SCI_GETENDSTYLED */); });
+  const ProgressSeen seen = watch_progress(true, [&] { choose("PLUGIN_CMD_HTML"); });
+  EXPECT_GE(styled_when_asked, 0);
+  EXPECT_LT(styled_when_asked, 1 << 20);
+  EXPECT_EQ(seen.label, "Colouring the document\u2026");
+  EXPECT_EQ(seen.button, "Cancel");
+  EXPECT_LT(seen.longest_pause, std::chrono::milliseconds(500));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(view_text(0) == before);
+  // The whole run writes the file; the first span is the first word.
+  answer_file_dialog(QString::fromStdString(target.string()), "Export");
+  const ProgressSeen whole = watch_progress(false, [&] { choose("PLUGIN_CMD_HTML"); });
+  EXPECT_LT(whole.longest_pause, std::chrono::milliseconds(500));
+  const std::string html = read_file(target);
+  EXPECT_TRUE(html.starts_with("<!doctype html>")) << html.substr(0, 200);
+  EXPECT_TRUE(html.ends_with("</pre><!--EndFragment--></body></html>"));
+  EXPECT_NE(html.find("\">static</span>"), std::string::npos);
 }
 
 TEST_F(TextTools, AFailingDecodeShowsItsMessageAndKeepsTheText) {
@@ -420,20 +486,7 @@ TEST_F(TextTools, CopyAllFormatsPutsTheHtmlWithAndWithoutItsHeader) {
 TEST_F(TextTools, ExportToRtfWritesTheChosenFileButNeverAnOpenDocument) {
   set_text("x{y}");
   const fs::path target = root / "out.rtf";
-  auto answer = [](const fs::path& path) {
-    auto* timer = new QTimer();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, path] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
-      EXPECT_EQ(dialog->windowTitle(), "Export");
-      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path.string()));
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    timer->start();
-  };
+  auto answer = [](const fs::path& path) { answer_file_dialog(QString::fromStdString(path.string()), "Export"); };
   answer(target);
   choose("PLUGIN_CMD_RTF");
   const std::string rtf = read_file(target);
