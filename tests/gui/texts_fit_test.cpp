@@ -6,6 +6,7 @@
 // character of its own.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 
 #include <functional>
@@ -78,6 +79,34 @@ TEST_F(TextsFit, EveryDialogAndPanelShowsItsWholeTextsInBothLanguagesAtTheDefaul
   for_every_surface([](QWidget* shown, const std::string& where) {
     EXPECT_EQ(testing_support::cut_texts(shown), std::vector<std::string>{}) << where;
   });
+}
+
+// The project panel's path dialog, opened from a file entry's row menu,
+// speaks the interface's language: its title and both buttons.
+TEST_F(TextsFit, ThePathDialogOfAFileEntrySpeaksTheInterfacesLanguage) {
+  struct Case {
+    bool spanish;
+    std::string title, ok, cancel;
+  };
+  const Case cases[] = {{true, "Cambiar la ruta completa del archivo", "Aceptar", "Cancelar"},
+                        {false, "Change file full path name", "OK", "Cancel"}};
+  for (const testing_support::Surface& surface : testing_support::every_surface()) {
+    if (surface.name != "Change file full path name") continue;
+    for (const Case& c : cases) {
+      state_cell_access()->state->settings.spanish = c.spanish;
+      ASSERT_TRUE(surface.open()) << c.title;
+      QWidget* dialog = surface.widget();
+      EXPECT_EQ(dialog->windowTitle().toStdString(), c.title);
+      auto* ok = testing_support::control_of<QAbstractButton>(31, 1);
+      auto* cancel = testing_support::control_of<QAbstractButton>(31, 2);
+      ASSERT_TRUE(ok && cancel);
+      EXPECT_EQ(ok->text().remove('&').toStdString(), c.ok);
+      EXPECT_EQ(cancel->text().remove('&').toStdString(), c.cancel);
+      surface.close();
+    }
+    return;
+  }
+  FAIL() << "no path dialog among the surfaces";
 }
 
 }  // namespace

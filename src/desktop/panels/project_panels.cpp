@@ -239,10 +239,11 @@ std::optional<std::string> add_folder_files(AppState& state, size_t panel, const
 void open_path_dialog(AppState& state, size_t panel, const ItemIndexPath& target, const Item& item) {
   state.pending_path_change = PendingProjectItem{panel, target};
   const std::string text = item.file ? display_path(item.file->string()) : item.name;
-  open_dialog(kPathDialogKind, "Change file full path name", 525, 73);
+  open_dialog(kPathDialogKind, pick(state, "Cambiar la ruta completa del archivo", "Change file full path name"), 525,
+              73);
   add_control(kPathDialogKind, kEdit, kPathEdit, {11, 11, 504, 20}, text, 0);
-  add_control(kPathDialogKind, kDefaultButton, 1, {186, 41, 75, 23}, "OK", 0);
-  add_control(kPathDialogKind, kButton, 2, {266, 41, 75, 23}, "Cancel", 0);
+  add_control(kPathDialogKind, kDefaultButton, 1, {186, 41, 75, 23}, pick(state, "Aceptar", "OK"), 0);
+  add_control(kPathDialogKind, kButton, 2, {266, 41, 75, 23}, pick(state, "Cancelar", "Cancel"), 0);
   host::show_dialog(kPathDialogKind, kPathEdit, true);
 }
 

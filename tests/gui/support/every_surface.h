@@ -23,8 +23,11 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -38,11 +41,14 @@
 #include <thread>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
+#include "host/panels/tab_preview.h"
 #include "host/view_bridge.h"
 #include "src/commands.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/documents.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
@@ -165,6 +171,64 @@ inline Surface panel(std::string name, const char* cmd) {
   s.widget = [] { return main_window(); };
   s.close = [cmd] { command(cmd); };
   return s;
+}
+
+// Project panel 1 holding a workspace of the surfaces' own, with one
+// project and one file entry in it, opened as a file named on the command
+// line is once Preferences name its extension as the workspaces' own; false
+// when the panel does not show its rows.
+inline bool give_project_with_file() {
+  AppState& s = app();
+  const std::string workspace = scratch_folder() + "/surfaces.xml";
+  if (!s.settings.projects[0].origin || s.settings.projects[0].origin->string() != workspace) {
+    std::ofstream(workspace) << "<ZavuzevPlus><Project name=\"P\"><File name=\"" << scratch_folder()
+                             << "/a.txt\"/></Project></ZavuzevPlus>\n";
+    const std::string extension = s.settings.workspace_ext;
+    s.settings.workspace_ext = "xml";
+    (void)open_paths(s, workspace);
+    s.settings.workspace_ext = extension;
+    settle();
+  } else if (s.left_panel_mode.kind != PanelModeKind::Project || s.left_panel_mode.project != 0 ||
+             host::host_state().zones[0].title.isEmpty()) {
+    command("IDM_VIEW_PROJECT_PANEL_1");
+  }
+  return host::host_state().main->frame()->zone_list(0) != nullptr;
+}
+
+// The row of the left list whose text is `text`, or -1.
+inline int left_row(const QString& text) {
+  QListWidget* list = host::host_state().main->frame()->zone_list(0);
+  for (int i = 0; list && i < list->count(); ++i)
+    if (list->item(i)->text() == text) return i;
+  return -1;
+}
+
+// A right click on row `row` of the left list, and once its menu shows, the
+// item with one of the texts `items` chosen from it.
+inline void choose_from_left_row_menu(int row, const QStringList& items) {
+  QListWidget* list = host::host_state().main->frame()->zone_list(0);
+  if (!list || row < 0 || row >= list->count()) return;
+  const QPoint point = list->visualItemRect(list->item(row)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+  settle();
+  QTimer::singleShot(50, [items] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    QAction* chosen = nullptr;
+    for (QAction* action : popup->actions())
+      if (!action->isSeparator() && items.contains(action->text())) chosen = action;
+    popup->hide();
+    if (chosen) chosen->trigger();
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, point, list->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(list->viewport(), &click);
+  settle();
+}
+
+// The middle of tab `tab` of pane 0's bar, in the frame.
+inline QPoint tab_centre(size_t tab) {
+  const Rect r = host::host_state().main->frame()->layout().tab_bars[0].tabs[tab];
+  return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 }  // namespace surfaces
@@ -461,6 +525,50 @@ inline std::vector<Surface> every_surface() {
     };
     out.push_back(switcher);
   }
+  {
+    // With the tab preview on, the pointer over a tab that is not the
+    // active one shows that document under the tab; moved away, it goes.
+    Surface preview;
+    preview.name = "Tab preview";
+    preview.open = [] {
+      app().settings.tab_peek = true;
+      if (app().panes[0].tabs.size() < 2) command("IDM_FILE_NEW");
+      const size_t other = app().panes[0].active == 0 ? 1 : 0;
+      QTest::mouseMove(host::host_state().main->frame(), tab_centre(other));
+      settle();
+      QWidget* popup = host::tab_preview_window();
+      return popup && popup->isVisible();
+    };
+    preview.widget = [] { return host::tab_preview_window(); };
+    preview.close = [] {
+      // Down to the status bar, where no dialog opened later stands under
+      // the pointer to show a hovered button.
+      QWidget* frame = host::host_state().main->frame();
+      QTest::mouseMove(frame, QPoint(4, frame->height() - 4));
+      settle();
+      app().settings.tab_peek = false;
+    };
+    out.push_back(preview);
+  }
+  // A file entry's "Modify File Path" in project panel 1's row menu.
+  out.push_back(dialog(
+      "Change file full path name", 31,
+      [] {
+        if (!give_project_with_file()) return;
+        if (left_row("a.txt") < 0) {
+          QListWidget* list = host::host_state().main->frame()->zone_list(0);
+          const int project = left_row("P");
+          if (project < 0) return;
+          const QPoint point = list->visualItemRect(list->item(project)).center();
+          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+          settle();
+        }
+        choose_from_left_row_menu(left_row("a.txt"), {"Modificar la ruta", "Modify File Path"});
+      },
+      [] {
+        escape(31);
+        command("IDM_VIEW_PROJECT_PANEL_1");
+      }));
   return out;
 }
 
