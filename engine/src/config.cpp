@@ -299,6 +299,15 @@ void configure_results_view(ViewId view, const ViewConfig& document_config, bool
   for (uint32_t i = 0; i < styles.size(); ++i) set_style_colours(view, i + 1, styles[i].fore, styles[i].back, styles[i].bits);
   sci(view, SCI_STYLESETEOLFILLED, 1, 1);
   sci(view, SCI_STYLESETEOLFILLED, 2, 1);
+  // The dark current-line colour is the dark header's own text colour: drawn
+  // in its place it would hide the header the caret stands on (where the
+  // results open). It is laid translucent under the text instead, so every
+  // line keeps its own background, darkened.
+  if (c.dark) {
+    constexpr uint32_t kCaretLineAlpha = 0x60;
+    sci(view, SCI_SETCARETLINELAYER, SC_LAYER_UNDER_TEXT);
+    sci(view, SCI_SETELEMENTCOLOUR, SC_ELEMENT_CARET_LINE_BACK, colour(0x101010) | (kCaretLineAlpha << 24));
+  }
 }
 
 void set_style_font(ViewId view, uint32_t style, std::string_view font, uint32_t size) {

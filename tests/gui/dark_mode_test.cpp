@@ -239,6 +239,70 @@ TEST_F(DarkMode, TheFrameAndEveryDialogGoDarkAndComeBackLight) {
   }
 }
 
+intptr_t sci(uint32_t view, uint32_t message, uintptr_t w = 0, intptr_t l = 0) {
+  return host::send_view_message(view, message, w, l);
+}
+
+// The results view (view 4) after a Find All in the document, in dark mode:
+// the file line, the hit lines and their found words stand on the dark
+// background, the header band keeps its own light green with dark text, and
+// every line's text stands out from what is behind it, the line with the
+// caret as well.
+TEST_F(DarkMode, TheSearchResultsViewShowsEachLineReadablyOnTheDarkColours) {
+  choose_mode(true);
+  ASSERT_TRUE(host::dark_mode());
+  host::send_view_message(state->active_pane, 2181 /* SCI_SETTEXT */, 0,
+                          reinterpret_cast<intptr_t>("alpha beta\nalpha\n"));
+  event(6, 0, 0, nullptr);
+  command("IDM_SEARCH_FIND");
+  click(1, 100);
+  auto* what = control_of<QComboBox>(1, 1);
+  ASSERT_NE(what, nullptr);
+  what->setEditText("alpha");
+  click(1, 15);  // Find All
+  escape(1);
+  QWidget* view = host::view_widget(4);
+  ASSERT_TRUE(view && view->isVisible());
+  ASSERT_GE(sci(4, 2154 /* SCI_GETLINECOUNT */), 4);
+  // The caret on the header line, as the results come; then on a hit line.
+  for (const intptr_t caret_line : {0, 2}) {
+    sci(4, 2024 /* SCI_GOTOLINE */, static_cast<uintptr_t>(caret_line));
+    settle();
+    const QImage shot = view->grab().toImage();
+    const int height = static_cast<int>(sci(4, 2279 /* SCI_TEXTHEIGHT */, 0));
+    for (intptr_t line = 0; line < 4; ++line) {
+      const int y = static_cast<int>(sci(4, 2165 /* SCI_POINTYFROMPOSITION */, 0, sci(4, 2167, static_cast<uintptr_t>(line))));
+      // Right of the fold margin, over the line's text.
+      const QRect band(24, y, 300, height);
+      const QColor back = dominant(shot, band);
+      int contrast = 0;
+      for (int py = band.top(); py <= band.bottom(); ++py)
+        for (int px = band.left(); px <= band.right(); ++px)
+          contrast = std::max(contrast, std::abs(QColor(shot.pixel(px, py)).lightness() - back.lightness()));
+      const std::string where = "line " + std::to_string(line) + ", caret on line " + std::to_string(caret_line);
+      EXPECT_GE(contrast, 80) << where << ": text hardly shows on " << back.name().toStdString();
+      if (line == 0 && caret_line != 0)
+        EXPECT_EQ(back.name().toStdString(), "#8faf9f") << where << ": the header band";
+      else if (line != 0)
+        EXPECT_TRUE(looks_dark(back)) << where << ": light " << back.name().toStdString();
+    }
+    // The found word of the first hit line, in its own colour on the dark background.
+    const intptr_t hit = sci(4, 2167 /* SCI_POSITIONFROMLINE */, 2);
+    std::string text(static_cast<size_t>(sci(4, 2350 /* SCI_LINELENGTH */, 2)) + 1, '\0');
+    sci(4, 2153 /* SCI_GETLINE */, 2, reinterpret_cast<intptr_t>(text.data()));
+    const size_t word = text.find("alpha");
+    ASSERT_NE(word, std::string::npos) << text;
+    const intptr_t at = hit + static_cast<intptr_t>(word);
+    EXPECT_EQ(sci(4, 2010 /* SCI_GETSTYLEAT */, static_cast<uintptr_t>(at)), 4);
+    EXPECT_EQ(sci(4, 2482 /* SCI_STYLEGETBACK */, 4), 0x3F3F3F);
+    EXPECT_EQ(sci(4, 2481 /* SCI_STYLEGETFORE */, 4), 0x8CE0CC);  // 0xCCE08C as red, green, blue
+  }
+  if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS"))
+    view->grab().save(QString("%1/results-view-dark.png").arg(folder));
+  host::set_zone_content(1, "", "", -1);
+  settle();
+}
+
 // "Según el sistema" asks the desktop, whose palette stays light while the
 // dark palette of the window is in force: dark mode goes off.
 TEST_F(DarkMode, FollowingTheSystemReadsTheDesktopsPaletteNotTheWindowsOwn) {
