@@ -442,6 +442,30 @@ Status count_matches_in_range(const SearchMatcher& matcher, std::string_view tex
   });
 }
 
+Status count_all_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter) {
+  static const ParallelFindPlan plan;
+  return count_all_matches(matcher, text, counter, plan);
+}
+
+Status count_all_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter,
+                         const ParallelFindPlan& plan) {
+  const bool regex = matcher.mode == SearchMode::Regex;
+  const Pcre2Pattern* pattern = regex ? matcher.pcre2.get() : matcher.literal.get();
+  if (pattern && !text.empty() && text.size() >= plan.min_size && range_ok(text, 0, text.size()) &&
+      parallel_find_ready(*pattern, false)) {
+    // An expression goes to PCRE2 on valid UTF-8 only: the text is checked
+    // while it is counted, and the rest is left to the count on one thread.
+    const ParallelCount counted = parallel_count(*pattern, text, regex, plan);
+    if (counted.valid && counted.rc == 0) {
+      size_t at = 0, at_end = 0;
+      if (regex && matcher.required && pcre2_find(*matcher.required, text, 0, at, at_end) == 0) return {};
+      counter += counted.count;
+      return {};
+    }
+  }
+  return count_matches_in_range(matcher, text, 0, text.size(), counter);
+}
+
 Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                              uint64_t& counter, MatchView& view, bool bookmark,
                              std::optional<size_t>& last_bookmarked_line) {

@@ -141,6 +141,12 @@ Status mark_all_matches(const SearchMatcher& matcher, std::string_view text, Mat
 Status highlight_find_matches(const SearchMatcher& matcher, std::string_view text, MatchView& view);
 Status count_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                               uint64_t& counter);
+// count_matches_in_range over the whole text, the same count, shared out
+// between threads when the text is large and the search allows it (`plan`
+// tells how).
+Status count_all_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter);
+Status count_all_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter,
+                         const ParallelFindPlan& plan);
 Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                              uint64_t& counter, MatchView& view, bool bookmark,
                              std::optional<size_t>& last_bookmarked_line);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace pellucor {
@@ -46,5 +47,24 @@ bool parallel_find_ready(const Pcre2Pattern& pattern, bool text_known_valid);
 // (utf8_is_valid's answer).
 ParallelFound parallel_find(const Pcre2Pattern& pattern, std::string_view text, size_t from, bool check_utf8,
                             const ParallelFindPlan& plan = {});
+
+struct ParallelCount {
+  // 0 counted, negative: PCRE2 failed in a part (the caller counts on one
+  // thread as before).
+  int rc = 0;
+  uint64_t count = 0;
+  bool valid = true;  // with check_utf8: the whole text is valid UTF-8; when false the count means nothing
+};
+
+// How many matches the enumeration of the whole text visits: from the start,
+// each search from where the last match ended (one character further after
+// an empty match, CR LF being one character), an empty match right at the end
+// of the last counted one not counted, and nothing after an empty match that
+// is not at a character start. Each part counts from its own start; a part
+// whose real enumeration enters it elsewhere (the match before ran over the
+// cut, or ended right at it) is counted again from there until it meets a
+// match the part's own count saw, after which the two agree.
+ParallelCount parallel_count(const Pcre2Pattern& pattern, std::string_view text, bool check_utf8,
+                             const ParallelFindPlan& plan = {});
 
 }  // namespace pellucor

@@ -20,6 +20,14 @@ std::string outcome(const MatchResult& r) {
   return std::to_string((*r)->start) + "-" + std::to_string((*r)->end);
 }
 
+// A whole-text count's outcome: the number, or the error's text.
+std::string counted(const Status& s, uint64_t count) {
+  return s ? std::to_string(count) : "error: " + s.text().es;
+}
+
+// The count in parts is the count on one thread, for every plan.
+void expect_same_count(const SearchMatcher& matcher, const std::string& text, const char* query);
+
 // Plans that cut small texts into many parts and blocks, on one thread and
 // on several, so that every position of a text is a cut for some plan.
 const ParallelFindPlan kPlans[] = {
@@ -62,7 +70,8 @@ void expect_same_in_parts(const char* query, uint32_t flags, bool pcre2) {
   // The parts are really searched apart (the search has JIT code here).
   if (const auto& used = search_mode(flags) == SearchMode::Regex ? matcher->pcre2 : matcher->literal)
     ASSERT_TRUE(parallel_find_ready(*used, false)) << query;
-  for (const std::string& text : texts())
+  for (const std::string& text : texts()) {
+    expect_same_count(*matcher, text, query);
     for (size_t pos = 0; pos <= text.size(); ++pos) {
       if (!is_char_start(text, pos)) continue;
       for (const bool wrap : {false, true}) {
@@ -73,6 +82,17 @@ void expect_same_in_parts(const char* query, uint32_t flags, bool pcre2) {
               << " in " << text;
       }
     }
+  }
+}
+
+void expect_same_count(const SearchMatcher& matcher, const std::string& text, const char* query) {
+  uint64_t one = 0;
+  const std::string expected = counted(count_matches_in_range(matcher, text, 0, text.size(), one), one);
+  for (const ParallelFindPlan& plan : kPlans) {
+    uint64_t parts = 0;
+    EXPECT_EQ(counted(count_all_matches(matcher, text, parts, plan), parts), expected)
+        << query << " part " << plan.part << " block " << plan.block << " in " << text;
+  }
 }
 
 TEST(ParallelFind, LiteralModesGiveTheSameInParts) {
@@ -116,6 +136,32 @@ TEST(ParallelFind, CheckInPartsIsTheWholeTextsCheck) {
       for (const size_t from : {size_t{0}, floor_char_boundary(text, text.size() / 2), text.size()})
         EXPECT_EQ(parallel_find(*matcher->pcre2, text, from, true, plan).valid, is_valid_utf8(text))
             << text << " part " << plan.part << " from " << from;
+}
+
+// Counts whose parts see other matches than the whole text's enumeration:
+// a match over the cut (the part's own count never meets the real one again,
+// past the matches it keeps), a match ending on the cut followed by an empty
+// one there, and empty matches all through.
+TEST(ParallelCount, PartsEnteredOtherwiseCountAsTheWholeText) {
+  const struct {
+    const char* query;
+    uint32_t flags;
+    std::string text;
+    ParallelFindPlan plan;
+  } cases[] = {
+      {"aa", search_flags(SearchMode::Normal, true, false, false), std::string(1000, 'a'), {0, 301, 64, 3}},
+      {"aa", search_flags(SearchMode::Regex, true, false, false), std::string(1001, 'a'), {0, 301, 7, 2}},
+      {"a*", search_flags(SearchMode::Regex, true, false, false), "aaaa\r\nbaa" + std::string(50, 'a'), {0, 4, 3, 2}},
+      {"\\b|x", search_flags(SearchMode::Regex, true, false, false), "va va\r\nvaso xx", {0, 2, 1, 3}},
+  };
+  for (const auto& c : cases) {
+    auto matcher = compile_search_query(c.query, c.flags);
+    ASSERT_TRUE(matcher) << c.query;
+    uint64_t one = 0, parts = 0;
+    ASSERT_TRUE(count_matches_in_range(*matcher, c.text, 0, c.text.size(), one));
+    ASSERT_TRUE(count_all_matches(*matcher, c.text, parts, c.plan));
+    EXPECT_EQ(parts, one) << c.query;
+  }
 }
 
 // A text above the default size: parts of the default size, a match and a

@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -30,6 +35,31 @@ bool read_file(const std::string& path, std::string& out) {
     return false;
   }
   out = std::move(*bytes);
+  return true;
+}
+
+FileBytes::~FileBytes() {
+  if (map_) ::munmap(map_, size_);
+}
+
+bool FileBytes::open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+      map_ = map;
+      size_ = static_cast<size_t>(st.st_size);
+      text_ = std::string_view(static_cast<const char*>(map), size_);
+      ::close(fd);
+      return true;
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  // An empty file, a device or a pipe, or a file that cannot be mapped: the
+  // core's reader reads it, or says why it cannot.
+  if (!read_file(path, read_)) return false;
+  text_ = read_;
   return true;
 }
 

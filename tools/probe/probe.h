@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pellucor::probe {
@@ -21,6 +22,26 @@ struct Registrar {
 
 // Reads a whole file; on failure prints a message and returns false.
 bool read_file(const std::string& path, std::string& out);
+
+// A whole file's bytes: a regular file mapped read-only (no copy, the pages
+// come from the page cache as they are read), anything else read through
+// read_file.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes();
+  // On failure prints a message and returns false.
+  bool open(const std::string& path);
+  std::string_view text() const { return text_; }
+
+ private:
+  void* map_ = nullptr;
+  size_t size_ = 0;
+  std::string read_;
+  std::string_view text_;
+};
 
 }  // namespace pellucor::probe
 

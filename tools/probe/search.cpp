@@ -80,6 +80,27 @@ PELLUCOR_PROBE(search, "search <flags> <pattern> <file>: print every match as \"
   return s ? 0 : fail(s.text());
 }
 
+PELLUCOR_PROBE(count, "count <flags> <pattern> <file>: print how many matches search would list") {
+  if (args.size() != 3) {
+    std::cerr << "usage: pellucor-probe count <flags> <pattern> <file>\n";
+    return 1;
+  }
+  auto flags = parse_flags(args[0]);
+  if (!flags) {
+    std::cerr << "pellucor-probe: bad flags " << args[0] << "\n";
+    return 1;
+  }
+  auto matcher = compile_search_query(args[1], *flags);
+  if (!matcher) return fail(matcher.text());
+  probe::FileBytes file;
+  if (!file.open(args[2])) return 1;
+  uint64_t count = 0;
+  Status s = count_all_matches(*matcher, file.text(), count);
+  if (!s) return fail(s.text());
+  std::cout << count << "\n";
+  return 0;
+}
+
 static int probe_search_from(const pellucor::probe::Args& args);
 static pellucor::probe::Registrar register_search_from("search-from", "search-from <flags> <pattern> <position> <f|b> <wrap 0|1> <file>: the match find next/previous selects", &probe_search_from);
 static int probe_search_from(const pellucor::probe::Args& args) {
