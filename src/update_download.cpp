@@ -1,12 +1,14 @@
 #include "src/update_download.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
+#include <optional>
+#include <type_traits>
 
 #include "src/file_io.h"
 
@@ -18,7 +20,50 @@ constexpr const char* kCancelled = "Descarga cancelada.";
 constexpr const char* kNotLocalFile = "Se esperaba un archivo local normal.";
 constexpr size_t kChunk = 32768;
 
+// libcurl, loaded the first time a download runs: a program that never
+// downloads does not load it, nor the two dozen libraries it brings (TLS,
+// Kerberos, LDAP, IDN...), at every start.
+struct Curl {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+};
+
+// The library set up once (curl_global_init), or null when it cannot be
+// loaded.
+const Curl* curl_library() {
+  static const std::optional<Curl> library = []() -> std::optional<Curl> {
+    void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return std::nullopt;
+    Curl c;
+    bool found = true;
+    const auto take = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
+      found = found && fn;
+    };
+    take(c.global_init, "curl_global_init");
+    take(c.easy_init, "curl_easy_init");
+    take(c.easy_cleanup, "curl_easy_cleanup");
+    take(c.easy_strerror, "curl_easy_strerror");
+    take(c.easy_setopt, "curl_easy_setopt");
+    take(c.easy_perform, "curl_easy_perform");
+    take(c.easy_getinfo, "curl_easy_getinfo");
+    if (!found) {
+      ::dlclose(handle);
+      return std::nullopt;
+    }
+    c.global_init(CURL_GLOBAL_DEFAULT);
+    return c;
+  }();
+  return library ? &*library : nullptr;
+}
+
 struct Transfer {
+  const Curl* lib = nullptr;
   CURL* curl = nullptr;
   const ByteSink* sink = nullptr;
   const std::atomic<bool>* cancel = nullptr;
@@ -30,7 +75,7 @@ bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   long status = 0;
-  curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+  t->lib->easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) {
     t->failure = failure_es("Respuesta HTTP inesperada.");
     return CURL_WRITEFUNC_ERROR;
@@ -56,42 +101,44 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 Status fetch_over_https(const UpdateState& state, const std::string& address, bool catalogue,
                         const UpdateTransport& transport, const ByteSink& sink, const std::atomic<bool>* cancel) {
-  static std::once_flag init;
-  std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) return failure_es(curl_easy_strerror(CURLE_FAILED_INIT));
+  const Curl* lib = curl_library();
+  if (!lib)
+    return Failure{bilingual("No se pudo cargar libcurl, que las descargas necesitan.",
+                             "Cannot load libcurl, which downloads need.")};
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easy_init(), lib->easy_cleanup);
+  if (!curl) return failure_es(lib->easy_strerror(CURLE_FAILED_INIT));
   CURL* c = curl.get();
-  Transfer t{c, &sink, cancel, std::nullopt};
+  Transfer t{lib, c, &sink, cancel, std::nullopt};
   char error[CURL_ERROR_SIZE] = {};
   const HttpsLimits& limits = catalogue ? transport.catalogue : transport.package;
   std::string proxy;
   if (state.proxy && state.proxy->port != 0)
     proxy = "http://" + state.proxy->host + ":" + std::to_string(state.proxy->port);
-  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(c, CURLOPT_URL, address.c_str());
+  lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  lib->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   // An empty proxy text also keeps the environment's proxy variables out.
-  curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.total_ms);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_ms);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!transport.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, transport.ca_file.c_str());
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(kChunk));
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-  CURLcode code = curl_easy_perform(c);
+  lib->easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  lib->easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  lib->easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.total_ms);
+  lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_ms);
+  lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!transport.ca_file.empty()) lib->easy_setopt(c, CURLOPT_CAINFO, transport.ca_file.c_str());
+  lib->easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(kChunk));
+  lib->easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+  lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  lib->easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  lib->easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  CURLcode code = lib->easy_perform(c);
   if (t.failure) return *t.failure;
-  if (code != CURLE_OK) return failure_es(error[0] ? std::string(error) : std::string(curl_easy_strerror(code)));
+  if (code != CURLE_OK) return failure_es(error[0] ? std::string(error) : std::string(lib->easy_strerror(code)));
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) return failure_es("Respuesta HTTP inesperada.");
   return {};
 }
