@@ -1,7 +1,10 @@
 // The "Import or export preferences" dialog in the window: its buttons, a
 // shortcuts.xml chosen in the file dialog that brings macros and Run
 // commands into the profile, and a config.xml with a bad value that is
-// reported and leaves config.json as it was.
+// reported and leaves config.json as it was. Hostile copies (a FIFO, a huge
+// file, nested entities, UTF-16, binary bytes, a cut file, a link) and a
+// shortcuts.xml flooded with commands on one key: each is told in one box at
+// once and leaves the profile as it was, or is imported with its notes.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,8 +15,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -154,6 +161,88 @@ TEST_F(ImportDialog, AConfigCopyDocksItsPanelsInTheWindow) {
   EXPECT_EQ(state().docks[1].width, 250u);
   const std::string saved = read_file(config());
   EXPECT_NE(saved.find("44084"), std::string::npos);
+}
+
+// A hostile file chosen in place of each copy: one box says why, at once,
+// and neither the settings nor config.json change.
+TEST_F(ImportDialog, AHostileCopyIsToldAtOnceAndChangesNothing) {
+  const fs::path fifo = root / "fifo.xml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path huge = root / "huge.xml";
+  {
+    std::ofstream(huge) << "<?xml version=\"1.0\"?><ZavuzevPlus>";
+    fs::resize_file(huge, 200u * 1024 * 1024);  // sparse: takes no room on the disk
+  }
+  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE ZavuzevPlus [\n<!ENTITY l0 \"ha\">\n";
+  for (int i = 1; i < 10; ++i)
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"" + [&] {
+      std::string ten;
+      for (int k = 0; k < 10; ++k) ten += "&l" + std::to_string(i - 1) + ";";
+      return ten;
+    }() + "\">\n";
+  laughs += "]>\n<ZavuzevPlus><GUIConfigs><GUIConfig name=\"&l9;\"/></GUIConfigs></ZavuzevPlus>";
+  testing::write_bytes(root / "laughs.xml", laughs);
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><ZavuzevPlus><GUIConfigs/></ZavuzevPlus>"))
+    utf16 += std::string{c, '\0'};
+  testing::write_bytes(root / "utf16.xml", utf16);
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+  testing::write_bytes(root / "binary.xml", binary);
+  fs::create_symlink("/dev/zero", root / "zero.xml");
+  testing::write_bytes(root / "cut.xml", "<?xml version=\"1.0\"?><ZavuzevPlus><GUIConfigs><GUIConfig name=\"Tab");
+
+  const std::string before = read_file(config());
+  for (const int32_t button : {kImportConfigButton, kImportShortcutsButton, kImportLangsButton, kImportContextMenuButton})
+    for (const char* name : {"fifo.xml", "huge.xml", "laughs.xml", "utf16.xml", "binary.xml", "zero.xml",
+                             "cut.xml"}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(button));
+      const size_t macros = state().settings.macros.size();
+      choose_in_file_dialog(root / name);
+      testing::BoxAnswers answers({"OK"});
+      const auto start = std::chrono::steady_clock::now();
+      click(control_of<QAbstractButton>(kDialog, button));
+      const auto took = std::chrono::steady_clock::now() - start;
+      ASSERT_EQ(answers.texts.size(), 1u);
+      EXPECT_FALSE(answers.texts[0].empty());
+      EXPECT_EQ(answers.texts[0].find("Copy imported"), std::string::npos) << answers.texts[0];
+      EXPECT_LT(took, std::chrono::seconds(1)) << answers.texts[0];
+      EXPECT_EQ(state().settings.macros.size(), macros);
+      EXPECT_EQ(read_file(config()), before);
+      EXPECT_FALSE(fs::exists(root / "profile" / "contextMenu.xml"));
+    }
+}
+
+// A shortcuts.xml of thousands of macros and Run commands, all on one key:
+// imported up to the profile's limits in well under a second, the rest and
+// the clashes named in its report, and the Shortcut Mapper opens on them.
+TEST_F(ImportDialog, AShortcutsCopyFloodedWithEntriesOnOneKeyIsImportedUpToTheLimitsAndReported) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZavuzevPlus>\n<InternalCommands>\n";
+  for (int i = 0; i < 20000; ++i)
+    xml += "<Shortcut id=\"" + std::to_string(41001 + i % 3000) + "\" Ctrl=\"yes\" Alt=\"yes\" Shift=\"no\" Key=\"75\" />\n";
+  xml += "</InternalCommands>\n<Macros>\n";
+  for (int i = 0; i < 20000; ++i)
+    xml += "<Macro name=\"m" + std::to_string(i) +
+           "\" Ctrl=\"yes\" Alt=\"yes\" Shift=\"no\" Key=\"75\"><Action type=\"1\" message=\"2170\" wParam=\"0\" "
+           "lParam=\"0\" sParam=\"x\" /></Macro>\n";
+  xml += "</Macros>\n<UserDefinedCommands>\n";
+  for (int i = 0; i < 20000; ++i)
+    xml += "<Command name=\"c" + std::to_string(i) + "\" Ctrl=\"yes\" Alt=\"yes\" Shift=\"no\" Key=\"75\">ls</Command>\n";
+  xml += "</UserDefinedCommands>\n</ZavuzevPlus>\n";
+  ASSERT_LT(xml.size(), 8u * 1024 * 1024);
+  testing::write_bytes(root / "flood.xml", xml);
+
+  choose_in_file_dialog(root / "flood.xml");
+  testing::BoxAnswers answers({"OK"});
+  const auto start = std::chrono::steady_clock::now();
+  click(control_of<QAbstractButton>(kDialog, kImportShortcutsButton));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0].substr(0, answers.texts[0].find('\n')), "Copy imported into your Pellucor profile.");
+  EXPECT_LE(std::count(answers.texts[0].begin(), answers.texts[0].end(), '\n'), 20);
+  EXPECT_EQ(state().settings.macros.size(), 1000u);
+  EXPECT_EQ(state().settings.user_commands.size(), 1000u);
+  EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 }  // namespace

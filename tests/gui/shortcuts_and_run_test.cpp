@@ -1,6 +1,8 @@
 // The Shortcut mapper, the Shortcut editor and the Run dialog in the window:
 // a filtered list, a key given to Cut that then cuts, clashes marked, and Run
 // commands started without a shell with a hostile file name as one argument.
+// A profile full to its limits of macros and Run commands all on one key: the
+// mapper opens, changes page and filters at once, every clash marked.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -15,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -206,6 +209,45 @@ TEST_F(ShortcutsAndRun, ClashesAreMarkedInTheListAndInTheEditor) {
 
 // The parameter-hint step keys have rows of their own; a user key that takes
 // one of them is marked as a clash, and the default keeps the key.
+TEST_F(ShortcutsAndRun, AProfileFullOfEntriesOnOneKeyOpensPagesAndFiltersAtOnce) {
+  for (int i = 0; i < 1000; ++i) {
+    state().settings.macros.push_back(SavedMacro{{}, "macro " + std::to_string(i), kCtrlAltK, {Step::typed("x")}});
+    state().settings.user_commands.push_back(UserCommand{{}, "command " + std::to_string(i), kCtrlAltK, "ls"});
+  }
+  for (const char* name : {"IDM_EDIT_CUT", "IDM_EDIT_COPY", "IDM_FILE_NEW", "IDM_FILE_CLOSE"})
+    state().settings.overrides[name] = {kCtrlAltK};
+  state().settings_lookup = build_settings_lookup(Profile::Windows, state().settings.overrides);
+  using Clock = std::chrono::steady_clock;
+  auto timed = [](const std::function<void()>& act) {
+    const auto start = Clock::now();
+    act();
+    QApplication::processEvents();
+    return Clock::now() - start;
+  };
+  EXPECT_LT(timed([&] { run_by_number("IDM_SETTING_SHORTCUT_MAPPER"); }), std::chrono::seconds(1));
+  ASSERT_TRUE(dialog_of(4) && dialog_of(4)->isVisible());
+  // The pages of the macros (1) and of the Run commands (2): each row is a clash.
+  for (const int32_t page : {1, 2, 0}) {
+    SCOPED_TRACE(page);
+    EXPECT_LT(timed([&] { click(control_of<QAbstractButton>(4, 2610 + page)); }), std::chrono::seconds(1));
+    QTableWidget* table = mapper_list();
+    ASSERT_NE(table, nullptr);
+    if (page == 0) continue;
+    ASSERT_GE(table->rowCount(), 1000);
+    const int last = table->rowCount() - 1;
+    EXPECT_EQ(table->item(last, 0)->text(), "!" + QString::number(last + 1));
+    EXPECT_EQ(table->item(last, 2)->text(), "Ctrl+Alt+K");
+  }
+  click(control_of<QAbstractButton>(4, 2611));
+  EXPECT_LT(timed([&] { QTest::keyClicks(control_of<QLineEdit>(4, 2608), "macro 999"); }), std::chrono::seconds(1));
+  ASSERT_EQ(mapper_list()->rowCount(), 1);
+  EXPECT_EQ(mapper_list()->item(0, 1)->text(), "macro 999");
+  click_row(mapper_list(), 0);
+  auto* conflicts = control_of<QPlainTextEdit>(4, 2605);
+  ASSERT_NE(conflicts, nullptr);
+  EXPECT_TRUE(conflicts->toPlainText().contains("command 999")) << conflicts->toPlainText().left(200).toStdString();
+}
+
 TEST_F(ShortcutsAndRun, TheHintStepKeysHaveRowsAndAClashIsShown) {
   struct Row {
     const char* label;
