@@ -94,6 +94,9 @@ Result<Theme> import_theme_xml(std::string_view name, std::string_view xml) {
     const std::string& kind = xml_attribute(e, "name");
     if (kind == "Default Style") {
       theme.font = xml_attribute(e, "fontName");
+      // A line break or tab would split the name wherever a list of names is
+      // one line per name (the Style Configurator's font list).
+      if (has_control_character(theme.font)) return failure_es("Nombre de fuente no válido.");
       auto size = xml_number_attributes(e, "fontSize", "", "")[0];
       theme.size = size ? static_cast<uint32_t>(std::clamp<int32_t>(*size, 6, 72)) : 10;
       theme.foreground = s.foreground;

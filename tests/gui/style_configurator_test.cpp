@@ -2,7 +2,9 @@
 // the default style of both panes and, saved, config.json; Cancel after edits
 // leaves config.json and the views as they were; a keyword colour picked for
 // C++ through the colour dialog shows in the open .cpp view only; a keyword
-// style shows the words its class starts from in the views.
+// style shows the words its class starts from in the views. Hostile theme
+// files: a font name holding a line break or ten thousand letters, colours out
+// of range.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -288,6 +293,81 @@ TEST_F(StyleConfiguratorWindow, AKeywordStyleShowsItsDefaultKeywords) {
     choose_item(3, 2304, "C++");
     choose_row(3, 2305, "DEFAULT");
     EXPECT_EQ(control_of<QPlainTextEdit>(3, 2220), nullptr) << "a style without a class has no keywords";
+    click(control_of<QAbstractButton>(3, 2));
+  }
+}
+
+// Types the path into the next file dialog and opens it, as a person would.
+void choose_in_file_dialog(const fs::path& path) {
+  auto* timer = new QTimer();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    name->setFocus(Qt::OtherFocusReason);
+    name->setText(QString::fromStdString(path.string()));
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  timer->start();
+}
+
+std::string theme_xml(const std::string& font, const std::string& fg) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZavuzevPlus><LexerStyles/><GlobalStyles>"
+         "<WidgetStyle name=\"Default Style\" styleID=\"32\" fgColor=\"" + fg +
+         "\" bgColor=\"FFFFFF\" fontName=\"" + font + "\" fontStyle=\"0\" fontSize=\"10\" />"
+         "</GlobalStyles></ZavuzevPlus>\n";
+}
+
+// A theme file chosen through Import themes: one that cannot be a theme is
+// refused with a box that names it and changes nothing; one with an odd but
+// usable font shows that font as one entry of the font list and in the views,
+// within a dialog that still fits the screen.
+TEST_F(StyleConfiguratorWindow, AHostileThemeFileIsRefusedOrShownAsItIs) {
+  const std::string long_font(10000, 'W');
+  struct Case {
+    const char* name;
+    std::string font, fg;
+    const char* refusal;  // "" when the theme is taken
+  } cases[] = {
+      {"broken", "Mono&#10;Sans", "000000", "Nombre de fuente no válido."},
+      {"tabbed", "Mono&#9;Sans", "000000", "Nombre de fuente no válido."},
+      {"wide", long_font, "000000", ""},
+      {"seven", "Mono", "1000000", "Color de tema inválido: 1000000"},
+      {"minus", "Mono", "-00001", "Color de tema inválido: -00001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root / (std::string(c.name) + ".xml");
+    std::ofstream(file) << theme_xml(c.font, c.fg);
+    const size_t themes = state().settings.themes.size();
+    const std::string before = saved_config();
+    choose_in_file_dialog(file);
+    testing_support::SeenBox seen;
+    if (*c.refusal) testing_support::answer_next_box(seen, [](QMessageBox& box) { box.accept(); });
+    const Command* command = command_entry_by_name("IDM_SETTING_IMPORTSTYLETHEMES");
+    ASSERT_NE(command, nullptr);
+    event(kEventCommand, command->num, 0, nullptr);
+    if (*c.refusal) {
+      EXPECT_EQ(seen.text, file.string() + "\n" + c.refusal);
+      EXPECT_EQ(state().settings.themes.size(), themes);
+      EXPECT_EQ(saved_config(), before);
+      continue;
+    }
+    ASSERT_EQ(state().settings.themes.size(), themes + 1);
+    QDialog* dialog = dialog_of(3);
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_LE(dialog->width(), 1280);
+    QComboBox* fonts = control_of<QComboBox>(3, 2202);
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->currentText().toStdString(), c.font);
+    EXPECT_LE(fonts->width(), 400);
+    char shown[16384] = {};
+    host::send_view_message(0, 2486 /* SCI_STYLEGETFONT */, kDefaultStyle, reinterpret_cast<intptr_t>(shown));
+    EXPECT_EQ(std::string(shown), c.font);
     click(control_of<QAbstractButton>(3, 2));
   }
 }
