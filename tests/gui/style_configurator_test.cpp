@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -299,20 +298,12 @@ TEST_F(StyleConfiguratorWindow, AKeywordStyleShowsItsDefaultKeywords) {
 
 // Types the path into the next file dialog and opens it, as a person would.
 void choose_in_file_dialog(const fs::path& path) {
-  auto* timer = new QTimer();
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, path] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  testing_support::on_next_modal<QFileDialog>([path](QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
     name->setFocus(Qt::OtherFocusReason);
     name->setText(QString::fromStdString(path.string()));
     QTest::keyClick(name, Qt::Key_Return);
-    if (dialog->isVisible()) dialog->reject();
   });
-  timer->start();
 }
 
 std::string theme_xml(const std::string& font, const std::string& fg) {
