@@ -2,7 +2,9 @@
 // menu opens it, a click on the page list shows a page, keys type into its
 // fields; what it changes is looked at in config.json, sync-folder.json and
 // the editor views. With PELLUCOR_SCREENSHOTS set, a picture of every page is
-// written into that folder.
+// written into that folder. A backup folder that cannot take the copy (a
+// file, a name too long, a folder where the copy goes) asks before saving
+// without it, and a copy name planted as a link never writes through it.
 #include "src/startup.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -35,7 +38,9 @@
 #include "src/settings_json.h"
 #include "tests/gui/support/accessible.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
 
 namespace pellucor {
 namespace {
@@ -396,6 +401,75 @@ TEST_F(PreferencesWindow, TheTabLabelLengthIsReadWhenTheFieldIsLeft) {
                       return true;
                     },
                 });
+TEST_F(PreferencesWindow, ABackupFolderThatCannotTakeTheCopyAsksAndLosesNothing) {
+  fs::create_directories(root);
+  const fs::path file = root / "notes.txt";
+  testing::write_bytes(file, "saved\n");
+  testing::write_bytes(root / "a-file", "in the way\n");
+  fs::create_directories(root / "copy-is-a-folder" / "notes.txt.bak");
+  fs::create_directories(root / "planted");
+  testing::write_bytes(root / "precious", "precious\n");
+  fs::create_symlink(root / "precious", root / "planted" / "notes.txt.bak");
+  struct Case {
+    std::string folder;
+    bool asks;  // the question "Save without a backup?"
+  } cases[] = {
+      {(root / "a-file").string(), true},
+      {(root / ("x" + std::string(5000, 'y'))).string(), true},
+      {(root / "copy-is-a-folder").string(), true},
+      {(root / "planted").string(), true},  // refused, never written through
+  };
+  std::vector<std::function<bool()>> steps;
+  auto expected = std::make_shared<std::string>("saved\n");
+  for (const Case& c : cases) {
+    steps.push_back([] { return open_from_menu(); });
+    steps.push_back([] { return click_page(16); });
+    steps.push_back([c] {
+      click(kPrefs, 6316);
+      if (!control_of<QAbstractButton>(kPrefs, 6804)->isChecked()) click(kPrefs, 6804);
+      if (c.folder.size() < 200) {
+        type_into(6805, QString::fromStdString(c.folder));
+      } else {  // pasted, as a person gives a name this long
+        QApplication::clipboard()->setText(QString::fromStdString(c.folder));
+        type_into(6805, "");
+        QTest::keyClick(control_of(kPrefs, 6805), Qt::Key_V, Qt::ControlModifier);
+      }
+      QTest::keyClick(control_of(kPrefs, 6805), Qt::Key_Tab);
+      click(kPrefs, 99);
+      return !dialog_shown(kPrefs);
+    });
+    steps.push_back([c, file, expected, this]() -> bool {
+      AppState& state = *state_cell_access()->state;
+      EXPECT_TRUE(state.settings.backup && state.settings.custom_backup);
+      EXPECT_EQ(state.settings.backup_directory.string(), c.folder);
+      QWidget* view = host::view_widget(state.active_pane);
+      view->setFocus();
+      testing_support::press_key(view, Qt::Key_Z, Qt::NoModifier, "z");
+      // Cancel first: nothing written; then Save: saved without the copy.
+      for (const char* answer : {"Cancel", "Save"}) {
+        SCOPED_TRACE(c.folder.substr(0, 60) + " " + answer);
+        testing::BoxAnswers answers({answer});
+        testing_support::press_key(view, Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+        if (!c.asks) {
+          EXPECT_TRUE(answers.texts.empty()) << (answers.texts.empty() ? "" : answers.texts.front());
+          break;
+        }
+        EXPECT_EQ(answers.texts.size(), 1u);
+        if (answers.texts.size() != 1) return true;
+        EXPECT_EQ(answers.texts[0].rfind("Could not back up the previous file. Save without a backup?", 0), 0u)
+            << answers.texts[0];
+        if (std::string(answer) == "Cancel") {
+          EXPECT_EQ(read_bytes(file), *expected);
+          EXPECT_TRUE(host::host_state().main->windowTitle().startsWith("*"));
+        }
+      }
+      *expected = "z" + *expected;
+      EXPECT_EQ(read_bytes(file), *expected);
+      EXPECT_EQ(read_bytes(root / "precious"), "precious\n");
+      return true;
+    });
+  }
+  run_steps({file.string()}, steps);
 }
 
 }  // namespace
