@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -463,6 +464,66 @@ TEST_F(TextTools, AFailingDecodeShowsItsMessageAndKeepsTheText) {
   // The lenient decode takes the same text.
   choose("PLUGIN_CMD_B64_DECODE");
   EXPECT_EQ(view_text(0), "xx hello yy");
+}
+
+// Raw deflate of `bytes`, as a SAML message carries it.
+std::string deflate_raw(const std::string& bytes) {
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, bytes.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::string base64(const std::string& bytes) {
+  return QByteArray::fromStdString(bytes).toBase64().toStdString();
+}
+
+// Malformed and hostile selections for every decode: each is decoded, or
+// refused with a box that leaves the text, the selection and the undo list as
+// they were; none takes a second or brings down the window.
+TEST_F(TextTools, EveryDecodeTakesMalformedAndHostileTextWithoutLoss) {
+  const std::string bomb = base64(deflate_raw("<" + std::string(100u * 1024 * 1024, 'a')));
+  const std::string truncated_deflate = base64(deflate_raw("<a>" + std::string(1000, 'b')).substr(0, 40));
+  const std::vector<std::string> inputs = {
+      "%", "%G1", "%%%", "%00%FF", "=", "=\n=", "=ZZ", "====", "A", "AP8=", "ab\xFF\xFEcd", "\xC3", std::string("a\0b", 3),
+      "414", "ZZ", "4G", "00 ff 80", std::string(4000, '%'), std::string(4000, '='), bomb, truncated_deflate,
+      "\xEF\xBB\xBF", "\r\r\n\n", "\xF0\x9F\x98\x80",
+  };
+  const char* decodes[] = {"PLUGIN_CMD_B64_DECODE", "PLUGIN_CMD_B64_STRICT", "PLUGIN_CMD_B64_DECODE_LINES",
+                           "PLUGIN_CMD_UNQUOTED",   "PLUGIN_CMD_URL_DECODE", "PLUGIN_CMD_SAML",
+                           "PLUGIN_CMD_UNHEX"};
+  for (const char* command : decodes)
+    for (const std::string& input : inputs) {
+      SCOPED_TRACE(std::string(command) + " " + input.substr(0, 24));
+      const std::string text = "[" + input + "]";
+      set_text(text, 1, static_cast<intptr_t>(text.size() - 1));
+      testing::BoxAnswers boxes({"OK"});
+      const auto start = std::chrono::steady_clock::now();
+      choose(command);
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_LT(took, std::chrono::seconds(1));
+      if (!boxes.texts.empty()) {
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        EXPECT_FALSE(boxes.texts[0].empty());
+        EXPECT_EQ(view_text(0), text);
+        EXPECT_EQ(sci(kGetAnchor), 1);
+        EXPECT_EQ(sci(kCanUndo), 0);
+        continue;
+      }
+      // Decoded: the brackets around the selection stay, and one undo brings the input back.
+      const std::string decoded = view_text(0);
+      EXPECT_EQ(decoded.front(), '[');
+      EXPECT_EQ(decoded.back(), ']');
+      sci(2176 /* SCI_UNDO */);
+      EXPECT_EQ(view_text(0), text);
+    }
 }
 
 TEST_F(TextTools, CopyAllFormatsPutsTheHtmlWithAndWithoutItsHeader) {
