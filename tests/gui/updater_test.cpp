@@ -2,7 +2,10 @@
 // tests/update_server.h: the update command chosen in the menu shows the
 // newer version, its download shows its progress and ends verified and shown
 // in its folder, a package of another digest is refused and removed, Cancel
-// stops a download, and the proxy dialog keeps what is typed into it.
+// stops a download, and the proxy dialog keeps what is typed into it. A
+// server that lies about the size (more bytes, fewer, an absurd size) gets
+// its package refused and removed; one that stalls on the catalogue leaves
+// the window answering, and closing the dialog ends the check.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -124,27 +127,31 @@ class UpdaterWindow : public ::testing::Test {
   }
   void release() { testing::write_served_file(server_.served() / feed_ / "release", ""); }
 
-  // The window with a profile whose updates.json names the feed.
-  void open_window() {
-    testing::write_served_file(profile / "updates.json",
-                               R"({"source":")" + server_.address("/gate/" + feed_ + "/catalogue.json") + R"("})");
+  // The window with a profile whose updates.json names the feed's catalogue,
+  // or the catalogue at `source` on the server.
+  QWidget* open_window(const std::string& source = "") {
+    testing::write_served_file(
+        profile / "updates.json",
+        R"({"source":")" + server_.address(source.empty() ? "/gate/" + feed_ + "/catalogue.json" : source) + R"("})");
     auto fresh = std::make_unique<AppState>();
     fresh->instance.folder = profile.string();
     fresh->default_profile_folder = profile.string();
     fresh->settings.spanish = false;
     fresh->update_transport.ca_file = server_.ca_file();
     seams::load_update_state(*fresh);
-    ASSERT_TRUE(fresh->update_state);
-    testing_support::show_window_with_new_document(std::move(fresh));
+    EXPECT_TRUE(fresh->update_state);
+    QWidget* view = testing_support::show_window_with_new_document(std::move(fresh));
     seams::refresh_menus(state());
+    return view;
   }
 
   AppState& state() { return *state_cell_access()->state; }
 
   // Lets the window run, with the one-second tick raised at once each turn,
   // until `done` holds (or gives up after a long while).
-  bool tick_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool tick_until(const std::function<bool()>& done,
+                  std::chrono::steady_clock::duration limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       QApplication::processEvents();
       event(13, 0, 0, nullptr);
@@ -226,6 +233,82 @@ TEST_F(UpdaterWindow, APackageOfAnotherDigestIsRefusedAndRemoved) {
   EXPECT_EQ(button_text(kUpdateDialogKind, 1), "Download…");  // it may be tried again
   EXPECT_TRUE(left_in_downloads().empty());
   EXPECT_TRUE(opened.urls.empty());
+}
+
+TEST_F(UpdaterWindow, AServerThatLiesAboutTheSizeHasItsPackageRefusedAndRemoved) {
+  struct Case {
+    const char* feed;
+    size_t served;
+    uint64_t announced;
+  } cases[] = {
+      {"more", 400000, 4000},
+      {"fewer", 2000, 4000},
+      {"absurd", 4000, uint64_t{1} << 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feed);
+    std::string package(c.served, '\0');
+    for (size_t i = 0; i < package.size(); ++i) package[i] = static_cast<char>(i * 31 + 5);
+    const std::string name = update_package_name("0.3.0");
+    const fs::path folder = server_.served() / c.feed;
+    fs::remove_all(folder);
+    testing::write_served_file(folder / name, package);
+    testing::write_served_file(folder / "catalogue.json",
+                               testing::catalogue_text("0.3.0", testing::package_entry(name, c.announced,
+                                                                                     sha256_hex(sha256_of_bytes(package)))));
+    feed_ = c.feed;
+    release();
+    open_window();
+    if (c.announced > c.served * 100) {
+      // A size no package has: the catalogue itself is refused, no offer made.
+      ASSERT_EQ(testing_support::choose_menu_command("IDM_UPDATE_ZID"), nullptr);
+      ASSERT_TRUE(tick_until([&] { return label_text(kUpdateDialogKind, 4).rfind("Could not", 0) == 0; }));
+      EXPECT_EQ(label_text(kUpdateDialogKind, 4),
+                "Could not complete the update.\n\nPaquete duplicado, tamaño o SHA-256 no válido.");
+      EXPECT_FALSE(state().update_offer);
+      host::close_dialog(kUpdateDialogKind);
+      take_app_state().reset();
+      continue;
+    }
+    check_from_menu();
+    const fs::path target = downloads / "package.tar.gz";
+    save_as(target);
+    click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
+    ASSERT_TRUE(tick_until([&] { return !state().update_worker.running(); }));
+    const std::string told = label_text(kUpdateDialogKind, 4);
+    EXPECT_EQ(told.rfind("Could not complete the update.\n\n", 0), 0u) << told;
+    EXPECT_EQ(button_text(kUpdateDialogKind, 1), "Download…");
+    EXPECT_TRUE(tick_until([&] { return left_in_downloads().empty(); }));
+    EXPECT_TRUE(opened.urls.empty());
+    host::close_dialog(kUpdateDialogKind);
+    take_app_state().reset();
+  }
+}
+
+TEST_F(UpdaterWindow, AStalledCatalogueLeavesTheWindowAnsweringAndCloseEndsTheCheck) {
+  publish("feed", false);  // /slow/ serves the feed folder one byte every 300 ms
+  QWidget* view = open_window("/slow/catalogue.json");
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_UPDATE_ZID"), nullptr);
+  ASSERT_TRUE(host::is_dialog_open(kUpdateDialogKind));
+  // For two seconds of the stalled check, each turn of the window is quick.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::chrono::steady_clock::duration longest{};
+  while (std::chrono::steady_clock::now() < until) {
+    const auto start = std::chrono::steady_clock::now();
+    QApplication::processEvents();
+    event(13, 0, 0, nullptr);
+    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LT(longest, std::chrono::milliseconds(300));
+  EXPECT_FALSE(state().update_offer);
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 2));
+  EXPECT_FALSE(host::is_dialog_open(kUpdateDialogKind));
+  // The text typed meanwhile is there, and nothing comes back later.
+  testing_support::press_key(view, Qt::Key_A, Qt::NoModifier, "a");
+  EXPECT_EQ(testing_support::view_text(0), "a");
+  tick_until([] { return false; }, std::chrono::seconds(2));
+  EXPECT_FALSE(host::is_dialog_open(kUpdateDialogKind));
 }
 
 TEST_F(UpdaterWindow, CancelStopsTheDownloadAndLeavesNothing) {
