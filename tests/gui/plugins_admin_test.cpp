@@ -1,27 +1,34 @@
 // The Plugins Admin dialog in the window: opened from the Settings menu, its
 // tab buttons, the search box with Next and Enter, the selected row with its
 // details, Ctrl+Tab between the tabs, and what the catalogue does not know
-// shown as unknown.
+// shown as unknown; hostile files chosen as the DLL to install refused at once.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <filesystem>
+#include <fstream>
 
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/menus.h"
 #include "tests/gui/support/accessible.h"
+#include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
 namespace {
@@ -207,6 +214,40 @@ TEST_F(PluginsAdminWindow, TabsArePageTabsWhoseActionSwitchesTheList) {
   EXPECT_FALSE(pressed(5522));
   EXPECT_TRUE(titles().empty());
   EXPECT_EQ(details(), "Installed DLLs that failed verification at startup appear here.");
+}
+
+// A hostile file chosen as the plug-in DLL to install: each is refused in one
+// box at once, and nothing reaches the profile's plug-in store.
+TEST_F(PluginsAdminWindow, AHostileDllChosenToInstallIsRefusedAtOnceAndStoresNothing) {
+  const fs::path files = root / "files";
+  fs::create_directories(files);
+  ASSERT_EQ(::mkfifo((files / "fifo.dll").c_str(), 0600), 0);
+  {
+    std::ofstream(files / "huge.dll") << "MZ";
+    fs::resize_file(files / "huge.dll", 300u * 1024 * 1024);  // sparse
+  }
+  std::ofstream(files / "empty.dll");
+  std::string pe = "MZ" + std::string(58, '\0') + std::string("\xff\xff\xff\x7f", 4) + std::string(200, 'A');
+  testing::write_bytes(files / "bad-header.dll", pe);
+  fs::create_symlink("/dev/zero", files / "zero.dll");
+  fs::create_symlink(files / "bad-header.dll", files / "link.dll");
+  const std::string refusal = "DLL no reconocida. Solo se aceptan los tres archivos x64 originales de Zavuzev++ 8.9.9.1.";
+  for (const char* name : {"fifo.dll", "huge.dll", "empty.dll", "bad-header.dll", "zero.dll", "link.dll"}) {
+    SCOPED_TRACE(name);
+    const fs::path chosen = files / name;
+    testing_support::on_next_modal<QFileDialog>([chosen](QFileDialog& dialog) {
+      auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+      edit->setText(QString::fromStdString(chosen.string()));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    testing::BoxAnswers answers({"OK"});
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(testing_support::choose_menu_command("IDM_SETTING_IMPORTPLUGIN"), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], refusal);
+    EXPECT_FALSE(fs::exists(root / "profile" / "plugins"));
+  }
 }
 
 }  // namespace
