@@ -301,12 +301,21 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
     bool unreadable_session;  // session.json at start is cut short
     bool ends_by_itself;      // a termination signal: no SIGKILL
     const char* told;         // a box the user must have seen
+    std::vector<std::string> fifos = {};  // profile files that are FIFOs ("~" before a name: a link to /dev/zero)
   } cases[] = {
       {"none", "b\xff.txt", false, false, ""},
       {"none", "line\nfeed.txt", false, false, ""},
       {"none", "-n5.txt", false, false, ""},
       {"none", std::string(250, 'l') + ".txt", false, false, ""},
       {"none", "", true, false, "Unreadable session. The file is kept."},
+      // A profile whose files are FIFOs, or links to an endless device: the
+      // start waits for none of them, and the snapshot still holds the text.
+      {"none", "notes.txt", false, false, "", {"contextMenu.xml", "converter.ini", "updates.json",
+                                                "update-proxy.json", "sync-folder.json", "shortcuts.xml",
+                                                "workspace.xml", "langs.xml", "session.xml"}},
+      {"none", "", false, false, "", {"~contextMenu.xml", "~converter.ini", "~updates.json",
+                                      "~update-proxy.json", "~sync-folder.json", "~shortcuts.xml", "~workspace.xml",
+                                      "~langs.xml", "~session.xml"}},
       {"sigterm", "notes.txt", false, true, ""},
       {"sighup", "", false, true, ""},
       {"sigterm-in-macro", "", false, true, "progress"},
@@ -316,7 +325,8 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       {"full-disk", "", false, false, "The recovery snapshot session.json could not be written"},
   };
   for (const Case& c : cases) {
-    const std::string label = std::string(c.fault) + " " + c.file.substr(0, 16);
+    const std::string label = std::string(c.fault) + " " + c.file.substr(0, 16) +
+                              (c.fifos.empty() ? "" : " profile of " + c.fifos[0]);
     SCOPED_TRACE(label);
     char tmpl[] = "/tmp/pellucor-hot-exit-XXXXXX";
     const RunFolder run{mkdtemp(tmpl)};
@@ -333,6 +343,10 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
     std::ofstream(run.profile() / "config.json")
         << "{\"spanish\":false,\"interval\":" << (signal ? 3600 : 1) << "}";
     if (c.unreadable_session) std::ofstream(run.profile() / "session.json") << "{\"version\":1,\"active\":0,\"pa";
+    for (const std::string& name : c.fifos) {
+      if (name[0] == '~') fs::create_symlink("/dev/zero", run.profile() / name.substr(1));
+      else ASSERT_EQ(::mkfifo((run.profile() / name).c_str(), 0600), 0) << name;
+    }
     std::string args = "--profile" + std::string(1, '\0') + run.profile().string() + '\0';
     fs::path file;
     if (!c.file.empty()) {
