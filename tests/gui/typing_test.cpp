@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QTest>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -484,6 +487,44 @@ TEST_F(Typing, LargeDocumentsGetNothingFromTypingButTheCommandsStillWork) {
   load("", 0);
   type("(");
   EXPECT_EQ(text(), "()");
+}
+
+// Completion over hostile amounts: word completion on request in a document
+// of 400,000 distinct words that share their first letter, and path
+// completion in a folder of 20,000 entries and FIFOs; each key and command
+// answers within a second, with the list shown.
+TEST_F(Typing, CompletionOverHugeWordAndFolderListsAnswersWithinASecond) {
+  AppState& s = state();
+  using Clock = std::chrono::steady_clock;
+  std::string words;
+  for (int i = 0; i < 400000; ++i) words += "w" + std::to_string(1000000 + i * 7) + (i % 8 == 7 ? "\n" : " ");
+  words += "\n";
+  load(words, static_cast<intptr_t>(words.size()));
+  type("w1");
+  auto start = Clock::now();
+  run_command(s, "IDM_EDIT_AUTOCOMPLETE_CURRENTFILE");
+  settle();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(list_shown());
+  start = Clock::now();
+  type("0");
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  key(Qt::Key_Escape);
+
+  char folder[] = "/tmp/pellucor-many-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fs::path root(folder);
+  for (int i = 0; i < 20000; ++i) std::ofstream(root / ("f" + std::to_string(i)));
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(::mkfifo((root / ("fifo" + std::to_string(i))).c_str(), 0600), 0);
+  const std::string line = "\"" + root.string() + "/f";
+  load(line, static_cast<intptr_t>(line.size()));
+  start = Clock::now();
+  run_command(s, "IDM_EDIT_AUTOCOMPLETE_PATH");
+  settle();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(list_shown());
+  key(Qt::Key_Escape);
+  fs::remove_all(root);
 }
 
 TEST_F(Typing, AReadOnlyViewIsNeverChanged) {
