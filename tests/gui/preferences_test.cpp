@@ -401,6 +401,8 @@ TEST_F(PreferencesWindow, TheTabLabelLengthIsReadWhenTheFieldIsLeft) {
                       return true;
                     },
                 });
+}
+
 TEST_F(PreferencesWindow, ABackupFolderThatCannotTakeTheCopyAsksAndLosesNothing) {
   fs::create_directories(root);
   const fs::path file = root / "notes.txt";
