@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ void for_every_surface(const std::function<void(QWidget*, const std::string&)>& 
       QWidget* shown = surface.widget();
       ASSERT_TRUE(shown && shown->isVisible()) << where;
       look(shown, where);
+      // With PELLUCOR_SCREENSHOTS=<folder>, each one is saved there for a look by eye.
+      if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS"))
+        shown->grab().save(QString("%1/%2.png").arg(folder, QString::fromStdString(where)));
       surface.close();
       if (closed) closed(where);
     }

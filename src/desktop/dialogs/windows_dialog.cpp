@@ -24,6 +24,9 @@ constexpr int32_t kActivate = 1, kOk = 2, kSave = 7002, kClose = 7003, kSortTabs
 constexpr uint8_t kAscending = 0, kDescending = 1, kUnsorted = 2;
 constexpr ControlRect kListRect{8, 8, 557, 472};
 constexpr int32_t kWidths[5] = {138, 77, 100, 100, 120};
+// The Spanish "Hora de modificación" needs a wider column than "Modified
+// time": Type and Size give it the room, so that Path keeps its own.
+constexpr int32_t kSpanishWidths[5] = {138, 77, 85, 85, 150};
 
 // FILETIME ticks (100 ns since 1601) to seconds since 1970.
 constexpr int64_t kTicksPerSecond = 10'000'000, kEpochOffset = 11'644'473'600;
@@ -83,7 +86,7 @@ void refresh_windows_dialog(AppState& state, const TabSelection& selection) {
   const bool es = state.settings.spanish;
   const std::vector<std::string> headers = tab_list_headers(dialog, es);
   std::vector<ListColumn> columns;
-  for (size_t c = 0; c < headers.size(); ++c) columns.push_back({headers[c], kWidths[c]});
+  for (size_t c = 0; c < headers.size(); ++c) columns.push_back({headers[c], es ? kSpanishWidths[c] : kWidths[c]});
   std::vector<std::vector<std::string>> lines;
   std::vector<bool> selected;
   for (const TabEntry& e : dialog.entries) {

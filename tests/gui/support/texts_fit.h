@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
@@ -45,7 +46,7 @@ inline bool scrolled_in_viewport(QWidget* w) {
 }
 
 // What does not fit in the surface shown under `root`: each text that needs
-// more room than its control gives it (a drop-down list's shown item, or
+// more room than its control gives it (a list's column header as well) (a drop-down list's shown item, or
 // every item with `every_item`), each control that reaches past its
 // parent's edge (past a scrolling dialog's content), and each label that
 // would show the "&" of a mnemonic.
@@ -60,6 +61,18 @@ inline std::vector<std::string> cut_texts(QWidget* root, bool every_item = false
   };
   for (QWidget* w : root->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(root) || inside_a_control(w, root)) continue;
+    // A list's column headers: each shows its whole label in its column.
+    if (auto* header = qobject_cast<QHeaderView*>(w); header && header->orientation() == Qt::Horizontal) {
+      for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || !header->model()) continue;
+        const QString text = header->model()->headerData(i, Qt::Horizontal).toString();
+        if (!text.isEmpty() && header->sectionSizeHint(i) > header->sectionSize(i))
+          cut.push_back(describe_control(header->parentWidget() ? header->parentWidget() : w, text) +
+                        ": column needs " + std::to_string(header->sectionSizeHint(i)) + ", has " +
+                        std::to_string(header->sectionSize(i)));
+      }
+      continue;
+    }
     const bool control = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
                          qobject_cast<QGroupBox*>(w) || qobject_cast<QComboBox*>(w) ||
                          w->property("pellucorControlId").isValid();
