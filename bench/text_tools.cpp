@@ -10,8 +10,6 @@
 //   cmake -DPELLUCOR_BENCH=ON ... && ./bench_text_tools
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +19,8 @@
 #include <vector>
 
 #include "bench/support/big_files.h"
+#include "bench/support/growth.h"
+#include "bench/support/tool_inputs.h"
 #include "src/conversions.h"
 #include "src/converter.h"
 #include "src/digests.h"
@@ -36,29 +36,10 @@ using pellucor::bench::resident_bytes;
 
 constexpr size_t kMiB = 1u << 20;
 
-const fs::path& folder() {
-  static const fs::path path = [] {
-    std::string name = (fs::temp_directory_path() / "pellucor-bench-tools-XXXXXX").string();
-    return fs::path(::mkdtemp(name.data()));
-  }();
-  return path;
-}
-
-// C source of about `bytes`: declarations, calls, strings and comments.
-std::string c_text(size_t bytes) {
-  std::string out;
-  out.reserve(bytes + 128);
-  for (size_t i = 0; out.size() < bytes; ++i)
-    out += "static int value_" + std::to_string(i) + " = compute(\"text <" + std::to_string(i % 977) +
-           ">\", &state, 0x1f);  // é note\r\n";
-  out.resize(bytes);
-  return out;
-}
-
 const std::string& text_of(size_t bytes) {
   static std::map<size_t, std::string> texts;
   auto [it, added] = texts.try_emplace(bytes);
-  if (added) it->second = c_text(bytes);
+  if (added) it->second = pellucor::bench::c_source(bytes);
   return it->second;
 }
 
@@ -103,7 +84,7 @@ void measure(benchmark::State& state, size_t input, size_t output_bytes, Step st
 void Sha256OfAFile(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0)) * kMiB;
   const fs::path file = pellucor::bench::write_big_text_file(
-      (folder() / ("digest-" + std::to_string(bytes))).string(), text_of(kMiB), bytes);
+      (pellucor::bench::tool_folder() / ("digest-" + std::to_string(bytes))).string(), text_of(kMiB), bytes);
   pellucor::WorkerControl control;
   measure(state, bytes, 0, [&] {
     benchmark::DoNotOptimize(pellucor::digest_files("SHA256", {file.string()}, false, &control));
@@ -140,7 +121,7 @@ void ExportToHtml(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0)) * kMiB / 2;
   const std::string& text = text_of(bytes);
   const std::vector<uint8_t> styles = styles_of(text);
-  const std::string target = (folder() / "export.html").string();
+  const std::string target = (pellucor::bench::tool_folder() / "export.html").string();
   const auto look = [](uint8_t style) { return pellucor::RunStyle{0x101010u * style, 0xFFFFFF, uint8_t(style & 1)}; };
   uint64_t written = 0;
   measure(state, text.size(), 0, [&] {
@@ -165,52 +146,10 @@ BENCHMARK(HexToAscii)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)-
 BENCHMARK(Base64Decode)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ExportToHtml)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The usual report, then per tool how time and memory grow from 1× to 10×
-// and 100× the size (10 and 100 are linear).
-class GrowthReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const auto input = run.counters.find("input_MiB");
-      if (input == run.counters.end()) continue;
-      const std::string name = run.benchmark_name();
-      seconds_[name.substr(0, name.find('/'))].push_back(
-          {run.GetAdjustedRealTime(), input->second.value, run.counters.at("extra_per_input").value});
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (const auto& [tool, sizes] : seconds_) {
-      if (sizes.size() != 3 || sizes[0].time <= 0) continue;
-      std::printf("growth %s: %.1f, %.1f, %.1f MiB -> time x1, x%.1f, x%.1f; memory beyond the input %.2f, %.2f, "
-                  "%.2f x the input\n",
-                  tool.c_str(), sizes[0].mib, sizes[1].mib, sizes[2].mib, sizes[1].time / sizes[0].time,
-                  sizes[2].time / sizes[0].time, sizes[0].extra, sizes[1].extra, sizes[2].extra);
-    }
-  }
-
- private:
-  struct Point {
-    double time, mib, extra;
-  };
-  std::map<std::string, std::vector<Point>> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every large buffer its own mapping, given back when freed: the
-  // high-water mark then sees what each step allocates, even where an
-  // earlier step's freed memory would have served it.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  GrowthReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  fs::remove_all(folder());
-  return 0;
+  const int code = pellucor::bench::run_with_growth(argc, argv);
+  std::filesystem::remove_all(pellucor::bench::tool_folder());
+  return code;
 }

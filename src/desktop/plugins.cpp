@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/src/editing.h"
 #include "src/availability.h"
@@ -44,23 +45,28 @@ std::string_view line_break_of(ViewId view) {
   }
 }
 
-// Where a piece of the text may end at or before `at`: not inside a UTF-8
-// character, nor between a CR and its LF.
-size_t piece_end(std::string_view text, size_t at) {
+// Where a piece of the text that starts at `from` may end, at or before
+// `at`: not inside a UTF-8 character, nor between a CR and its LF (unless no
+// such place is after `from`).
+size_t piece_end(std::string_view text, size_t from, size_t at) {
   if (at >= text.size()) return text.size();
   const size_t floor = at;
-  while (at > 0 && ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80 || text[at - 1] == '\r')) --at;
-  return at == 0 ? floor : at;
+  while (at > from && ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80 || text[at - 1] == '\r')) --at;
+  return at == from ? floor : at;
 }
 
-// Puts `result` in place of `range` as one undo step (with `removed_first`,
-// the range removed in a step of its own inside it), a few megabytes at a
-// time under the progress box, so that a large result does not hold the
-// window. False when the person cancelled: what was put is taken back.
-bool replace_in_pieces(AppState& state, ViewId view, Range range, std::string_view result, bool removed_first) {
+// Puts the blocks of a result, in order, in place of `range` as one undo step
+// (with `removed_first`, the range removed in a step of its own inside it), a
+// few megabytes at a time under the progress box, so that a large result does
+// not hold the window; each block is let go once it is in the document. False
+// when the person cancelled: what was put is taken back.
+bool replace_in_pieces(AppState& state, ViewId view, Range range, std::vector<std::string>& blocks,
+                       bool removed_first) {
   constexpr size_t kPiece = 4u << 20;
+  size_t total = 0;
+  for (const std::string& block : blocks) total += block.size();
   const auto [start, end] = range;
-  size_t put = 0;
+  size_t block = 0, in_block = 0, put = 0;
   bool removed = false;
   bool finished = false;
   {
@@ -68,21 +74,46 @@ bool replace_in_pieces(AppState& state, ViewId view, Range range, std::string_vi
     finished = wait_with_progress(
         state, Text{"Escribiendo el resultado\u2026", "Writing the result\u2026"},
         [&] {
-          if (!removed) {
-            removed = true;
-            put = removed_first ? 0 : piece_end(result, kPiece);
-            replace_range(view, start, end, result.substr(0, put));
-          } else {
-            const size_t next = piece_end(result, put + kPiece);
-            replace_range(view, start + put, start + put, result.substr(put, next - put));
-            put = next;
+          while (block < blocks.size() && in_block >= blocks[block].size()) {
+            std::string().swap(blocks[block++]);
+            in_block = 0;
           }
-          return put >= result.size();
+          const std::string_view text = block < blocks.size() ? std::string_view(blocks[block]) : std::string_view();
+          const size_t next = removed || !removed_first ? piece_end(text, in_block, in_block + kPiece) : 0;
+          const std::string_view piece = text.substr(in_block, next - in_block);
+          if (removed) {
+            replace_range(view, start + put, start + put, piece);
+          } else {
+            removed = true;
+            replace_range(view, start, end, piece);
+          }
+          in_block = next;
+          put += piece.size();
+          return put >= total && removed;
         },
-        [&] { return static_cast<int32_t>(result.empty() ? 1000 : put * 1000 / result.size()); }, true);
+        [&] { return static_cast<int32_t>(total == 0 ? 1000 : put * 1000 / total); }, true);
   }
+  blocks.clear();
   if (!finished) send_editor_command(view, 2176 /* SCI_UNDO */);
   return finished;
+}
+
+// ASCII to HEX in blocks of about a mebibyte of input, each cut after a whole
+// line of the output, so that the blocks joined are the conversion of the
+// whole and the result can go into the document block by block. The
+// progress in permille; nothing once cancelled.
+std::vector<std::string> hex_blocks(const ConverterSettings& settings, std::string_view bytes,
+                                    std::string_view line_break, const WorkerControl& control) {
+  constexpr size_t kSlice = 1u << 20;
+  const size_t per_line = settings.nb_char_per_line;
+  const size_t slice = per_line == 0 ? kSlice : per_line * std::max<size_t>(1, kSlice / per_line);
+  std::vector<std::string> blocks;
+  blocks.reserve(bytes.size() / slice + 1);
+  for (size_t at = 0; at < bytes.size() && !control.cancelled(); at += slice) {
+    blocks.push_back(ascii_to_hex(settings, bytes.substr(at, slice), line_break));
+    control.progress->store(std::max<uint64_t>(1, std::min(bytes.size(), at + slice) * 1000 / bytes.size()));
+  }
+  return blocks;
 }
 
 // A conversion of the selection of the active pane's view. It runs on a
@@ -98,24 +129,30 @@ void convert_selection(AppState& state, std::string_view key) {
   const uint64_t document = active_document_id(state);
   const Position length = get_length(view);
   auto selected = std::make_shared<const std::string>(view_text_range(view, start, end - start));
-  auto converted = run_with_progress<Result<std::string>>(
+  using Blocks = std::vector<std::string>;
+  auto converted = run_with_progress<Result<Blocks>>(
       state, Text{"Convirtiendo la selección\u2026", "Converting the selection\u2026"},
       [key = std::string(key), selected, converter = state.converter,
-       line_break = std::string(line_break_of(view))](const WorkerControl&) -> Result<std::string> {
-        if (key == "hex") return ascii_to_hex(converter, *selected, line_break);
-        return convert_text(key, *selected);
+       line_break = std::string(line_break_of(view))](const WorkerControl& control) -> Result<Blocks> {
+        if (key == "hex") return hex_blocks(converter, *selected, line_break, control);
+        auto whole = convert_text(key, *selected);
+        if (!whole) return whole.error();
+        Blocks one;
+        one.push_back(std::move(*whole));
+        return one;
       });
   selected.reset();
   if (!converted) return;  // cancelled
-  Result<std::string> outcome = *converted ? std::move(**converted) : Result<std::string>(converted->error());
+  Result<Blocks> outcome = *converted ? std::move(**converted) : Result<Blocks>(converted->error());
   if (!outcome) return show_message(outcome.text().pick(state.settings.spanish));
   if (!active_tab(state) || active_document_id(state) != document || get_length(view) != length ||
       get_selection_range(view) != Range{start, end})
     return;
-  const std::string& result = *outcome;
-  if (!replace_in_pieces(state, view, Range{start, end}, result, key == "hex" || key == "unhex")) return;
+  size_t result_size = 0;
+  for (const std::string& block : *outcome) result_size += block.size();
+  if (!replace_in_pieces(state, view, Range{start, end}, *outcome, key == "hex" || key == "unhex")) return;
   if (key.starts_with("b64")) set_sel(view, start, start);
-  else set_sel(view, start, start + result.size());
+  else set_sel(view, start, start + result_size);
 }
 
 // The target's path as the file system resolves it (through its folder when

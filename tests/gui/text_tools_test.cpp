@@ -42,6 +42,7 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/commands.h"
+#include "src/converter.h"
 #include "src/desktop/documents.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/run_command.h"
@@ -358,6 +359,13 @@ TEST_F(TextTools, ConversionsOfTheSelection) {
   set_text("AB", 0, 2);
   choose("PLUGIN_CMD_HEX");
   EXPECT_EQ(view_text(0), "4142");
+  // A selection of a few megabytes is converted and put in place in blocks:
+  // the same text as the conversion of the whole.
+  std::string large;
+  for (int i = 0; large.size() < (3u << 20) + 5; ++i) large += "line " + std::to_string(i) + " é\r\n";
+  set_text(large, 0, static_cast<intptr_t>(large.size()));
+  choose("PLUGIN_CMD_HEX");
+  EXPECT_TRUE(view_text(0) == ascii_to_hex(state->converter, large, "\n"));
 }
 
 // HEX -> ASCII of a 96 MB selection takes long enough to run on a worker
