@@ -206,14 +206,15 @@ CodeSet set_of(const SetDefinition& definition, bool icase) {
   for (const auto& [lo, hi] : s.ranges) direct.set_range(lo, hi);
   // The set: each character by its lower-case form when case is ignored;
   // a stretch of 64 that lower-casing leaves alone is taken as it is.
-  const std::vector<char32_t>& lower = lower_forms();
-  const std::vector<bool>& unchanged = unchanged_by_lowering();
+  // (The lower-case forms are worked out only once case is ignored.)
+  const std::vector<char32_t>* lower = icase ? &lower_forms() : nullptr;
+  const std::vector<bool>* unchanged = icase ? &unchanged_by_lowering() : nullptr;
   CodeSet out;
   for (size_t k = 0; k < out.bits_.size(); ++k) {
     uint64_t w = direct.bits_[k];
-    if (icase && !unchanged[k]) {
+    if (icase && !(*unchanged)[k]) {
       w = 0;
-      for (unsigned b = 0; b < 64; ++b) w |= uint64_t{direct.has(lower[k * 64 + b])} << b;
+      for (unsigned b = 0; b < 64; ++b) w |= uint64_t{direct.has((*lower)[k * 64 + b])} << b;
     }
     if (s.negated) w = ~w;
     out.bits_[k] = is_surrogate(static_cast<char32_t>(k * 64)) ? 0 : w;
@@ -248,10 +249,7 @@ std::string set_pattern(const SetDefinition& definition, bool icase) {
 // The engine's word characters for "\\b" and "\\B" (its own test, never
 // lower-cased), and the rest.
 const std::string& word_pattern(bool negated) {
-  static const CodeSet words = CodeSet::of([](char32_t c) {
-    static const ClassMask w = class_named(U"w");
-    return traits().isctype(static_cast<UChar32>(c), w);
-  });
+  static const CodeSet& words = class_members(class_named(U"w"));
   static const std::string word = words.pattern();
   static const std::string other = words.complement().pattern();
   return negated ? other : word;
@@ -267,9 +265,10 @@ const std::string& separator_pattern(bool negated) {
 // What the engine passes over before the end for "\\Z": separators, after
 // lower-casing when case is ignored.
 const std::string& trailing_separator_pattern(bool icase) {
+  if (!icase) return separator_pattern(false);
   static const std::string lowered_too =
       CodeSet::of([](char32_t c) { return is_separator(lowered(c, true)); }).pattern();
-  return icase ? lowered_too : separator_pattern(false);
+  return lowered_too;
 }
 
 // The characters of the text that a pattern character matches: itself, and

@@ -48,11 +48,24 @@ struct MatchBlock {
   ~MatchBlock() { pcre2_match_data_free(data); }
 };
 
-// A match context that carries only an offset limit (every other setting
-// PCRE2's default, as with no context).
-struct LimitContext {
+// The thread's stack for JIT code. PCRE2's own (32 KiB) runs out on a
+// long repeat that keeps a way back at each step, such as "/\*.*?\*/"
+// over a block comment of a few kilobytes, and the search then fails where
+// it has an answer. This one grows as needed, up to 8 MiB.
+struct JitStack {
+  pcre2_jit_stack* stack = pcre2_jit_stack_create(32 << 10, 8 << 20, nullptr);
+  ~JitStack() { pcre2_jit_stack_free(stack); }
+};
+
+// A match context that carries only the thread's JIT stack and, where set,
+// an offset limit (every other setting PCRE2's default, as with no context).
+struct MatchContext {
   pcre2_match_context* context = pcre2_match_context_create(nullptr);
-  ~LimitContext() { pcre2_match_context_free(context); }
+  MatchContext() {
+    thread_local JitStack jit;
+    if (context && jit.stack) pcre2_jit_stack_assign(context, nullptr, jit.stack);
+  }
+  ~MatchContext() { pcre2_match_context_free(context); }
 };
 
 int find_with(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
@@ -77,12 +90,13 @@ int find_with(const Pcre2Pattern& pattern, std::string_view subject, size_t star
 
 int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
                size_t& match_end, uint32_t options) {
-  return find_with(pattern, subject, start, match_start, match_end, options, nullptr);
+  thread_local MatchContext plain;
+  return find_with(pattern, subject, start, match_start, match_end, options, plain.context);
 }
 
 int pcre2_find_until(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t last_start,
                      size_t& match_start, size_t& match_end, uint32_t options) {
-  thread_local LimitContext limit;
+  thread_local MatchContext limit;
   if (!limit.context) return PCRE2_ERROR_NOMEMORY;
   pcre2_set_offset_limit(limit.context, last_start);
   return find_with(pattern, subject, start, match_start, match_end, options, limit.context);
