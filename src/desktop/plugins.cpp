@@ -257,15 +257,24 @@ void export_styled_text(AppState& state, std::string_view key) {
     const StyleAppearance look = style_appearance(view, static_cast<uint8_t>(style));
     looks[style] = RunStyle{look.foreground, look.background, look.flags};
   }
+  auto shared = std::make_shared<const StyledText>(std::move(*styled));
   if (!to_file) {
-    const std::vector<StyleRun> runs =
-        cut_style_runs(styled->text, styled->styles, [&looks](uint8_t style) { return looks[style]; });
-    const std::string html = key != "copy_rtf" ? build_export_document(runs, false) : std::string();
-    const std::string rtf = key != "copy_html" ? build_export_document(runs, true) : std::string();
-    if (!copy_rich_text(styled->text, html, rtf, false)) show_message("No se pudo copiar al portapapeles.");
+    // The clipboard takes whole texts: they are built on a worker.
+    using Documents = std::pair<std::string, std::string>;
+    auto built = run_with_progress<Documents>(
+        state, Text{"Preparando la copia\u2026", "Preparing the copy\u2026"},
+        [shared, looks, key = std::string(key)](const WorkerControl&) {
+          const std::vector<StyleRun> runs =
+              cut_style_runs(shared->text, shared->styles, [&looks](uint8_t style) { return looks[style]; });
+          return Documents{key != "copy_rtf" ? build_export_document(runs, false) : std::string(),
+                           key != "copy_html" ? build_export_document(runs, true) : std::string()};
+        });
+    if (!built) return;  // cancelled
+    if (!*built) return show_error_message(built->error(), es);
+    if (!copy_rich_text(shared->text, (*built)->first, (*built)->second, false))
+      show_message("No se pudo copiar al portapapeles.");
     return;
   }
-  auto shared = std::make_shared<const StyledText>(std::move(*styled));
   auto written = run_with_progress<Status>(
       state, Text{"Exportando\u2026", "Exporting\u2026"},
       [shared, looks, rtf = key == "rtf", path = *target](const WorkerControl& control) {
