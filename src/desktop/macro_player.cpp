@@ -77,16 +77,20 @@ class PlaybackProgress {
   bool shown_ = false;
 };
 
-// A playback stopped by the person (or by a termination signal) says where
-// it stopped in the status bar's first part, where the refresh after the
-// playback keeps it while the caret stays there.
-void note_stopped(AppState& state, MacroView& view, uint64_t run) {
+// What ends a playback early (the person's Cancel, a termination signal, a
+// failing Find step) is said in the status bar's first part, where the
+// refresh after the playback keeps it while the caret stays there.
+void note_in_status_bar(AppState& state, MacroView& view, const Text& text) {
   const Pane& pane = state.panes[state.active_pane];
   if (pane.active >= pane.tabs.size()) return;
-  const std::string k = std::to_string(run + 1);
-  const Text text{"Macro detenida en la vez " + k + ".", "Macro stopped at run " + k + "."};
-  state.status_hint = StatusHint{std::string(text.pick(state.settings.spanish)), pane.tabs[pane.active].document,
+  state.status_hint = StatusHint{text.pick(state.settings.spanish), pane.tabs[pane.active].document,
                                  static_cast<size_t>(view.caret())};
+  host::set_status_field(0, to_c_string(text.pick(state.settings.spanish)).c_str());
+}
+
+void note_stopped(AppState& state, MacroView& view, uint64_t run) {
+  const std::string k = std::to_string(run + 1);
+  note_in_status_bar(state, view, Text{"Macro detenida en la vez " + k + ".", "Macro stopped at run " + k + "."});
 }
 
 // The runs, each step in turn, until the count is done, the end of the
@@ -120,7 +124,7 @@ void run_macro_loop(AppState& state, MacroView& view, const std::vector<Step>& s
           break;
         case StepKind::Find:
           if (Status played = view.find(state, step.plan); !played) {
-            host::set_status_field(0, to_c_string(played.text().pick(state.settings.spanish)).c_str());
+            note_in_status_bar(state, view, played.text());
             return;
           }
           break;

@@ -3,7 +3,8 @@
 // the built-in trim-and-save macro, and the document summary box. A run to
 // the end of a large file: its Find steps read the text in place without
 // moving the document inside the editor, and a long run shows its progress
-// in a box whose Cancel stops it, while snapshots are still written.
+// in a box whose Cancel stops it, while snapshots are still written; what
+// stopped a run early stays in the status bar.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +320,28 @@ TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOne
     EXPECT_EQ(view_text(0), original);
   }
   std::filesystem::remove_all(profile);
+}
+
+// A hostile step: a regular expression whose search would backtrack without
+// end, run from a saved macro over a long line, gives up within a second,
+// ends the playback with the text whole, and says why in the status bar
+// after the refresh that follows the run.
+TEST_F(Macros, AFindStepWithARunawayExpressionGivesUpWithinASecondAndSaysWhy) {
+  const std::string line = std::string(30000, 'a') + "b\n";
+  set_view_text(line.c_str());
+  Plan plan;
+  plan.find = "(a|a)+$";
+  plan.options.mode = SearchMode::Regex;
+  plan.action = kFindActionNext;
+  plan.wrap = true;
+  state().settings.macros = {SavedMacro{{}, "runaway", 0, {Step::find(plan), Step::typed("!")}}};
+  const auto start = std::chrono::steady_clock::now();
+  event(kEventCommand, kFirstMacroId, 0, nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(view_text(0) == line) << view_text(0).substr(0, 40);
+  const std::string status = host::host_state().status[0].toStdString();
+  EXPECT_NE(status.find("regular expression"), std::string::npos) << status;
 }
 
 TEST_F(Macros, TrimAndSaveTrimsTheLinesAndWritesTheFileAlsoFromTheRunDialogWhateverTheCount) {
