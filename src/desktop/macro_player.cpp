@@ -81,11 +81,11 @@ class PlaybackProgress {
 // failing Find step) is said in the status bar's first part, where the
 // refresh after the playback keeps it while the caret stays there.
 void note_in_status_bar(AppState& state, MacroView& view, const Text& text) {
+  const std::string& shown = text.pick(state.settings.spanish);
+  host::set_status_field(0, to_c_string(shown).c_str());
   const Pane& pane = state.panes[state.active_pane];
-  if (pane.active >= pane.tabs.size()) return;
-  state.status_hint = StatusHint{text.pick(state.settings.spanish), pane.tabs[pane.active].document,
-                                 static_cast<size_t>(view.caret())};
-  host::set_status_field(0, to_c_string(text.pick(state.settings.spanish)).c_str());
+  if (pane.active < pane.tabs.size())
+    state.status_hint = StatusHint{shown, pane.tabs[pane.active].document, static_cast<size_t>(view.caret())};
 }
 
 void note_stopped(AppState& state, MacroView& view, uint64_t run) {
