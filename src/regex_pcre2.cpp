@@ -61,6 +61,38 @@ class CodeSet {
       if (!is_surrogate(c) && member(c)) s.bits_[c >> 6] |= uint64_t{1} << (c & 63);
     return s;
   }
+  // The code points of a class mask, as the engine's traits test them. The
+  // test is the character type's bit, then tests of the engine's own: some by
+  // code point alone (underscore, ASCII, from U+0100, any) and some that hold
+  // only for assigned characters (blank, space, hex digit, line separators).
+  // So along a run of one character type the answer stays the same when the
+  // mask has no tests of its own, or when the run is unassigned, private-use
+  // or surrogate code points from U+0100 on; only the other runs are tried
+  // point by point.
+  static CodeSet of_class(ClassMask mask) {
+    struct Context {
+      CodeSet* set;
+      ClassMask mask;
+    };
+    CodeSet s;
+    Context context{&s, mask};
+    u_enumCharTypes(
+        [](const void* data, UChar32 start, UChar32 limit, UCharCategory type) -> UBool {
+          const auto& [set, mask] = *static_cast<const Context*>(data);
+          const ClassMask own_tests = mask >> U_CHAR_CATEGORY_COUNT;
+          const bool unassigned = type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE;
+          const auto lo = static_cast<char32_t>(start), hi = static_cast<char32_t>(limit - 1);
+          if (!own_tests || (unassigned && lo >= 0x100)) {
+            if (type != U_SURROGATE && traits().isctype(start, mask)) set->set_range(lo, hi);
+          } else {
+            for (char32_t c = lo; c <= hi; ++c)
+              if (!is_surrogate(c) && traits().isctype(static_cast<UChar32>(c), mask)) set->set(c);
+          }
+          return true;
+        },
+        &context);
+    return s;
+  }
   bool has(char32_t c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
   CodeSet complement() const {
     CodeSet s;
@@ -146,8 +178,18 @@ struct SetDefinition {
 // Every code point's lower-case form, worked out once.
 const std::vector<char32_t>& lower_forms() {
   static const std::vector<char32_t> forms = [] {
+    // Unassigned, private-use and surrogate code points have no case, so
+    // only the other runs of character types are asked.
     std::vector<char32_t> f(kCodeLimit);
-    for (char32_t c = 0; c < kCodeLimit; ++c) f[c] = lowered(c, true);
+    u_enumCharTypes(
+        [](const void* data, UChar32 start, UChar32 limit, UCharCategory type) -> UBool {
+          auto& forms = *static_cast<std::vector<char32_t>*>(const_cast<void*>(data));
+          const bool unassigned = type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE;
+          for (auto c = static_cast<char32_t>(start); c < static_cast<char32_t>(limit); ++c)
+            forms[c] = unassigned ? c : lowered(c, true);
+          return true;
+        },
+        &f);
     return f;
   }();
   return forms;
@@ -175,8 +217,7 @@ const CodeSet& class_members(ClassMask mask) {
     std::lock_guard<std::mutex> guard(lock);
     if (auto it = known.find(mask); it != known.end()) return *it->second;
   }
-  auto made = std::make_unique<CodeSet>(
-      CodeSet::of([mask](char32_t c) { return traits().isctype(static_cast<UChar32>(c), mask); }));
+  auto made = std::make_unique<CodeSet>(CodeSet::of_class(mask));
   std::lock_guard<std::mutex> guard(lock);
   return *known.try_emplace(mask, std::move(made)).first->second;
 }
@@ -267,7 +308,7 @@ const std::string& separator_pattern(bool negated) {
 const std::string& trailing_separator_pattern(bool icase) {
   if (!icase) return separator_pattern(false);
   static const std::string lowered_too =
-      CodeSet::of([](char32_t c) { return is_separator(lowered(c, true)); }).pattern();
+      CodeSet::of([&lower = lower_forms()](char32_t c) { return is_separator(lower[c]); }).pattern();
   return lowered_too;
 }
 
@@ -280,8 +321,9 @@ std::string literal_pattern(char32_t c, bool icase) {
   // of another character.
   static const std::unordered_map<char32_t, std::vector<char32_t>> by_lower = [] {
     std::unordered_map<char32_t, std::vector<char32_t>> m;
+    const std::vector<char32_t>& lower = lower_forms();
     for (char32_t x = 0; x < kCodeLimit; ++x)
-      if (!is_surrogate(x) && lowered(x, true) != x) m[lowered(x, true)].push_back(x);
+      if (!is_surrogate(x) && lower[x] != x) m[lower[x]].push_back(x);
     return m;
   }();
   std::vector<char32_t> members;
