@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -469,6 +470,35 @@ std::vector<std::string> scan_folder_files(const std::vector<std::string>& roots
   return walk(roots, filters, subfolders, hidden, limit, nullptr);
 }
 
+ScanBuffer::~ScanBuffer() { std::free(data_); }
+
+void ScanBuffer::reserve(size_t size) {
+  if (size > capacity_) {
+    // Grown at least twice over, so a run of ever larger files costs few
+    // moves.
+    const size_t wanted = std::max({size, 2 * capacity_, kScanReadBlock});
+    void* grown = std::realloc(data_, wanted);
+    if (!grown) throw std::bad_alloc();
+    data_ = static_cast<char*>(grown);
+    capacity_ = wanted;
+  }
+  // The pages are touched here, ahead of the reads: a read that meets pages
+  // not yet in memory costs far more, with every search thread reading at
+  // once, than clearing them first. Only the room asked for is touched.
+  if (size > touched_) {
+    std::memset(data_ + touched_, 0, size - touched_);
+    touched_ = size;
+  }
+}
+
+void ScanBuffer::trim() {
+  if (capacity_ <= kScanKeptBuffer) return;
+  std::free(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+  touched_ = 0;
+}
+
 std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,
                                                      bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                      ScanBuffer& buffer, uint64_t size_limit) {
@@ -480,17 +510,15 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (static_cast<uint64_t>(st.st_size) > size_limit) return std::nullopt;
-  // The buffer keeps its size between files (only growing up to
-  // kScanKeptBuffer), so a file costs no allocation once a larger one was
-  // read; it is grown to the size the handle reports, and the file is read
-  // up to that size (one that reports none, until its end, in blocks up to
-  // the limit). A buffer grown past the kept size for one large file is given
-  // back before the next.
-  std::string& bytes = buffer.bytes;
-  const auto reported = static_cast<size_t>(st.st_size);
-  if (bytes.size() > kScanKeptBuffer && reported <= kScanKeptBuffer) std::string().swap(bytes);
+  // The buffer keeps its pages between files (up to kScanKeptBuffer), so a
+  // file costs no allocation once a larger one was read; it is grown to the
+  // size the handle reports, and the file is read up to that size (one that
+  // reports none, until its end, in blocks up to the limit).
+  buffer.trim();
   if (buffer.decoded.capacity() > kScanKeptBuffer) std::string().swap(buffer.decoded);
-  if (bytes.size() < reported) bytes.resize(reported);
+  const auto reported = static_cast<size_t>(st.st_size);
+  buffer.reserve(reported);
+  const char* bytes = buffer.data();
   // Without a UTF-16 mark a NUL byte stays a NUL character in every encoding
   // the file could be read in, so such a file is binary: it is left at the
   // first block that holds one, before any detection or decoding.
@@ -501,14 +529,17 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
       mark = (bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF') ? Mark::Utf16
                                                                                                  : Mark::None;
     if (mark != Mark::None) return false;
-    const bool nul = std::memchr(bytes.data() + checked, 0, used - checked) != nullptr;
+    const bool nul = std::memchr(bytes + checked, 0, used - checked) != nullptr;
     checked = used;
     return nul;
   };
   size_t used = 0;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(std::max(bytes.size() * 2, used + kScanReadBlock));
-    const ssize_t n = read(fd, bytes.data() + used, std::min(kScanReadBlock, bytes.size() - used));
+    if (used == buffer.capacity()) {
+      buffer.reserve(std::max(buffer.capacity() * 2, used + kScanReadBlock));
+      bytes = buffer.data();
+    }
+    const ssize_t n = read(fd, buffer.data() + used, std::min(kScanReadBlock, buffer.capacity() - used));
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
@@ -526,7 +557,7 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
     mark = Mark::None;
     if (binary_so_far(used)) return std::nullopt;
   }
-  std::string_view raw(bytes.data(), used);
+  std::string_view raw(bytes, used);
   // Valid UTF-8 without a mark stays as it is: detection would name UTF-8,
   // or for pure ASCII the ANSI code page, which decodes ASCII unchanged. It
   // holds no NUL: the blocks were checked as they came.

@@ -37,7 +37,7 @@ constexpr size_t kScanFileLimit = 100000;  // files searched
 constexpr uint64_t kScanFileSizeLimit = 0x10000000;  // 256 MiB per file
 constexpr size_t kScanReadBlock = 65536;
 // The most a search thread's read buffers keep between files.
-constexpr size_t kScanKeptBuffer = size_t{16} << 20;
+constexpr size_t kScanKeptBuffer = size_t{1} << 20;
 
 struct ScanProgress {
   std::mutex lock;
@@ -142,10 +142,30 @@ std::vector<std::string> scan_folder_files(const std::vector<std::string>& roots
 // Whether path `a` sorts before `b` when compared component by component.
 bool path_less(std::string_view a, std::string_view b);
 
-// Buffers that reading reuses from one file to the next.
-struct ScanBuffer {
-  std::string bytes;
+// Buffers that reading reuses from one file to the next: up to
+// kScanKeptBuffer stays from one file to the next, and what was grown for a
+// larger file is given back before the next one is read.
+class ScanBuffer {
+ public:
+  ScanBuffer() = default;
+  ScanBuffer(const ScanBuffer&) = delete;
+  ScanBuffer& operator=(const ScanBuffer&) = delete;
+  ~ScanBuffer();
+
+  char* data() const { return data_; }
+  size_t capacity() const { return capacity_; }
+  // Room for at least `size` bytes, the bytes held so far kept (throws
+  // std::bad_alloc when there is no memory for them).
+  void reserve(size_t size);
+  // Gives the pages back when there are more than the kept size.
+  void trim();
+
   std::string decoded;
+
+ private:
+  char* data_ = nullptr;
+  size_t capacity_ = 0;
+  size_t touched_ = 0;  // bytes from the start already in memory
 };
 
 // Reads one file for searching: regular files only (links, folders, FIFOs and

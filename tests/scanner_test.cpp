@@ -168,11 +168,11 @@ TEST_F(ScannerTest, AReadBufferGrownForOneLargeFileIsGivenBack) {
   const std::string small = put("small.txt", "needle");
   ScanBuffer buffer;
   ASSERT_TRUE(read_file_for_search(big, true, false, nullptr, buffer, kScanFileSizeLimit));
-  EXPECT_GT(buffer.bytes.size(), kScanKeptBuffer);
+  EXPECT_GT(buffer.capacity(), kScanKeptBuffer);
   auto text = read_file_for_search(small, true, false, nullptr, buffer, kScanFileSizeLimit);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, "needle");
-  EXPECT_LE(buffer.bytes.capacity(), kScanKeptBuffer);
+  EXPECT_LE(buffer.capacity(), kScanKeptBuffer);
 }
 
 TEST_F(ScannerTest, SizeLimitIsInclusive) {
