@@ -352,14 +352,24 @@ std::vector<std::string> walk(const std::vector<std::string>& roots, const FileF
 }
 
 // One item of the file list: a file the walk found (its path kept by the
-// walk), or a target of its own.
+// walk), or a target of its own. A walked file keeps nothing more, so a list
+// of many files stays small.
 struct ScanItem {
+  struct Own {
+    FileTarget target;
+    std::optional<std::set<uint64_t>> lines;
+  };
   const std::string* walked = nullptr;
-  FileTarget target;
-  std::optional<std::set<uint64_t>> lines;
-  Slot* slot = nullptr;  // where a helper may search it ahead
+  std::unique_ptr<Own> own;  // what an item not walked searches
+  Slot* slot = nullptr;      // where a helper may search it ahead
 
-  const std::string* path() const { return walked ? walked : target.path ? &*target.path : nullptr; }
+  static ScanItem of(FileTarget target, std::optional<std::set<uint64_t>> lines) {
+    ScanItem item;
+    item.own = std::make_unique<Own>(Own{std::move(target), std::move(lines)});
+    return item;
+  }
+  const std::string* path() const { return walked ? walked : own->target.path ? &*own->target.path : nullptr; }
+  const std::set<uint64_t>* lines() const { return own && own->lines ? &*own->lines : nullptr; }
 };
 
 ScanOutcome failed(Text text) { return ScanOutcome{ScanOutcome::Kind::Failed, {}, std::move(text)}; }
@@ -376,7 +386,7 @@ FileTarget disk_target(std::string path) {
   return t;
 }
 
-FileTarget target_of(const ScanItem& item) { return item.walked ? disk_target(*item.walked) : item.target; }
+FileTarget target_of(const ScanItem& item) { return item.walked ? disk_target(*item.walked) : item.own->target; }
 
 }  // namespace
 
@@ -850,12 +860,12 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     for (const auto& path : projects->paths) {
       if (items.size() >= kScanListLimit) break;
       if (!with_name_text(base_name(path), [&](std::string_view n) { return filters->accepts_file(n); })) continue;
-      if (seen.insert(path).second) items.push_back({nullptr, disk_target(path), std::nullopt, nullptr});
+      if (seen.insert(path).second) items.push_back(ScanItem::of(disk_target(path), std::nullopt));
     }
   } else {
     auto& files = std::get<FilesScope>(job.scope);
     group.line_filter = files.only_found_lines;
-    for (auto& f : files.files) items.push_back({nullptr, std::move(f.target), std::move(f.lines), nullptr});
+    for (auto& f : files.files) items.push_back(ScanItem::of(std::move(f.target), std::move(f.lines)));
   }
   if (cancel.load()) return cancelled_outcome();
 
@@ -881,8 +891,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
           open_of[i] = it->second;
           open_by_path.erase(it);
         }
-    } else if (item.target.document) {
-      if (auto it = open_by_id.find(*item.target.document); it != open_by_id.end()) {
+    } else if (item.own->target.document) {
+      if (auto it = open_by_id.find(*item.own->target.document); it != open_by_id.end()) {
         open_of[i] = it->second;
         open_by_id.erase(it);
       }
@@ -901,7 +911,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       for (size_t i = 0; i < total; ++i) {
         Slot& slot = listed_slots[i];
         if (!in_turn[i]) slot.path = items[i].path();
-        if (items[i].lines) slot.lines = &*items[i].lines;
+        slot.lines = items[i].lines();
         items[i].slot = &slot;
       }
       ahead->offer(listed_slots.get(), total);
@@ -919,7 +929,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       if (item.walked)
         show_walked(progress.current, *item.walked);
       else
-        progress.current = item.target.display;
+        progress.current = item.own->target.display;
       progress.files_done = finished;
       progress.files_total = total;
       progress.hits = group.hits;
@@ -964,7 +974,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       }
     }
     const std::set<uint64_t>* filter = nullptr;
-    if (group.line_filter) filter = item.lines ? &*item.lines : &no_lines;
+    if (group.line_filter) filter = item.lines() ? item.lines() : &no_lines;
     auto searched = search_item(search, group, target ? std::move(*target) : target_of(item),
                                 text ? std::optional<std::string_view>(*text) : std::nullopt, filter, buffer);
     if (!searched) return failed(searched.text());

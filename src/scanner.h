@@ -37,7 +37,7 @@ constexpr size_t kScanFileLimit = 100000;  // files searched
 constexpr uint64_t kScanFileSizeLimit = 0x10000000;  // 256 MiB per file
 constexpr size_t kScanReadBlock = 65536;
 // The most a search thread's read buffers keep between files.
-constexpr size_t kScanKeptBuffer = size_t{1} << 20;
+constexpr size_t kScanKeptBuffer = size_t{256} << 10;
 
 struct ScanProgress {
   std::mutex lock;

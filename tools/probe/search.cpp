@@ -3,9 +3,7 @@
 // <flags> is either a number (the search flags word, e.g. 0x02000001) or
 // letters: n normal, e extended, r regular expression, then c match case,
 // w whole word, s dot matches newline (for example "rc" or "ew").
-#include <chrono>
 #include <iostream>
-#include <thread>
 
 #include "src/file_filters.h"
 #include "src/scanner.h"
@@ -180,23 +178,20 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   job.group = new_search_group(args[1], *flags, spanish, true, false);
   job.filter_text = args[2];
   job.scope = FolderScope{args[3], subfolders, hidden};
-  auto worker = FindInFilesWorker::start(std::move(job));
-  if (!worker) return fail(worker.text());
-  for (;;) {
-    if (auto m = (*worker)->try_receive()) {
-      if (auto* request = std::get_if<TextRequest>(&*m)) {
-        request->reply->answer(std::nullopt);
-        continue;
-      }
-      ScanOutcome outcome = std::get<ScanOutcome>(std::move(*m));
-      if (outcome.kind == ScanOutcome::Kind::Failed) return fail(outcome.error);
-      if (outcome.kind == ScanOutcome::Kind::Cancelled) return fail(spanish_only("Búsqueda cancelada."));
-      SearchResults results;
-      add_search_group(results, std::move(outcome.group), true);
-      std::cout << results.text;
-      return 0;
-    }
-    if ((*worker)->disconnected()) return fail(spanish_only("Se interrumpió la búsqueda de archivos."));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // No document is open here, so nothing asks for a text: the scan runs on
+  // this thread and its outcome is printed as soon as it ends.
+  ScanProgress progress;
+  ScanChannel channel;
+  ScanOutcome outcome;
+  try {
+    outcome = scan_for_matches(std::move(job), progress, channel);
+  } catch (const std::exception& e) {
+    return fail(spanish_only(e.what()));
   }
+  if (outcome.kind == ScanOutcome::Kind::Failed) return fail(outcome.error);
+  if (outcome.kind == ScanOutcome::Kind::Cancelled) return fail(spanish_only("Búsqueda cancelada."));
+  SearchResults results;
+  add_search_group(results, std::move(outcome.group), true);
+  std::cout << results.text;
+  return 0;
 }
