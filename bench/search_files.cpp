@@ -3,7 +3,9 @@
 // (next to ripgrep listing the tree), and the whole path
 // of the Find dialog's Find All, from the action to the last result
 // published in the results panel (the window layer is the recording fake), and
-// the scans paired with ripgrep's run for run. The tree is $PELLUCOR_BENCH_TREE, or
+// the scans paired with ripgrep's run for run; and the whole programs, the
+// probe's find-in-files beside rg, paired the same way with the peak memory of
+// each, on /usr/include and on the tree. The tree is $PELLUCOR_BENCH_TREE, or
 // /tmp/pellucor-bench-tree made once from four copies of /usr/include (about
 // 96,000 files, under the 100,000-file limit of a search). Run twice for a
 // warm cache; the reported time is wall time.
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/support/peer_ratio.h"
@@ -31,6 +35,9 @@ namespace {
 constexpr const char* kPattern = "PELLUCOR_NO_SUCH_TOKEN";
 // A regular expression with hits in a few thousand files.
 constexpr const char* kHitsPattern = "\\bva_\\w+";
+// A token with many hits, so that the results are collected, rendered and
+// published too.
+constexpr const char* kCommonToken = "uint64_t";
 
 using bench::run_program;
 
@@ -94,9 +101,35 @@ void BM_Paired(benchmark::State& state, uint32_t flags, const char* pattern, std
   state.counters["files"] = static_cast<double>(searched);
 }
 
-// A token with many hits, so that the results are collected, rendered and
-// published too.
-constexpr const char* kCommonToken = "uint64_t";
+// The whole programs in turn on the same folder: `pellucor-probe
+// find-in-files` (start-up, walk, reads, search and the results text printed)
+// and ripgrep counting matching lines per file (`rg -c -uu`: hidden files and
+// folders and ignored files searched, binary files left out as ours are).
+// "ratio" is the median of the pairs' wall-time ratios; "peak_MB" and
+// "rg_peak_MB" the largest peak resident memory of each.
+void BM_WholeProcess(benchmark::State& state, std::string flags, std::string pattern, std::string folder) {
+  const std::vector<std::string> ours{PELLUCOR_PROBE, "find-in-files", flags, pattern, "*", folder};
+  std::vector<std::string> peer{"rg", "-c", "-uu", "--no-messages"};
+  if (flags.find('r') == std::string::npos) peer.push_back("-F");
+  peer.push_back(pattern);
+  peer.push_back(folder);
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    int status = 0;
+    const double a = bench::run_timed(ours, &status);
+    const double b = bench::run_timed(peer);
+    if (status != 0 || b < 0) {
+      state.SkipWithError(status != 0 ? "pellucor-probe failed" : "cannot run rg");
+      return;
+    }
+    state.SetIterationTime(a);
+    ratios.push_back(a / b);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["ratio"] = ratios[ratios.size() / 2];
+  state.counters["peak_MB"] = bench::peak_memory_mb(ours);
+  state.counters["rg_peak_MB"] = bench::peak_memory_mb(peer);
+}
 
 void BM_FindAllFromTheDialog(benchmark::State& state) {
   uint64_t hits = 0, searched = 0;
@@ -175,6 +208,15 @@ void register_all() {
   benchmark::RegisterBenchmark("Paired/regex_hits", BM_Paired, search_flags(SearchMode::Regex, true, false, false),
                                kHitsPattern, rg(kHitsPattern))
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+  for (const auto& [where, folder] : {std::pair<std::string, std::string>{"usr_include", "/usr/include"}, {"tree", t}})
+    for (const auto& [name, flags, pattern] :
+         {std::tuple<std::string, std::string, std::string>{"literal", "nc", kPattern},
+          {"literal_hits", "nc", kCommonToken},
+          {"regex", "rc", "PELLUCOR_NO_SUCH_\\w+"},
+          {"regex_hits", "rc", kHitsPattern}})
+      benchmark::RegisterBenchmark(("WholeProcess/" + where + "/" + name).c_str(), BM_WholeProcess, flags, pattern,
+                                   folder)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
   benchmark::RegisterBenchmark("FindAllFromTheDialog/common_token", BM_FindAllFromTheDialog)
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
   benchmark::RegisterBenchmark("ripgrep/common_token", BM_External,

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,41 @@ inline int run_program(std::vector<std::string> argv) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The wall time of one whole run of `argv` (run as run_program runs it),
+// or a negative time when it could not be started or did not exit normally.
+inline double run_timed(std::vector<std::string> argv, int* exit_status = nullptr) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const int status = run_program(std::move(argv));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (exit_status) *exit_status = status;
+  return status < 0 ? -1.0 : seconds;
+}
+
+// The peak resident memory of one run of `argv`, in MB, as GNU time reports
+// it (0 when it cannot be measured). The program is started by the small
+// time process: a process started straight from this one would count this
+// one's memory as its own until its exec.
+inline double peak_memory_mb(std::vector<std::string> argv) {
+  char path[] = "/tmp/pellucor-bench-peak-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return 0;
+  close(fd);
+  std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", path};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  run_program(std::move(timed));
+  double kb = 0;
+  if (FILE* f = std::fopen(path, "r")) {
+    char line[64];
+    // GNU time writes a "Command exited with non-zero status" line first
+    // for a program that ended with a status other than 0.
+    while (std::fgets(line, sizeof line, f))
+      if (line[0] >= '0' && line[0] <= '9') kb = std::atof(line);
+    std::fclose(f);
+  }
+  unlink(path);
+  return kb / 1024.0;
 }
 
 }  // namespace pellucor::bench
