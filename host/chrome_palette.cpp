@@ -48,6 +48,30 @@ class ChromeStyle : public QProxyStyle {
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
+
+  // Scroll bars of dark mode: the desktop's style draws the handle and the
+  // groove both from the button colour, nearly alike when that is dark, so
+  // the handle is drawn again in the edge colour (the hot edge's while the
+  // pointer is on it or it is dragged) on the dark background.
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control != CC_ScrollBar || !dark_mode()) return;
+    const QRect groove = subControlRect(control, option, SC_ScrollBarGroove, widget);
+    const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
+    if (groove.isEmpty()) return;
+    painter->save();
+    painter->fillRect(groove, chrome_colour(kChromeBackground));
+    if (!handle.isEmpty() && (option->state & State_Enabled)) {
+      const bool hot = (option->activeSubControls & SC_ScrollBarSlider) &&
+                       (option->state & (State_MouseOver | State_Sunken));
+      painter->setRenderHint(QPainter::Antialiasing);
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(chrome_colour(hot ? kChromeHotEdge : kChromeEdge));
+      painter->drawRoundedRect(QRectF(handle).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+    }
+    painter->restore();
+  }
 };
 
 void install_chrome_style() {

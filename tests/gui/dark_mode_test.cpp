@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -301,6 +302,32 @@ TEST_F(DarkMode, TheSearchResultsViewShowsEachLineReadablyOnTheDarkColours) {
     view->grab().save(QString("%1/results-view-dark.png").arg(folder));
   host::set_zone_content(1, "", "", -1);
   settle();
+}
+
+// The editor's vertical scroll bar over a long text seen from its top: the
+// lightness of its handle (just below the upper arrow) and of its groove
+// (just above the lower arrow), in the middle of the bar.
+std::pair<int, int> handle_and_groove_lightness() {
+  auto* area = qobject_cast<QAbstractScrollArea*>(host::view_widget(state_cell_access()->state->active_pane));
+  if (!area) return {0, 0};
+  QScrollBar* bar = area->verticalScrollBar();
+  const QImage shot = bar->grab().toImage();
+  const int x = shot.width() / 2, arrow = bar->width();
+  return {QColor(shot.pixel(x, arrow + 8)).lightness(), QColor(shot.pixel(x, shot.height() - arrow - 8)).lightness()};
+}
+
+TEST_F(DarkMode, AScrollBarsHandleStandsOutFromItsGroove) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + "\n";
+  host::send_view_message(state->active_pane, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  event(6, 0, 0, nullptr);
+  settle();
+  choose_mode(true);
+  ASSERT_TRUE(host::dark_mode());
+  settle();
+  const auto [handle, groove] = handle_and_groove_lightness();
+  EXPECT_LT(groove, 110) << "a light groove";
+  EXPECT_GE(handle - groove, 40) << "handle and groove: lightness " << handle << " and " << groove;
 }
 
 // "Según el sistema" asks the desktop, whose palette stays light while the
