@@ -344,6 +344,29 @@ TEST_F(Macros, AFindStepWithARunawayExpressionGivesUpWithinASecondAndSaysWhy) {
   EXPECT_NE(status.find("regular expression"), std::string::npos) << status;
 }
 
+// A macro cannot play into its own recording: while recording, the playback
+// of the recorded macro and of a saved one plays nothing and adds no step,
+// and the recording then plays back as it was typed.
+TEST_F(Macros, PlayingWhileRecordingPlaysNothingAndRecordsNoStep) {
+  state().settings.macros = {SavedMacro{{}, "saved", 0, {Step::typed("S")}}};
+  run_by_number("IDM_MACRO_STARTRECORDINGMACRO");
+  type("ab");
+  run_by_number("IDM_MACRO_PLAYBACKRECORDEDMACRO");
+  event(kEventCommand, kFirstMacroId, 0, nullptr);
+  run_by_number("IDM_MACRO_RUNMULTIMACRODLG");
+  if (host::is_dialog_open(12)) {
+    testing_support::control_of<QAbstractButton>(12, 10)->click();
+    if (host::is_dialog_open(12)) testing_support::control_of<QAbstractButton>(12, 99)->click();
+  }
+  type("c");
+  run_by_number("IDM_MACRO_STOPRECORDINGMACRO");
+  EXPECT_EQ(view_text(0), "abc");
+  EXPECT_EQ(state().macro.steps, std::vector<Step>{Step::typed("abc")});
+  set_view_text("");
+  run_by_number("IDM_MACRO_PLAYBACKRECORDEDMACRO");
+  EXPECT_EQ(view_text(0), "abc");
+}
+
 TEST_F(Macros, TrimAndSaveTrimsTheLinesAndWritesTheFileAlsoFromTheRunDialogWhateverTheCount) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "pellucor-macros-trim.txt";
   std::ofstream(file, std::ios::binary) << "a  \nb\t\n";
