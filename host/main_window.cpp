@@ -175,9 +175,13 @@ void run_message_loop(int32_t show_mode) {
       raise_layout_change();
       event(13, 0, 0, nullptr);
     });
+    hs.timer_snapshot = new QTimer(hs.main);
+    hs.timer_snapshot->setInterval(250);
+    QObject::connect(hs.timer_snapshot, &QTimer::timeout, [] { on_snapshot_timer(); });
   }
   hs.timer_fast->start();
   hs.timer_tick->start();
+  hs.timer_snapshot->start();
   QMetaObject::invokeMethod(
       hs.main,
       [] {

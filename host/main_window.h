@@ -39,6 +39,10 @@ struct HostState {
   QPointer<MainWindow> main;
   QTimer* timer_fast = nullptr;  // timer 1, 55 ms
   QTimer* timer_tick = nullptr;  // timer 2, 1000 ms
+  // The session snapshot's own timer: its slot never opens a box, so it keeps
+  // firing while a box opened from any other slot (the tick's included) runs
+  // its loop, where Qt holds back the timer whose slot is running.
+  QTimer* timer_snapshot = nullptr;
   uint64_t fast_ticks = 0;
   uint64_t slow_ticks = 0;
   bool ui_dirty = false;

@@ -61,15 +61,23 @@ intptr_t event(uint32_t kind, intptr_t a, intptr_t b, const char* text) noexcept
   std::string owned = text ? sanitize_utf8(std::string_view(text, std::strlen(text))) : std::string();
   StateCell* cell = state_cell_access();
   if (!cell) return 0;
-  if (cell->borrowed) {
-    if (kind == kEventTick) snapshot_while_waiting(*cell);
-    return 0;
-  }
+  if (cell->borrowed) return 0;
   Borrow borrow(*cell);
   if (!cell->state) return 0;
   // An exception here is a broken invariant; noexcept ends the process before it
   // can unwind into the window layer.
   return handle_event(*cell->state, kind, a, b, owned);
+}
+
+void on_snapshot_timer() noexcept {
+  StateCell* cell = state_cell_access();
+  if (!cell || !cell->state) return;
+  if (cell->borrowed) {
+    snapshot_while_waiting(*cell);
+    return;
+  }
+  Borrow borrow(*cell);
+  write_snapshot_when_due(*cell->state);
 }
 
 bool on_termination() noexcept {

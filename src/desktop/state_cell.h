@@ -33,12 +33,17 @@ std::unique_ptr<AppState> take_app_state();
 // of the logic runs on this thread, and after shutdown. A null text arrives as
 // the empty text; ill-formed UTF-8 arrives with U+FFFD in its place.
 //
-// One part of one kind runs while another call holds the state: a handler
-// waiting in a box, a dialog or a menu of the window layer (whose loop still
-// runs the timers) is at rest between two of its steps, and the tick's
-// session snapshot, which only reads the documents and the views, is written
-// then as well, so that the unsaved texts stay protected while a box is open.
 intptr_t event(uint32_t kind, intptr_t a, intptr_t b, const char* text) noexcept;
+
+// The window layer's snapshot timer, which fires whatever else runs: writes
+// the session snapshot when it is due (tick.h, write_snapshot_when_due).
+// It runs while another call holds the state too: a handler waiting in a box,
+// a dialog, a menu or a drag of the window layer (whose loop still runs this
+// timer) is at rest between two of its steps, wherever the box was opened
+// from (a key, the tick, a worker's result, start-up, quit), and the snapshot
+// only reads the documents and the views; so the unsaved texts stay protected
+// while a box is open. It never opens a box itself.
+void on_snapshot_timer() noexcept;
 
 // A termination signal came (src/termination.h): ends the program as a quit
 // would, without questions (lifecycle.h, end_on_signal), and returns true.

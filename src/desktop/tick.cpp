@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "host/host.h"
 #include "src/desktop/apply_preferences.h"
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
@@ -97,6 +98,12 @@ void show_snapshot_notice(AppState& s) {
 }
 
 void write_snapshot_when_due(AppState& s) {
+  // Edits that no refresh has counted yet (the refresh is refused while a box
+  // opened just after them stands) are for this snapshot too.
+  if (const uint64_t edits = host::get_modification_count(); edits != s.edits_seen) {
+    s.edits_seen = edits;
+    s.session_changed = true;
+  }
   auto now = AppState::Clock::now();
   if (!session_snapshot_due(s, now)) return;
   std::string path = (std::filesystem::path(s.instance.folder) / "session.json").string();

@@ -19,7 +19,9 @@ void handle_background_results(AppState& state);
 void schedule_next_update_check(Schedule& schedule, uint32_t today);
 
 // The periodic snapshot of session.json when it is due; a failure is shown in
-// the status bar and retried one interval later.
+// the status bar and retried one interval later. Run by the tick and by the
+// window layer's snapshot timer (state_cell.h, on_snapshot_timer), which keeps
+// it going while a box opened from the tick stands; it opens no box.
 void write_snapshot_when_due(AppState& state);
 // Keeps track of whether the unsaved texts are protected by the last snapshot
 // written: the first failure, and the first success after failures, are told

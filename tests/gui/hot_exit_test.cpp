@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -47,6 +48,7 @@
 #include "src/startup.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/processes.h"
 
 extern char** environ;
@@ -153,12 +155,32 @@ TEST(HotExit, Child) {
   }
   const std::string marker = "unsavedtext";
   bool typed = false;
+  const bool stand = fault.rfind("stand-", 0) == 0;
+
+  // The faults that leave a box standing: each box, dialog or menu that
+  // opens is written down once and never answered.
+  QTimer standing;
+  QWidget* seen_widget = nullptr;
+  QObject::connect(&standing, &QTimer::timeout, [&] {
+    QWidget* open = QApplication::activePopupWidget();
+    if (!open) open = QApplication::activeModalWidget();
+    if (open == seen_widget) return;
+    seen_widget = open;
+    if (!open) return;
+    std::string line = open->metaObject()->className();
+    if (auto* box = qobject_cast<QMessageBox*>(open)) line += " " + box->text().toStdString();
+    for (char& c : line)
+      if (c == '\n') c = ' ';
+    append_line(run.boxes(), line);
+  });
+  if (stand) standing.start(10);
 
   // Every box is written down; each is answered with its first button,
   // except the one this fault leaves open.
   QTimer boxes;
   QMessageBox* seen = nullptr;
   QObject::connect(&boxes, &QTimer::timeout, [&] {
+    if (stand) return;
     if (fault == "sigterm-in-macro" && typed && qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
       append_line(run.boxes(), "progress");
       ::kill(::getpid(), SIGTERM);
@@ -195,7 +217,9 @@ TEST(HotExit, Child) {
   QTimer hand;
   QObject::connect(&hand, &QTimer::timeout, [&] {
     StateCell* cell = state_cell_access();
-    if (typed || !host::host_state().started || !cell || !cell->state || cell->borrowed) return;
+    if (typed || !host::host_state().started || !cell || !cell->state) return;
+    if (fault == "stand-start") return;  // the start-up's own box stands; nothing to type
+    if (cell->borrowed) return;
     AppState& state = *cell->state;
     typed = true;
     if (fault == "restart") {
@@ -213,7 +237,7 @@ TEST(HotExit, Child) {
       rlimit limit{kFileSizeLimit, RLIM_INFINITY};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (fault == "file-size-limit" || fault == "full-disk") {
+    if (fault == "file-size-limit" || fault == "full-disk" || fault == "stand-unprotected") {
       std::string large(kLargeText, 'x');
       host::send_view_message(state.active_pane, 2001 /* SCI_ADDTEXT */, large.size(),
                               reinterpret_cast<intptr_t>(large.data()));
@@ -223,6 +247,24 @@ TEST(HotExit, Child) {
     if (fault == "sigterm-in-macro") run_long_macro(view);
     if (fault == "sighup") ::kill(::getpid(), SIGHUP);
     if (fault == "box") event(1, 44049 /* IDM_VIEW_SUMMARY: a modal box */, 0, nullptr);
+    // Each of these opens a box, a dialog or a menu and leaves it standing.
+    if (fault == "stand-key") testing_support::press_key(view, Qt::Key_O, Qt::ControlModifier);
+    if (fault == "stand-menu") (void)testing_support::choose_menu_command("IDM_VIEW_SUMMARY");
+    if (fault == "stand-context-menu") {
+      const QPoint at(20, 20);
+      QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+      QApplication::sendEvent(view, &click);
+    }
+    if (fault == "stand-watcher") std::ofstream(run.root / "notes.txt", std::ios::binary) << "changed outside\n";
+    if (fault == "stand-request") {
+      // A second program on the same profile hands over a path that is no
+      // regular file: the tick that takes the request says so in a box.
+      std::string exe = std::string(PELLUCOR_BUILD_DIR) + "/pellucor", profile = "--profile",
+                  folder = run.profile().string(), end = "--", fifo = (run.root / "pipe").string();
+      char* argv[] = {exe.data(), profile.data(), folder.data(), end.data(), fifo.data(), nullptr};
+      pid_t second = -1;
+      posix_spawn(&second, exe.c_str(), nullptr, nullptr, argv, environ);
+    }
   });
   hand.start(20);
 
@@ -425,6 +467,97 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       EXPECT_TRUE(back) << "the typed text did not come back";
     }
     if (std::string(c.fault) == "full-disk") ::umount(run.profile().c_str());
+    fs::remove_all(run.root);
+  }
+}
+
+// The session document lists the file.
+bool snapshot_lists(const fs::path& session, const fs::path& file) {
+  auto read = session::read_session(read_file(session));
+  if (!read) return false;
+  for (const auto& [id, saved] : read.value().documents)
+    if (saved.meta.file && saved.meta.file->path == fs::canonical(file).string()) return true;
+  return false;
+}
+
+// Every way a box, a dialog or a menu opens, from a key, the menu bar, the
+// mouse, the tick (the file watcher, an open request of a second program, the
+// notice that the snapshot cannot be written) and the start-up, each left
+// standing: the snapshot is still written within its interval, and a kill -9
+// then loses nothing. The interval is longer than the box takes to open, so
+// the change is not yet in any snapshot when the box comes.
+TEST(HotExit, SnapshotIsWrittenWhileABoxStands) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  constexpr int kInterval = 5;
+  struct Case {
+    const char* fault;
+    const char* opened;  // what the child saw open
+    const char* extra_args;
+  } cases[] = {
+      {"stand-key", "QFileDialog", ""},
+      {"stand-menu", "Characters (without line endings)", ""},
+      {"stand-context-menu", "QMenu", ""},
+      {"stand-watcher", "This file changed on disk. Reloading will discard your local edits.", ""},
+      {"stand-request", "No se encuentra un archivo regular en", ""},
+      {"stand-unprotected", "The recovery snapshot session.json could not be written", ""},
+      {"stand-start", "Loading time", "-loadingTime"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::string fault = c.fault;
+    char tmpl[] = "/tmp/pellucor-hot-exit-XXXXXX";
+    const RunFolder run{mkdtemp(tmpl)};
+    fs::create_directories(run.profile());
+    fs::create_directories(run.root / "runtime");
+    ::chmod((run.root / "runtime").c_str(), 0700);
+    const bool full_disk = fault == "stand-unprotected";
+    if (full_disk && !mount_small_disk(run.profile())) {
+      std::cout << "[ NOTE     ] no tmpfs can be mounted here: the full-disk case is left out\n";
+      fs::remove_all(run.root);
+      continue;
+    }
+    std::ofstream(run.profile() / "config.json") << "{\"spanish\":false,\"interval\":" << kInterval << "}";
+    const fs::path file = run.root / "notes.txt";
+    std::ofstream(file) << "saved\n";
+    ASSERT_EQ(::mkfifo((run.root / "pipe").c_str(), 0600), 0);
+    std::string args = "--profile" + std::string(1, '\0') + run.profile().string() + '\0';
+    if (*c.extra_args) args += std::string(c.extra_args) + '\0';
+    if (!full_disk) args += std::string("--") + '\0' + "notes.txt" + '\0';
+    std::ofstream(run.args(), std::ios::binary) << args;
+    if (full_disk) fill_disk(run.filler());
+
+    pid_t child = spawn_child(run, fault);
+    ASSERT_GT(child, 0);
+    bool opened = false;
+    for (int i = 0; i < 1000 && !opened; ++i) {
+      std::this_thread::sleep_for(20ms);
+      opened = read_file(run.boxes()).find(c.opened) != std::string::npos;
+    }
+    EXPECT_TRUE(opened) << "what opened:\n" << read_file(run.boxes());
+    // The disk has room again; the notice still stands.
+    if (full_disk) fs::remove(run.filler());
+    const bool typed = fault != "stand-start";
+    const fs::path session = run.profile() / "session.json";
+    bool held = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kInterval + 4);
+    while (!held && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(50ms);
+      held = typed ? snapshot_holds(session, "unsavedtext") : snapshot_lists(session, file);
+    }
+    EXPECT_TRUE(held) << "no snapshot while the box stood; what opened:\n" << read_file(run.boxes());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    // Nothing else was opened meanwhile: the box stood the whole time.
+    const std::string seen = read_file(run.boxes());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 1) << seen;
+
+    if (typed) {
+      pid_t again = spawn_child(run, "restart");
+      ASSERT_GT(again, 0);
+      ASSERT_TRUE(testing::wait_exit(again, 30s).has_value()) << "the second run did not end";
+      EXPECT_NE(read_file(run.restored()).find(hex("unsavedtext")), std::string::npos) << "the typed text did not come back";
+    }
+    if (full_disk) ::umount(run.profile().c_str());
     fs::remove_all(run.root);
   }
 }
