@@ -5,10 +5,12 @@
 #include <dirent.h>
 #include <spawn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -235,6 +237,8 @@ ProfileInstance& ProfileInstance::operator=(ProfileInstance&& other) noexcept {
     marker = std::exchange(other.marker, std::nullopt);
     temp_folder = std::exchange(other.temp_folder, std::nullopt);
     session_profile = other.session_profile;
+    window_folder = std::exchange(other.window_folder, std::nullopt);
+    window_lock = std::move(other.window_lock);
   }
   return *this;
 }
@@ -250,6 +254,55 @@ void ProfileInstance::close() {
     fs::remove_all(*temp_folder, ec);
     temp_folder.reset();
   }
+  if (window_folder) {
+    // A snapshot left here is the texts of a window that did not quit: the
+    // owner of the profile brings them back at its next start.
+    std::error_code ec;
+    if (!fs::exists(fs::path(*window_folder) / "session.json", ec) && !ec) fs::remove_all(*window_folder, ec);
+    window_folder.reset();
+  }
+  window_lock.release();
+}
+
+namespace {
+
+// The lock of an extra window's folder, taken without waiting; none when
+// another process holds it or it cannot be taken.
+std::optional<ProfileLock> lock_window_folder(const fs::path& folder) {
+  const std::string path = (folder / "window.lock").string();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return std::nullopt;
+  ProfileLock lock(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !lock_file_is_current(fd, path)) return std::nullopt;
+  return lock;
+}
+
+}  // namespace
+
+Status keep_extra_window_texts(ProfileInstance& instance) {
+  if (!instance.temp_folder) return {};
+  const fs::path windows = fs::path(instance.profile_path) / kExtraWindowsFolder;
+  const fs::path folder = windows / fs::path(*instance.temp_folder).filename();
+  if (Status made = make_profile_folder(windows.string()); !made) return made;
+  if (Status made = make_profile_folder(folder.string()); !made) return made;
+  std::optional<ProfileLock> lock = lock_window_folder(folder);
+  if (!lock) return system_failure(errno ? errno : EWOULDBLOCK, (folder / "window.lock").string());
+  instance.window_folder = folder.string();
+  instance.window_lock = std::move(*lock);
+  return {};
+}
+
+std::vector<std::string> ended_extra_windows(const std::string& profile_folder) {
+  std::vector<std::string> ended;
+  const fs::path windows = fs::path(profile_folder) / kExtraWindowsFolder;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(windows, ec))) return ended;
+  for (const auto& entry : fs::directory_iterator(windows, ec)) {
+    if (!fs::is_directory(entry.symlink_status(ec))) continue;
+    if (lock_window_folder(entry.path())) ended.push_back(entry.path().string());
+  }
+  std::sort(ended.begin(), ended.end());
+  return ended;
 }
 
 Result<std::string> runtime_folder() {

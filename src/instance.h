@@ -87,7 +87,24 @@ class ProfileInstance {
   std::optional<InstanceMarker> marker;
   std::optional<std::string> temp_folder;
   bool session_profile = false;
+  // An extra window's own folder in the source profile, locked while the
+  // window runs (keep_extra_window_texts): its snapshot of the unsaved texts
+  // lies there, so that they outlive a signal, a crash or a logout. Closing
+  // removes the folder unless a snapshot is left in it.
+  std::optional<std::string> window_folder;
+  ProfileLock window_lock;
 };
+
+// The folder in a profile that holds one folder per extra window.
+inline constexpr const char* kExtraWindowsFolder = "extra-windows";
+
+// Gives an extra instance its folder `extra-windows/<name of its temporary
+// folder>` in the source profile (0700) and takes its lock (`window.lock`).
+Status keep_extra_window_texts(ProfileInstance& instance);
+// The folders of `extra-windows` in the profile whose window no longer runs
+// (their lock is free), in name order; each one's lock is taken and let go,
+// so none is reported while its window still runs.
+std::vector<std::string> ended_extra_windows(const std::string& profile_folder);
 
 struct HandedOff {};
 // The request for the running window could not be handed over (refused, or

@@ -140,6 +140,11 @@ int run_program(int argc, char** argv) {
   AppState& s = *state;
   s.instance = std::move(std::get<ProfileInstance>(settled));
   if (resolved) s.default_profile_folder = *resolved;
+  // An extra window keeps its unsaved texts in a folder of its own in the
+  // profile; without one it runs as before, and says so.
+  if (s.instance.temp_folder && !args.quick_print) {
+    if (Status kept = keep_extra_window_texts(s.instance); !kept) print_error_line(kept.text().pick(spanish_hint));
+  }
 
   // 8. Working settings.
   s.settings = s.instance.loaded;
@@ -186,6 +191,8 @@ int run_program(int argc, char** argv) {
   // 23. Session.
   std::string session_file = (std::filesystem::path(s.instance.folder) / "session.json").string();
   if (s.settings.session && !args.no_session && is_session_file(session_file)) seams::load_session(s, session_file);
+  // The owner of the profile brings back what extra windows left unsaved.
+  if (!args.no_session && s.instance.marker && !s.instance.session_profile) seams::recover_extra_window_texts(s);
   // 24, 25. What the command line names; a new document when nothing is open.
   // A long list shows the window early, counting the files it opens.
   s.show_window_for_progress = !args.quick_print;

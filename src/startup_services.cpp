@@ -61,6 +61,9 @@ void push_ui_state(AppState& state) { pellucor::push_ui_state(state); }
 void load_session(AppState& state, const std::string& session_file) {
   if (auto load = document_services().load_session) load(state, session_file);
 }
+void recover_extra_window_texts(AppState& state) {
+  if (auto recover = document_services().recover_extra_window_texts) recover(state);
+}
 void open_from_arguments(AppState& state, const Args& args) {
   if (auto open = document_services().open_from_arguments) open(state, args);
 }

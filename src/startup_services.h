@@ -42,6 +42,8 @@ void push_ui_state(AppState& state);
 
 // Session restore and what the command line names.
 void load_session(AppState& state, const std::string& session_file);
+// The unsaved texts of extra windows that ended without quitting.
+void recover_extra_window_texts(AppState& state);
 void open_from_arguments(AppState& state, const Args& args);
 
 // A new empty document in the active pane.

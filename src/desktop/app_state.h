@@ -505,6 +505,9 @@ struct AppState {
   std::string digest_algorithm = "MD5";
   Clock::time_point created_at{};  // then the time of the last session snapshot
   bool session_changed = false;
+  // Folders of extra windows whose texts this window brought back at start:
+  // removed once session.json holds those texts, or at quit.
+  std::vector<std::string> recovered_windows;
   uint64_t edits_seen = 0;  // the window layer's count of insertions and deletions at the last refresh
   // The last snapshot of session.json failed: the unsaved texts are not
   // protected (the user has been told once); and a notice (1 not protected,

@@ -1207,6 +1207,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.set_document_language = &set_document_language;
   s.set_document_read_only = &set_document_read_only;
   s.load_session = &load_session;
+  s.recover_extra_window_texts = &recover_extra_window_texts;
   s.save_session = &save_session;
   s.save_session_file = &save_session_file;
   s.save_session_xml = &save_session_xml;

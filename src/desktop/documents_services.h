@@ -101,6 +101,7 @@ struct DocumentServices {
   void (*open_clicked_link)(AppState&, uint32_t pane, intptr_t position) = nullptr;
   // Sessions.
   bool (*load_session)(AppState&, const std::string& path) = nullptr;
+  void (*recover_extra_window_texts)(AppState&) = nullptr;
   Status (*save_session)(AppState&, const std::string& path) = nullptr;
   Status (*save_session_file)(AppState&, const std::string& path) = nullptr;
   Status (*save_session_xml)(AppState&, const std::string& path) = nullptr;

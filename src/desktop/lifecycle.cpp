@@ -7,6 +7,7 @@
 #include "src/desktop/dialogs/preferences.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/recent_list.h"
+#include "src/desktop/snapshot_place.h"
 #include "src/desktop/updater.h"
 #include "src/paths.h"
 #include "src/startup_services.h"
@@ -106,9 +107,9 @@ void run_post_start_work(AppState& s) {
 }
 
 void write_snapshot_on_signal(AppState& s) {
-  if (!s.settings.session || s.no_session || s.session_protected) return;
-  const std::string path = (std::filesystem::path(s.instance.folder) / "session.json").string();
-  if (Status saved = seams::save_session(s, path); !saved) print_error(saved.text().pick(s.settings.spanish));
+  if (!keeps_session_snapshot(s)) return;
+  if (Status saved = seams::save_session(s, session_snapshot_path(s)); !saved)
+    print_error(saved.text().pick(s.settings.spanish));
 }
 
 void end_on_signal(AppState& s) {
@@ -228,7 +229,9 @@ void quit_application(AppState& s) {
       message_box("Pellucor", text + "\n" + shared.text().pick(spanish), {"OK"}, 0);
     }
   }
-  // 10.
+  // 10. Every unsaved text is in session.json or was answered for: an extra
+  // window's own snapshot, and those brought back from others, are done with.
+  forget_kept_window_texts(s);
   host::post_quit();
 }
 

@@ -16,8 +16,10 @@
 #include "src/desktop/documents.h"
 #include "src/desktop/files.h"
 #include "src/desktop/host_calls.h"
+#include "src/desktop/snapshot_place.h"
 #include "src/desktop/tabs.h"
 #include "src/desktop/ui_state.h"
+#include "src/instance.h"
 #include "src/languages.h"
 #include "src/startup_services.h"
 #include "src/storage.h"
@@ -209,9 +211,9 @@ session::Snapshot build_session_snapshot(AppState& state, bool full) {
 namespace {
 
 bool is_own_session_file(const AppState& state, const std::string& path) {
-  return !state.instance.folder.empty() &&
-         same_file_path(path, (std::filesystem::path(state.instance.folder) / "session.json").string());
+  return !state.instance.folder.empty() && same_file_path(path, session_snapshot_path(state));
 }
+
 
 // The JSON text goes straight into the file being written.
 struct FileJsonSink final : JsonSink {
@@ -262,8 +264,56 @@ Status save_session(AppState& state, const std::string& path) {
   if (auto written = write_snapshot(state, true, path); !written) return written;
   state.created_at = AppState::Clock::now();
   state.session_changed = false;
+  // The texts brought back from ended extra windows are in session.json now.
+  if (is_own_session_file(state, path)) forget_recovered_windows(state);
   return {};
 }
+
+void recover_extra_window_texts(AppState& state) {
+  const bool spanish = state.settings.spanish;
+  std::vector<std::string> names, sources;
+  for (const std::string& folder : ended_extra_windows(state.instance.folder)) {
+    const std::string path = (std::filesystem::path(folder) / "session.json").string();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      std::filesystem::remove_all(folder, ec);
+      continue;
+    }
+    // An unreadable snapshot is left where it is, for the user to look at.
+    auto text = read_profile_file(path, /*size_capped=*/false);
+    if (!text) continue;
+    auto read = session::read_session_in_place(*text);
+    if (!read || read.value().version != session::kVersion) continue;
+    session::SnapshotInPlace& snapshot = read.value();
+    session::clamp_snapshot(snapshot);
+    // Only the unsaved texts come back; the window's other tabs were files
+    // as they are on disk. Each is named as recovered.
+    std::erase_if(snapshot.documents, [](const auto& entry) { return !entry.second.contents; });
+    for (session::Pane& pane : snapshot.panes) {
+      std::erase_if(pane.tabs, [&](const session::Tab& tab) { return !snapshot.documents.count(tab.id); });
+      pane.current = 0;
+    }
+    state.recovered_windows.push_back(folder);
+    if (snapshot.documents.empty()) continue;
+    for (auto& [id, saved] : snapshot.documents) {
+      if (!saved.meta.file) saved.meta.name = recovered_name(state, saved.meta.name);
+      names.push_back(saved.meta.file ? display_path(saved.meta.file->path.string()) : saved.meta.name);
+    }
+    restore_session_snapshot(state, snapshot, false);
+    sources.push_back(display_path(path));
+  }
+  if (names.empty()) return;
+  state.session_changed = true;
+  Text told{"Se recuperaron textos sin guardar de una ventana adicional (-multiInst) que terminó sin cerrarse:",
+            "Unsaved text was recovered from an extra window (-multiInst) that ended without being closed:"};
+  std::string text = told.pick(spanish);
+  for (size_t i = 0; i < names.size() && i < 12; ++i) text += "\n" + names[i];
+  if (names.size() > 12) text += "\n…";
+  text += spanish ? "\n\nCopia guardada por esa ventana:" : "\n\nThe copy that window kept:";
+  for (const std::string& source : sources) text += "\n" + source;
+  message_box("Pellucor", text, {"OK"}, 0);
+}
+
 
 Status save_session_file(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};

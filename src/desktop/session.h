@@ -18,6 +18,12 @@ session::Snapshot build_session_snapshot(AppState& state, bool full);
 Status save_session(AppState& state, const std::string& path);
 Status save_session_file(AppState& state, const std::string& path);
 
+// The owner of a profile, at start: the unsaved texts of extra windows that
+// ended without quitting (a signal, a crash, a logout) come back as tabs, and
+// a box says which and from where. Their folders go once session.json holds
+// the texts (save_session) or at quit (snapshot_place.h).
+void recover_extra_window_texts(AppState& state);
+
 // Loads a session file (JSON snapshot or XML); true when something was
 // restored (XML: when every entry was opened).
 bool load_session(AppState& state, const std::string& path);

@@ -12,6 +12,7 @@
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/menus.h"
 #include "src/desktop/recent_list.h"
+#include "src/desktop/snapshot_place.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/instance.h"
 #include "src/startup_services.h"
@@ -106,8 +107,7 @@ void write_snapshot_when_due(AppState& s) {
   }
   auto now = AppState::Clock::now();
   if (!session_snapshot_due(s, now)) return;
-  std::string path = (std::filesystem::path(s.instance.folder) / "session.json").string();
-  Status saved = seams::save_session(s, path);
+  Status saved = seams::save_session(s, session_snapshot_path(s));
   if (!saved) {
     s.created_at = now;
     seams::set_status_text(s, "Error de recuperación: " + saved.text().pick(true));
@@ -132,8 +132,7 @@ void schedule_next_update_check(Schedule& schedule, uint32_t today) {
 }
 
 bool session_snapshot_due(const AppState& s, AppState::Clock::time_point now) {
-  if (!s.session_changed || s.no_session || s.session_protected || !s.settings.session || !s.settings.snapshot)
-    return false;
+  if (!s.session_changed || !keeps_session_snapshot(s) || !s.settings.snapshot) return false;
   return now - s.created_at >= std::chrono::seconds(s.settings.interval);
 }
 

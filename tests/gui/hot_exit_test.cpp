@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -105,6 +106,16 @@ struct RunFolder {
   fs::path filler() const { return profile() / "filler"; }
 };
 
+// A new folder for one run, with its profile and a private runtime folder.
+RunFolder new_run_folder() {
+  char tmpl[] = "/tmp/pellucor-hot-exit-XXXXXX";
+  const RunFolder run{mkdtemp(tmpl)};
+  fs::create_directories(run.profile());
+  fs::create_directories(run.root / "runtime");
+  ::chmod((run.root / "runtime").c_str(), 0700);
+  return run;
+}
+
 // ---------------------------------------------------------------------------
 // The child: the program, with a hand that types and meets the fault.
 
@@ -153,6 +164,8 @@ TEST(HotExit, Child) {
     args.push_back(packed.substr(at, end - at));
     at = end + 1;
   }
+  // An extra window on the profile that another window owns.
+  if (fault.rfind("extra-", 0) == 0) args.insert(args.begin() + 1, "-multiInst");
   const std::string marker = "unsavedtext";
   bool typed = false;
   const bool stand = fault.rfind("stand-", 0) == 0;
@@ -199,7 +212,10 @@ TEST(HotExit, Child) {
       return;
     }
     if (fault == "box" && typed) return;  // the open box of this fault
-    box->buttons().front()->click();
+    QAbstractButton* answer = box->buttons().front();
+    for (QAbstractButton* button : box->buttons())
+      if (fault == "extra-quit" && button->text() == "No guardar") answer = button;  // the text is let go
+    answer->click();
     seen = nullptr;  // the next box may take this one's place before a poll sees none
     if (text.find("could not be written") != std::string::npos) {
       // The user was told; now writing works again.
@@ -218,7 +234,7 @@ TEST(HotExit, Child) {
   QObject::connect(&hand, &QTimer::timeout, [&] {
     StateCell* cell = state_cell_access();
     if (typed || !host::host_state().started || !cell || !cell->state) return;
-    if (fault == "stand-start") return;  // the start-up's own box stands; nothing to type
+    if (fault == "stand-start" || fault == "window-idle") return;  // nothing to type
     if (cell->borrowed) return;
     AppState& state = *cell->state;
     typed = true;
@@ -247,6 +263,8 @@ TEST(HotExit, Child) {
     if (fault == "sigterm-in-macro") run_long_macro(view);
     if (fault == "sighup") ::kill(::getpid(), SIGHUP);
     if (fault == "box") event(1, 44049 /* IDM_VIEW_SUMMARY: a modal box */, 0, nullptr);
+    if (fault.rfind("extra-", 0) == 0) append_line(run.root / "typed", "typed");
+    if (fault == "extra-quit") (void)testing_support::choose_menu_command("IDM_FILE_EXIT");
     // Each of these opens a box, a dialog or a menu and leaves it standing.
     if (fault == "stand-key") testing_support::press_key(view, Qt::Key_O, Qt::ControlModifier);
     if (fault == "stand-menu") (void)testing_support::choose_menu_command("IDM_VIEW_SUMMARY");
@@ -370,11 +388,7 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
     const std::string label = std::string(c.fault) + " " + c.file.substr(0, 16) +
                               (c.fifos.empty() ? "" : " profile of " + c.fifos[0]);
     SCOPED_TRACE(label);
-    char tmpl[] = "/tmp/pellucor-hot-exit-XXXXXX";
-    const RunFolder run{mkdtemp(tmpl)};
-    fs::create_directories(run.profile());
-    fs::create_directories(run.root / "runtime");
-    ::chmod((run.root / "runtime").c_str(), 0700);
+    const RunFolder run = new_run_folder();
     if (std::string(c.fault) == "full-disk" && !mount_small_disk(run.profile())) {
       std::cout << "[ NOTE     ] no tmpfs can be mounted here: the full-disk case is left out\n";
       fs::remove_all(run.root);
@@ -505,11 +519,7 @@ TEST(HotExit, SnapshotIsWrittenWhileABoxStands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     const std::string fault = c.fault;
-    char tmpl[] = "/tmp/pellucor-hot-exit-XXXXXX";
-    const RunFolder run{mkdtemp(tmpl)};
-    fs::create_directories(run.profile());
-    fs::create_directories(run.root / "runtime");
-    ::chmod((run.root / "runtime").c_str(), 0700);
+    const RunFolder run = new_run_folder();
     const bool full_disk = fault == "stand-unprotected";
     if (full_disk && !mount_small_disk(run.profile())) {
       std::cout << "[ NOTE     ] no tmpfs can be mounted here: the full-disk case is left out\n";
@@ -558,6 +568,88 @@ TEST(HotExit, SnapshotIsWrittenWhileABoxStands) {
       EXPECT_NE(read_file(run.restored()).find(hex("unsavedtext")), std::string::npos) << "the typed text did not come back";
     }
     if (full_disk) ::umount(run.profile().c_str());
+    fs::remove_all(run.root);
+  }
+}
+
+// The one folder an extra window keeps in the profile, or none.
+std::optional<fs::path> extra_window_folder(const fs::path& profile) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(profile / "extra-windows", ec)) return entry.path();
+  return std::nullopt;
+}
+
+// A second window on a profile that a first one owns (-multiInst) types an
+// unsaved text and is ended by SIGTERM (a logout), by SIGKILL (after its
+// snapshot) or by Archivo › Salir with the text let go. The text comes back at
+// the next start of the profile's window, with a box that says from where,
+// except after the quit, which leaves nothing behind.
+TEST(HotExit, AnExtraWindowsTextComesBackAtTheNextStart) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  struct Case {
+    const char* fault;
+    bool ends_by_itself;
+    bool comes_back;
+  } cases[] = {
+      {"extra-sigterm", true, true},
+      {"extra-sigkill", false, true},
+      {"extra-quit", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::string fault = c.fault;
+    const RunFolder run = new_run_folder();
+    // Only the signal writes the text, but for the kill -9, which needs a snapshot.
+    std::ofstream(run.profile() / "config.json")
+        << "{\"spanish\":false,\"interval\":" << (fault == "extra-sigkill" ? 1 : 3600) << "}";
+    std::ofstream(run.args(), std::ios::binary) << "--profile" + std::string(1, '\0') + run.profile().string() + '\0';
+
+    pid_t first = spawn_child(run, "window-idle");
+    ASSERT_GT(first, 0);
+    for (int i = 0; i < 1500 && !fs::exists(run.profile() / ".pellucor-instance"); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(fs::exists(run.profile() / ".pellucor-instance"));
+    pid_t second = spawn_child(run, fault);
+    ASSERT_GT(second, 0);
+    for (int i = 0; i < 1500 && !fs::exists(run.root / "typed"); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(fs::exists(run.root / "typed")) << "the second window did not type";
+    if (fault == "extra-sigterm") ::kill(second, SIGTERM);
+    if (c.ends_by_itself) {
+      auto status = testing::wait_exit(second, 30s);
+      ASSERT_TRUE(status.has_value()) << "the second window did not end";
+      EXPECT_EQ(*status, 0);
+    } else {
+      bool held = false;
+      for (int i = 0; i < 500 && !held; ++i) {
+        std::this_thread::sleep_for(20ms);
+        auto folder = extra_window_folder(run.profile());
+        held = folder && snapshot_holds(*folder / "session.json", "unsavedtext");
+      }
+      EXPECT_TRUE(held) << "no snapshot of the second window held the typed text";
+      ::kill(second, SIGKILL);
+      ::waitpid(second, nullptr, 0);
+    }
+    const auto kept = extra_window_folder(run.profile());
+    if (c.comes_back) {
+      EXPECT_TRUE(kept && snapshot_holds(*kept / "session.json", "unsavedtext"))
+          << "the second window kept nothing in the profile";
+    } else {
+      EXPECT_FALSE(kept.has_value()) << kept->string();
+    }
+    // The first window's own session never held the second's text.
+    ::kill(first, SIGTERM);
+    ASSERT_TRUE(testing::wait_exit(first, 30s).has_value()) << "the first window did not end";
+    EXPECT_FALSE(snapshot_holds(run.profile() / "session.json", "unsavedtext"));
+
+    pid_t again = spawn_child(run, "restart");
+    ASSERT_GT(again, 0);
+    ASSERT_TRUE(testing::wait_exit(again, 30s).has_value()) << "the next start did not end";
+    const bool back = read_file(run.restored()).find(hex("unsavedtext")) != std::string::npos;
+    EXPECT_EQ(back, c.comes_back) << read_file(run.boxes());
+    const std::string boxes = read_file(run.boxes());
+    const bool told = boxes.find("Unsaved text was recovered from an extra window (-multiInst) that ended without being "
+                                 "closed: new 1 (recovered)") != std::string::npos;
+    EXPECT_EQ(told, c.comes_back) << boxes;
+    if (c.comes_back && kept) EXPECT_NE(boxes.find((*kept / "session.json").string()), std::string::npos) << boxes;
     fs::remove_all(run.root);
   }
 }
