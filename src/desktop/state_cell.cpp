@@ -61,7 +61,12 @@ intptr_t event(uint32_t kind, intptr_t a, intptr_t b, const char* text) noexcept
   std::string owned = text ? sanitize_utf8(std::string_view(text, std::strlen(text))) : std::string();
   StateCell* cell = state_cell_access();
   if (!cell) return 0;
-  if (cell->borrowed) return 0;
+  if (cell->borrowed) {
+    // A tick that comes while a handler waits (from a slot other than the
+    // tick's own) writes the snapshot as the snapshot timer does.
+    if (kind == kEventTick) snapshot_while_waiting(*cell);
+    return 0;
+  }
   Borrow borrow(*cell);
   if (!cell->state) return 0;
   // An exception here is a broken invariant; noexcept ends the process before it

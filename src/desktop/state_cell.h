@@ -42,7 +42,9 @@ intptr_t event(uint32_t kind, intptr_t a, intptr_t b, const char* text) noexcept
 // timer) is at rest between two of its steps, wherever the box was opened
 // from (a key, the tick, a worker's result, start-up, quit), and the snapshot
 // only reads the documents and the views; so the unsaved texts stay protected
-// while a box is open. It never opens a box itself.
+// while a box is open. It never opens a box itself. A tick refused while a
+// handler waits writes the snapshot too; but a box opened from the tick's own
+// slot holds the tick back, which is why this timer is its own.
 void on_snapshot_timer() noexcept;
 
 // A termination signal came (src/termination.h): ends the program as a quit
