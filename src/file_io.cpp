@@ -319,7 +319,7 @@ WriteTarget judge_write_target(const std::string& path, struct stat* seen) {
 }
 
 Failure not_writable_failure(const std::string& path) {
-  return failure_es(std::string(kNotWritableTarget) + ": " + display_path(path));
+  return naming_file(path, failure(kNotWritableTarget, "The target is not a writable regular file."));
 }
 
 Result<std::string> canonical_path(const std::string& path) {

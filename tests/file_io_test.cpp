@@ -159,7 +159,8 @@ TEST_F(FileIo, AtomicWriteRefusesWhatIsNotAWritableRegularFile) {
   for (const char* name : {"ro.txt", "link", "folder", "fifo"}) {
     Status s = write_file_atomically(path(name), "new", ExpectedDisk::unchecked());
     ASSERT_FALSE(s.ok()) << name;
-    EXPECT_EQ(s.text().es, std::string(kNotWritableTarget) + ": " + path(name)) << name;
+    EXPECT_EQ(s.text().es, path(name) + " \u00B7 " + kNotWritableTarget) << name;
+    EXPECT_EQ(s.text().en, path(name) + " \u00B7 The target is not a writable regular file.") << name;
   }
   EXPECT_EQ(get("ro.txt"), "keep");
   EXPECT_EQ(get("real"), "keep");
