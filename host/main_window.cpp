@@ -27,6 +27,7 @@
 #include "host/chrome_palette.h"
 #include "host/frame.h"
 #include "host/host.h"
+#include "host/keyboard_layout.h"
 #include "host/tab_row_splice.h"
 #include "host/menus.h"
 #include "host/tray.h"
@@ -75,6 +76,7 @@ static bool display_reachable() {
 bool start_window_system(int, char**) {
   if (!QCoreApplication::instance()) {
     if (!display_reachable()) return false;
+    choose_input_context();
     application = new QApplication(app_argc, app_argv);
     QCoreApplication::setApplicationName("Pellucor");
   }

@@ -9,17 +9,16 @@
 #include <set>
 
 #include "host/host.h"
+#include "host/keyboard_layout.h"
 #include "host/main_window.h"
 #include "src/desktop/icons.h"
-
-// Last: its macros would clash with the names above.
-#include <X11/XKBlib.h>
 
 namespace pellucor::host {
 namespace {
 
 // The keys of the punctuation codes at their US positions, as X key codes
-// (evdev code + 8), and the character each gives on a US layout.
+// (evdev code + 8), and the character each gives on a US layout, the answer
+// when the display describes no keyboard.
 struct PunctuationKey {
   uint32_t code;
   unsigned keycode;
@@ -29,21 +28,6 @@ constexpr PunctuationKey kPunctuation[] = {
     {0xBA, 47, ';'}, {0xBB, 21, '='}, {0xBC, 59, ','}, {0xBD, 20, '-'}, {0xBE, 60, '.'},  {0xBF, 61, '/'},
     {0xC0, 49, '`'}, {0xDB, 34, '['}, {0xDC, 51, '\\'}, {0xDD, 35, ']'}, {0xDE, 48, '\''}, {0xE2, 94, '<'},
 };
-
-// The unshifted character of an X key code under the current group, 0 when
-// the display is not an X server or the key gives no character.
-uint32_t x11_character(unsigned keycode) {
-  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  Display* display = x11 ? x11->display() : nullptr;
-  if (!display) return 0;
-  XkbStateRec state{};
-  if (XkbGetState(display, XkbUseCoreKbd, &state) != 0) return 0;
-  const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), state.group, 0);
-  if (sym == NoSymbol) return 0;
-  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return static_cast<uint32_t>(sym);
-  if ((sym & 0xFF000000) == 0x01000000) return static_cast<uint32_t>(sym & 0x00FFFFFF);
-  return 0;
-}
 
 }  // namespace
 
@@ -66,7 +50,7 @@ const char* enum_font_families() {
 uint32_t map_virtual_key(uint32_t key) {
   for (const PunctuationKey& k : kPunctuation) {
     if (k.code != key) continue;
-    if (const uint32_t c = x11_character(k.keycode)) return c;
+    if (const uint32_t c = layout_character(k.keycode)) return c;
     return static_cast<uint32_t>(k.us);
   }
   return 0;

@@ -12,7 +12,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMimeData>
@@ -35,6 +34,7 @@
 #include "engine/src/sci_commands.h"
 #include "host/frame.h"
 #include "host/host.h"
+#include "host/keyboard_layout.h"
 #include "host/main_window.h"
 #include "host/panels/document_switcher.h"
 #include "host/view_bridge.h"
@@ -633,15 +633,18 @@ int32_t tab_wheel_step(bool ctrl, bool shift, int delta) {
 }
 
 void raise_layout_change() {
-  static std::optional<QString> recorded;
-  QInputMethod* method = QGuiApplication::inputMethod();
-  QString layout = method ? method->locale().name() : QString();
+  // The layout is what its keys give: the characters of the layout keys, read
+  // from the display (never from an input method, which a desktop may lack).
+  static std::optional<std::u32string> recorded;
+  refresh_layout();
+  std::u32string characters;
+  for (uint32_t key = 0xB8; key <= 0xF5; ++key) characters += static_cast<char32_t>(map_virtual_key(key));
   if (!recorded) {
-    recorded = layout;
+    recorded = characters;
     return;
   }
-  if (*recorded == layout) return;
-  recorded = layout;
+  if (*recorded == characters) return;
+  recorded = characters;
   raise(40, 0, 0);
 }
 

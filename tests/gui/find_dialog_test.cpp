@@ -126,6 +126,7 @@ class FindDialog : public ::testing::Test {
     view0 = host::view_widget(0);
     view0->setFocus();
     QApplication::processEvents();
+    testing_support::wait_active(hs.main);
   }
   void TearDown() override {
     host::close_dialog(1);
@@ -154,8 +155,9 @@ class FindDialog : public ::testing::Test {
 TEST_F(FindDialog, CtrlFOpensWithTheWordAndEnterFindsTheNextMatch) {
   load("alpha beta alpha", 1, 1);
   press(view0, Qt::Key_F, Qt::ControlModifier);
-  QApplication::processEvents();  // the dialog becomes the active window
   ASSERT_TRUE(host::is_dialog_open(1));
+  // The dialog becomes the active window (under Wayland once the compositor says so).
+  EXPECT_TRUE(testing_support::wait_active(dialog_of(1)));
   EXPECT_EQ(dialog_of(1)->windowTitle(), "Find");
   ASSERT_NE(find_edit(), nullptr);
   EXPECT_EQ(find_edit()->text(), "alpha");
@@ -215,8 +217,8 @@ TEST_F(FindDialog, ReplaceAllIsOneUndoStepAndMarkAllFillsTheFindMark) {
 TEST_F(FindDialog, GoToMovesTheCaretAndEscapeCloses) {
   load("one\ntwo\nthree\n", 0, 0);
   press(view0, Qt::Key_G, Qt::ControlModifier);
-  QApplication::processEvents();
   ASSERT_TRUE(host::is_dialog_open(30));
+  EXPECT_TRUE(testing_support::wait_active(dialog_of(30)));
   EXPECT_EQ(dialog_of(30)->windowTitle(), "Go To...");
   auto* entry = control_of<QLineEdit>(30, 2001);
   ASSERT_NE(entry, nullptr);

@@ -532,6 +532,13 @@ QPoint tab_centre(size_t tab) {
   return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// The pointer moved over the frame, through its window as the window system
+// reports a move (under Wayland a client cannot move the pointer itself).
+void hover(QPoint at) {
+  QWidget* top = frame()->window();
+  QTest::mouseMove(top->windowHandle(), frame()->mapTo(top, at));
+}
+
 std::string view_text(uint32_t view) {
   std::string text(static_cast<size_t>(sci(view, 2006)), '\0');
   sci(view, 2182, text.size() + 1, reinterpret_cast<intptr_t>(text.data()));
@@ -546,11 +553,11 @@ TEST_F(SidePanels, HoveringATabPreviewsItsDocumentUnderTheTabAndInTheMapUntilThe
   choose("IDM_VIEW_DOC_MAP");
   settle();
   // The active tab shows nothing more.
-  QTest::mouseMove(frame(), tab_centre(0));
+  hover(tab_centre(0));
   settle();
   EXPECT_TRUE(host::tab_preview_window() == nullptr || !host::tab_preview_window()->isVisible());
   // The other tab: its text under it, in the default size, and in the map.
-  QTest::mouseMove(frame(), tab_centre(1));
+  hover(tab_centre(1));
   settle();
   QWidget* preview = host::tab_preview_window();
   ASSERT_NE(preview, nullptr);
@@ -574,12 +581,12 @@ TEST_F(SidePanels, HoveringATabPreviewsItsDocumentUnderTheTabAndInTheMapUntilThe
   // that tab is as high as its lines on screen.
   QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, tab_centre(1));
   settle();
-  QTest::mouseMove(frame(), tab_centre(0));
+  hover(tab_centre(0));
   settle();
   ASSERT_TRUE(preview->isVisible());
   EXPECT_GT(preview->height(), 230);
   EXPECT_EQ(view_text(5), "the active one\n");
-  QTest::mouseMove(frame(), QPoint(frame()->width() / 2, frame()->height() / 2));
+  hover(QPoint(frame()->width() / 2, frame()->height() / 2));
   settle();
   EXPECT_FALSE(preview->isVisible());
 }
@@ -724,7 +731,7 @@ TEST_F(SidePanels, ScreenshotsOfEachPanelLightAndDark) {
     QTest::keyPress(view, Qt::Key_Tab, Qt::ControlModifier);
     save(window, "switcher" + look);
     QTest::keyPress(view, Qt::Key_Escape, Qt::ControlModifier);
-    QTest::mouseMove(frame(), tab_centre(0));
+    hover(tab_centre(0));
     save(window, "tab-preview" + look);
     QTest::keyClick(view, Qt::Key_End);
     choose("IDM_WINDOW_WINDOWS");

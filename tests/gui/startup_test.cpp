@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -84,8 +85,8 @@ TEST_F(Startup, NormalRunOwnsTheProfileUntilTheWindowCloses) {
     saw_window = hs.main->isVisible() && hs.slow_ticks >= 1;
     if (!saw_window && ++polls < 100) return;
     poll.stop();
-    // -x and -y moved the window.
-    EXPECT_EQ(hs.main->pos(), QPoint(120, 80));
+    // -x and -y moved the window (under Wayland the compositor alone places windows).
+    if (QGuiApplication::platformName() != "wayland") EXPECT_EQ(hs.main->pos(), QPoint(120, 80));
     // While the window runs, the profile is taken.
     auto other = open_locked_profile(folder);
     EXPECT_EQ(other.error.kind, ProfileErrorKind::Busy);

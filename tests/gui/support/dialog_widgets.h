@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdint>
@@ -26,6 +27,14 @@ W* control_of(int32_t kind, int32_t id) {
     if (!w->isHidden() && w->property("pellucorControlId").toInt() == id)
       if (auto* typed = qobject_cast<W*>(w)) return typed;
   return nullptr;
+}
+
+// Waits until the window of `widget` is the active one: at once on the
+// offscreen platform, once the compositor gives it the keyboard under Wayland
+// (where a window cannot activate itself). False when it did not become active.
+inline bool wait_active(QWidget* widget, int limit_ms = 3000) {
+  // Not isActiveWindow(): a tool window counts as active whenever its owner is.
+  return widget && QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget->window(); }, limit_ms);
 }
 
 }  // namespace pellucor::testing_support

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "host/keyboard_layout.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
       return 0;
     }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // As the program does before its window system starts.
+  pellucor::host::choose_input_context();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
