@@ -34,6 +34,7 @@
 #include "host/view_bridge.h"
 #include "host/window_events.h"
 #include "src/desktop/state_cell.h"
+#include "src/file_associations.h"
 
 namespace pellucor::host {
 namespace {
@@ -79,6 +80,9 @@ bool start_window_system(int, char**) {
     choose_input_context();
     application = new QApplication(app_argc, app_argv);
     QCoreApplication::setApplicationName("Pellucor");
+    // The desktop finds the window's entry and icon by this name (the
+    // application id under Wayland).
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationId.data(), kApplicationId.size()));
   }
   // From here on, start-up boxes included, a termination signal is seen.
   watch_termination_signals();

@@ -154,7 +154,7 @@ bool has_other_default_viewer(const char* path) {
       known->insert_or_assign(extension, Known{entry, now});
     }
   }
-  return !entry.empty() && entry != kDesktopEntryName;
+  return !entry.empty() && entry != kDesktopEntryName && entry != kFormerDesktopEntryName;
 }
 
 }  // namespace pellucor::host

@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <string>
 #include <vector>
 
 #include "host/dialogs.h"
@@ -13,6 +14,7 @@
 #include "host/main_window.h"
 #include "src/desktop/state_cell.h"
 #include "src/embedded.h"
+#include "src/file_associations.h"
 
 namespace pellucor::host {
 namespace {
@@ -59,9 +61,9 @@ QSystemTrayIcon* tray_icon() {
 
 QIcon application_icon() {
   static QIcon icon = [] {
-    QIcon made = QIcon::fromTheme(QStringLiteral("pellucor"));
+    QIcon made = QIcon::fromTheme(QString::fromUtf8(kApplicationId.data(), kApplicationId.size()));
     if (!made.isNull()) return made;
-    if (auto svg = embedded_file("icons/pellucor.svg")) {
+    if (auto svg = embedded_file("icons/" + std::string(kApplicationId) + ".svg")) {
       QPixmap pixmap;
       pixmap.loadFromData(reinterpret_cast<const uchar*>(svg->data()), static_cast<uint>(svg->size()), "SVG");
       for (int size : {16, 24, 32, 48, 64, 128})

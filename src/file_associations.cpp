@@ -83,6 +83,9 @@ struct EntryRecord {
 };
 
 std::string entry_path(const XdgFolders& f) { return f.data_home + "/applications/" + std::string(kDesktopEntryName); }
+std::string former_entry_path(const XdgFolders& f) {
+  return f.data_home + "/applications/" + std::string(kFormerDesktopEntryName);
+}
 std::string mimeapps_path(const XdgFolders& f) { return f.config_home + "/mimeapps.list"; }
 std::string package_path(const XdgFolders& f) { return f.data_home + "/mime/packages/pellucor.xml"; }
 
@@ -128,8 +131,8 @@ Result<std::optional<std::string>> read_optional(const std::string& path) {
   return std::optional<std::string>(std::move(*text));
 }
 
-Result<EntryRecord> read_entry(const XdgFolders& f) {
-  Result<std::optional<std::string>> text = read_optional(entry_path(f));
+Result<EntryRecord> read_entry_at(const std::string& path) {
+  Result<std::optional<std::string>> text = read_optional(path);
   if (!text) return text.error();
   EntryRecord record;
   if (!*text) return record;
@@ -149,6 +152,23 @@ Result<EntryRecord> read_entry(const XdgFolders& f) {
   return record;
 }
 
+// The entry under its current name, and one that an earlier version wrote
+// under the former name (only when it carries our record: another file of
+// that name is not ours to move).
+struct Entries {
+  EntryRecord current;
+  EntryRecord former;
+};
+
+Result<Entries> read_entries(const XdgFolders& f) {
+  Result<EntryRecord> current = read_entry_at(entry_path(f));
+  if (!current) return current.error();
+  Result<EntryRecord> former = read_entry_at(former_entry_path(f));
+  if (!former) return former.error();
+  if (!former->recorded) *former = EntryRecord{};
+  return Entries{std::move(*current), std::move(*former)};
+}
+
 // The program as one argument of Exec: quoted, with the characters the
 // specification reserves escaped, then escaped again as a string value.
 std::optional<std::string> exec_argument(const std::string& program) {
@@ -166,7 +186,7 @@ std::optional<std::string> exec_argument(const std::string& program) {
 }
 
 std::string entry_text(const std::string& exec, const std::string& try_exec, const std::map<std::string, std::string>& types) {
-  const std::string_view base = embedded_file("desktop/pellucor.desktop").value_or("");
+  const std::string_view base = embedded_file("desktop/" + std::string(kDesktopEntryName)).value_or("");
   std::set<std::string> mime;
   std::vector<std::string> mime_order;
   if (auto listed = entry_value(base, "MimeType"))
@@ -260,6 +280,45 @@ std::string edit_mimeapps(std::string_view text, const std::string& type, bool a
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
   return out;
+}
+
+// The list with the former entry's name replaced by the current one in every
+// line (dropped where the line names both); every other line stays as it was.
+std::string rename_in_mimeapps(std::string_view text) {
+  const std::string former(kFormerDesktopEntryName), current(kDesktopEntryName);
+  std::string out;
+  std::vector<std::string_view> lines = split(text, '\n');
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  for (std::string_view line : lines) {
+    const size_t eq = line.find('=');
+    if (line.empty() || line.front() == '[' || line.front() == '#' || eq == std::string_view::npos) {
+      out += std::string(line) + "\n";
+      continue;
+    }
+    std::vector<std::string_view> apps = split(line.substr(eq + 1), ';');
+    if (std::find(apps.begin(), apps.end(), former) == apps.end()) {
+      out += std::string(line) + "\n";
+      continue;
+    }
+    const bool has_current = std::find(apps.begin(), apps.end(), current) != apps.end();
+    std::string value(line.substr(0, eq + 1));
+    for (std::string_view app : apps) {
+      if (app.empty() || (app == former && has_current)) continue;
+      value += (app == former ? current : std::string(app)) + ";";
+    }
+    out += value + "\n";
+  }
+  return out;
+}
+
+Status rename_mimeapps(const XdgFolders& f) {
+  const std::string path = mimeapps_path(f);
+  Result<std::optional<std::string>> text = read_optional(path);
+  if (!text) return text.error();
+  if (!*text) return {};
+  const std::string renamed = rename_in_mimeapps(**text);
+  if (renamed == **text) return {};
+  return write_profile_file(path, renamed);
 }
 
 Status update_mimeapps(const XdgFolders& f, const std::string& type, bool add) {
@@ -426,10 +485,11 @@ XdgFolders xdg_folders() {
 }
 
 Result<std::vector<std::string>> read_file_associations(const XdgFolders& folders) {
-  Result<EntryRecord> record = read_entry(folders);
-  if (!record) return record.error();
+  Result<Entries> entries = read_entries(folders);
+  if (!entries) return entries.error();
   std::vector<std::string> out;
-  for (const auto& [extension, type] : record->types) out.push_back(extension);
+  for (const EntryRecord* record : {&entries->current, &entries->former})
+    for (const auto& [extension, type] : record->types) out.push_back(extension);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -443,12 +503,15 @@ Status write_file_association(const XdgFolders& folders, std::string_view text, 
   auto exec = exec_argument(program);
   if (!exec) return bad_extension();
   // 3. An entry written for another copy of the program stays that copy's.
-  Result<EntryRecord> record = read_entry(folders);
-  if (!record) return record.error();
-  if (record->recorded && record->exec && *record->exec != *exec + " -- %F")
-    return failure("Otra copia de Pellucor administra estas extensiones.",
-                   "Another copy of Pellucor manages these extensions.");
-  std::map<std::string, std::string> types = record->types;
+  Result<Entries> entries = read_entries(folders);
+  if (!entries) return entries.error();
+  for (const EntryRecord* record : {&entries->current, &entries->former})
+    if (record->recorded && record->exec && *record->exec != *exec + " -- %F")
+      return failure("Otra copia de Pellucor administra estas extensiones.",
+                     "Another copy of Pellucor manages these extensions.");
+  // An entry under the former name joins the current one (which wins where both name an extension).
+  std::map<std::string, std::string> types = entries->current.types;
+  types.insert(entries->former.types.begin(), entries->former.types.end());
   std::string type;
   if (register_it) {
     type = mime_of ? mime_of(*extension) : std::string();
@@ -465,6 +528,11 @@ Status write_file_association(const XdgFolders& folders, std::string_view text, 
   if (Status written = write_profile_file(entry_path(folders), entry_text(*exec, string_value(program), types)); !written)
     return written;
   if (Status package = write_package(folders, types); !package) return package;
+  if (entries->former.exists) {
+    const std::string former = former_entry_path(folders);
+    if (::unlink(former.c_str()) != 0 && errno != ENOENT) return system_failure(errno, former);
+    if (Status renamed = rename_mimeapps(folders); !renamed) return renamed;
+  }
   const bool still_used = std::any_of(types.begin(), types.end(), [&](const auto& t) { return t.second == type; });
   if (register_it || !still_used) return update_mimeapps(folders, type, register_it);
   return {};

@@ -1,20 +1,25 @@
 // File associations with the desktop, the freedesktop way: the program puts
 // itself into the desktop's "Open with" choices for chosen file name
 // extensions, for the current user only, and lists what it so registered. It
-// never takes the user's default choice ([Default Applications] of
-// mimeapps.list is never written).
+// never takes the user's default choice: [Default Applications] of
+// mimeapps.list is only written to follow the entry's rename (below).
 //
 // What a registration writes, under the user's folders:
-// - $XDG_DATA_HOME/applications/pellucor.desktop: the desktop entry that the
+// - $XDG_DATA_HOME/applications/io.github.pellucor.Pellucor.desktop: the desktop entry that the
 //   ProgID "Pellucor.Text" names. Exec is this program's path, then "--", then
 //   the files; MimeType holds the text types of the installed entry and the
 //   types of the registered extensions; X-Pellucor-Associations records each
 //   registered extension with its type (".c=text/x-csrc;").
-// - $XDG_CONFIG_HOME/mimeapps.list: pellucor.desktop among the
+// - $XDG_CONFIG_HOME/mimeapps.list: that entry among the
 //   [Added Associations] of each registered type.
 // - $XDG_DATA_HOME/mime/packages/pellucor.xml: a type of our own
 //   ("text/x-pellucor-<ext>", a kind of text/plain) for an extension that the
 //   shared MIME database does not know.
+// An entry that an earlier version wrote as pellucor.desktop is found by the
+// reading, and moved by the next registration or unregistration: the entry is
+// written under the new name with its record, the old file is removed, and
+// every mimeapps.list line that named pellucor.desktop names the new entry
+// instead (a default the user chose among them included).
 // Afterwards the desktop's caches are brought up to date with
 // update-desktop-database and update-mime-database where they are installed,
 // run with an argument vector, never through a shell.
@@ -32,7 +37,14 @@
 namespace pellucor {
 
 inline constexpr std::string_view kAssociationProgId = "Pellucor.Text";
-inline constexpr std::string_view kDesktopEntryName = "pellucor.desktop";
+// The program's component id, in reverse-DNS form: the name of its desktop
+// entry, its AppStream metainfo and its icon, and the application id of its
+// windows under Wayland.
+inline constexpr std::string_view kApplicationId = "io.github.pellucor.Pellucor";
+inline constexpr std::string_view kDesktopEntryName = "io.github.pellucor.Pellucor.desktop";
+// The entry's earlier name. A registration finds one written under it, moves
+// it to the new name and renames it in mimeapps.list.
+inline constexpr std::string_view kFormerDesktopEntryName = "pellucor.desktop";
 
 // A dot followed by the lower-case extension, or none when the text is no
 // valid extension: one leading dot dropped, then 1 to 16 characters, parts
@@ -78,7 +90,7 @@ Status write_file_association(const XdgFolders& folders, std::string_view extens
 // Brings the desktop's caches of entries and types up to date.
 void notify_association_change(const XdgFolders& folders);
 
-// The desktop entry the desktop opens a file with by default ("pellucor.desktop"),
+// The desktop entry the desktop opens a file with by default ("io.github.pellucor.Pellucor.desktop"),
 // asked of xdg-mime; empty when xdg-mime is not installed or names none.
 std::string default_application_for_file(const std::string& path);
 // The same for a file of the media type `mime` ("text/plain").

@@ -77,7 +77,7 @@ class Registration : public ::testing::Test {
     EXPECT_TRUE(list.ok());
     return list.ok() ? *list : std::vector<std::string>{};
   }
-  fs::path entry() const { return root / "data/applications/pellucor.desktop"; }
+  fs::path entry() const { return root / "data/applications/io.github.pellucor.Pellucor.desktop"; }
   fs::path mimeapps() const { return root / "config/mimeapps.list"; }
 
   fs::path root;
@@ -101,11 +101,11 @@ TEST_F(Registration, WritesTheEntryAndTheAddedAssociationsAndTakesThemBack) {
   EXPECT_NE(text.find("text/x-csrc;"), std::string::npos);
   EXPECT_EQ(read_text(mimeapps()),
             "[Default Applications]\ntext/x-csrc=other.desktop;\n\n[Added Associations]\n"
-            "text/html=browser.desktop;pellucor.desktop;\ntext/x-csrc=pellucor.desktop;\n");
+            "text/html=browser.desktop;io.github.pellucor.Pellucor.desktop;\ntext/x-csrc=io.github.pellucor.Pellucor.desktop;\n");
   // The user's default choice is never touched; a type that another
   // registered extension still has stays associated.
   ASSERT_TRUE(write(".html", false).ok());
-  EXPECT_NE(read_text(mimeapps()).find("text/html=browser.desktop;pellucor.desktop;"), std::string::npos);
+  EXPECT_NE(read_text(mimeapps()).find("text/html=browser.desktop;io.github.pellucor.Pellucor.desktop;"), std::string::npos);
   ASSERT_TRUE(write(".htm", false).ok());
   ASSERT_TRUE(write(".c", false).ok());
   EXPECT_EQ(read_text(mimeapps()),
@@ -123,7 +123,7 @@ TEST_F(Registration, AnExtensionTheDesktopDoesNotKnowGetsATypeOfItsOwn) {
   EXPECT_NE(package.find("<mime-type type=\"text/x-pellucor-zzq\">"), std::string::npos) << package;
   EXPECT_NE(package.find("<glob pattern=\"*.zzq\"/>"), std::string::npos);
   EXPECT_NE(package.find("<sub-class-of type=\"text/plain\"/>"), std::string::npos);
-  EXPECT_NE(read_text(mimeapps()).find("text/x-pellucor-zzq=pellucor.desktop;"), std::string::npos);
+  EXPECT_NE(read_text(mimeapps()).find("text/x-pellucor-zzq=io.github.pellucor.Pellucor.desktop;"), std::string::npos);
   ASSERT_TRUE(write(".zzq", false).ok());
   EXPECT_FALSE(fs::exists(root / "data/mime/packages/pellucor.xml"));
 }
@@ -142,6 +142,61 @@ TEST_F(Registration, RefusesBadExtensionsProgramPathsAndAnotherCopysEntry) {
   // An installed entry without a record of its own is taken over.
   std::ofstream(entry()) << "[Desktop Entry]\nType=Application\nName=Pellucor\nExec=pellucor %F\n";
   EXPECT_TRUE(write(".c", true, "/home/me/other/pellucor").ok());
+}
+
+TEST_F(Registration, AnEntryUnderTheFormerNameIsFoundAndMovedByTheNextRegistration) {
+  // What an earlier version left: its entry as pellucor.desktop, named among
+  // the added associations and as a default the user chose.
+  const fs::path former = root / "data/applications/pellucor.desktop";
+  fs::create_directories(former.parent_path());
+  fs::create_directories(root / "config");
+  std::ofstream(former) << "[Desktop Entry]\nType=Application\nName=Pellucor\n"
+                           "Exec=\"/opt/pellucor/bin/pellucor\" -- %F\n"
+                           "X-Pellucor-Associations=.c=text/x-csrc;.md=text/markdown;\n";
+  std::ofstream(mimeapps()) << "[Default Applications]\ntext/markdown=pellucor.desktop;\n\n"
+                               "[Added Associations]\ntext/x-csrc=other.desktop;pellucor.desktop;\n"
+                               "text/markdown=pellucor.desktop;\ntext/html=browser.desktop;\n";
+  EXPECT_EQ(registered(), (std::vector<std::string>{".c", ".md"}));
+  // Another copy's entry under the former name stays that copy's.
+  EXPECT_EQ(write(".html", true, "/home/me/other/pellucor").text().pick(false),
+            "Another copy of Pellucor manages these extensions.");
+  EXPECT_TRUE(fs::exists(former));
+
+  ASSERT_TRUE(write(".html", true).ok());
+  EXPECT_FALSE(fs::exists(former));
+  EXPECT_NE(read_text(entry()).find("X-Pellucor-Associations=.c=text/x-csrc;.html=text/html;.md=text/markdown;"),
+            std::string::npos)
+      << read_text(entry());
+  EXPECT_EQ(registered(), (std::vector<std::string>{".c", ".html", ".md"}));
+  const std::string id = "io.github.pellucor.Pellucor.desktop";
+  EXPECT_EQ(read_text(mimeapps()), "[Default Applications]\ntext/markdown=" + id + ";\n\n[Added Associations]\n"
+                                   "text/x-csrc=other.desktop;" + id + ";\ntext/markdown=" + id + ";\n"
+                                   "text/html=browser.desktop;" + id + ";\n");
+  // Taken back, nothing names either entry any more in the added associations.
+  for (const char* extension : {".c", ".html", ".md"}) ASSERT_TRUE(write(extension, false).ok());
+  EXPECT_EQ(read_text(mimeapps()), "[Default Applications]\ntext/markdown=" + id + ";\n\n[Added Associations]\n"
+                                   "text/x-csrc=other.desktop;\ntext/html=browser.desktop;\n");
+}
+
+TEST_F(Registration, AFormerEntryAndAListNamingBothNamesAreMovedWithoutRepeats) {
+  // An unregistration moves the entry too; a line naming both names keeps one.
+  const fs::path former = root / "data/applications/pellucor.desktop";
+  fs::create_directories(former.parent_path());
+  fs::create_directories(root / "config");
+  std::ofstream(former) << "[Desktop Entry]\nExec=\"/opt/pellucor/bin/pellucor\" -- %F\n"
+                           "X-Pellucor-Associations=.c=text/x-csrc;.h=text/x-chdr;\n";
+  std::ofstream(mimeapps()) << "[Added Associations]\ntext/x-csrc=pellucor.desktop;io.github.pellucor.Pellucor.desktop;\n"
+                               "text/x-chdr=pellucor.desktop;\n";
+  ASSERT_TRUE(write(".h", false).ok());
+  EXPECT_FALSE(fs::exists(former));
+  EXPECT_EQ(registered(), std::vector<std::string>{".c"});
+  EXPECT_EQ(read_text(mimeapps()), "[Added Associations]\ntext/x-csrc=io.github.pellucor.Pellucor.desktop;\n");
+  // A pellucor.desktop without our record is some other file: left alone.
+  std::ofstream(former) << "[Desktop Entry]\nExec=pellucor %F\n";
+  std::ofstream(mimeapps(), std::ios::app) << "text/plain=pellucor.desktop;\n";
+  ASSERT_TRUE(write(".c", false).ok());
+  EXPECT_TRUE(fs::exists(former));
+  EXPECT_EQ(read_text(mimeapps()), "[Added Associations]\ntext/plain=pellucor.desktop;\n");
 }
 
 TEST_F(Registration, ProgramPathsAreQuotedAsTheDesktopEntrySpecificationAsks) {
