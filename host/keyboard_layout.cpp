@@ -54,10 +54,12 @@ uint32_t x11_character(unsigned keycode) {
 // leave the keymap empty.
 class WaylandKeymap {
  public:
+  // Never destroyed: its end is the process's.
   static WaylandKeymap& instance() {
-    static auto* keymap = new WaylandKeymap;  // never destroyed: its end is the process's
-    return *keymap;
+    if (!made) made = new WaylandKeymap;
+    return *made;
   }
+  static WaylandKeymap* made;
 
   uint32_t character(unsigned keycode) {
     if (!keymap_) return 0;
@@ -133,13 +135,13 @@ class WaylandKeymap {
       void* text = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
       if (text != MAP_FAILED) {
         // The text ends with a NUL that the size counts.
-        xkb_keymap* made = xkb_keymap_new_from_buffer(context_, static_cast<const char*>(text),
+        xkb_keymap* compiled = xkb_keymap_new_from_buffer(context_, static_cast<const char*>(text),
                                                       ::strnlen(static_cast<const char*>(text), size),
                                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
         ::munmap(text, size);
-        if (made) {
+        if (compiled) {
           if (keymap_) xkb_keymap_unref(keymap_);
-          keymap_ = made;
+          keymap_ = compiled;
           group_ = 0;
         }
       }
@@ -212,6 +214,7 @@ class WaylandKeymap {
   wl_seat* seat_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
 };
+WaylandKeymap* WaylandKeymap::made = nullptr;
 #endif
 
 }  // namespace
@@ -221,24 +224,38 @@ uint32_t layout_character(unsigned keycode) {
   if (platform_is("xcb")) return x11_character(keycode);
 #endif
 #if PELLUCOR_HAVE_WAYLAND_KEYMAP
-  if (platform_is("wayland")) return WaylandKeymap::instance().character(keycode);
+  if (platform_is("wayland")) return compositor_layout_character(keycode);
 #endif
   return 0;
+}
+
+uint32_t compositor_layout_character(unsigned keycode) {
+#if PELLUCOR_HAVE_WAYLAND_KEYMAP
+  return WaylandKeymap::instance().character(keycode);
+#else
+  return 0;
+#endif
+}
+
+bool compositor_has_keyboard() {
+#if PELLUCOR_HAVE_WAYLAND_KEYMAP
+  return WaylandKeymap::instance().has_keyboard();
+#else
+  return false;
+#endif
 }
 
 void choose_input_context() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   const bool wayland = platform.isEmpty() ? !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") : platform.startsWith("wayland");
   if (!wayland || qEnvironmentVariableIsSet("QT_IM_MODULE")) return;
-#if PELLUCOR_HAVE_WAYLAND_KEYMAP
-  if (WaylandKeymap::instance().has_keyboard()) return;
-#endif
-  qputenv("QT_IM_MODULE", "compose");
+  if (!compositor_has_keyboard()) qputenv("QT_IM_MODULE", "compose");
 }
 
 void refresh_layout() {
 #if PELLUCOR_HAVE_WAYLAND_KEYMAP
-  if (platform_is("wayland")) WaylandKeymap::instance().refresh();
+  // Only a connection already made has news to read.
+  if (WaylandKeymap::made) WaylandKeymap::made->refresh();
 #endif
 }
 

@@ -15,6 +15,15 @@ namespace pellucor::host {
 // gives no character.
 uint32_t layout_character(unsigned keycode);
 
+// The compositor's keymap, read on a connection of this module's own to the
+// compositor that WAYLAND_DISPLAY names (the window's connection stays Qt's):
+// the character of a key under the group the compositor last reported, 0
+// when no seat with a keyboard answered; and whether one did. The first call
+// connects, waiting at most a second for the answers. Under Wayland,
+// layout_character() answers with these.
+uint32_t compositor_layout_character(unsigned keycode);
+bool compositor_has_keyboard();
+
 // Takes the display's news of the keyboard (a new keymap, a changed group)
 // without waiting, so that the next characters are the current ones.
 void refresh_layout();

@@ -57,7 +57,7 @@ std::string read_file(const fs::path& path) {
 
 // ---------------------------------------------------------------------------
 // The child: the program's own start-up, with a hand that types once the
-// window runs and then says so in the file "typed".
+// window has run a second and then says so in the file "typed".
 
 TEST(DesktopParts, Child) {
   const char* root_text = std::getenv(kRootVariable);
@@ -67,7 +67,10 @@ TEST(DesktopParts, Child) {
   QTimer hand;
   QObject::connect(&hand, &QTimer::timeout, [&] {
     StateCell* cell = state_cell_access();
-    if (typed || !host::host_state().started || !cell || !cell->state || cell->borrowed) return;
+    // After the window's first one-second tick, which reads the keyboard layout.
+    if (typed || !host::host_state().started || host::host_state().slow_ticks < 1 || !cell || !cell->state ||
+        cell->borrowed)
+      return;
     typed = true;
     QWidget* view = host::view_widget(cell->state->active_pane);
     for (const char* c = kMarker; *c; ++c)

@@ -43,6 +43,7 @@
 #include "src/desktop/state_cell.h"
 #include "src/desktop/tabs.h"
 #include "src/startup_services.h"
+#include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
 
@@ -101,6 +102,8 @@ class SidePanels : public ::testing::Test {
     hs.main->show();
     hs.main->activateWindow();
     settle();
+    // Under Wayland the compositor gives the focus a moment later.
+    testing_support::wait_active(hs.main);
   }
   void TearDown() override {
     for (int dock = 0; dock < 2; ++dock)

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // As the program does before its window system starts.
   pellucor::host::choose_input_context();
-  QApplication app(argc, argv);
+  // Never destroyed, as in the program: under Wayland, Qt 6.4's display can
+  // wait forever for its event thread when the application is destroyed.
+  new QApplication(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

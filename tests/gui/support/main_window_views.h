@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "src/desktop/lookups.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
+#include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 
 namespace pellucor::testing_support {
@@ -32,8 +34,11 @@ inline QWidget* show_window_with_new_document(std::unique_ptr<AppState> state = 
   hs.main->activateWindow();
   QApplication::processEvents();
   // The offscreen platform does not make a window shown again the active
-  // window when it was its focus window before.
-  if (!QApplication::activeWindow()) QApplication::setActiveWindow(hs.main);
+  // window when it was its focus window before. Under Wayland the compositor
+  // gives the focus a moment later, where it has a keyboard to give.
+  if (!QApplication::activeWindow() &&
+      (QGuiApplication::platformName() != "wayland" || !wait_active(hs.main, 1000)))
+    QApplication::setActiveWindow(hs.main);
   QWidget* view0 = host::view_widget(0);
   view0->setFocus();
   QApplication::processEvents();
