@@ -167,10 +167,7 @@ TEST_F(AssociationPage, AnEntryOfAnEarlierVersionIsListedAndMovedByTheNextRegist
 // logic, which gives the text its dot and enables "->" for an extension
 // that is not registered yet.
 TEST_F(AssociationPage, ATypedExtensionGetsItsDotAndCanBeRegistered) {
-  auto* groups = testing_support::control_of<QListWidget>(kPreferencesDialog, kAssociationGroups);
-  auto* registered = testing_support::control_of<QListWidget>(kPreferencesDialog, kAssociationRegistered);
-  auto* add = testing_support::control_of<QPushButton>(kPreferencesDialog, kAssociationRegister);
-  ASSERT_TRUE(groups && registered && add);
+  ASSERT_NO_FATAL_FAILURE(open_page());
   groups->setCurrentRow(groups->count() - 1);
   QApplication::processEvents();
   auto* typed = testing_support::control_of<QLineEdit>(kPreferencesDialog, kAssociationTyped);
