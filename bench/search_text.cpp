@@ -15,6 +15,7 @@
 
 #include "bench/support/peer_ratio.h"
 #include "bench/support/programs.h"
+#include "bench/support/source_text.h"
 #include "src/search.h"
 
 namespace pellucor {
@@ -22,27 +23,8 @@ namespace {
 
 constexpr size_t kTextSize = 200u << 20;
 
-// Lines of identifiers, numbers and punctuation, with "needle" only in the
-// last line.
 const std::string& big_text() {
-  static const std::string text = [] {
-    static const char* const words[] = {"int", "return", "value", "count", "std::string", "for", "while", "index",
-                                        "buffer", "size_t", "const", "auto", "if", "else", "struct", "Ñandú"};
-    std::mt19937 rng(7);
-    std::string t;
-    t.reserve(kTextSize + 100);
-    while (t.size() < kTextSize) {
-      const int n = 3 + static_cast<int>(rng() % 9);
-      t.append(static_cast<size_t>(rng() % 4) * 2, ' ');
-      for (int i = 0; i < n; ++i) {
-        t += words[rng() % (sizeof words / sizeof *words)];
-        t += (rng() % 5 == 0) ? " = " + std::to_string(rng() % 1000) + "; " : " ";
-      }
-      t += '\n';
-    }
-    t += "the needle at the end\n";
-    return t;
-  }();
+  static const std::string text = bench::source_lines(kTextSize);
   return text;
 }
 
