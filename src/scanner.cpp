@@ -793,6 +793,26 @@ class SearchAhead {
   std::vector<std::thread> workers_;
 };
 
+// What a scan lists: the items, the walk that keeps the paths of the files
+// it found, and the slots the helpers search them in.
+struct ScanLists {
+  std::vector<ScanItem> items;
+  std::unique_ptr<Slot[]> listed_slots;
+  std::optional<FileFilters> walk_filters;
+  std::optional<Walk> walk;
+};
+
+// Lists of many files are given back on a thread of their own: freeing
+// 100,000 paths one by one would hold back the outcome by many milliseconds.
+void let_go(std::unique_ptr<ScanLists> lists) {
+  if (lists->items.size() < 4096) return;
+  try {
+    std::thread([lists = std::move(lists)]() mutable { lists.reset(); }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the lists are freed here.
+  }
+}
+
 unsigned helper_threads(size_t files) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   if (files < 2 || cores < 2) return 0;
@@ -819,10 +839,11 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   // The items, their slots and the walk (which keeps the paths of the files
   // it found) outlive the helpers, which search the files while the walk
   // goes on.
-  std::vector<ScanItem> items;
-  std::unique_ptr<Slot[]> listed_slots;
-  std::optional<FileFilters> walk_filters;
-  std::optional<Walk> walk;
+  auto lists = std::make_unique<ScanLists>();
+  std::vector<ScanItem>& items = lists->items;
+  std::unique_ptr<Slot[]>& listed_slots = lists->listed_slots;
+  std::optional<FileFilters>& walk_filters = lists->walk_filters;
+  std::optional<Walk>& walk = lists->walk;
   std::optional<SearchAhead> ahead;
   if (auto* folder = std::get_if<FolderScope>(&job.scope)) {
     struct stat st {};
@@ -987,6 +1008,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   }
   if (items.size() > kScanFileLimit) group.limit_reached = true;
   if (cancel.load()) return cancelled_outcome();
+  ahead.reset();  // its helpers end before the lists they read go
+  let_go(std::move(lists));
   return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}};
 }
 

@@ -3,6 +3,7 @@
 // <flags> is either a number (the search flags word, e.g. 0x02000001) or
 // letters: n normal, e extended, r regular expression, then c match case,
 // w whole word, s dot matches newline (for example "rc" or "ew").
+#include <cstdlib>
 #include <iostream>
 
 #include "src/file_filters.h"
@@ -192,6 +193,8 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   if (outcome.kind == ScanOutcome::Kind::Cancelled) return fail(spanish_only("Búsqueda cancelada."));
   SearchResults results;
   add_search_group(results, std::move(outcome.group), true);
-  std::cout << results.text;
-  return 0;
+  std::cout << results.text << std::flush;
+  // The results and lists of a large scan need no freeing one by one at the
+  // end of the process.
+  std::_Exit(0);
 }
