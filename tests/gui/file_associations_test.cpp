@@ -137,6 +137,25 @@ TEST_F(AssociationPage, RegisteringCMakesTheDesktopNameOurEntryForCSources) {
   EXPECT_EQ(text.find("text/x-csrc=io.github.pellucor.Pellucor.desktop"), std::string::npos) << text;
 }
 
+TEST_F(AssociationPage, WithoutTheDesktopsToolsOnThePathARegistrationIsStillWritten) {
+  // No update-desktop-database, update-mime-database or xdg-mime: the entry
+  // and the list are written all the same, and the desktop reads them when it
+  // next looks.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  fs::create_directories(root / "empty-bin");
+  setenv("PATH", (root / "empty-bin").c_str(), 1);
+  ASSERT_NO_FATAL_FAILURE(open_page());
+  const QString chosen = register_from_group(2, 4);
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(chosen, ".c");
+  ASSERT_EQ(registered->count(), 1);
+  EXPECT_EQ(registered->item(0)->text(), ".c");
+  EXPECT_TRUE(fs::exists(root / "data/applications/io.github.pellucor.Pellucor.desktop"));
+  std::ifstream list(root / "config/mimeapps.list");
+  std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("text/x-csrc=io.github.pellucor.Pellucor.desktop;"), std::string::npos) << text;
+}
+
 TEST_F(AssociationPage, AnEntryOfAnEarlierVersionIsListedAndMovedByTheNextRegistration) {
   // An earlier version registered .md under the entry's former name.
   const fs::path former = root / "data/applications/pellucor.desktop";
