@@ -5,36 +5,15 @@
 
 #include <string>
 
+#include "bench/support/session_snapshot.h"
 #include "src/session_records.h"
 
 using namespace pellucor;
 
 namespace {
 
-session::Snapshot make_snapshot() {
-  session::Snapshot s;
-  std::string plain;
-  while (plain.size() < (1u << 20)) plain += "The quick brown fox jumps over the lazy dog; \xc3\xa9t\xc3\xa9 \xe2\x82\xac. ";
-  std::string escaped;
-  while (escaped.size() < (1u << 20)) escaped += "line \"one\"\r\n\ttab\\slash\x01 ";
-  for (uint32_t id = 0; id < 100; ++id) {
-    session::Saved doc;
-    doc.meta.name = "document " + std::to_string(id) + ".txt";
-    doc.meta.lang = "normal";
-    doc.contents = id % 2 ? escaped : plain;
-    doc.bookmarks = {1, 2, 3, id};
-    s.documents[id] = std::move(doc);
-    session::Tab tab;
-    tab.id = id;
-    tab.selections = {{id, id + 10}};
-    tab.folds = {4, 8, 15, 16, 23, 42};
-    s.panes[id % 2].tabs.push_back(tab);
-  }
-  return s;
-}
-
 const session::Snapshot& snapshot() {
-  static const session::Snapshot s = make_snapshot();
+  static const session::Snapshot s = bench::session_snapshot(1u << 20);
   return s;
 }
 

@@ -31,9 +31,11 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/support/session_snapshot.h"
 #include "bench/support/source_text.h"
 #include "src/function_list.h"
 #include "src/search.h"
+#include "src/session_records.h"
 
 extern char** environ;
 
@@ -354,6 +356,15 @@ int main(int argc, char** argv) {
       rows.push_back({"sort lines", name, {probe, "sort", "LEXICOGRAPHIC_ASCENDING", path},
                       {"sort", path}, {"LC_ALL=C"}, {}});
     }
+  }
+  // Reading a record and writing it back compact, beside jq.
+  for (const auto& [name, doc_size] : {std::pair<const char*, size_t>{"1.2 MB", 10u << 10},
+                                       std::pair<const char*, size_t>{"12 MB", 100u << 10},
+                                       std::pair<const char*, size_t>{"120 MB", 1u << 20}}) {
+    const std::string path = dir + "/session-" + std::to_string(doc_size >> 10) + ".json";
+    auto record = pellucor::session::write_session(pellucor::bench::session_snapshot(doc_size));
+    write_file(path, record ? *record : std::string());
+    rows.push_back({"record Snapshot (JSON)", name, {probe, "record", "Snapshot", path}, {"jq", "-c", ".", path}, {}, {}});
   }
   // Find in files over a real tree (its own size only).
   for (const char* query : {"va_list", "PELLUCOR_NO_SUCH_WORD"})
