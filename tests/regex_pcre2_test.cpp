@@ -5,6 +5,7 @@
 #include <pcre2.h>
 
 #include <boost/regex/icu.hpp>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -176,6 +177,42 @@ TEST(Pcre2Form, ItemsThatDifferBetweenTheLibrariesMatchAlike) {
       "(?:a|b)*?c",
   };
   for (const char* p : patterns) expect_same(p, true);
+}
+
+// A class's form takes exactly the code points the engine's traits take, at
+// every code point (unassigned and private-use ones included).
+TEST(Pcre2Form, ClassesTakeWhatTheEngineTakesAtEveryCodePoint) {
+  const boost::icu_regex_traits traits;
+  const char* const names[] = {"word", "digit", "alpha", "upper", "lower", "punct", "space", "xdigit", "blank",
+                               "cntrl", "graph", "print", "alnum"};
+  for (const char* name : names) {
+    const std::string pattern = std::string("[[:") + name + ":]]";
+    const auto form = pcre2_form(pattern, true, false);
+    ASSERT_TRUE(form) << pattern;
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(form->data()), form->size(),
+                                     PCRE2_UTF | PCRE2_ANCHORED, &error, &offset, nullptr);
+    ASSERT_NE(code, nullptr) << pattern;
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const std::vector<UChar32> chars(name, name + std::strlen(name));
+    const auto mask = traits.lookup_classname(chars.data(), chars.data() + chars.size());
+    size_t differ = 0;
+    for (UChar32 c = 0; c < 0x110000; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      char utf8[4];
+      int length = 0;
+      UBool bad = false;
+      U8_APPEND(utf8, length, 4, c, bad);
+      const bool taken = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(utf8), length, 0, 0, data, nullptr) > 0;
+      if (taken != traits.isctype(c, mask) && differ++ < 5)
+        ADD_FAILURE() << pattern << " at U+" << std::hex << c << (taken ? " taken" : " left");
+    }
+    EXPECT_EQ(differ, 0u) << pattern;
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+  }
 }
 
 // Constructs whose meaning is not known to be the same are refused, so the
