@@ -144,7 +144,13 @@ class Channel {
    public:
     explicit Sender(std::shared_ptr<State> s) : s_(std::move(s)) {}
     Sender(Sender&&) noexcept = default;
-    Sender& operator=(Sender&&) noexcept = default;
+    Sender& operator=(Sender&& o) noexcept {
+      if (this != &o) {
+        close();
+        s_ = std::move(o.s_);
+      }
+      return *this;
+    }
     Sender(const Sender&) = delete;
     ~Sender() { close(); }
     // False when the receiver is gone: the worker should stop.
@@ -154,11 +160,13 @@ class Channel {
       s_->queue.push_back(std::move(value));
       return true;
     }
+    // The state is let go only after its lock: the last end to close frees
+    // the mutex, which must not be held (nor unlocked) then.
     void close() {
       if (!s_) return;
-      std::lock_guard lock(s_->mutex);
-      s_->sender_alive = false;
-      s_.reset();
+      auto s = std::move(s_);
+      std::lock_guard lock(s->mutex);
+      s->sender_alive = false;
     }
 
    private:
@@ -192,12 +200,15 @@ class Channel {
       std::lock_guard lock(s_->mutex);
       return !s_->sender_alive && s_->queue.empty();
     }
+    // As the sender's: the lock ends before the state is let go. What was
+    // still queued is dropped outside the lock too.
     void close() {
       if (!s_) return;
-      std::lock_guard lock(s_->mutex);
-      s_->receiver_alive = false;
-      s_->queue.clear();
-      s_.reset();
+      auto s = std::move(s_);
+      std::deque<T> dropped;
+      std::lock_guard lock(s->mutex);
+      s->receiver_alive = false;
+      dropped.swap(s->queue);
     }
 
    private:

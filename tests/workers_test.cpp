@@ -118,6 +118,39 @@ TEST(Channel, DrainDisconnectAndADroppedReceiverStopsTheSender) {
   EXPECT_FALSE(tx2.send(1));
 }
 
+// Each end closes while the other may be closing on another thread, in either
+// order, and a sender moved over another closes the one it replaces. The last
+// end to let go frees the shared state: it must not do so under the state's
+// lock (ThreadSanitizer reports a locked mutex destroyed and freed memory
+// unlocked).
+TEST(Channel, EitherEndClosesLastOnAnyThread) {
+  for (int round = 0; round < 200; ++round) {
+    auto [tx, rx] = Channel<int>::make();
+    tx.send(round);
+    std::thread worker([tx = std::move(tx)]() mutable {
+      tx.send(1);
+      tx.close();
+    });
+    if (round % 2) std::this_thread::yield();
+    rx.drain();
+    rx.close();
+    worker.join();
+  }
+  {
+    auto [tx, rx] = Channel<int>::make();
+    rx.close();
+    tx.close();
+  }
+  {
+    auto [tx, rx] = Channel<int>::make();
+    auto [tx2, rx2] = Channel<int>::make();
+    tx = std::move(tx2);  // the first sender ends here
+    EXPECT_TRUE(rx.disconnected());
+    EXPECT_TRUE(tx.send(5));
+    EXPECT_EQ(rx2.drain(), (std::deque<int>{5}));
+  }
+}
+
 TEST(FileWrites, TheEndWaitsForAWriteInProgress) {
   std::atomic<bool> entered{false};
   std::atomic<bool> finished{false};
