@@ -62,6 +62,10 @@ const ErrnoText kErrnoTexts[] = {
     {EBUSY, "Dispositivo o recurso ocupado", "Device or resource busy"},
     {EXDEV, "Enlace entre dispositivos distintos", "Invalid cross-device link"},
     {EMFILE, "Demasiados archivos abiertos", "Too many open files"},
+    {ENOEXEC, "No es un programa ejecutable", "Exec format error"},
+    {ETXTBSY, "El programa está abierto para escritura", "Text file busy"},
+    {E2BIG, "La lista de argumentos es demasiado larga", "Argument list too long"},
+    {ENOMEM, "No hay memoria suficiente", "Cannot allocate memory"},
 };
 
 using Fd = OwnedFd;

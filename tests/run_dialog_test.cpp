@@ -118,11 +118,11 @@ TEST_F(RunDialog, TheWordsAreReviewedAndDecliningStartsNothing) {
             "El comando expandido es demasiado largo para revisarlo.");
   EXPECT_EQ(host::fake_host().boxes.size(), 1u);
 
-  // A program that is not there: its name and the system's reason.
+  // A program that is not there: the status bar gives the reason and its name.
   host::fake_host().box_answers = {0};
-  auto error = expand_run_variables(state, "/nonexistent/pellucor-tool $(FILE_NAME)");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("/nonexistent/pellucor-tool\n", 0), 0u) << *error;
+  EXPECT_EQ(expand_run_variables(state, "/nonexistent/pellucor-tool $(FILE_NAME)"), std::nullopt);
+  EXPECT_EQ(host::fake_host().status[0],
+            "The program could not start. No such file or directory: /nonexistent/pellucor-tool");
 }
 
 TEST_F(RunDialog, WebCommandsEncodeTheValuesAndOpenOnlyOneWord) {
@@ -132,7 +132,8 @@ TEST_F(RunDialog, WebCommandsEncodeTheValuesAndOpenOnlyOneWord) {
   EXPECT_EQ(host::fake_opened_urls(), std::vector<std::string>{"https://example.org/?q=a%20b"});
   // Two words: not an address to open but a program, which is not there.
   host::fake_host().box_answers = {0};
-  EXPECT_TRUE(expand_run_variables(state, "https://example.org/?q=$(CURRENT_WORD) more"));
+  EXPECT_EQ(expand_run_variables(state, "https://example.org/?q=$(CURRENT_WORD) more"), std::nullopt);
+  EXPECT_EQ(host::fake_host().status[0].rfind("The program could not start.", 0), 0u);
   EXPECT_EQ(host::fake_opened_urls().size(), 1u);
 }
 

@@ -487,6 +487,13 @@ struct AppState {
   // tools take a tenth of a second), for the file named beside it.
   std::optional<std::pair<std::string, bool>> default_viewer;
   WorkerHandle<bool> default_viewer_check;
+  // The programs started by Run commands, each waited for on a worker: the
+  // program's name as shown and its wait status when it ends.
+  struct RunningProgram {
+    std::string program;
+    WorkerHandle<int> ended;
+  };
+  std::vector<RunningProgram> run_programs;
   std::string default_viewer_asked;
   // The file-association page: the group chosen and the extensions
   // registered as last read.

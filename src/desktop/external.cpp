@@ -1,6 +1,10 @@
 #include "src/desktop/external.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <vector>
 
@@ -57,6 +61,16 @@ std::string caret_line_text(uint32_t view, intptr_t line) {
 
 bool spanish(const AppState& state) { return state.settings.spanish; }
 
+// A note in status-bar part 0, kept there while the caret stays where it was.
+void set_status(AppState& state, const std::string& es, const std::string& en) {
+  const std::string shown = spanish(state) ? es : en;
+  if (const Document* document = active_document(state)) {
+    const intptr_t caret = host::editor_message(state.active_pane, kSciGetCurrentPos, 0, 0);
+    state.status_hint = StatusHint{shown, document->id, static_cast<size_t>(std::max<intptr_t>(0, caret))};
+  }
+  host::set_status_field(0, to_c_string(shown).c_str());
+}
+
 // Asks the user to review the words; true to go on.
 bool reviewed(const AppState& state, const std::string& list) {
   const std::string text = std::string(spanish(state) ? "Revise el programa y sus argumentos antes de continuar."
@@ -71,11 +85,14 @@ void run_saved_command(AppState& state, size_t index) { run_user_command_by_id(s
 
 RunVariables run_variables(AppState& state) {
   RunVariables values;
+  // A file's values are its name's own bytes, whatever they are: the program
+  // must reach the very file (the review shows bytes that are not UTF-8 as
+  // escapes). A new document's name stands for its path.
   const Document* document = active_document(state);
   const std::string path = document ? document->path : std::string();
-  const std::string name = document ? document->name : std::string();
-  values["FULL_CURRENT_PATH"] = path.empty() ? name : display_path(path);
-  values["CURRENT_DIRECTORY"] = path.empty() ? std::string() : display_path(folder_of(path));
+  const std::string name = path.empty() ? (document ? document->name : std::string()) : file_name_of_path(path);
+  values["FULL_CURRENT_PATH"] = path.empty() ? name : path;
+  values["CURRENT_DIRECTORY"] = path.empty() ? std::string() : folder_of(path);
   values["FILE_NAME"] = name;
   values["NAME_PART"] = name_without_extension(name);
   values["EXT_PART"] = name_extension(name);
@@ -110,7 +127,51 @@ std::optional<std::string> expand_run_variables(AppState& state, std::string_vie
   }
   const std::string program = words->front();
   words->erase(words->begin());
-  return spawn_tool_thread(program, *words, std::nullopt);
+  const std::string shown = display_path(program);
+  Result<pid_t> child = spawn_program(program, *words, std::nullopt);
+  if (!child) {
+    const Text reason = child.text();
+    set_status(state, "No se pudo iniciar el programa. " + reason.es, "The program could not start. " + reason.en);
+    return std::nullopt;
+  }
+  AppState::RunningProgram running{shown, {}};
+  const pid_t pid = *child;
+  Status waiting = running.ended.start(
+      "ostrel-run",
+      [pid](const WorkerControl&) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return status;
+      },
+      Text{"Se dejó de esperar a " + shown + ".", "Stopped waiting for " + shown + "."});
+  // Without a thread to wait on it, the program runs on unwatched.
+  if (waiting) state.run_programs.push_back(std::move(running));
+  return std::nullopt;
+}
+
+void collect_run_results(AppState& state) {
+  auto& running = state.run_programs;
+  for (auto it = running.begin(); it != running.end();) {
+    std::optional<Result<int>> ended = it->ended.poll();
+    if (!ended) {
+      ++it;
+      continue;
+    }
+    const std::string program = it->program;
+    it = running.erase(it);
+    if (!*ended) continue;
+    const int status = **ended;
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      const std::string code = std::to_string(WEXITSTATUS(status));
+      set_status(state, "El programa «" + program + "» terminó con el estado de error " + code + ".",
+                 "The program \"" + program + "\" ended with the failure status " + code + ".");
+    } else if (WIFSIGNALED(status)) {
+      const std::string signal = std::to_string(WTERMSIG(status));
+      set_status(state, "El programa «" + program + "» terminó por la señal " + signal + ".",
+                 "The program \"" + program + "\" was ended by the signal " + signal + ".");
+    }
+  }
 }
 
 bool run_user_command_by_id(AppState& state, uint32_t id) {

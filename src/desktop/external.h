@@ -22,9 +22,15 @@ RunVariables run_variables(AppState& state);
 
 // Expands, splits, asks for the review and starts the command. A command
 // beginning "https://" has its values percent-encoded and, when it is one
-// word, is opened in the browser instead. The error text, if any; declining
-// the review is not an error.
+// word, is opened in the browser instead. The error text of a command that
+// cannot be read, if any; declining the review is not an error. A program
+// that cannot start is told on the status bar, as is one that ends with a
+// failure status (collect_run_results).
 std::optional<std::string> expand_run_variables(AppState& state, std::string_view command);
+
+// Tells on the status bar each Run program that has ended with a failure
+// status or by a signal since the last call. Called by the tick.
+void collect_run_results(AppState& state);
 
 // Whether the menu number is a Run command's (26000 to 26999; consumed even
 // when no command has that index). An existing command is run, and its error

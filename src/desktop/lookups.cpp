@@ -90,8 +90,8 @@ KeyList assignable_shortcut_keys(bool (*printable)(uint16_t key)) {
   return list;
 }
 
-std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
-                                             const std::optional<std::string>& folder) {
+Result<pid_t> spawn_program(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::optional<std::string>& folder) {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -103,9 +103,16 @@ std::optional<std::string> spawn_tool_thread(const std::string& program, const s
   pid_t child = 0;
   int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return program + "\n" + std::strerror(error);
+  if (error != 0) return system_failure(error, program);
+  return child;
+}
+
+std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::optional<std::string>& folder) {
+  Result<pid_t> child = spawn_program(program, arguments, folder);
+  if (!child) return program + "\n" + child.text().pick(true);
   std::thread waiter;
-  if (spawn_named_thread("ostrel-tool", [child] { ::waitpid(child, nullptr, 0); }, waiter)) waiter.detach();
+  if (spawn_named_thread("ostrel-tool", [pid = *child] { ::waitpid(pid, nullptr, 0); }, waiter)) waiter.detach();
   return std::nullopt;
 }
 

@@ -8,6 +8,8 @@
 // IDM_FORMAT_ command live with command availability (src/availability.h).
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -52,8 +54,13 @@ struct KeyList {
 KeyList assignable_shortcut_keys(bool (*printable)(uint16_t key));
 
 // Starts a program with its arguments (no shell) in the working folder when
-// one is given; a detached thread waits for it to end. The program text, a
-// line feed and the system's error text when it cannot start.
+// one is given: its process id, or why it cannot start (naming the program).
+// The caller waits for the process.
+Result<pid_t> spawn_program(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::optional<std::string>& folder);
+
+// spawn_program, and a detached thread waits for the program to end. The
+// program text, a line feed and the reason when it cannot start.
 std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
                                              const std::optional<std::string>& folder);
 

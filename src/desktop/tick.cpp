@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "src/desktop/apply_preferences.h"
 #include "src/desktop/dialogs/preferences.h"
+#include "src/desktop/external.h"
 #include "src/desktop/host_calls.h"
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/menus.h"
@@ -164,6 +165,7 @@ void handle_background_results(AppState& s) {
   // The check of the recent files, when it has finished.
   collect_recent_files_check(s);
   collect_default_viewer_check(s);
+  collect_run_results(s);
   refresh_stale_window_lists(s);
   // 9.
   recheck_folder_tree(s);

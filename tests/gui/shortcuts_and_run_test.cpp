@@ -26,9 +26,11 @@
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/documents.h"
+#include "src/desktop/menus.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
 
 namespace pellucor {
 namespace {
@@ -330,6 +332,70 @@ TEST_F(ShortcutsAndRun, RunPassesAHostileFileNameAsOneArgument) {
   EXPECT_FALSE(fs::exists(root / "x"));
   EXPECT_EQ(state().settings.run_history, std::vector<std::string>{typed});
   fs::current_path(before);
+}
+
+// A file whose name is not UTF-8 reaches the program under its own bytes;
+// the review shows the byte that is not text as an escape.
+TEST_F(ShortcutsAndRun, RunPassesTheFileNamesOwnBytes) {
+  const fs::path file = root / "caf\xe9.txt";
+  testing::write_bytes(file, "caf\xe9 text\n");
+  ASSERT_TRUE(open_paths(state(), file.string()));
+  focus_view0();
+  QTest::keyClick(view0, Qt::Key_F5);
+  auto* command = control_of<QComboBox>(7, 1);
+  ASSERT_NE(command, nullptr);
+  command->lineEdit()->clear();
+  QTest::keyClicks(command->lineEdit(),
+                   QString::fromStdString("cp $(FULL_CURRENT_PATH) \"$(CURRENT_DIRECTORY)/copy of $(FILE_NAME)\""));
+  {
+    testing::BoxAnswers answers({"Ejecutar"});
+    click(control_of<QAbstractButton>(7, 10));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("caf\\x{e9}.txt\""), std::string::npos) << answers.texts[0];
+  }
+  const fs::path copy = root / "copy of caf\xe9.txt";
+  ASSERT_TRUE(wait_for([&] { return fs::exists(copy); })) << host::host_state().status[0].toStdString();
+  EXPECT_EQ(read_file(copy), "caf\xe9 text\n");
+}
+
+// A saved Run command, chosen from the Run menu, whose program cannot start,
+// ends with a failure status or is killed: the status bar says so, in the
+// interface's language.
+TEST_F(ShortcutsAndRun, ASavedCommandThatFailsIsToldOnTheStatusBar) {
+  struct Case {
+    std::string command, english, spanish;
+  };
+  const Case cases[] = {
+      {"/nonexistent/pellucor-tool $(FILE_NAME)",
+       "The program could not start. No such file or directory: /nonexistent/pellucor-tool",
+       "No se pudo iniciar el programa. No existe el archivo o la carpeta: /nonexistent/pellucor-tool"},
+      {"sh -c 'exit 3'", "The program \"sh\" ended with the failure status 3.",
+       "El programa «sh» terminó con el estado de error 3."},
+      {"sh -c 'kill -KILL $$'", "The program \"sh\" was ended by the signal 9.",
+       "El programa «sh» terminó por la señal 9."},
+  };
+  for (const bool spanish : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.command);
+      state().settings.spanish = spanish;
+      state().settings.user_commands = {UserCommand{MenuPlacement{}, "failing", 0, c.command}};
+      refresh_menus(state());
+      QAction* item = testing_support::find_menu_item(host::host_state().main->menuWidget(), kFirstUserCommandId);
+      ASSERT_NE(item, nullptr);
+      host::host_state().status[0].clear();
+      {
+        testing::BoxAnswers answers({"Ejecutar"});
+        item->trigger();
+        ASSERT_TRUE(wait_for([&] { return !answers.texts.empty(); }));
+      }
+      // The one-second tick, as the window's timer raises it, collects the end.
+      const std::string expected = spanish ? c.spanish : c.english;
+      EXPECT_TRUE(wait_for([&] {
+        event(kEventTick, 0, 0, nullptr);
+        return host::host_state().status[0].toStdString() == expected;
+      })) << host::host_state().status[0].toStdString();
+    }
+  }
 }
 
 TEST_F(ShortcutsAndRun, ATwentyFirstCommandDropsTheOldestHistoryEntry) {
