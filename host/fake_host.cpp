@@ -118,6 +118,8 @@ void set_chrome_colours(const uint32_t colours[12], bool follow) {
   fake_host().follow = follow;
 }
 
+void set_interface_language(bool spanish) { fake_host().qt_spanish = spanish; }
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {

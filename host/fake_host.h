@@ -44,6 +44,7 @@ struct FakeHost {
   std::array<std::vector<TabRow>, 2> tabs;
   std::array<int, 2> tab_layouts{};  // tab_bar_update(-2) calls
   std::array<std::string, 6> status;
+  bool qt_spanish = false;  // the last set_interface_language
   std::vector<std::string> status_repaints;  // field 0 at each repaint_status_bar
   std::vector<std::string> work_progress;  // the text of each show_work_progress
   int work_progress_ends = 0;

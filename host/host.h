@@ -107,6 +107,11 @@ void apply_window_chrome(uint32_t ui_flags, int32_t border, bool view_edge, uint
 // The twelve interface colours (0xRRGGBB) used in dark mode, and the follow flag.
 void set_chrome_colours(const uint32_t colours[12], bool follow);
 
+// The interface language for the texts Qt draws itself (its file dialogs,
+// standard buttons and edit menus): Qt's own Spanish translation while the
+// interface is Spanish, Qt's English otherwise.
+void set_interface_language(bool spanish);
+
 // Width of the left (0) or right (1) zone in 96-DPI units: a value above 0 is
 // stored first; the stored width comes back.
 int32_t host_size_value(uint32_t which, int32_t value);

@@ -45,7 +45,7 @@ const Failure empty_expression() { return failure_es("Expresión de función vac
 
 Result<FunctionRegex> compile(const std::string& pattern) {
   BridgeRegex* re = regex_compile(pattern.data(), pattern.size(), 0, 1);
-  if (!re) return failure_es(regex_last_error());
+  if (!re) return failure(regex_last_error_text());
   auto out = std::make_shared<FunctionExpression>();
   out->bridge = re;
   // Only the bridge's verdict on the pattern counts; a form PCRE2 would not
@@ -143,12 +143,12 @@ class Runner {
     auto m = matchers_.find(re.get());
     if (m == matchers_.end()) {
       BridgeRegexMatcher* made = regex_matcher_new(re->bridge, text_.data(), text_.size(), nullptr, 0);
-      if (!made) return failure_es(regex_last_error());
+      if (!made) return failure(regex_last_error_text());
       m = matchers_.emplace(re.get(), MatcherHandle(made)).first;
     }
     size_t s = 0, e = 0;
     int32_t r = regex_find_until(m->second.get(), from, end, &s, &e, nullptr, nullptr);
-    if (r < 0) return failure_es(regex_last_error());
+    if (r < 0) return failure(regex_last_error_text());
     if (r == 0) return std::optional<Span>{};
     return std::optional<Span>{Span{s, e}};
   }

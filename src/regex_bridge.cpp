@@ -2,6 +2,7 @@
 
 #include <boost/regex/icu.hpp>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,82 @@ constexpr const char* kGenericError = "Boost.Regex";
 constexpr const char* kInvalidUtf8 = "Invalid UTF-8 sequence encountered while trying to encode UTF-32 character";
 
 thread_local std::string last_error;
+thread_local Text last_error_text;
 
-void set_error(const char* text) { last_error = (text && *text) ? text : kGenericError; }
+}  // namespace
+
+Text regex_engine_limit_text() {
+  return {"La búsqueda de esta expresión supera el límite del motor de expresiones regulares",
+          "Searching for this expression goes past the limit of the regular expression engine"};
+}
+
+namespace {
+
+// Our texts for the engine's kinds of fault, by Boost's error code.
+Text fault_text(boost::regex_constants::error_type code) {
+  namespace rc = boost::regex_constants;
+  switch (code) {
+    case rc::error_collate: return {"Nombre de elemento de ordenación no válido", "Invalid collating element name"};
+    case rc::error_ctype: return {"Nombre de clase de caracteres no válido", "Invalid character class name"};
+    case rc::error_escape: return {"Barra invertida no válida o al final", "Invalid or trailing backslash"};
+    case rc::error_backref: return {"Referencia a un grupo que no existe", "Reference to a group that does not exist"};
+    case rc::error_brack: return {"Falta el corchete ] que cierra", "Missing the closing ] bracket"};
+    case rc::error_paren: return {"Paréntesis sin pareja", "Unmatched parenthesis"};
+    case rc::error_brace: return {"Falta la llave } que cierra", "Missing the closing } brace"};
+    case rc::error_badbrace: return {"Repetición { } no válida", "Invalid { } repeat"};
+    case rc::error_range: return {"Rango de caracteres no válido", "Invalid character range"};
+    case rc::error_space: return {"No hay memoria suficiente para la expresión", "Not enough memory for the expression"};
+    case rc::error_badrepeat: return {"Repetición sin nada que repetir", "A repeat with nothing to repeat"};
+    case rc::error_end: return {"La expresión termina antes de tiempo", "The expression ends too soon"};
+    case rc::error_size: return {"La expresión es demasiado grande", "The expression is too large"};
+    case rc::error_right_paren: return {"Paréntesis ) sin abrir", "A ) parenthesis with no opening one"};
+    case rc::error_empty: return {"La expresión está vacía", "The expression is empty"};
+    case rc::error_complexity:
+    case rc::error_stack:
+      return regex_engine_limit_text();
+    case rc::error_perl_extension: return {"Extensión de Perl no válida", "Invalid Perl extension"};
+    default: return {"Expresión regular no válida", "Invalid regular expression"};
+  }
+}
+
+const Text kGenericText{"Error de la expresión regular.", "Regular expression error."};
+const Text kInvalidUtf8Text{"El texto no es UTF-8 válido.", "The text is not valid UTF-8."};
+
+// A fault told by its text alone: the engine raises the limits of a search
+// (its complexity, its stack) as plain runtime errors holding its own wording
+// of the fault, which names the kind.
+void set_error(const char* text) {
+  last_error = (text && *text) ? text : kGenericError;
+  last_error_text = last_error == kInvalidUtf8 ? kInvalidUtf8Text : kGenericText;
+  namespace rc = boost::regex_constants;
+  for (rc::error_type code :
+       {rc::error_complexity, rc::error_stack, rc::error_space, rc::error_size, rc::error_bad_pattern}) {
+    if (last_error == boost::BOOST_REGEX_DETAIL_NS::get_default_error_string(code)) {
+      last_error_text = fault_text(code);
+      last_error_text.es += ".";
+      last_error_text.en += ".";
+    }
+  }
+}
+
+// A fault the engine reported; for a fault of the pattern (`characters`
+// long, in code points), the place in it where the engine stopped.
+void set_error(const boost::regex_error& e, std::ptrdiff_t characters) {
+  set_error(e.what());
+  last_error_text = fault_text(e.code());
+  const bool placed = characters >= 0 && e.code() != boost::regex_constants::error_complexity &&
+                      e.code() != boost::regex_constants::error_stack && e.position() >= 0;
+  if (placed && e.position() >= characters) {
+    last_error_text.es += " (al final de la expresión)";
+    last_error_text.en += " (at the end of the expression)";
+  } else if (placed) {
+    const std::string at = std::to_string(e.position() + 1);
+    last_error_text.es += " (carácter " + at + " de la expresión)";
+    last_error_text.en += " (character " + at + " of the expression)";
+  }
+  last_error_text.es += ".";
+  last_error_text.en += ".";
+}
 
 std::vector<UChar32> decode_utf8(const char* p, size_t n) {
   std::vector<UChar32> out;
@@ -59,6 +134,8 @@ BridgeRegex* regex_compile(const char* pattern, size_t length, uint8_t match_cas
     auto* compiled = new BridgeRegex{boost::make_u32regex(pattern, pattern + length, syntax), boost::match_default};
     if (!dot_all) compiled->flags |= boost::match_not_dot_newline;
     return compiled;
+  } catch (const boost::regex_error& e) {
+    set_error(e, static_cast<std::ptrdiff_t>(std::distance(Utf8Iterator(pattern), Utf8Iterator(pattern + length))));
   } catch (const std::exception& e) {
     set_error(e.what());
   } catch (...) {
@@ -68,6 +145,8 @@ BridgeRegex* regex_compile(const char* pattern, size_t length, uint8_t match_cas
 }
 
 const char* regex_last_error() { return last_error.c_str(); }
+
+Text regex_last_error_text() { return last_error_text; }
 
 void regex_free(BridgeRegex* regex) { delete regex; }
 
@@ -157,6 +236,8 @@ int32_t regex_find_until(BridgeRegexMatcher* matcher, size_t start, size_t end, 
     if (replacement) *replacement = matcher->output.data();
     if (replacement_length) *replacement_length = matcher->output.size();
     return 1;
+  } catch (const boost::regex_error& e) {
+    set_error(e, -1);
   } catch (const std::exception& e) {
     set_error(e.what());
   } catch (...) {

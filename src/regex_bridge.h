@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "src/text.h"
+
 namespace pellucor {
 
 struct BridgeRegex;         // a compiled expression
@@ -27,6 +29,15 @@ BridgeRegex* regex_compile(const char* pattern, size_t length, uint8_t match_cas
 // The calling thread's last error text (NUL-terminated UTF-8), valid until the
 // next failing call on this thread. Empty before the first failure.
 const char* regex_last_error();
+
+// The same error in our own words, in Spanish and English: the kind of fault
+// (a bracket left open, a repeat of nothing, a search past the engine's
+// limits, ...) and, for a fault in the pattern, where it stands in it.
+Text regex_last_error_text();
+
+// The text of a search that goes past a regular expression engine's limits
+// (its complexity, stack, memory), for this bridge and the PCRE2 searches.
+Text regex_engine_limit_text();
 
 void regex_free(BridgeRegex* regex);
 

@@ -121,7 +121,7 @@ class Finder {
     // A failure in parts is left to the search on one thread.
     if (rc < 0) rc = pcre2_find(*pattern_, text_, pos, m.start, m.end);
     if (rc == 0) return std::optional<Match>();
-    if (rc < 0) return failure_es("PCRE2: error matching: " + pcre2_error_text(rc));
+    if (rc < 0) return failure(pcre2_match_failure_text(rc));
     return std::optional<Match>(m);
   }
 

@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include "src/regex_bridge.h"
+
 namespace pellucor {
 
 bool is_pattern_meta(char c) {
@@ -24,15 +26,30 @@ std::string pcre2_error_text(int code) {
   return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
 }
 
+Text pcre2_match_failure_text(int code) {
+  switch (code) {
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+    case PCRE2_ERROR_NOMEMORY:
+      return regex_engine_limit_text();
+    default:
+      return {"La búsqueda de la expresión regular falló (error " + std::to_string(code) + ").",
+              "The regular expression search failed (error " + std::to_string(code) + ")."};
+  }
+}
+
 Result<std::shared_ptr<const Pcre2Pattern>> compile_pcre2(std::string_view pattern, uint32_t options) {
   int error = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.empty() ? "" : pattern.data()),
                                    pattern.size(), options, &error, &offset, nullptr);
   if (!code) {
-    if (offset == PCRE2_UNSET) return failure_es("PCRE2: error compiling pattern: " + pcre2_error_text(error));
-    return failure_es("PCRE2: error compiling pattern at offset " + std::to_string(offset) + ": " +
-                      pcre2_error_text(error));
+    if (offset == PCRE2_UNSET) return failure("Expresión regular no válida.", "Invalid regular expression.");
+    const std::string at = std::to_string(offset + 1);
+    return failure("Expresión regular no válida (byte " + at + " de la expresión).",
+                   "Invalid regular expression (byte " + at + " of the expression).");
   }
   auto compiled = std::make_shared<Pcre2Pattern>();
   compiled->code = code;

@@ -34,6 +34,10 @@ bool is_pattern_meta(char c);
 // PCRE2's own text for an error code.
 std::string pcre2_error_text(int code);
 
+// A failed match in our words: a search past the engine's limits, or else
+// the engine's error number.
+Text pcre2_match_failure_text(int code);
+
 // The leftmost match of `pattern` in `subject` at or after `start`: 1 found
 // (offsets set), 0 none, negative a PCRE2 error code. Uses the JIT code when
 // there is some, and one match block per thread; `options` are PCRE2's match

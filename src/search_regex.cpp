@@ -9,7 +9,7 @@ std::string take_regex_error() { return sanitize_utf8(regex_last_error()); }
 
 Result<RegexHandle> compile_regex(std::string_view pattern, bool match_case, bool dot_all) {
   BridgeRegex* compiled = regex_compile(pattern.data(), pattern.size(), match_case ? 1 : 0, dot_all ? 1 : 0);
-  if (!compiled) return failure_es(take_regex_error());
+  if (!compiled) return failure(regex_last_error_text());
   return RegexHandle(compiled);
 }
 
@@ -26,7 +26,7 @@ Result<RegexMatcher> new_regex_matcher(const RegexHandle& handle, std::string_vi
   BridgeRegexMatcher* state =
       text_valid ? regex_matcher_new_known(handle.get(), data, text.size(), fmt, fmt_len, *text_valid ? 1 : 0)
                  : regex_matcher_new(handle.get(), data, text.size(), fmt, fmt_len);
-  if (!state) return failure_es(take_regex_error());
+  if (!state) return failure(regex_last_error_text());
   m.handle_ = handle;
   m.text_ = std::string_view(data, text.size());
   m.has_format_ = format.has_value();
@@ -43,7 +43,7 @@ Result<std::optional<RegexMatch>> next_regex_match(RegexMatcher& matcher, size_t
   size_t replacement_length = 0;
   const int32_t found = regex_find(matcher.state_.get(), position, &start, &end, &replacement, &replacement_length);
   if (found == 0) return std::optional<RegexMatch>();
-  if (found < 0) return failure_es(take_regex_error());
+  if (found < 0) return failure(regex_last_error_text());
   const bool in_order = start >= position && end >= start && end <= text.size();
   if (!in_order || !(start == text.size() || (is_char_start(text, start) && is_char_start(text, end))))
     return failure_es("Rango Unicode inválido");

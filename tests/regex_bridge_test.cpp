@@ -171,11 +171,29 @@ TEST(RegexWrapper, StepsAndShares) {
   EXPECT_FALSE(*none);
 }
 
-TEST(RegexWrapper, CompileErrorCarriesEngineText) {
-  auto r = compile_regex("[a", true, false);
-  ASSERT_FALSE(r);
-  EXPECT_FALSE(r.text().es.empty());
-  EXPECT_EQ(r.text().es, r.text().en);
+// A fault of the pattern in our words, in both languages, with where the
+// engine stopped in it.
+TEST(RegexWrapper, CompileErrorsAreToldInOurWordsAndPlaced) {
+  struct Case {
+    const char* pattern;
+    const char* es;
+    const char* en;
+  };
+  const Case cases[] = {
+      {"[a", "Falta el corchete ] que cierra (al final de la expresión).",
+       "Missing the closing ] bracket (at the end of the expression)."},
+      {"(a", "Paréntesis sin pareja (al final de la expresión).",
+       "Unmatched parenthesis (at the end of the expression)."},
+      {"ñ)", "Paréntesis sin pareja (carácter 2 de la expresión).", "Unmatched parenthesis (character 2 of the expression)."},
+      {"*a", "Repetición sin nada que repetir (carácter 1 de la expresión).",
+       "A repeat with nothing to repeat (character 1 of the expression)."},
+  };
+  for (const Case& c : cases) {
+    auto r = compile_regex(c.pattern, true, false);
+    ASSERT_FALSE(r) << c.pattern;
+    EXPECT_EQ(r.text().es, c.es) << c.pattern;
+    EXPECT_EQ(r.text().en, c.en) << c.pattern;
+  }
 }
 
 TEST(RegexWrapper, InvalidReplacementIsRefused) {

@@ -114,6 +114,8 @@ void push_ui_state(AppState& s) {
                             s.settings.view.border, bar_flags_of(s.settings));
   // 3.
   center_text_in_distraction_free(s);
+  // The texts Qt draws itself follow the interface language.
+  host::set_interface_language(s.settings.spanish);
 }
 
 void center_text_in_distraction_free(AppState& s) {

@@ -1,0 +1,40 @@
+// Qt's own texts (the file dialogs' labels and questions, standard buttons,
+// the edit boxes' context menus) in the interface language: Qt's Spanish
+// translation of its base module, from the system's Qt translations folder,
+// is installed while the interface is Spanish and taken out again for
+// English, which is Qt's own wording.
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
+
+#include "host/host.h"
+
+namespace pellucor::host {
+namespace {
+
+std::unique_ptr<QTranslator>& installed() {
+  static std::unique_ptr<QTranslator> translator;
+  return translator;
+}
+
+}  // namespace
+
+void set_interface_language(bool spanish) {
+  if (!QCoreApplication::instance()) return;
+  std::unique_ptr<QTranslator>& current = installed();
+  if (spanish == (current != nullptr)) return;
+  if (!spanish) {
+    QCoreApplication::removeTranslator(current.get());
+    current.reset();
+    return;
+  }
+  auto translator = std::make_unique<QTranslator>();
+  // Without the system's translations Qt's texts stay in English.
+  if (!translator->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+  QCoreApplication::installTranslator(translator.get());
+  current = std::move(translator);
+}
+
+}  // namespace pellucor::host

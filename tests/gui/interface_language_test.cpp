@@ -1,0 +1,122 @@
+// The texts a person meets where the reason of a fault comes from a library
+// (Qt's own dialogs, the regular expression engine, the XML and JSON readers)
+// follow the interface language, and switch when it switches.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/host.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/apply_preferences.h"
+#include "src/desktop/documents.h"
+#include "src/desktop/state_cell.h"
+#include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/modal_helper.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::control_of;
+
+const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+
+class InterfaceLanguage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/pellucor-language-XXXXXX";
+    root = ::mkdtemp(folder);
+    fs::create_directories(root / "profile");
+    auto fresh = std::make_unique<AppState>();
+    fresh->instance.folder = (root / "profile").string();
+    view0 = testing_support::show_window_with_new_document(std::move(fresh));
+  }
+  void TearDown() override {
+    if (host::is_dialog_open(1)) host::close_dialog(1);
+    take_app_state().reset();
+    host::host_state().main->hide();
+    fs::remove_all(root);
+  }
+  AppState& state() { return *state_cell_access()->state; }
+  // The language chosen as the General page of Preferences chooses it.
+  void choose_language(bool spanish) {
+    state().settings.spanish = spanish;
+    apply_preferences(state());
+  }
+  void focus_view0() {
+    host::host_state().main->activateWindow();
+    if (!QApplication::activeWindow()) QApplication::setActiveWindow(host::host_state().main);
+    view0->setFocus();
+    QApplication::processEvents();
+  }
+
+  fs::path root;
+  QWidget* view0 = nullptr;
+};
+
+// Qt's own file dialog: its labels in the interface language, and back.
+TEST_F(InterfaceLanguage, TheFileDialogsOwnLabelsFollowTheLanguage) {
+  for (const bool spanish : {true, false, true}) {
+    SCOPED_TRACE(spanish ? "es" : "en");
+    choose_language(spanish);
+    focus_view0();
+    QString name_label, look_in;
+    testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+      if (auto* label = dialog.findChild<QLabel*>("fileNameLabel")) name_label = label->text();
+      if (auto* label = dialog.findChild<QLabel*>("lookInLabel")) look_in = label->text();
+      dialog.reject();
+    });
+    QTest::keyClick(view0, Qt::Key_O, Qt::ControlModifier);
+    if (spanish) {
+      EXPECT_EQ(name_label.toStdString(), "&Nombre de fichero:");
+      EXPECT_NE(look_in.toStdString(), "Look in:");
+      EXPECT_FALSE(look_in.isEmpty());
+    } else {
+      EXPECT_EQ(name_label.toStdString(), "File &name:");
+      EXPECT_EQ(look_in.toStdString(), "Look in:");
+    }
+  }
+}
+
+// A search past the regular expression engine's limits stops with our own
+// text, in the interface language.
+TEST_F(InterfaceLanguage, ARunawayExpressionIsToldInTheLanguage) {
+  const std::string text(5000, 'a');
+  host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "es" : "en");
+    choose_language(spanish);
+    focus_view0();
+    host::send_view_message(0, 2025 /* SCI_GOTOPOS */, 0, 0);
+    QTest::keyClick(view0, Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(host::is_dialog_open(1));
+    auto* find = control_of<QComboBox>(1, 1);
+    ASSERT_NE(find, nullptr);
+    find->lineEdit()->setText("(a*)*\\1b");
+    control_of<QAbstractButton>(1, 42)->click();  // regular expression
+    control_of<QAbstractButton>(1, 10)->click();  // Find Next
+    const char* shown = host::get_control_text(1, 50);
+    EXPECT_EQ(std::string(shown ? shown : ""),
+              spanish ? "La búsqueda de esta expresión supera el límite del motor de expresiones regulares."
+                      : "Searching for this expression goes past the limit of the regular expression engine.");
+    host::close_dialog(1);
+  }
+}
+
+}  // namespace
+}  // namespace pellucor
