@@ -160,7 +160,7 @@ Status import_theme_files(StyleSettings& settings, const std::vector<std::string
   for (const auto& path : paths) {
     auto theme = import_theme_file(path);
     Status stored = theme ? store_imported_theme(copy, std::move(theme).value()) : Status(theme.error());
-    if (!stored) return failure_es(path + "\n" + stored.text().es);
+    if (!stored) return failure(concat(spanish_only(display_path(path)), "\n", stored.text()));
   }
   settings = std::move(copy);
   return {};

@@ -30,6 +30,30 @@ const char* const kEntity = "Entidad XML no permitida.";
 const char* const kDeclaration = "El archivo contiene una instrucción XML o DTD.";
 const char* const kIncomplete = "Se requiere un documento XML completo.";
 
+// What is wrong with the markup, in our words, by expat's error code.
+Text malformed_reason(XML_Error code) {
+  switch (code) {
+    case XML_ERROR_NO_MEMORY: return {"no hay memoria suficiente", "not enough memory"};
+    case XML_ERROR_SYNTAX: return {"error de sintaxis", "syntax error"};
+    case XML_ERROR_NO_ELEMENTS: return {"no hay ningún elemento", "no element found"};
+    case XML_ERROR_INVALID_TOKEN: return {"carácter o marca no válidos", "invalid character or markup"};
+    case XML_ERROR_UNCLOSED_TOKEN: return {"marca sin terminar", "unfinished markup"};
+    case XML_ERROR_PARTIAL_CHAR: return {"carácter incompleto", "incomplete character"};
+    case XML_ERROR_TAG_MISMATCH: return {"la etiqueta de cierre no corresponde a la abierta", "the closing tag does not match the open one"};
+    case XML_ERROR_DUPLICATE_ATTRIBUTE: return {"atributo repetido", "repeated attribute"};
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT: return {"hay contenido tras el elemento raíz", "content after the root element"};
+    case XML_ERROR_UNDEFINED_ENTITY: return {"entidad no definida", "undefined entity"};
+    case XML_ERROR_RECURSIVE_ENTITY_REF: return {"referencia de entidad recursiva", "recursive entity reference"};
+    case XML_ERROR_UNCLOSED_CDATA_SECTION: return {"sección CDATA sin cerrar", "unclosed CDATA section"};
+    case XML_ERROR_BAD_CHAR_REF: return {"referencia a un carácter no válido", "reference to an invalid character"};
+    case XML_ERROR_MISPLACED_XML_PI: return {"declaración XML fuera de su lugar", "XML declaration out of place"};
+    case XML_ERROR_UNBOUND_PREFIX: return {"prefijo de espacio de nombres no declarado", "undeclared namespace prefix"};
+    case XML_ERROR_INCORRECT_ENCODING: return {"la codificación declarada no es la del texto", "the declared encoding is not the text's"};
+    case XML_ERROR_XML_DECL: return {"declaración XML mal formada", "malformed XML declaration"};
+    default: return {"marcado no válido", "invalid markup"};
+  }
+}
+
 // Unescapes an attribute value that expat has already accepted: only the
 // predefined entities and valid character references can occur in it.
 std::string unescape(std::string_view raw) {
@@ -240,9 +264,14 @@ Failure tokenizer_failure(const Reader& r, XML_Error code) {
         has_text_outside_markup(r.input.substr(0, r.input.size() - at.size())))
       return xml_failure(kIncomplete);
   }
-  std::string text = "XML mal formado (línea " + std::to_string(XML_GetCurrentLineNumber(r.parser)) + ", columna " +
-                     std::to_string(XML_GetCurrentColumnNumber(r.parser) + 1) + "): " + XML_ErrorString(code) + ".";
-  return failure_es(std::move(text));
+  // Text that is not UTF-8 (a file in ISO-8859-1 or another single-byte
+  // encoding) is told as a file in another encoding is, not as bad markup.
+  if (!is_valid_utf8(r.input)) return xml_failure(kTooLarge);
+  const std::string line = std::to_string(XML_GetCurrentLineNumber(r.parser));
+  const std::string column = std::to_string(XML_GetCurrentColumnNumber(r.parser) + 1);
+  const Text reason = malformed_reason(code);
+  return failure("XML mal formado (línea " + line + ", columna " + column + "): " + reason.es + ".",
+                 "Malformed XML (line " + line + ", column " + column + "): " + reason.en + ".");
 }
 
 }  // namespace

@@ -53,16 +53,37 @@ TEST(XmlReader, RefusesWithItsOwnTexts) {
       {"<a><?php echo 1; ?></a>", "El archivo contiene una instrucción XML o DTD."},
       {"<?xml-stylesheet href='a.xsl'?><a/>", "El archivo contiene una instrucción XML o DTD."},
       {std::string("<a>\0</a>", 8), "Se requiere XML UTF-8 de hasta 8 MiB."},
+      {"<a>\xff</a>", "Se requiere XML UTF-8 de hasta 8 MiB."},
+      // Well-formed, but in ISO-8859-1: told as UTF-16 is, not as bad markup.
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a b='caf\xe9'/>", "Se requiere XML UTF-8 de hasta 8 MiB."},
       {nested(65), "XML demasiado complejo."},
       {with_attributes(257), "Demasiados atributos XML."},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of(c.xml), c.error) << c.xml.substr(0, 80);
 }
 
-TEST(XmlReader, MalformedMarkupGetsTheTokenizerText) {
-  for (const char* xml : {"<a></b>", "<a b='1' b='2'/>", "<a>\xff</a>", "<a b=1/>", "<a>&#1;</a>"}) {
-    std::string e = error_of(xml);
-    EXPECT_EQ(e.rfind("XML mal formado (línea 1, columna ", 0), 0u) << xml << " -> " << e;
+// Bad markup is told with its place and our own reason, in both languages.
+TEST(XmlReader, MalformedMarkupGetsItsPlaceAndOurReason) {
+  struct Case {
+    const char* xml;
+    const char* es;
+    const char* en;
+  };
+  const Case cases[] = {
+      {"<a></b>", "XML mal formado (línea 1, columna 6): la etiqueta de cierre no corresponde a la abierta.",
+       "Malformed XML (line 1, column 6): the closing tag does not match the open one."},
+      {"<a b='1' b='2'/>", "XML mal formado (línea 1, columna 10): atributo repetido.",
+       "Malformed XML (line 1, column 10): repeated attribute."},
+      {"<a b=1/>", "XML mal formado (línea 1, columna 6): carácter o marca no válidos.",
+       "Malformed XML (line 1, column 6): invalid character or markup."},
+      {"<a>\n<b>&#1;</b></a>", "XML mal formado (línea 2, columna 4): referencia a un carácter no válido.",
+       "Malformed XML (line 2, column 4): reference to an invalid character."},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parse_xml_document(c.xml);
+    ASSERT_FALSE(parsed) << c.xml;
+    EXPECT_EQ(parsed.text().es, c.es) << c.xml;
+    EXPECT_EQ(parsed.text().en, c.en) << c.xml;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
@@ -115,6 +117,46 @@ TEST_F(InterfaceLanguage, ARunawayExpressionIsToldInTheLanguage) {
               spanish ? "La búsqueda de esta expresión supera el límite del motor de expresiones regulares."
                       : "Searching for this expression goes past the limit of the regular expression engine.");
     host::close_dialog(1);
+  }
+}
+
+// A theme imported from Settings whose XML is bad: the box names the file
+// and tells the fault with its place in our words; a well-formed theme in
+// ISO-8859-1 is told that UTF-8 is needed, as a UTF-16 one is.
+TEST_F(InterfaceLanguage, ABadThemeIsToldInTheLanguage) {
+  const fs::path bad = root / "bad.xml";
+  testing::write_bytes(bad, "<ZavuzevPlus>\n<GlobalStyles></ZavuzevPlus>\n");
+  const fs::path latin = root / "latin.xml";
+  testing::write_bytes(latin, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ZavuzevPlus name=\"caf\xe9\"/>\n");
+  struct Case {
+    fs::path file;
+    std::string es, en;
+  };
+  const Case cases[] = {
+      {bad, bad.string() + "\nXML mal formado (línea 2, columna 17): la etiqueta de cierre no corresponde a la abierta.",
+       bad.string() + "\nMalformed XML (line 2, column 17): the closing tag does not match the open one."},
+      {latin, latin.string() + "\nSe requiere XML UTF-8 de hasta 8 MiB.",
+       latin.string() + "\nSe requiere XML UTF-8 de hasta 8 MiB."},
+  };
+  for (const bool spanish : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.file.string() + (spanish ? " es" : " en"));
+      choose_language(spanish);
+      bool picked = false;
+      testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
+        picked = true;
+        name->setText(QString::fromStdString(c.file.string()));
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+      testing_support::SeenBox seen;
+      testing_support::answer_next_box(seen, [](QMessageBox& box) { box.buttons().front()->click(); });
+      ASSERT_EQ(testing_support::choose_menu_command("IDM_SETTING_IMPORTSTYLETHEMES"), nullptr);
+      for (int i = 0; i < 300 && seen.text.empty(); ++i) QTest::qWait(10);
+      EXPECT_TRUE(picked);
+      EXPECT_EQ(seen.text, spanish ? c.es : c.en);
+    }
   }
 }
 
