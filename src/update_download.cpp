@@ -27,7 +27,6 @@ struct Curl {
   decltype(&::curl_global_init) global_init = nullptr;
   decltype(&::curl_easy_init) easy_init = nullptr;
   decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
   decltype(&::curl_easy_setopt) easy_setopt = nullptr;
   decltype(&::curl_easy_perform) easy_perform = nullptr;
   decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
@@ -48,7 +47,6 @@ const Curl* curl_library() {
     take(c.global_init, "curl_global_init");
     take(c.easy_init, "curl_easy_init");
     take(c.easy_cleanup, "curl_easy_cleanup");
-    take(c.easy_strerror, "curl_easy_strerror");
     take(c.easy_setopt, "curl_easy_setopt");
     take(c.easy_perform, "curl_easy_perform");
     take(c.easy_getinfo, "curl_easy_getinfo");
@@ -99,6 +97,43 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 1;
 }
 
+// A failed transfer in our words, by libcurl's code (its own texts are
+// English only): what went wrong, with the time allowed for a time-out.
+Failure transfer_failure(CURLcode code, long allowed_ms) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: {
+      const std::string seconds = std::to_string((allowed_ms + 999) / 1000);
+      return failure("El servidor no respondió a tiempo (" + seconds + " s).",
+                     "The server did not answer in time (" + seconds + " s).");
+    }
+    case CURLE_COULDNT_RESOLVE_HOST: return failure("No se encontró el servidor.", "The server could not be found.");
+    case CURLE_COULDNT_RESOLVE_PROXY: return failure("No se encontró el proxy.", "The proxy could not be found.");
+    case CURLE_COULDNT_CONNECT:
+      return failure("No se pudo conectar con el servidor.", "Could not connect to the server.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+      return failure("El certificado del servidor no es de confianza.", "The server's certificate is not trusted.");
+    case CURLE_SSL_CONNECT_ERROR:
+      return failure("No se pudo establecer una conexión segura con el servidor.",
+                     "A secure connection to the server could not be made.");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return failure("Solo se admiten direcciones https.", "Only https addresses are allowed.");
+    case CURLE_URL_MALFORMAT: return failure("La dirección no es válida.", "The address is not valid.");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return failure("La conexión con el servidor se cortó.", "The connection to the server was cut.");
+    case CURLE_OUT_OF_MEMORY: return failure("No hay memoria suficiente.", "Not enough memory.");
+    default: {
+      const std::string number = std::to_string(static_cast<int>(code));
+      return failure("La transferencia falló (código " + number + " de libcurl).",
+                     "The transfer failed (libcurl code " + number + ").");
+    }
+  }
+}
+
 Status fetch_over_https(const UpdateState& state, const std::string& address, bool catalogue,
                         const UpdateTransport& transport, const ByteSink& sink, const std::atomic<bool>* cancel) {
   const Curl* lib = curl_library();
@@ -106,10 +141,9 @@ Status fetch_over_https(const UpdateState& state, const std::string& address, bo
     return Failure{bilingual("No se pudo cargar libcurl, que las descargas necesitan.",
                              "Cannot load libcurl, which downloads need.")};
   std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easy_init(), lib->easy_cleanup);
-  if (!curl) return failure_es(lib->easy_strerror(CURLE_FAILED_INIT));
+  if (!curl) return transfer_failure(CURLE_FAILED_INIT, 0);
   CURL* c = curl.get();
   Transfer t{lib, c, &sink, cancel, std::nullopt};
-  char error[CURL_ERROR_SIZE] = {};
   const HttpsLimits& limits = catalogue ? transport.catalogue : transport.package;
   std::string proxy;
   if (state.proxy && state.proxy->port != 0)
@@ -128,7 +162,6 @@ Status fetch_over_https(const UpdateState& state, const std::string& address, bo
   lib->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!transport.ca_file.empty()) lib->easy_setopt(c, CURLOPT_CAINFO, transport.ca_file.c_str());
   lib->easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(kChunk));
-  lib->easy_setopt(c, CURLOPT_ERRORBUFFER, error);
   lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
   lib->easy_setopt(c, CURLOPT_WRITEDATA, &t);
   lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -136,7 +169,7 @@ Status fetch_over_https(const UpdateState& state, const std::string& address, bo
   lib->easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   CURLcode code = lib->easy_perform(c);
   if (t.failure) return *t.failure;
-  if (code != CURLE_OK) return failure_es(error[0] ? std::string(error) : std::string(lib->easy_strerror(code)));
+  if (code != CURLE_OK) return transfer_failure(code, limits.total_ms);
   long status = 0;
   lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) return failure_es("Respuesta HTTP inesperada.");

@@ -137,14 +137,23 @@ TEST_F(UpdateServer, RedirectsErrorsAndOtherSchemesAreRefused) {
   plain.source.source = "http://localhost:" + std::to_string(port_) + "/feed/catalogue.json";
   EXPECT_FALSE(check_for_update(plain, kOwnVersion, transport_).ok());
 
-  // Without the test's certificate the server is not trusted.
+  // Without the test's certificate the server is not trusted; told in our
+  // words in both languages, not in libcurl's.
   UpdateTransport system_roots;
-  EXPECT_FALSE(check_for_update(remote("/feed/catalogue.json"), kOwnVersion, system_roots).ok());
+  auto untrusted = check_for_update(remote("/feed/catalogue.json"), kOwnVersion, system_roots);
+  ASSERT_FALSE(untrusted.ok());
+  EXPECT_NE(untrusted.text().es.find("El certificado del servidor no es de confianza."), std::string::npos)
+      << untrusted.text().es;
+  EXPECT_NE(untrusted.text().en.find("The server's certificate is not trusted."), std::string::npos)
+      << untrusted.text().en;
 
   // A proxy that does not answer: the request goes there, not around it.
   UpdateState proxied = remote("/feed/catalogue.json");
   proxied.proxy = Proxy{"127.0.0.1", 9};
-  EXPECT_FALSE(check_for_update(proxied, kOwnVersion, transport_).ok());
+  auto refused = check_for_update(proxied, kOwnVersion, transport_);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.text().es.find("No se pudo conectar con el servidor."), std::string::npos) << refused.text().es;
+  EXPECT_NE(refused.text().en.find("Could not connect to the server."), std::string::npos) << refused.text().en;
 }
 
 TEST_F(UpdateServer, SlowServerIsCutAtTheTimeLimit) {
@@ -154,7 +163,8 @@ TEST_F(UpdateServer, SlowServerIsCutAtTheTimeLimit) {
   auto r = check_for_update(remote("/slow/catalogue.json"), kOwnVersion, transport_);
   auto took = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.text().es.find("timed out"), std::string::npos) << r.text().es;
+  EXPECT_NE(r.text().es.find("El servidor no respondió a tiempo (1 s)."), std::string::npos) << r.text().es;
+  EXPECT_NE(r.text().en.find("The server did not answer in time (1 s)."), std::string::npos) << r.text().en;
   EXPECT_LT(took, std::chrono::seconds(8));
 }
 
