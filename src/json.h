@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "src/text.h"
+
 namespace pellucor {
 
 // ---------------------------------------------------------------------------
@@ -31,6 +33,13 @@ struct JsonReadError {
 
   // "<message>" or "<message> at line <line> column <column>".
   std::string display() const;
+  // The same in Spanish and English for the interface: the English is
+  // display(); the Spanish gives the reason in Spanish words (the names of
+  // fields, variants and values kept as written) and "en la línea <line>,
+  // columna <column>".
+  Text text() const;
+  // The reason alone, without the place.
+  Text reason() const;
   bool operator==(const JsonReadError&) const = default;
 };
 

@@ -26,9 +26,9 @@ namespace plugin_catalog {
 Result<std::vector<Entry>> read_plugin_catalog(std::string_view json) {
   auto read = read_json_text<std::vector<Entry>>(json);
   if (!read) {
-    std::string detail = read.error().display();
-    return failure("El catálogo de complementos no es válido: " + detail,
-                   "The plug-in catalogue is not valid: " + detail);
+    const Text detail = read.error().text();
+    return failure("El catálogo de complementos no es válido: " + detail.es,
+                   "The plug-in catalogue is not valid: " + detail.en);
   }
   return std::move(read.value());
 }

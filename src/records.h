@@ -1218,7 +1218,7 @@ class JsonRead {
   // The error's display text as a failure for the callers that show it.
   Result<T> to_result() && {
     if (ok()) return std::move(*value_);
-    return failure_es(error_.display());
+    return failure(error_.text());
   }
 
  private:

@@ -46,6 +46,8 @@ Result<std::shared_ptr<const Pcre2Pattern>> compile_pcre2(std::string_view patte
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.empty() ? "" : pattern.data()),
                                    pattern.size(), options, &error, &offset, nullptr);
   if (!code) {
+    if (error == PCRE2_ERROR_PATTERN_TOO_LARGE || error == PCRE2_ERROR_PATTERN_TOO_COMPLICATED)
+      return failure("La expresión es demasiado grande.", "The expression is too large.");
     if (offset == PCRE2_UNSET) return failure("Expresión regular no válida.", "Invalid regular expression.");
     const std::string at = std::to_string(offset + 1);
     return failure("Expresión regular no válida (byte " + at + " de la expresión).",

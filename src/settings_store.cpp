@@ -35,12 +35,12 @@ Failure unreadable_settings(const std::string& path, Text reason) {
 }
 
 Text settings_text_fault(const JsonReadError& error) {
+  const Text why = error.reason();
   if (error.line == 0)
-    return Text{"no es un texto de ajustes válido (" + error.message + ")",
-                "it is not valid settings text (" + error.message + ")"};
+    return Text{"no es un texto de ajustes válido (" + why.es + ")", "it is not valid settings text (" + why.en + ")"};
   const std::string line = std::to_string(error.line), column = std::to_string(error.column);
-  return Text{"no es un texto de ajustes válido en la línea " + line + ", columna " + column + " (" + error.message + ")",
-              "it is not valid settings text at line " + line + ", column " + column + " (" + error.message + ")"};
+  return Text{"no es un texto de ajustes válido en la línea " + line + ", columna " + column + " (" + why.es + ")",
+              "it is not valid settings text at line " + line + ", column " + column + " (" + why.en + ")"};
 }
 
 // The top-level object of the text as a tree, or none.

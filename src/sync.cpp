@@ -100,7 +100,7 @@ SharedRead read_shared_preferences(const std::string& sync_folder, const Setting
     product = "Ostrelin";
   }
   JsonRead<Shared> shared = read_shared_envelope(text);
-  if (!shared.ok()) return failure_es(shared.error().display());
+  if (!shared.ok()) return failure(shared.error().text());
   if (Status fits = check_shared_envelope(shared.value(), product); !fits) return fits.error();
 
   auto merged = write_settings(local);
@@ -110,7 +110,7 @@ SharedRead read_shared_preferences(const std::string& sync_folder, const Setting
   for (auto& [key, value] : shared.value().settings)
     if (is_shared_settings_key(key)) members.insert_or_assign(key, std::move(value));
   JsonRead<Settings> read = read_settings_value(std::move(*merged));
-  if (!read.ok()) return failure_es(read.error().display());
+  if (!read.ok()) return failure(read.error().text());
   return SharedMerge{std::move(read.value()), digest};
 }
 
@@ -124,7 +124,7 @@ SyncState load_sync_folder_preferences(const std::string& profile_folder, Settin
   }
   JsonRead<std::optional<SettingsPath>> named = read_json_text<std::optional<SettingsPath>>(std::get<std::string>(file));
   if (!named.ok()) {
-    state.recorded_error = spanish_only(named.error().display());
+    state.recorded_error = named.error().text();
     return state;
   }
   if (!named.value()) return state;

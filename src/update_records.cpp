@@ -256,7 +256,7 @@ std::string update_package_name(std::string_view version) {
 Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text, std::string_view running_version) {
   if (text.size() > kCatalogueMaxBytes) return failure_es(kTooLarge);
   auto read = read_json_text<Manifest>(text);
-  if (!read.ok()) return failure_es(read.error().display());
+  if (!read.ok()) return failure(read.error().text());
   const Manifest& m = read.value();
   if (m.product != "Pellucor") return failure_es("El catálogo pertenece a otro producto.");
   constexpr const char* kBadVersion = "La versión debe tener tres números separados por puntos.";

@@ -85,7 +85,8 @@ TEST(FileFilters, EngineRefusal) {
   std::string huge(70000, 'a');
   auto f = parse_file_filters("*.c " + huge);
   ASSERT_FALSE(f);
-  EXPECT_NE(f.text().es.find("PCRE2"), std::string::npos);
+  EXPECT_EQ(f.text().es, "La expresión es demasiado grande.");
+  EXPECT_EQ(f.text().en, "The expression is too large.");
 }
 
 }  // namespace

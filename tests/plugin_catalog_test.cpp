@@ -299,7 +299,6 @@ TEST(PluginCatalogReader, FirstErrorEndsTheRead) {
     const Text& t = read.text();
     EXPECT_NE(t.es.find("El catálogo de complementos no es válido"), std::string::npos) << t.es;
     EXPECT_NE(t.en.find("The plug-in catalogue is not valid"), std::string::npos) << t.en;
-    EXPECT_NE(t.es.find(c.detail), std::string::npos) << t.es;
     EXPECT_NE(t.en.find(c.detail), std::string::npos) << t.en;
   }
 }

@@ -101,13 +101,13 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsNamedWithItsReasonAndKept) {
   std::string broken = "{\n  \"font\": \"Mono";
   const Case cases[] = {
       {"trailing comma", [&] { put(config, "{\n  \"tab\": 4,\n}"); },
-       "no es un texto de ajustes válido en la línea 3, columna 1 (trailing comma)",
+       "no es un texto de ajustes válido en la línea 3, columna 1 (sobra una coma al final)",
        "it is not valid settings text at line 3, column 1 (trailing comma)"},
       {"cut short", [&] { put(config, broken); },
-       "no es un texto de ajustes válido en la línea 2, columna 15 (EOF while parsing a string)",
+       "no es un texto de ajustes válido en la línea 2, columna 15 (el texto termina dentro de una cadena)",
        "it is not valid settings text at line 2, column 15 (EOF while parsing a string)"},
       {"wrong kind", [&] { put(config, "{\"tab\":\"wide\"}"); },
-       "no es un texto de ajustes válido en la línea 1, columna 13 (invalid type: string \"wide\", expected usize)",
+       "no es un texto de ajustes válido en la línea 1, columna 13 (tipo no válido: la cadena \"wide\"; se esperaba usize)",
        "it is not valid settings text at line 1, column 13 (invalid type: string \"wide\", expected usize)"},
       {"too large",
        [&] {
@@ -239,7 +239,7 @@ TEST_F(SettingsStoreTest, SyncFolderFileStates) {
     SCOPED_TRACE(c.content);
     put(profile / "sync-folder.json", c.content);
     SyncState state = load_sync();
-    EXPECT_EQ(state.recorded_error ? state.recorded_error->es : "", c.error);
+    EXPECT_EQ(state.recorded_error ? state.recorded_error->en : "", c.error);
     EXPECT_EQ(state.sync_folder.has_value(), c.folder_set);
     EXPECT_EQ(state.loaded_folder, state.sync_folder);
     EXPECT_EQ(sync_startup_warning(state).has_value(), !c.error.empty());
@@ -331,7 +331,7 @@ TEST_F(SettingsStoreTest, DocumentsThatAreRefused) {
     c.make();
     SyncState state = load_sync();
     ASSERT_TRUE(state.recorded_error);
-    EXPECT_EQ(state.recorded_error->es, c.error);
+    EXPECT_EQ(state.recorded_error->en, c.error);
     EXPECT_FALSE(state.last_document);
     EXPECT_EQ(last.font, default_settings().font);
   }

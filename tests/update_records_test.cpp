@@ -25,7 +25,7 @@ std::string entry(const std::string& file, const std::string& bytes, const std::
 }
 std::string verify(const std::string& text, const std::string& running = "1.2.3") {
   auto r = verify_update_catalogue(text, running);
-  if (!r.ok()) return "ERR " + r.text().es;
+  if (!r.ok()) return "ERR " + r.text().en;
   if (!r.value()) return "none";
   return r.value()->file + " " + std::to_string(r.value()->bytes) + " " + r.value()->sha256;
 }
@@ -205,7 +205,8 @@ TEST(UpdateRecords, ProfileFiles) {
   write("update-proxy.json", R"({"host":"p.lan","port":8080,"pass":"x"})");
   auto unknown = load_update_proxy(dir / "update-proxy.json");
   ASSERT_FALSE(unknown.ok());
-  EXPECT_EQ(unknown.text().es, "unknown field `pass`, expected `host` or `port` at line 1 column 34");
+  EXPECT_EQ(unknown.text().en, "unknown field `pass`, expected `host` or `port` at line 1 column 34");
+  EXPECT_EQ(unknown.text().es, "campo desconocido `pass`; se esperaba `host` o `port` en la línea 1, columna 34");
 
   std::filesystem::remove(dir / "update-proxy.json");
   std::filesystem::create_symlink(dir / "updates.json", dir / "update-proxy.json");

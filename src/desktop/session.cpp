@@ -523,7 +523,7 @@ bool load_session(AppState& state, const std::string& path) {
     if (read)
       snapshot = std::move(read.value());
     else
-      error = read.error().display();
+      error = read.error().text().pick(state.settings.spanish);
   }
   if (snapshot && snapshot->version == 1) {
     session::clamp_snapshot(*snapshot);

@@ -167,7 +167,7 @@ TEST_F(Startup, ASettingsFileThatCannotBeReadIsNamedInTheUsersLanguageAndLeftAsI
       {"broken, -L", "{\n  \"font\": \"Mono", {"-Len"}, "es_ES.UTF-8",
        "it is not valid settings text at line 2, column 15 (EOF while parsing a string)", false},
       {"broken, locale", "{\"tab\": 4,}", {}, "es_ES.UTF-8",
-       "no es un texto de ajustes válido en la línea 1, columna 11 (trailing comma)", true},
+       "no es un texto de ajustes válido en la línea 1, columna 11 (sobra una coma al final)", true},
       {"too large, locale", "", {}, "en_GB.UTF-8", "The JSON file is larger than 8 MiB", false},
   };
   const char* kept_lang = std::getenv("LANG");

@@ -39,7 +39,7 @@ std::vector<Row> shipped_table(const char* name, Result<std::vector<Row>> (*read
 
 Result<std::vector<LayoutRow>> read_layout_rows(std::string_view text) {
   auto read = read_json_text<std::vector<LayoutTuple>>(text);
-  if (!read) return failure_es(read.error().display());
+  if (!read) return failure(read.error().text());
   std::vector<LayoutRow> rows;
   rows.reserve(read.value().size());
   for (auto& [page, id, rect, es, en] : read.value()) rows.push_back(LayoutRow{page, id, rect, std::move(es), std::move(en)});
@@ -48,7 +48,7 @@ Result<std::vector<LayoutRow>> read_layout_rows(std::string_view text) {
 
 Result<std::vector<ChoiceRow>> read_choice_rows(std::string_view text) {
   auto read = read_json_text<std::vector<ChoiceTuple>>(text);
-  if (!read) return failure_es(read.error().display());
+  if (!read) return failure(read.error().text());
   std::vector<ChoiceRow> rows;
   rows.reserve(read.value().size());
   for (auto& [control, value, es, en] : read.value()) rows.push_back(ChoiceRow{control, value, std::move(es), std::move(en)});
@@ -63,7 +63,7 @@ int32_t page_control_kind(std::string_view kind) {
 
 Result<std::vector<PageControl>> read_page_controls(std::string_view text) {
   auto read = read_json_text<std::vector<ControlTuple>>(text);
-  if (!read) return failure_es(read.error().display());
+  if (!read) return failure(read.error().text());
   std::vector<PageControl> rows;
   rows.reserve(read.value().size());
   for (auto& [page, kind, id, rect, es, en] : read.value()) {
