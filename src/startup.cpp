@@ -63,11 +63,13 @@ std::optional<int> start_window(int argc, char** argv) {
   return std::nullopt;
 }
 
-// A session file to restore: a regular file, or a link, which the session
-// reader follows only to a regular file of this user (and names otherwise).
+// Whether the profile has a session file to restore. Anything at that name
+// counts: the session reader follows a link only to a regular file of this
+// user, and sets aside whatever it cannot read (a FIFO, a folder, a socket),
+// so that the snapshots of this run have a session.json to write.
 bool is_session_file(const std::string& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace

@@ -328,6 +328,9 @@ pid_t spawn_child(const RunFolder& run, const std::string& fault) {
 
 // The session file holds the marker in the text of a document.
 bool snapshot_holds(const fs::path& session, const std::string& marker) {
+  // Only a regular file: a FIFO planted as session.json would hold the test.
+  std::error_code ec;
+  if (!fs::is_regular_file(session, ec)) return false;
   auto read = session::read_session(read_file(session));
   if (!read) return false;
   for (const auto& [id, saved] : read.value().documents)
@@ -368,6 +371,8 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       {"none", "-n5.txt", false, false, ""},
       {"none", std::string(250, 'l') + ".txt", false, false, ""},
       {"none", "", true, false, "Unreadable session. The file is kept."},
+      // A session.json that is no file at all is set aside like an unreadable one.
+      {"none", "notes.txt", false, false, "Unreadable session. The file is kept.", {"session.json"}},
       // A profile whose files are FIFOs, or links to an endless device: the
       // start waits for none of them, and the snapshot still holds the text.
       {"none", "notes.txt", false, false, "", {"contextMenu.xml", "converter.ini", "updates.json",
