@@ -22,8 +22,8 @@
 #include "bench/support/peer_ratio.h"
 #include "bench/support/programs.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/find.h"
-#include "src/desktop/find_in_files.h"
+#include "src/desktop/search/find.h"
+#include "src/desktop/search/find_in_files.h"
 #include "src/scanner.h"
 
 #include <chrono>

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "engine/src/lib.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/edit_commands.h"
-#include "src/desktop/lines.h"
-#include "src/desktop/text_tools.h"
-#include "src/desktop/typing.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/editing/edit_commands.h"
+#include "src/desktop/editing/lines.h"
+#include "src/desktop/tools/text_tools.h"
+#include "src/desktop/editing/typing.h"
 #include "host/chrome_palette.h"
 #include "host/frame.h"
 #include "host/host.h"

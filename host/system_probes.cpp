@@ -11,7 +11,7 @@
 #include "host/host.h"
 #include "host/keyboard_layout.h"
 #include "host/main_window.h"
-#include "src/desktop/icons.h"
+#include "src/desktop/window/icons.h"
 
 namespace pellucor::host {
 namespace {

@@ -1,6 +1,6 @@
 // Links written in text: web and mail addresses and the other schemes the
 // user lists. Pure functions over UTF-8 bytes; the view side (marking the
-// visible text, opening a double-clicked link) is src/desktop/highlights.h.
+// visible text, opening a double-clicked link) is src/desktop/editing/highlights.h.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The clipboard as the logic sees it, on the recording fake: binary-safe
 // copies and the byte-exact reads, the rows of a column-mode paste, and the
 // history of copied texts.
-#include "src/desktop/clipboard.h"
+#include "src/desktop/window/clipboard.h"
 
 #include <gtest/gtest.h>
 

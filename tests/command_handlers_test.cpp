@@ -8,8 +8,8 @@
 #include "host/fake_host.h"
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/lookups.h"
-#include "src/desktop/menus.h"
+#include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/run_command.h"
 
 namespace pellucor {

@@ -13,8 +13,8 @@
 #include "host/fake_host.h"
 #include "src/commands.h"
 #include "tests/every_command_handled.h"
-#include "src/desktop/lookups.h"
-#include "src/desktop/menus.h"
+#include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/routing_services.h"
 
 namespace pellucor {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/fake_host.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/commands/lookups.h"
 
 namespace pellucor {
 namespace {

@@ -1,4 +1,4 @@
-#include "src/desktop/docks.h"
+#include "src/desktop/panels/docks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/desktop/documents_encoding.h"
+#include "src/desktop/documents/documents_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/fake_host.h"
-#include "src/desktop/file_dialogs.h"
+#include "src/desktop/window/file_dialogs.h"
 #include "src/indentation.h"
 #include "src/languages.h"
 

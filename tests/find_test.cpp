@@ -1,6 +1,6 @@
 // The Find dialog, its actions and the find commands on the recording fake
 // of the window layer, over a text of the test's own.
-#include "src/desktop/find.h"
+#include "src/desktop/search/find.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "host/fake_host.h"
 #include "host/host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/dialog_controls.h"
+#include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/find_view.h"
+#include "src/desktop/search/find_view.h"
 #include "src/desktop/run_command.h"
 
 namespace pellucor {

@@ -1,4 +1,4 @@
-#include "src/desktop/frame_modes.h"
+#include "src/desktop/frame/frame_modes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/desktop/host_calls.h"
+#include "src/desktop/window/host_calls.h"
 
 #include <gtest/gtest.h>
 

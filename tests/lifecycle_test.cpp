@@ -1,4 +1,4 @@
-#include "src/desktop/lifecycle.h"
+#include "src/desktop/program/lifecycle.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "src/desktop/lookups.h"
+#include "src/desktop/commands/lookups.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "src/commands.h"
-#include "src/desktop/menu_texts.h"
+#include "src/desktop/commands/menu_texts.h"
 
 namespace pellucor {
 namespace {

@@ -1,7 +1,7 @@
 // The Save Macro and Run a Macro Multiple Times dialogs on the recording fake
 // of the window layer: what they show, what their buttons do, and the texts
 // that keep them open.
-#include "src/desktop/macro_dialogs.h"
+#include "src/desktop/macros/macro_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/dialog_controls.h"
+#include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/macro_player.h"
+#include "src/desktop/macros/macro_player.h"
 #include "src/desktop/run_command.h"
 
 namespace pellucor {

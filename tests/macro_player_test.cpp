@@ -1,7 +1,7 @@
 // Recording macro steps from the editor's notifications, and playing steps:
 // counts, until the end of the file, the limits, refused lists and the
 // saved macros by number.
-#include "src/desktop/macro_player.h"
+#include "src/desktop/macros/macro_player.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/desktop/menus.h"
+#include "src/desktop/commands/menus.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "host/fake_host.h"
 #include "tests/every_command_handled.h"
-#include "src/desktop/lookups.h"
-#include "src/desktop/routing.h"
-#include "src/desktop/selection_marks.h"
+#include "src/desktop/commands/lookups.h"
+#include "src/desktop/program/routing.h"
+#include "src/desktop/editing/selection_marks.h"
 #include "src/languages.h"
 
 namespace pellucor {

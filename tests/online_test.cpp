@@ -1,4 +1,4 @@
-#include "src/desktop/online.h"
+#include "src/desktop/window/online.h"
 
 #include <gtest/gtest.h>
 

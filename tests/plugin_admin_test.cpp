@@ -2,7 +2,7 @@
 // search over a tab's rows, tab cycling, the texts of empty tabs, and the
 // store's actions (install, load for the session, remove, activate) with a
 // digest table made for the test.
-#include "src/desktop/dialogs/plugin_admin.h"
+#include "src/desktop/updates/plugin_admin.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "host/fake/fake_zones.h"
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/dialog_controls.h"
+#include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/dll.h"
+#include "src/desktop/updates/dll.h"
 #include "src/desktop/run_command.h"
 #include "src/file_io.h"
 #include "src/profile.h"

@@ -1,7 +1,7 @@
 // The Preferences dialog on the recording fake of the window layer: its
 // tables, what each page shows for the settings it reads, and what every
 // page's controls change, show and save.
-#include "src/desktop/dialogs/preferences.h"
+#include "src/desktop/preferences/preferences.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,13 +16,13 @@
 #include "host/fake/fake_icons.h"
 #include "host/fake_host.h"
 #include "host/host.h"
-#include "src/desktop/apply_preferences.h"
-#include "src/desktop/dialog_controls.h"
-#include "src/desktop/dialogs/colour_dialog.h"
-#include "src/desktop/dialogs/preference_pages.h"
-#include "src/desktop/dialogs/preference_tables.h"
+#include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/window/dialog_controls.h"
+#include "src/desktop/styles/colour_dialog.h"
+#include "src/desktop/preferences/preference_pages.h"
+#include "src/desktop/preferences/preference_tables.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
 #include "src/embedded.h"
 #include "src/settings_json.h"

@@ -19,10 +19,10 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/dialogs/import_export_dialog.h"
+#include "src/desktop/preferences/import_export_dialog.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/shortcuts_import.h"
-#include "src/desktop/ui_state.h"
+#include "src/desktop/preferences/shortcuts_import.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/json.h"
 #include "src/languages.h"
 #include "src/profile_import.h"

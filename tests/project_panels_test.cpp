@@ -13,8 +13,8 @@
 #include "src/desktop/app_state.h"
 #include "tests/left_zone_rows.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/docks.h"
-#include "src/desktop/routing.h"
+#include "src/desktop/panels/docks.h"
+#include "src/desktop/program/routing.h"
 
 namespace pellucor {
 namespace {

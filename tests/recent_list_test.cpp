@@ -2,7 +2,7 @@
 // path that does not answer never holds the window; the tick takes its answer
 // and drops the files that are gone, and a list changed meanwhile is checked
 // again.
-#include "src/desktop/recent_list.h"
+#include "src/desktop/documents/recent_list.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "src/desktop/panels/results_panel.h"
+#include "src/desktop/search/results_panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "src/desktop/routing.h"
+#include "src/desktop/program/routing.h"
 
 #include <gtest/gtest.h>
 
 #include "host/fake_host.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/commands/lookups.h"
 
 namespace pellucor {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/fake_host.h"
 #include "tests/every_command_handled.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/commands/lookups.h"
 
 namespace pellucor {
 namespace {

@@ -2,7 +2,7 @@
 // window layer: the variables of the active document, the review of the
 // words, web addresses, saving with a name and a shortcut, and the menu
 // numbers and keys of saved commands.
-#include "src/desktop/dialogs/run_dialog.h"
+#include "src/desktop/tools/run_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/dialog_controls.h"
+#include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/external.h"
+#include "src/desktop/tools/external.h"
 #include "src/desktop/run_command.h"
 
 namespace pellucor {

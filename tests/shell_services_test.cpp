@@ -1,4 +1,4 @@
-#include "src/desktop/shell_services.h"
+#include "src/desktop/window/shell_services.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // window layer: tabs and their selections, the filter's numbering and the
 // clash marks, Delete with its question, and the editor's checks and
 // refusals before an edit is stored.
-#include "src/desktop/dialogs/shortcut_mapper.h"
+#include "src/desktop/shortcuts/shortcut_mapper.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "host/fake/fake_zones.h"
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/dialog_controls.h"
+#include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
 #include "tests/every_command_handled.h"
 

@@ -2,7 +2,7 @@
 // window layer: colour texts, the user's extensions of a language, which
 // controls each kind of entry shows, edits kept only in the working copy and
 // the theme list's choice.
-#include "src/desktop/dialogs/style_configurator.h"
+#include "src/desktop/styles/style_configurator.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "host/fake_host.h"
 #include "host/host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/dialogs/colour_dialog.h"
-#include "src/desktop/ui_state.h"
+#include "src/desktop/styles/colour_dialog.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/styles.h"
 #include "src/themes.h"
 

@@ -1,4 +1,4 @@
-#include "src/desktop/tick.h"
+#include "src/desktop/program/tick.h"
 
 #include <gtest/gtest.h>
 

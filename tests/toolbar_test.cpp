@@ -1,7 +1,7 @@
 // The toolbar, the interface images and the tray menu as the menu rebuild
 // sends them; the icon store, the colours of the icon sets and the caption
 // and shortcut texts they show.
-#include "src/desktop/toolbar.h"
+#include "src/desktop/commands/toolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include "host/fake/fake_icons.h"
 #include "host/fake_host.h"
-#include "src/desktop/icons.h"
-#include "src/desktop/lookups.h"
-#include "src/desktop/menu_texts.h"
-#include "src/desktop/menus.h"
+#include "src/desktop/window/icons.h"
+#include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menu_texts.h"
+#include "src/desktop/commands/menus.h"
 #include "tests/every_command_handled.h"
 
 namespace pellucor {

@@ -1,4 +1,4 @@
-#include "src/desktop/ui_state.h"
+#include "src/desktop/window/ui_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and the proxy dialog, on the recording window layer. The catalogue and the
 // packages are local files of the profile: the worker reads them on its own
 // thread, so the results come back through the tick as they do in the window.
-#include "src/desktop/updater.h"
+#include "src/desktop/updates/updater.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "host/fake_host.h"
-#include "src/desktop/dialogs/proxy_dialog.h"
-#include "src/desktop/dialogs/update_dialog.h"
-#include "src/desktop/lifecycle.h"
+#include "src/desktop/updates/proxy_dialog.h"
+#include "src/desktop/updates/update_dialog.h"
+#include "src/desktop/program/lifecycle.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/tick.h"
+#include "src/desktop/program/tick.h"
 #include "src/file_io.h"
 #include "src/startup_services.h"
 #include "tests/update_server.h"

@@ -1,7 +1,7 @@
 // The User Defined Language dialog's commands on the recording host: names
 // refused and renames that move documents, commits that fail without trapping
 // the user, the default language kept in memory, a preset's profile copy.
-#include "src/desktop/dialogs/user_language_dialog.h"
+#include "src/desktop/styles/user_language_dialog.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include "host/fake_host.h"
 #include "host/host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/lifecycle.h"
+#include "src/desktop/program/lifecycle.h"
 #include "src/file_io.h"
 #include "src/startup_services.h"
 

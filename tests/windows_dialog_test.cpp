@@ -1,4 +1,4 @@
-#include "src/desktop/dialogs/windows_dialog.h"
+#include "src/desktop/documents/windows_dialog.h"
 
 #include <gtest/gtest.h>
 

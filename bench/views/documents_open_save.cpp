@@ -23,8 +23,8 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/files.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 
 #include "host/host.h"
 #include "host/main_window.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/tabs.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/tabs.h"
 
 extern char** environ;
 

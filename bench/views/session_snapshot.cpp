@@ -24,9 +24,9 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/files.h"
-#include "src/desktop/session.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
+#include "src/desktop/documents/session.h"
 
 namespace {
 

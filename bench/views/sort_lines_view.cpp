@@ -23,9 +23,9 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/files.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
 

@@ -16,11 +16,11 @@
 
 #include "engine/src/tags.h"
 #include "src/converter.h"
-#include "src/desktop/dialogs/plugin_admin.h"
-#include "src/desktop/dialogs/preferences_state.h"
-#include "src/desktop/dll.h"
+#include "src/desktop/updates/plugin_admin.h"
+#include "src/desktop/preferences_state.h"
+#include "src/desktop/updates/dll.h"
 #include "src/desktop/find_state.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/folder_reader.h"
@@ -46,13 +46,13 @@ struct UpdateOutcome {
   std::optional<std::string> downloaded;  // a finished download: the package's path
 };
 
-// The running find in files and replace in files (src/desktop/find_in_files.h,
-// src/desktop/replace_in_files.h).
+// The running find in files and replace in files (src/desktop/search/find_in_files.h,
+// src/desktop/search/replace_in_files.h).
 struct FindInFilesSlot;
 struct ReplaceInFilesSlot;
-// The open Shortcut mapper (src/desktop/dialogs/shortcut_mapper.h).
+// The open Shortcut mapper (src/desktop/shortcuts/shortcut_mapper.h).
 struct ShortcutMapperState;
-// The open Style Configurator (src/desktop/dialogs/style_configurator.h).
+// The open Style Configurator (src/desktop/styles/style_configurator.h).
 struct StyleConfiguratorState;
 
 struct Dock {
@@ -453,7 +453,7 @@ struct AppState {
   // The Preferences dialog between its builds.
   PreferencesDialogState preferences;
 
-  // Updates (src/desktop/updater.h) and quitting.
+  // Updates (src/desktop/updates/updater.h) and quitting.
   std::optional<UpdateState> update_state;  // absent: updates are off for this run
   UpdateTransport update_transport;         // time limits and trusted certificates of the requests
   std::optional<UpdateOffer> update_offer;  // the newer version last found

@@ -3,7 +3,7 @@
 // The services work on the editor views, which only the program and the window
 // tests link. Callers that core tests also link (start-up seams, the command
 // dispatch) call them through this table; the documents module fills it when
-// the editor views start (install_document_services, src/desktop/documents.h).
+// the editor views start (install_document_services, src/desktop/documents/documents.h).
 // Until then every entry is empty and the callers keep their fallbacks.
 #pragma once
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/lifecycle.h"
-#include "src/desktop/tick.h"
+#include "src/desktop/program/lifecycle.h"
+#include "src/desktop/program/tick.h"
 #include "src/startup_services.h"
 #include "src/utf8.h"
 

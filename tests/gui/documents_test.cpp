@@ -2,7 +2,7 @@
 // was not edited, the encoding, the line ends and the permission bits; the
 // session snapshot gives back unsaved texts byte for byte, also after the
 // process writing it was killed.
-#include "src/desktop/documents.h"
+#include "src/desktop/documents/documents.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -32,11 +32,11 @@
 #include "engine/src/messages.h"
 #include "host/main_window.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/files.h"
+#include "src/desktop/documents/files.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/session.h"
-#include "src/desktop/status_bar.h"
-#include "src/desktop/tabs.h"
+#include "src/desktop/documents/session.h"
+#include "src/desktop/frame/status_bar.h"
+#include "src/desktop/documents/tabs.h"
 #include "src/file_io.h"
 #include "src/storage.h"
 #include "tests/gui/support/engine_views.h"

@@ -1,7 +1,7 @@
 // The Edit menu's commands in the real window: keys pressed on view 0 and
 // items chosen in the menu bar, checked by the text of view 0, the selection,
 // the clipboard and the status bar.
-#include "src/desktop/edit_commands.h"
+#include "src/desktop/editing/edit_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@
 #include "host/view_bridge.h"
 #include "src/commands.h"
 #include "src/dates.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/lookups.h"
-#include "src/desktop/menus.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/state_cell.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"

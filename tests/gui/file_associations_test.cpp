@@ -21,7 +21,7 @@
 
 #include "host/host.h"
 #include "host/main_window.h"
-#include "src/desktop/dialogs/file_associations_page.h"
+#include "src/desktop/preferences/file_associations_page.h"
 #include "src/desktop/state_cell.h"
 #include "src/file_associations.h"
 #include "tests/gui/support/dialog_widgets.h"

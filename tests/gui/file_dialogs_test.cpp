@@ -1,7 +1,7 @@
 // The documents' file dialog on real widgets: its type list and first type,
 // the name rewritten as the type changes, the "Append extension" box, and
 // Save As adding the chosen type's extension to a typed name.
-#include "src/desktop/file_dialogs.h"
+#include "src/desktop/window/file_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 #include <sstream>
 
 #include "engine/src/editing.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/files.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
 #include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/engine_views.h"

@@ -1,7 +1,7 @@
 // The marks that follow the caret, in the real window: links underlined as
 // they are typed and opened by a double click, the tag pair around the caret
 // in HTML, and the other occurrences of a selected word.
-#include "src/desktop/highlights.h"
+#include "src/desktop/editing/highlights.h"
 
 #include <gtest/gtest.h>
 

@@ -43,7 +43,7 @@
 #include "host/view_bridge.h"
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/documents.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
 #include "src/session_records.h"
 #include "src/startup.h"

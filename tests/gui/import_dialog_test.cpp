@@ -26,10 +26,10 @@
 #include <functional>
 #include <sstream>
 
-#include "src/desktop/dialogs/import_export_dialog.h"
-#include "src/desktop/dialogs/preferences.h"
+#include "src/desktop/preferences/import_export_dialog.h"
+#include "src/desktop/preferences/preferences.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/ui_state.h"
+#include "src/desktop/window/ui_state.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"

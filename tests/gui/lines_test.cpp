@@ -1,7 +1,7 @@
 // The Edit-menu text transformations through the command dispatch on the
 // active pane's real view: the text, the selection afterwards, one undo step,
 // and a read-only document left alone.
-#include "src/desktop/lines.h"
+#include "src/desktop/editing/lines.h"
 
 #include <memory>
 #include <string>
@@ -12,10 +12,10 @@
 #include "engine/src/marks.h"
 #include "engine/src/messages.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents.h"
+#include "src/desktop/documents/documents.h"
 #include "host/host.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/selection_marks.h"
+#include "src/desktop/editing/selection_marks.h"
 #include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/view_registry.h"
 

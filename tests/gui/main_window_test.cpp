@@ -8,7 +8,7 @@
 
 #include "host/host.h"
 #include "host/view_bridge.h"
-#include "src/desktop/host_calls.h"
+#include "src/desktop/window/host_calls.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/modal_helper.h"

@@ -1,7 +1,7 @@
 // Files changed on disk behind open documents: silent reloads, the question
 // when local edits would be lost, deleted files, the caret after a reload and
 // tail monitoring.
-#include "src/desktop/monitor.h"
+#include "src/desktop/documents/monitor.h"
 
 #include <chrono>
 #include <filesystem>
@@ -13,8 +13,8 @@
 #include "Scintilla.h"
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/files.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
 #include "src/startup_services.h"
 #include "src/storage.h"
 #include "tests/gui/support/box_answers.h"

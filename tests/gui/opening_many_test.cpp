@@ -22,10 +22,10 @@
 #include "host/main_window.h"
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/menu_texts.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/commands/menu_texts.h"
 #include "src/desktop/state_cell.h"
-#include "src/desktop/tabs.h"
+#include "src/desktop/documents/tabs.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/main_window_views.h"
 

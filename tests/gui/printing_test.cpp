@@ -2,7 +2,7 @@
 // form feeds as page breaks, the selections through the print dialog, the
 // failure message, and the views left as they were. Also the program's
 // -quickPrint run, which prints its file and ends.
-#include "src/desktop/printing.h"
+#include "src/desktop/documents/printing.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,8 +30,8 @@
 
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/files.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/engine_views.h"
 #include "tests/gui/support/processes.h"

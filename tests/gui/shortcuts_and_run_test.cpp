@@ -25,8 +25,8 @@
 
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/menus.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/commands/menus.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"

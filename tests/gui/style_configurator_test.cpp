@@ -29,9 +29,9 @@
 
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/documents.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/ui_state.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/settings_store.h"
 #include "src/themes.h"
 #include "tests/gui/support/dialog_widgets.h"

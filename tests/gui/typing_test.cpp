@@ -3,7 +3,7 @@
 // completion list by the settings and Enter taking its entry, the word index
 // following edits, call tips stepped through a function's signatures, path
 // completion, and nothing of it with several selections.
-#include "src/desktop/typing.h"
+#include "src/desktop/editing/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,10 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
-#include "src/desktop/ui_state.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/word_index.h"
 #include "tests/gui/support/main_window_views.h"
 

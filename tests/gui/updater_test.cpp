@@ -25,8 +25,8 @@
 #include <functional>
 #include <thread>
 
-#include "src/desktop/dialogs/proxy_dialog.h"
-#include "src/desktop/dialogs/update_dialog.h"
+#include "src/desktop/updates/proxy_dialog.h"
+#include "src/desktop/updates/update_dialog.h"
 #include "src/file_io.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"

@@ -35,7 +35,7 @@
 #include "host/main_window.h"
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/menus.h"
+#include "src/desktop/commands/menus.h"
 #include "tests/gui/support/accessible.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"

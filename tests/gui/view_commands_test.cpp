@@ -2,7 +2,7 @@
 // views of both panes: stepping, moving, moving and cloning to the other pane,
 // tab colours, folding, hidden lines, monitoring, the option toggles with the
 // second pane's own values, zoom, synchronized scrolling and docking panels.
-#include "src/desktop/view_commands.h"
+#include "src/desktop/frame/view_commands.h"
 
 #include <unistd.h>
 
@@ -18,9 +18,9 @@
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/tabs.h"
+#include "src/desktop/documents/tabs.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/view_registry.h"
 

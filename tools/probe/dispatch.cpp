@@ -7,8 +7,8 @@
 #include "tools/probe/probe.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/lookups.h"
-#include "src/desktop/menu_texts.h"
+#include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menu_texts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents_services.h"
-#include "src/desktop/host_calls.h"
+#include "src/desktop/window/host_calls.h"
 #include "src/desktop/routing_services.h"
 #include "src/file_io.h"
 

@@ -9,7 +9,7 @@
 #include "engine/src/output.h"
 #include "engine/src/visibility.h"
 #include "host/host.h"
-#include "src/desktop/documents.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/panels/preview_views.h"
 

@@ -48,7 +48,7 @@
 #include "host/view_bridge.h"
 #include "src/commands.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"

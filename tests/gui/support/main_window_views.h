@@ -14,7 +14,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"

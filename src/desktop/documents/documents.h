@@ -1,0 +1,194 @@
+// Documents of the window: opening paths into tabs, new documents, reloading,
+// the view state of each tab and the editor views that show them.
+//
+// These functions talk to the editor views (engine/): only the program and the
+// window tests link them. Code that core tests also link reaches them through
+// document_services() (src/desktop/documents_services.h), which
+// install_document_services fills when the views start.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/src/lib.h"
+#include "src/command_line.h"
+#include "src/desktop/app_state.h"
+#include "src/desktop/documents/recent_list.h"
+#include "src/encodings.h"
+#include "src/search.h"
+#include "src/storage.h"
+
+namespace pellucor {
+
+// Remembers the views and fills the services table. Called once the six
+// editor views exist (the window layer's start of the views).
+void install_document_services(const ViewRegistry& registry);
+// The views; stops the program when they were never started.
+const ViewRegistry& document_views();
+
+ViewId pane_view(uint32_t pane);  // view 0 or 1
+ViewId spare_view();              // view 3
+// View 4 set up for the search results, with the document views' font and colours.
+void setup_results_view(AppState& state, ViewId view, bool wrap);
+// The current text of an open document.
+std::string document_text(AppState& state, uint64_t id);
+bool document_id_read_only(AppState& state, uint64_t id);
+void apply_document_replacements(AppState& state, uint64_t id, const std::vector<ReplacementEntry>& entries);
+
+// The active pane's active tab, or null.
+Tab* active_tab(AppState& state);
+// The document of the active tab; stops the program when there is none.
+Document& active_document(AppState& state);
+uint64_t active_document_id(const AppState& state);
+Document& document_by_id(AppState& state, uint64_t id);
+
+// The view of pane 0 or 1 when that pane's active tab shows the document,
+// else the spare view with the document attached.
+ViewId view_for_document(AppState& state, uint64_t id);
+
+// Unsaved changes: the view's modified state or a mark of the record.
+bool has_unsaved_changes(AppState& state, uint64_t id);
+
+// Builds the editor document in the spare view from `meta` (name, language,
+// disk, encoding, read-only request, format-dirty) and inserts its record.
+uint64_t create_document_tab(AppState& state, Document meta, std::string_view text, int eol_mode,
+                             const std::vector<uint64_t>& bookmarks);
+// The same for a file, read up to `limit` bytes in `encoding` (none:
+// detected): a UTF-8 file goes to the editor in blocks as it is read (never
+// whole in memory), any other is read whole and decoded. `eol` none takes the
+// file's own line-end mode; `left_out` gets what of the file was not read.
+// The reading's error when the file cannot be read.
+Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const std::string& path,
+                                          std::optional<Encoding> encoding, std::optional<uint64_t> limit,
+                                          std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
+                                          uint64_t* left_out = nullptr);
+// What a read of the file up to `limit` bytes gives at most: the room the
+// editor reserves for its text (and the size the large-file rule weighs).
+uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit);
+// The stream of a file's text into `add`: its disk state and line-end mode,
+// none when it gave up.
+using DocumentFill = std::function<std::optional<StreamedFile>(const std::function<bool(std::string_view)>& add)>;
+// The same for a text of no file (a session's kept text): `fill` gives the
+// line-end mode, none when it gave up.
+using TextFill = std::function<std::optional<int>(const std::function<bool(std::string_view)>& add)>;
+std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
+                                                   const std::vector<uint64_t>& bookmarks);
+// The document's text replaced by the blocks `fill` hands over, in a new
+// editor document that every view showing it takes (with its language; the
+// undo history starts afresh). On none from `fill` the document is left as
+// it was.
+std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t id, uint64_t size,
+                                                      const DocumentFill& fill);
+// Appends a tab for the document to the active pane and shows it; with
+// replace_start a lone untouched new document makes room for it.
+void add_document_tab(AppState& state, uint64_t id, bool replace_start);
+bool can_replace_start_document(AppState& state);
+// Drops a document record that no tab shows any more (its editor document goes
+// with the last reference).
+void drop_document(AppState& state, uint64_t id);
+
+// While it lives, what the spare view shows is kept: work that attaches other
+// documents to it (the session snapshot) gives it back its document after,
+// for a handler that waits in a box with a document attached there.
+class SpareViewKept {
+ public:
+  SpareViewKept();
+  ~SpareViewKept();
+  SpareViewKept(const SpareViewKept&) = delete;
+  SpareViewKept& operator=(const SpareViewKept&) = delete;
+
+ private:
+  uintptr_t document_;
+};
+
+void capture_view_state(AppState& state, uint32_t pane);
+// Makes sure the active pane's view shows its active tab's document (callers
+// may have changed the active indexes without showing the tab).
+void show_active_document(AppState& state);
+void restore_view_state(AppState& state, uint32_t pane);
+// Lexer, styles and view options of the document's language on the view;
+// the document map and the tab preview show it in their own small print.
+enum class PreviewLook { None, Map, Peek };
+void apply_language_to_view(AppState& state, ViewId view, const Document& document,
+                            PreviewLook look = PreviewLook::None);
+// The document attached to the view (its editor document shared).
+void attach_document_to_view(ViewId view, const Document& document);
+void apply_document_language(AppState& state, uint32_t pane);
+// Languages and styles again for every open document (after a change of styles or theme).
+void restyle_all_documents(AppState& state);
+// The read-only state a view shows for the document.
+bool document_read_only(const AppState& state, const Document& document);
+
+// The tab bar rows of a pane, the frame's chrome (push_ui_state), and the
+// focus and status after a change; inside a batch each is sent at its end.
+void push_tab_bar(AppState& state, uint32_t pane);
+// The tab bar of every pane that holds a tab of the document: a change of the
+// document's name, marks or icons shows on each of its tabs.
+void push_document_tabs(AppState& state, uint64_t document);
+void push_ui_after_change(AppState& state);
+void refresh_after_change(AppState& state);
+// A batch begins and ends (OpeningBatch does both).
+void begin_tab_batch(AppState& state);
+void end_tab_batch(AppState& state);
+// Sends now what the running batch has held back, so that the window behind
+// a question asked in the middle of it shows where the batch got to.
+void show_batch_so_far(AppState& state);
+
+bool open_paths(AppState& state, const std::string& path);
+void open_from_arguments(AppState& state, const Args& args);
+// Opens each path in order as one batch.
+void open_path_list(AppState& state, const std::vector<std::string>& paths);
+
+// Many openings as one: while a batch lives, each pane's tab bar is sent and
+// the status refreshed once, when the outermost batch ends, so that opening N
+// files costs one layout of the frame, not N. A batch that takes a while
+// shows in the status bar which file it is opening (next()). Batches nest.
+// Closing many tabs is such a batch as well, without next().
+class OpeningBatch {
+ public:
+  OpeningBatch(AppState& state, size_t total);
+  ~OpeningBatch();
+  OpeningBatch(const OpeningBatch&) = delete;
+  OpeningBatch& operator=(const OpeningBatch&) = delete;
+  // Before each path.
+  void next();
+
+ private:
+  AppState& state_;
+  size_t total_;
+  size_t at_ = 0;
+  AppState::Clock::time_point last_shown_;
+  bool shown_ = false;
+};
+void open_all_recent_files(AppState& state);
+// The 2 GiB question before a file is read. `open` false: the user said no.
+// `limit`: the size the file had when measured (and asked about), which the
+// read does not go past.
+struct LargeFileAnswer {
+  bool open = true;
+  std::optional<uint64_t> limit;
+};
+LargeFileAnswer ask_large_file(bool suppress, bool spanish, const std::string& path);
+bool confirm_large_file(bool suppress, bool spanish, const std::string& path);
+// Says in the status bar what of a file was not read (it grew while it was
+// read); nothing when all of it was.
+void report_left_out(const std::string& name, uint64_t left_out, bool spanish);
+void new_document(AppState& state);
+// Reads the active document's file again: in `encoding`, or detecting it.
+void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask);
+bool activate_document(AppState& state, uint64_t id);
+// The Encoding menu on the active document: read its bytes in `target`
+// (reload or in place), or with convert keep the text and change only the
+// encoding that the next save writes.
+void reinterpret_encoding(AppState& state, const Encoding& target, bool convert);
+void move_tab(AppState& state, size_t from, size_t to, bool force);
+
+// The name the text after the first line end gives: 0 CR LF (also with none),
+// 1 CR, 2 LF.
+int eol_of_text(std::string_view text);
+
+}  // namespace pellucor

@@ -1,0 +1,701 @@
+#include "src/desktop/documents/session.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <list>
+
+#include "engine/src/editing.h"
+#include "engine/src/marks.h"
+#include "engine/src/messages.h"
+#include "host/host.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
+#include "src/desktop/window/host_calls.h"
+#include "src/desktop/documents/snapshot_place.h"
+#include "src/desktop/documents/tabs.h"
+#include "src/desktop/window/ui_state.h"
+#include "src/instance.h"
+#include "src/languages.h"
+#include "src/startup_services.h"
+#include "src/storage.h"
+
+namespace pellucor {
+
+namespace {
+
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+session::Tab to_record(const Tab& tab) {
+  session::Tab t;
+  t.id = static_cast<uint32_t>(tab.document);
+  t.anchor = tab.anchor;
+  t.caret = tab.caret;
+  t.first = tab.first;
+  t.x = tab.x;
+  t.pinned = tab.pinned;
+  t.color = tab.color;
+  t.rtl = tab.rtl;
+  t.rectangular = tab.rectangular;
+  t.selections = tab.selections;
+  t.main = tab.main;
+  t.folds = tab.folds;
+  return t;
+}
+
+Tab from_record(const session::Tab& t, uint64_t document) {
+  Tab tab;
+  tab.document = document;
+  tab.anchor = t.anchor;
+  tab.caret = t.caret;
+  tab.first = t.first;
+  tab.x = t.x;
+  tab.pinned = t.pinned;
+  tab.color = t.color;
+  tab.rtl = t.rtl;
+  tab.rectangular = t.rectangular;
+  tab.selections = t.selections;
+  tab.main = t.main;
+  tab.folds = t.folds;
+  return tab;
+}
+
+std::vector<uint64_t> bookmarks_of(ViewId view) {
+  std::vector<uint64_t> lines;
+  for (size_t line : collect_marked_lines(view)) lines.push_back(line);
+  return lines;
+}
+
+// The open document whose file is the path (same path or the same file).
+std::optional<uint64_t> open_document_for(AppState& state, const std::string& path) {
+  auto canonical = canonical_path(path);
+  for (auto& [id, document] : state.documents) {
+    if (!document.disk) continue;
+    if (same_file_path(document.disk->path, path)) return id;
+    if (canonical && same_file_path(document.disk->path, *canonical)) return id;
+  }
+  return std::nullopt;
+}
+
+// The keep-or-skip answer for missing files, asking once per run.
+bool keep_missing_file(AppState& state, bool own_file) {
+  if (state.keep_absent_answer == 2) {
+    bool spanish = state.settings.spanish;
+    Text first{"Algunos archivos de la sesión no están disponibles. ¿Conservarlos en pestañas vacías de solo lectura?",
+               "Some session files are inaccessible. Keep them as empty, read-only tabs?"};
+    Text second = own_file ? Text{"Las entradas que omita se eliminarán de la próxima sesión.",
+                                  "Skipped files will be dropped from the next session."}
+                           : Text{"El archivo de sesión original no cambiará.",
+                                  "The original session file will remain unchanged."};
+    std::vector<std::string> choices = spanish ? std::vector<std::string>{"Conservar", "Omitir"}
+                                               : std::vector<std::string>{"Keep", "Skip"};
+    // Escape keeps: an empty read-only tab loses nothing, skipping drops the entry.
+    uint32_t answer = message_box(spanish ? "Archivo inaccesible" : "File inaccessible",
+                                  first.pick(spanish) + "\n\n" + second.pick(spanish), choices, 0);
+    state.keep_absent_answer = answer == 0 ? 1 : 0;
+  }
+  return state.keep_absent_answer == 1;
+}
+
+uint64_t create_missing_document(AppState& state, const std::string& path, const Encoding& encoding,
+                                 std::string name, std::string language) {
+  Document meta;
+  meta.name = std::move(name);
+  meta.language = std::move(language);
+  meta.encoding = encoding;
+  DiskState disk = detached_disk_state(path, encoding);
+  disk.sha256 = sha256_of_bytes("");
+  meta.disk = disk;
+  meta.read_only_request = true;
+  return create_document_tab(state, std::move(meta), "", 0, {});
+}
+
+std::string recovered_name(const AppState& state, const std::string& name) {
+  return name + (state.settings.spanish ? " (recuperado)" : " (recovered)");
+}
+
+void finish_restore(AppState& state) {
+  // Documents left without a tab go.
+  std::vector<uint64_t> orphans;
+  for (auto& [id, document] : state.documents) {
+    bool shown = false;
+    for (const Pane& pane : state.panes)
+      for (const Tab& tab : pane.tabs) shown = shown || tab.document == id;
+    if (!shown) orphans.push_back(id);
+  }
+  for (uint64_t id : orphans) drop_document(state, id);
+  if (state.panes[0].tabs.empty() && !state.panes[1].tabs.empty()) {
+    std::swap(state.panes[0], state.panes[1]);
+    state.active_pane = 0;
+  }
+  for (uint32_t p = 0; p < 2; ++p) {
+    restore_view_state(state, p);
+    push_tab_bar(state, p);
+  }
+  if (active_tab(state)) note_recently_used(state, active_document_id(state));
+  // The restored tabs may fill pane 1: the frame shows both panes.
+  push_ui_state(state);
+  if (active_tab(state)) refresh_after_change(state);
+}
+
+// Appends a tab for the document to the pane, or gives an existing tab of the
+// same document this state; the tab's index.
+size_t place_tab(Pane& pane, Tab tab, bool replace_state) {
+  for (size_t i = 0; i < pane.tabs.size(); ++i)
+    if (pane.tabs[i].document == tab.document) {
+      if (replace_state) pane.tabs[i] = tab;
+      return i;
+    }
+  pane.tabs.push_back(std::move(tab));
+  return pane.tabs.size() - 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The snapshot with each stored text borrowed from its view, not copied; the
+// texts that must be copied all the same go to `kept` (a view whose bytes are
+// not UTF-8 gives its text repaired, as get_text does).
+session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::string>& kept) {
+  capture_view_state(state, 0);
+  capture_view_state(state, 1);
+  session::SnapshotText snapshot;
+  snapshot.version = session::kVersion;
+  snapshot.active = state.active_pane;
+  for (uint32_t p = 0; p < 2; ++p) {
+    const Pane& pane = state.panes[p];
+    for (const Tab& tab : pane.tabs) snapshot.panes[p].tabs.push_back(to_record(tab));
+    snapshot.panes[p].current = pane.active;
+  }
+  for (auto& [id, document] : state.documents) {
+    if (!full && !document.disk) continue;
+    ViewId view = view_for_document(state, id);
+    session::SavedText saved;
+    saved.meta.name = document.name;
+    saved.meta.lang = document.language;
+    saved.meta.read_only = document.read_only_request;
+    saved.meta.format_dirty = full && document.format_dirty;
+    saved.meta.encoding = full ? document.encoding : document.disk->encoding;
+    if (document.disk)
+      saved.meta.file = session::Record{document.disk->path, document.disk->encoding, document.disk->sha256};
+    bool modified = document.modified || document.restored_changes || get_modify(view);
+    if (full && (modified || document.format_dirty || !document.disk)) {
+      // Read where it lies: the editor moves no text for the snapshot.
+      const auto pieces = view_text_pieces(view);
+      if (json_utf8_valid(pieces[0]) && json_utf8_valid(pieces[1])) saved.contents = TextPieces{pieces, true};
+      else saved.contents = TextPieces{{kept.emplace_back(get_text(view)), {}}};
+    }
+    saved.eol = static_cast<uint64_t>(get_eol_mode(view));
+    saved.bookmarks = bookmarks_of(view);
+    snapshot.documents[static_cast<uint32_t>(id)] = std::move(saved);
+  }
+  return snapshot;
+}
+
+}  // namespace
+
+session::Snapshot build_session_snapshot(AppState& state, bool full) {
+  SpareViewKept spare;
+  std::list<std::string> kept;
+  return session::owned(borrow_session(state, full, kept));
+}
+
+namespace {
+
+bool is_own_session_file(const AppState& state, const std::string& path) {
+  return !state.instance.folder.empty() && same_file_path(path, session_snapshot_path(state));
+}
+
+
+// The JSON text goes straight into the file being written.
+struct FileJsonSink final : JsonSink {
+  explicit FileJsonSink(FileOut& o) : out(o) {}
+  bool append(std::string_view bytes) override { return out.append(bytes); }
+  bool cut(uint64_t size) override { return out.cut(size); }
+  FileOut& out;
+};
+
+// The snapshot of the state, written to the path as it is made: the texts go
+// from the views into the file, never whole into a buffer. The profile's own
+// session.json is private and may be a link to a file of this user; a
+// session saved elsewhere is written as any other file.
+Status write_snapshot(AppState& state, bool full, const std::string& path) {
+  SpareViewKept spare;
+  std::list<std::string> kept;
+  const session::SnapshotText snapshot = borrow_session(state, full, kept);
+  DroppedEntries dropped;
+  FileProducer produce = [&](FileOut& out) -> Status {
+    FileJsonSink sink(out);
+    Status written = session::write_session_to(sink, snapshot);
+    return !written && out.failed() ? Status(out.failure()) : written;
+  };
+  Status written = is_own_session_file(state, path)
+                       ? write_profile_file_from(path, produce)
+                       : write_file_atomically_from(path, produce, ExpectedDisk::unchecked());
+  if (!written) return naming_file(path, written.error());
+  if (dropped.count())
+    seams::set_status_text(state, dropped_entries_note(file_name_of_path(path), dropped.count()).pick(state.settings.spanish));
+  return {};
+}
+
+}  // namespace
+
+namespace {
+// Targets never written: the profile's session.json, which an unreadable or
+// unsupported session protects for the rest of the run; and a relative path,
+// which means the window runs without a profile folder (tests of the window),
+// so that nothing lands in the working folder.
+bool protected_target(const AppState& state, const std::string& path) {
+  if (!std::filesystem::path(path).is_absolute()) return true;
+  return state.session_protected && is_own_session_file(state, path);
+}
+}  // namespace
+
+Status save_session(AppState& state, const std::string& path) {
+  if (protected_target(state, path)) return {};
+  if (auto written = write_snapshot(state, true, path); !written) return written;
+  state.created_at = AppState::Clock::now();
+  state.session_changed = false;
+  // The texts brought back from ended extra windows are in session.json now.
+  if (is_own_session_file(state, path)) forget_recovered_windows(state);
+  return {};
+}
+
+void recover_extra_window_texts(AppState& state) {
+  const bool spanish = state.settings.spanish;
+  std::vector<std::string> names, sources;
+  for (const std::string& folder : ended_extra_windows(state.instance.folder)) {
+    const std::string path = (std::filesystem::path(folder) / "session.json").string();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      std::filesystem::remove_all(folder, ec);
+      continue;
+    }
+    // An unreadable snapshot is left where it is, for the user to look at.
+    auto text = read_profile_file(path, /*size_capped=*/false);
+    if (!text) continue;
+    auto read = session::read_session_in_place(*text);
+    if (!read || read.value().version != session::kVersion) continue;
+    session::SnapshotInPlace& snapshot = read.value();
+    session::clamp_snapshot(snapshot);
+    // Only the unsaved texts come back; the window's other tabs were files
+    // as they are on disk. Each is named as recovered.
+    std::erase_if(snapshot.documents, [](const auto& entry) { return !entry.second.contents; });
+    for (session::Pane& pane : snapshot.panes) {
+      std::erase_if(pane.tabs, [&](const session::Tab& tab) { return !snapshot.documents.count(tab.id); });
+      pane.current = 0;
+    }
+    state.recovered_windows.push_back(folder);
+    if (snapshot.documents.empty()) continue;
+    for (auto& [id, saved] : snapshot.documents) {
+      if (!saved.meta.file) saved.meta.name = recovered_name(state, saved.meta.name);
+      names.push_back(saved.meta.file ? display_path(saved.meta.file->path.string()) : saved.meta.name);
+    }
+    restore_session_snapshot(state, snapshot, false);
+    sources.push_back(display_path(path));
+  }
+  if (names.empty()) return;
+  state.session_changed = true;
+  Text told{"Se recuperaron textos sin guardar de una ventana adicional (-multiInst) que terminó sin cerrarse:",
+            "Unsaved text was recovered from an extra window (-multiInst) that ended without being closed:"};
+  std::string text = told.pick(spanish);
+  for (size_t i = 0; i < names.size() && i < 12; ++i) text += "\n" + names[i];
+  if (names.size() > 12) text += "\n…";
+  text += spanish ? "\n\nCopia guardada por esa ventana:" : "\n\nThe copy that window kept:";
+  for (const std::string& source : sources) text += "\n" + source;
+  message_box("Pellucor", text, {"OK"}, 0);
+}
+
+
+Status save_session_file(AppState& state, const std::string& path) {
+  if (protected_target(state, path)) return {};
+  return write_snapshot(state, false, path);
+}
+
+namespace {
+
+// A tab for a text the session kept: decoded into its editor document block
+// by block from where it stands in session.json.
+uint64_t tab_with_text(AppState& state, const Document& meta, const std::string& text, int eol,
+                       const std::vector<uint64_t>& bookmarks) {
+  return create_document_tab(state, meta, text, eol, bookmarks);
+}
+
+uint64_t tab_with_text(AppState& state, const Document& meta, const JsonStringSpan& text, int eol,
+                       const std::vector<uint64_t>& bookmarks) {
+  auto id = create_document_tab_filled(
+      state, meta, text.raw.size(),
+      [&](const std::function<bool(std::string_view)>& add) -> std::optional<int> {
+        if (!decode_json_string_blocks(text, kStreamBlock, add)) return std::nullopt;
+        return eol;
+      },
+      bookmarks);
+  if (id) return *id;
+  // The editor took no loader: the text whole, as any other text is given.
+  std::string whole;
+  decode_json_string_blocks(text, text.raw.size(), [&](std::string_view block) {
+    whole += block;
+    return true;
+  });
+  return create_document_tab(state, meta, whole, eol, bookmarks);
+}
+
+template <class Snapshot>
+bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_file) {
+  capture_view_state(state, 0);
+  capture_view_state(state, 1);
+  const LanguageContext context = language_context(state);
+  bool spanish = state.settings.spanish;
+  std::map<uint32_t, uint64_t> ids;
+  std::vector<std::string> unopened;
+  for (const auto& [fid, saved] : snapshot.documents) {
+    const session::Meta& meta = saved.meta;
+    Document base;
+    base.name = meta.name;
+    base.language = meta.lang;
+    base.encoding = meta.encoding;
+    base.read_only_request = meta.read_only;
+    base.format_dirty = meta.format_dirty;
+    int eol = saved.eol <= 2 ? static_cast<int>(saved.eol) : 0;
+    auto separate_copy = [&]() {
+      ++state.new_document_counter;
+      Document copy = base;
+      copy.name = recovered_name(state, meta.name);
+      copy.read_only_request = false;
+      copy.format_dirty = false;
+      return tab_with_text(state, copy, *saved.contents, eol, saved.bookmarks);
+    };
+    if (!meta.file) {
+      ++state.new_document_counter;
+      if (!saved.contents) continue;
+      ids[fid] = tab_with_text(state, base, *saved.contents, eol, saved.bookmarks);
+      continue;
+    }
+    std::string path = meta.file->path.string();
+    if (auto open = open_document_for(state, path)) {
+      ids[fid] = saved.contents ? separate_copy() : *open;
+      continue;
+    }
+    if (!saved.contents) {
+      if (file_exists(path)) {
+        if (!confirm_large_file(state.settings.edit.suppress_2gb, spanish, path)) continue;
+        Document document = base;
+        document.format_dirty = false;
+        auto loaded = create_file_document_tab(state, std::move(document), path, meta.file->encoding, std::nullopt,
+                                               eol, saved.bookmarks);
+        if (!loaded) {
+          // Kept, as a missing file would be: the entry stays in the session
+          // and the user learns why it shows nothing.
+          unopened.push_back(display_path(path) + "  (" + loaded.text().pick(spanish) + ")");
+          ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
+          continue;
+        }
+        ids[fid] = *loaded;
+      } else {
+        if (!state.settings.keep_absent || !keep_missing_file(state, own_file)) continue;
+        ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
+      }
+      remove_recent_file(recent_files(state), path);
+      continue;
+    }
+    auto hash = hash_file_sha256(path);
+    if (hash && *hash && **hash == meta.file->stamp) {
+      Document document = base;
+      DiskState disk;
+      disk.path = path;
+      disk.sha256 = meta.file->stamp;
+      disk.encoding = meta.file->encoding;
+      document.disk = disk;
+      document.restored_changes = true;
+      ids[fid] = tab_with_text(state, document, *saved.contents, eol, saved.bookmarks);
+      remove_recent_file(recent_files(state), path);
+    } else {
+      ids[fid] = separate_copy();
+    }
+  }
+  recent_files_changed(state);
+  for (uint32_t p = 0; p < 2; ++p) {
+    const session::Pane& saved = snapshot.panes[p];
+    Pane& pane = state.panes[p];
+    for (size_t i = 0; i < saved.tabs.size(); ++i) {
+      auto mapped = ids.find(saved.tabs[i].id);
+      if (mapped == ids.end() || !state.documents.count(mapped->second)) continue;
+      size_t index = place_tab(pane, from_record(saved.tabs[i], mapped->second), false);
+      if (i == saved.current) pane.active = index;
+    }
+    if (pane.active >= pane.tabs.size()) pane.active = 0;
+  }
+  state.active_pane = snapshot.active == 1 && !state.panes[1].tabs.empty() ? 1 : 0;
+  finish_restore(state);
+  state.session_changed = true;
+  if (!unopened.empty()) {
+    const std::string n = std::to_string(unopened.size());
+    std::string text =
+        unopened.size() == 1
+            ? (spanish ? "No se pudo abrir 1 archivo de la sesión; queda en una pestaña vacía de solo lectura:"
+                       : "1 session file could not be opened; it is kept as an empty, read-only tab:")
+            : (spanish ? "No se pudieron abrir " + n + " archivos de la sesión; quedan en pestañas vacías de solo lectura:"
+                       : n + " session files could not be opened; they are kept as empty, read-only tabs:");
+    for (size_t i = 0; i < unopened.size() && i < 12; ++i) text += "\n" + unopened[i];
+    show_message(text);
+  }
+  return !ids.empty() && active_tab(state);
+}
+
+}  // namespace
+
+bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
+  return restore_any_snapshot(state, snapshot, own_file);
+}
+
+bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file) {
+  return restore_any_snapshot(state, snapshot, own_file);
+}
+
+namespace {
+
+std::string local_stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+}  // namespace
+
+void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error) {
+  const bool spanish = state.settings.spanish;
+  Text text = error ? Text{"Sesión ilegible. Se conserva el archivo.\n" + *error, "Unreadable session. The file is kept.\n" + *error}
+                    : Text{"Versión de sesión no admitida.", "Unsupported session version."};
+  auto aside = session::keep_unreadable_session(path, local_stamp());
+  if (aside) {
+    const std::string where = display_path(aside->string());
+    text.es += "\n\nSe apartó como:\n" + where + "\nLas copias de recuperación siguen en un session.json nuevo.";
+    text.en += "\n\nIt was set aside as:\n" + where + "\nRecovery snapshots go on in a new session.json.";
+  } else {
+    // It stays where it is and must not be overwritten: no snapshot in this
+    // run, and the quit asks about every unsaved document.
+    state.session_protected = true;
+    text.es += "\n\nNo se pudo apartar (" + aside.text().es +
+               "). En esta sesión no se escriben copias de recuperación; al salir se preguntará por cada documento sin guardar.";
+    text.en += "\n\nIt could not be set aside (" + aside.text().en +
+               "). No recovery snapshots are written in this run; quitting asks about each unsaved document.";
+  }
+  message_box("Pellucor", text.pick(spanish), {"OK"}, 0);
+}
+
+bool load_session(AppState& state, const std::string& path) {
+  std::string own = (std::filesystem::path(state.instance.folder) / "session.json").string();
+  bool own_file = !state.instance.folder.empty() && same_file_path(path, own);
+  if (!own_file) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+      char head[256];
+      ssize_t n = ::read(fd, head, sizeof head);
+      ::close(fd);
+      std::string_view bytes(head, n > 0 ? static_cast<size_t>(n) : 0);
+      if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+      size_t first = bytes.find_first_not_of("\t\n\f\r ");
+      if (first != std::string_view::npos && bytes[first] == '<') return restore_session_xml(state, path);
+    }
+  }
+  // A session file the user names is read with the cap of every other
+  // configuration file; the profile's own file holds the unsaved texts and
+  // may be a link to a file of this user.
+  auto text = own_file ? read_profile_file(path, /*size_capped=*/false) : read_config_file(path);
+  // The kept texts stay in `text` until each is decoded into its document.
+  std::optional<session::SnapshotInPlace> snapshot;
+  std::string error;
+  if (!text) {
+    error = text.text().pick(state.settings.spanish);
+  } else {
+    auto read = session::read_session_in_place(*text);
+    if (read)
+      snapshot = std::move(read.value());
+    else
+      error = read.error().text().pick(state.settings.spanish);
+  }
+  if (snapshot && snapshot->version == 1) {
+    session::clamp_snapshot(*snapshot);
+    return restore_session_snapshot(state, *snapshot, own_file);
+  }
+  if (!own_file) {
+    if (!snapshot) show_message("Sesión ilegible. Se conserva el archivo.\n" + error);
+    else message_box("Pellucor", "Versión de sesión no admitida.", {"OK"}, 0);
+    return false;
+  }
+  keep_own_session_aside(state, path, snapshot ? std::nullopt : std::optional<std::string>(error));
+  return false;
+}
+
+SessionXml build_session_xml(AppState& state) {
+  capture_view_state(state, 0);
+  capture_view_state(state, 1);
+  const LanguageContext context = language_context(state);
+  SessionXml xml;
+  xml.active_view = state.active_pane;
+  for (uint32_t p = 0; p < 2; ++p) {
+    const Pane& pane = state.panes[p];
+    SessionView& view = xml.views[p];
+    for (size_t i = 0; i < pane.tabs.size(); ++i) {
+      const Tab& tab = pane.tabs[i];
+      Document& document = document_by_id(state, tab.document);
+      if (!document.disk) continue;
+      SessionFile f;
+      f.file_name = display_path(document.disk->path);
+      f.lang = find_language(context, document.language).label;
+      if (document.disk->encoding.kind == EncodingKind::Legacy) f.encoding = document.disk->encoding.code_page;
+      f.start = tab.anchor;
+      f.end = tab.caret;
+      f.first_visible_line = tab.first;
+      f.x_offset = tab.x;
+      f.rectangular = tab.rectangular;
+      f.pinned = tab.pinned;
+      f.rtl = tab.rtl;
+      f.colour = tab.color;
+      f.read_only = document.read_only_request;
+      f.folds = tab.folds;
+      f.marks = bookmarks_of(view_for_document(state, tab.document));
+      if (i <= pane.active) view.active = view.files.size();  // the last written at or before the current
+      view.files.push_back(std::move(f));
+    }
+  }
+  return xml;
+}
+
+Status save_session_xml(AppState& state, const std::string& path) {
+  if (auto canonical = canonical_path(path))
+    for (auto& [id, document] : state.documents)
+      if (document.disk && same_file_path(document.disk->path, *canonical))
+        return failure_es("El destino ya está abierto como documento.");
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".json") return save_session_file(state, path);
+  std::string text = write_session_xml(build_session_xml(state));
+  auto hash = hash_file_sha256(path);
+  if (!hash) return hash.error();
+  ExpectedDisk expected = *hash ? ExpectedDisk::matching(**hash) : ExpectedDisk::absent();
+  auto written = save_document_file(path, text, Encoding::utf8(), expected);
+  if (!written) return written.error();
+  return {};
+}
+
+bool restore_session_xml(AppState& state, const std::string& path) {
+  bool spanish = state.settings.spanish;
+  auto bytes = read_config_file(path);
+  if (!bytes) {
+    show_message(bytes.text().pick(spanish));
+    return false;
+  }
+  auto parsed = parse_session_xml(*bytes);
+  if (!parsed) {
+    show_message(parsed.text().pick(spanish));
+    return false;
+  }
+  std::filesystem::path base = std::filesystem::path(path).parent_path();
+  capture_view_state(state, 0);
+  capture_view_state(state, 1);
+  std::optional<uint64_t> lone_start;
+  if (state.documents.size() == 1 && state.panes[1].tabs.empty() && active_tab(state)) {
+    uint64_t id = active_document_id(state);
+    Document& d = document_by_id(state, id);
+    if (!d.disk && !d.modified && !d.format_dirty && !has_unsaved_changes(state, id) &&
+        get_length(pane_view(state.active_pane)) == 0)
+      lone_start = id;
+  }
+  const LanguageContext context = language_context(state);
+  std::vector<std::string> failures;
+  for (uint32_t p = 0; p < 2; ++p) {
+    const SessionView& view = parsed->views[p];
+    for (size_t i = 0; i < view.files.size(); ++i) {
+      const SessionFile& f = view.files[i];
+      if (f.file_name.find_first_of(std::string_view("\0\n\r", 3)) != std::string::npos ||
+          f.file_name.find("://") != std::string::npos) {
+        failures.push_back(f.file_name);
+        continue;
+      }
+      std::filesystem::path joined = base / f.file_name;
+      std::error_code ec;
+      auto canonical = std::filesystem::weakly_canonical(joined, ec);
+      std::string resolved = ec ? std::filesystem::absolute(joined, ec).string() : canonical.string();
+      std::optional<uint64_t> id;
+      Encoding encoding = f.encoding ? (*f.encoding == 65001 ? Encoding::utf8() : Encoding::legacy(*f.encoding))
+                                     : Encoding::utf8();
+      if (!file_exists(resolved)) {
+        if (!state.settings.keep_absent) {
+          failures.push_back(f.file_name);
+          continue;
+        }
+        if (!keep_missing_file(state, false)) continue;
+        if (!(id = open_document_for(state, resolved)))
+          id = create_missing_document(state, resolved, encoding, display_path(file_name_of_path(resolved)),
+                                       language_for_path(context, file_name_of_path(resolved)));
+      } else if (!(id = open_document_for(state, resolved))) {
+        if (!confirm_large_file(state.settings.edit.suppress_2gb, spanish, resolved)) {
+          failures.push_back(f.file_name);
+          continue;
+        }
+        std::optional<Encoding> chosen;
+        if (f.encoding) chosen = encoding;
+        Document meta;
+        meta.name = display_path(file_name_of_path(resolved));
+        meta.language.clear();
+        for (const Language& l : languages_table())
+          if (l.name == f.lang || l.label == f.lang || l.description == f.lang) {
+            meta.language = l.name;
+            break;
+          }
+        if (meta.language.empty()) meta.language = language_for_path(context, meta.name);
+        meta.read_only_request = f.read_only;
+        auto loaded = create_file_document_tab(state, std::move(meta), resolved, chosen, std::nullopt, std::nullopt,
+                                               f.marks);
+        if (!loaded) {
+          failures.push_back(f.file_name + "  (" + loaded.text().pick(spanish) + ")");
+          continue;
+        }
+        id = *loaded;
+      }
+      if (lone_start) {
+        for (Pane& pane : state.panes) std::erase_if(pane.tabs, [&](const Tab& t) { return t.document == *lone_start; });
+        drop_document(state, *lone_start);
+        lone_start.reset();
+      }
+      Tab tab;
+      tab.document = *id;
+      tab.anchor = f.start;
+      tab.caret = f.end;
+      tab.first = f.first_visible_line;
+      tab.x = f.x_offset;
+      tab.rectangular = f.rectangular;
+      tab.pinned = f.pinned;
+      tab.color = f.colour;
+      tab.rtl = f.rtl;
+      tab.folds = f.folds;
+      size_t index = place_tab(state.panes[p], tab, true);
+      if (i == view.active) state.panes[p].active = index;
+    }
+    if (state.panes[p].active >= state.panes[p].tabs.size()) state.panes[p].active = 0;
+  }
+  state.active_pane = parsed->active_view == 1 && !state.panes[1].tabs.empty() ? 1 : 0;
+  if (state.panes[0].tabs.empty() && state.panes[1].tabs.empty()) new_document(state);
+  finish_restore(state);
+  state.session_changed = true;
+  if (failures.empty()) return true;
+  std::string list;
+  for (size_t i = 0; i < failures.size() && i < 12; ++i) list += "\n" + failures[i];
+  show_message("No se abrieron " + std::to_string(failures.size()) + " archivos de la sesión." + list);
+  return false;
+}
+
+}  // namespace pellucor

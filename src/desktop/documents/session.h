@@ -1,0 +1,44 @@
+// The session: the snapshot written to session.json (with the unsaved texts,
+// or files only), restoring it, and session XML files.
+// Talks to the editor views (see src/desktop/documents/documents.h).
+#pragma once
+
+#include <string>
+
+#include "src/desktop/app_state.h"
+#include "src/result.h"
+#include "src/session_records.h"
+#include "src/session_xml.h"
+
+namespace pellucor {
+
+// The snapshot of the window; with full, the text of every document that
+// differs from its file; without it, the documents with a file only.
+session::Snapshot build_session_snapshot(AppState& state, bool full);
+Status save_session(AppState& state, const std::string& path);
+Status save_session_file(AppState& state, const std::string& path);
+
+// The owner of a profile, at start: the unsaved texts of extra windows that
+// ended without quitting (a signal, a crash, a logout) come back as tabs, and
+// a box says which and from where. Their folders go once session.json holds
+// the texts (save_session) or at quit (snapshot_place.h).
+void recover_extra_window_texts(AppState& state);
+
+// Loads a session file (JSON snapshot or XML); true when something was
+// restored (XML: when every entry was opened).
+bool load_session(AppState& state, const std::string& path);
+// The profile's own session.json could not be used (an unreadable text, given
+// as `error`, or an unsupported version): it is moved aside under a new name
+// and the user is told where; when it cannot be moved it is protected for the
+// rest of the run.
+void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error);
+// Rebuilds documents and tabs from a snapshot read from `path`.
+bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file);
+// The same with the kept texts still in the text of session.json.
+bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file);
+
+SessionXml build_session_xml(AppState& state);
+Status save_session_xml(AppState& state, const std::string& path);
+bool restore_session_xml(AppState& state, const std::string& path);
+
+}  // namespace pellucor

@@ -1,0 +1,238 @@
+#include "src/desktop/program/lifecycle.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "host/host.h"
+#include "src/desktop/preferences/preferences.h"
+#include "src/desktop/window/host_calls.h"
+#include "src/desktop/documents/recent_list.h"
+#include "src/desktop/documents/snapshot_place.h"
+#include "src/desktop/updates/updater.h"
+#include "src/paths.h"
+#include "src/startup_services.h"
+
+namespace pellucor {
+namespace {
+
+struct HelpRow {
+  const char* options;
+  const char* en;
+  const char* es;
+};
+
+constexpr HelpRow kHelpRows[] = {
+    {"-n… -c… -p…", "Line and column from 1 or byte from 0", "Línea y columna desde 1 o byte desde 0"},
+    {"-l… -udl=…", "Language or user-defined language", "Lenguaje o lenguaje de usuario"},
+    {"-ro -fullReadOnly -fullReadOnlySavingForbidden",
+     "Read-only for initial files, all files or with saving forbidden",
+     "Solo lectura en archivos iniciales, en todos o con bloqueo de guardado"},
+    {"-monitor -monitoringMode", "Monitor initial files or all files", "Vigilar los archivos iniciales o todos"},
+    {"-r -openFoldersAsWorkspace", "Recurse into subfolders or open as workspace",
+     "Recorrer subcarpetas o abrir como área de trabajo"},
+    {"-openSession -nosession -multiInst -noPlugin",
+     "Explicit session, skip restore, additional window, no plug-ins",
+     "Sesión explícita, sin restaurar, ventana adicional, sin complementos"},
+    {"-settingsDir=… -titleAdd=… -Les -Len", "Profile, title suffix and language", "Perfil, sufijo del título e idioma"},
+    {"-x… -y… -notabbar -alwaysOnTop -systemtray", "Position, hide tabs, always on top, minimize",
+     "Posición, ocultar pestañas, siempre visible, minimizar"},
+    {"-export=functionList -quickPrint", "Export to .result.json or print and exit",
+     "Exportar a .result.json o imprimir y salir"},
+    {"-loadingTime --help", "Loading time or this help", "Tiempo de carga o esta ayuda"},
+};
+
+void print_error(const std::string& text) { std::cerr << "Pellucor \u00b7 " << text << "\n"; }
+
+const Document* active_document(const AppState& s) {
+  const Pane& pane = s.panes[s.active_pane];
+  if (pane.active >= pane.tabs.size()) return nullptr;
+  auto it = s.documents.find(pane.tabs[pane.active].document);
+  return it == s.documents.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::string command_line_help_text(bool spanish) {
+  std::string text = spanish ? "pellucor [opciones] [--] [archivo …]" : "pellucor [options] [--] [file …]";
+  text += "\n";
+  for (const auto& row : kHelpRows) {
+    text += "\n";
+    text += row.options;
+    text += "\n";
+    text += spanish ? row.es : row.en;
+    text += "\n";
+  }
+  return text;
+}
+
+void show_command_line_help(bool spanish) {
+  message_box(spanish ? "Argumentos de inicio" : "Command Line Arguments", command_line_help_text(spanish), {"OK"}, 0);
+}
+
+std::string loading_time_text(uint64_t milliseconds, bool spanish) {
+  return std::string(spanish ? "Tiempo de carga" : "Loading time") + "  " + std::to_string(milliseconds) + " ms";
+}
+
+bool update_check_due(const AppState& s, uint8_t mode, uint32_t today) {
+  return s.update_state.has_value() && !s.quick_print_run && same_path(s.instance.folder, s.default_profile_folder) &&
+         s.settings.updates.mode == mode && today >= s.settings.updates.next;
+}
+
+void run_post_start_work(AppState& s) {
+  // 1. Quick print: print a document that has a file, then end.
+  if (s.quick_print_run) {
+    if (const Document* doc = active_document(s); doc && !doc->path.empty()) seams::run_command(s, "IDM_FILE_PRINTNOW");
+    host::post_quit();
+    return;
+  }
+  // 2.
+  seams::focus_view(s);
+  seams::refresh_status_bar(s);
+  // The recent files that no longer exist, looked for off the window thread.
+  start_recent_files_check(s);
+  // 3. The loading time, shown once.
+  if (s.loading_start) {
+    auto elapsed = AppState::Clock::now() - *s.loading_start;
+    s.loading_start.reset();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    message_box("Pellucor", loading_time_text(static_cast<uint64_t>(ms), s.settings.spanish), {"OK"}, 0);
+  }
+  // 4.
+  if (s.help_requested) show_command_line_help(s.settings.spanish);
+  // 5.
+  if (update_check_due(s, 1, seams::today_local())) {
+    s.quit_after_update = false;
+    seams::start_update_check(s, true);
+  }
+}
+
+void write_snapshot_on_signal(AppState& s) {
+  if (!keeps_session_snapshot(s)) return;
+  if (Status saved = seams::save_session(s, session_snapshot_path(s)); !saved)
+    print_error(saved.text().pick(s.settings.spanish));
+}
+
+void end_on_signal(AppState& s) {
+  const bool spanish = s.settings.spanish;
+  write_snapshot_on_signal(s);
+  if (seams::dialog_open(11)) {
+    if (auto error = seams::activate_user_language(s)) print_error(*error);
+  }
+  Settings record = seams::snapshot_settings(s, !s.quick_print_run);
+  if (Status saved = seams::save_settings(s, record); !saved) {
+    print_error(saved.text().pick(spanish));
+  } else if (!seams::shared_preferences_failed(s)) {
+    if (Status shared = seams::write_shared_preferences(s, record); !shared) print_error(shared.text().pick(spanish));
+  }
+  host::post_quit();
+}
+
+void quit_application(AppState& s) {
+  const bool spanish = s.settings.spanish;
+  // 1.
+  const bool resumed = s.quit_resumed;
+  s.quit_resumed = false;
+  if (!resumed) {
+    // 2. A check or a download running, or the update dialog open.
+    if (s.update_worker.running() || seams::dialog_open(29)) {
+      if (s.update_downloading) {
+        uint32_t choice = message_box("Pellucor", spanish ? "¿Cancelar la descarga y salir?" : "Cancel download and quit?",
+                                      spanish ? std::vector<std::string>{"Salir", "Continuar descarga"}
+                                              : std::vector<std::string>{"Quit", "Continue download"},
+                                      1);
+        if (choice != 0) return;
+      }
+      // The worker is cancelled; the quit does not wait for it.
+      s.quit_after_update = false;
+      finish_update(s);
+    } else if (update_check_due(s, 2, seams::today_local())) {
+      // 3. The check due at quit: the tick resumes the quit when it ends.
+      s.quit_after_update = true;
+      if (seams::start_update_check(s, true)) return;
+      s.quit_after_update = false;
+    }
+  }
+  // 4. A definition that cannot be stored never keeps the program open: the
+  // user sees why and may quit without it.
+  if (seams::dialog_open(11)) {
+    if (auto error = seams::activate_user_language(s)) {
+      const std::string question =
+          *error + "\n\n" +
+          (spanish ? "¿Salir sin guardar los cambios del lenguaje definido por el usuario?"
+                   : "Quit without keeping the changes to the user-defined language?");
+      if (message_box("Pellucor", question,
+                      spanish ? std::vector<std::string>{"Salir", "Cancelar"} : std::vector<std::string>{"Quit", "Cancel"},
+                      1) != 0)
+        return;
+    }
+  }
+  // 5. The session.
+  const std::string session_path = (std::filesystem::path(s.instance.folder) / "session.json").string();
+  // A session.json that could not be set aside stays protected: then the
+  // unsaved documents are asked about, as without snapshots.
+  if (s.settings.session && s.settings.snapshot && !s.no_session && !s.session_protected) {
+    if (Status saved = seams::save_session(s, session_path); !saved) {
+      show_error_message(saved.error(), spanish);
+      return;
+    }
+  } else {
+    for (const auto& [id, doc] : s.documents) {
+      // The document's tab, in the active pane first, becomes the active one.
+      bool found = false;
+      for (uint32_t k = 0; k < 2 && !found; ++k) {
+        uint32_t p = k == 0 ? s.active_pane : 1 - s.active_pane;
+        for (size_t t = 0; t < s.panes[p].tabs.size(); ++t) {
+          if (s.panes[p].tabs[t].document != id) continue;
+          s.active_pane = p;
+          s.panes[p].active = t;
+          found = true;
+          break;
+        }
+      }
+      if (!found) continue;
+      if (!seams::confirm_save_changes(s, id)) return;
+    }
+    if (!s.no_session) {
+      if (s.settings.session) {
+        if (Status saved = seams::save_session_file(s, session_path); !saved) {
+          show_error_message(saved.error(), spanish);
+          return;
+        }
+      } else {
+        std::error_code ec;
+        std::filesystem::remove(session_path, ec);  // a failure to delete is ignored
+      }
+    }
+  }
+  // 6.
+  if (seams::dialog_open(2)) choose_sync_folder(s);
+  // 7, 8. The settings.
+  Settings record = seams::snapshot_settings(s, !s.quick_print_run);
+  bool settings_saved = true;
+  if (Status saved = seams::save_settings(s, record); !saved) {
+    show_error_message(saved.error(), spanish);
+    // A profile that cannot be written must not keep the window from closing:
+    // the user may leave without the preferences (staying open is the safe answer).
+    uint32_t choice = message_box("Pellucor",
+                                  spanish ? "¿Salir sin guardar las preferencias?" : "Quit without saving the preferences?",
+                                  spanish ? std::vector<std::string>{"Salir", "Seguir abierto"}
+                                          : std::vector<std::string>{"Quit", "Stay open"},
+                                  1);
+    if (choice != 0) return;
+    settings_saved = false;
+  }
+  // 9. The shared preferences document: reported, never blocking.
+  if (settings_saved && !seams::shared_preferences_failed(s)) {
+    if (Status shared = seams::write_shared_preferences(s, record); !shared) {
+      std::string text = spanish ? "Se guardaron las preferencias locales. El archivo compartido quedó sin cambios."
+                                 : "Local preferences were saved. The shared file was left unchanged.";
+      message_box("Pellucor", text + "\n" + shared.text().pick(spanish), {"OK"}, 0);
+    }
+  }
+  // 10. Every unsaved text is in session.json or was answered for: an extra
+  // window's own snapshot, and those brought back from others, are done with.
+  forget_kept_window_texts(s);
+  host::post_quit();
+}
+
+}  // namespace pellucor

@@ -1,0 +1,174 @@
+#include "src/desktop/program/tick.h"
+
+#include <chrono>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+#include "host/host.h"
+#include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/preferences/preferences.h"
+#include "src/desktop/tools/external.h"
+#include "src/desktop/window/host_calls.h"
+#include "src/desktop/panels/function_list_panel.h"
+#include "src/desktop/commands/menus.h"
+#include "src/desktop/documents/recent_list.h"
+#include "src/desktop/documents/snapshot_place.h"
+#include "src/desktop/panels/folder_workspace_panel.h"
+#include "src/instance.h"
+#include "src/startup_services.h"
+
+namespace pellucor {
+namespace {
+
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int month_days(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && leap(y) ? 29 : days[m - 1];
+}
+
+// Days since 0000-03-01 (proleptic Gregorian), and back.
+int64_t to_days(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe;
+}
+
+void from_days(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = yoe + era * 400;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y += m <= 2;
+}
+
+void open_pending_requests(AppState& s) {
+  std::vector<Args> requests = take_open_requests(s.instance);
+  for (const Args& args : requests) {
+    seams::send_plugin_message(s, args.plugin_message);
+    seams::open_from_arguments(s, args);
+  }
+  if (!requests.empty()) {
+    seams::bring_main_window_to_front();
+    seams::refresh_status_bar(s);
+    seams::focus_view(s);
+  }
+}
+
+Text unprotected_text(const Failure& error) {
+  return {"No se pudo escribir la copia de recuperación session.json:\n" + error.text.es +
+              "\n\nMientras no se pueda escribir, los textos sin guardar no están protegidos: si el programa termina "
+              "de forma inesperada se perderán. Guarde los documentos o libere espacio en el disco.",
+          "The recovery snapshot session.json could not be written:\n" + error.text.en +
+              "\n\nUntil it can be written, unsaved text is not protected: it is lost if the program ends "
+              "unexpectedly. Save the documents or free space on the disk."};
+}
+
+const Text kProtectedAgain{"Se volvió a escribir session.json: los textos sin guardar vuelven a estar protegidos.",
+                           "session.json was written again: unsaved text is protected again."};
+
+}  // namespace
+
+void note_snapshot_result(AppState& s, const Status& saved) {
+  const bool spanish = s.settings.spanish;
+  if (!saved) {
+    if (s.snapshot_failing) return;
+    s.snapshot_failing = true;
+    s.snapshot_notice = 1;
+    s.snapshot_failure = unprotected_text(saved.error());
+    seams::set_status_text(s, spanish ? "Los textos sin guardar no están protegidos: no se pudo escribir session.json."
+                                      : "Unsaved text is not protected: session.json could not be written.");
+  } else if (s.snapshot_failing) {
+    s.snapshot_failing = false;
+    s.snapshot_notice = 2;
+    seams::set_status_text(s, kProtectedAgain.pick(spanish));
+  }
+}
+
+void show_snapshot_notice(AppState& s) {
+  const uint8_t notice = std::exchange(s.snapshot_notice, 0);
+  if (notice == 1) message_box("Pellucor", s.snapshot_failure.pick(s.settings.spanish), {"OK"}, 0);
+  if (notice == 2) message_box("Pellucor", kProtectedAgain.pick(s.settings.spanish), {"OK"}, 0);
+}
+
+void write_snapshot_when_due(AppState& s) {
+  // Edits that no refresh has counted yet (the refresh is refused while a box
+  // opened just after them stands) are for this snapshot too.
+  if (const uint64_t edits = host::get_modification_count(); edits != s.edits_seen) {
+    s.edits_seen = edits;
+    s.session_changed = true;
+  }
+  auto now = AppState::Clock::now();
+  if (!session_snapshot_due(s, now)) return;
+  Status saved = seams::save_session(s, session_snapshot_path(s));
+  if (!saved) {
+    s.created_at = now;
+    seams::set_status_text(s, "Error de recuperación: " + saved.text().pick(true));
+  }
+  note_snapshot_result(s, saved);
+}
+
+void schedule_next_update_check(Schedule& schedule, uint32_t today) {
+  int64_t days = schedule.days;
+  if (days < 0) days = days == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -days;
+  schedule.days = static_cast<int32_t>(days);
+  int64_t y = today / 10000, m = today / 100 % 100, d = today % 100;
+  bool real = today >= 10000101 && today <= 99991231 && m >= 1 && m <= 12 && d >= 1 &&
+              d <= month_days(static_cast<int>(y), static_cast<int>(m));
+  if (!real) {
+    schedule.next = 99991231;
+    return;
+  }
+  int64_t ny, nm, nd;
+  from_days(to_days(y, m, d) + days, ny, nm, nd);
+  schedule.next = ny < 10000 ? static_cast<uint32_t>(ny * 10000 + nm * 100 + nd) : 99991231u;
+}
+
+bool session_snapshot_due(const AppState& s, AppState::Clock::time_point now) {
+  if (!s.session_changed || !keeps_session_snapshot(s) || !s.settings.snapshot) return false;
+  return now - s.created_at >= std::chrono::seconds(s.settings.interval);
+}
+
+void handle_background_results(AppState& s) {
+  // 1, 2.
+  seams::show_download_progress(s);
+  seams::collect_update_results(s);
+  // 3. The desktop's light or dark choice.
+  if (s.settings.palette.follow) {
+    bool dark = seams::system_prefers_dark_mode();
+    if (dark != s.settings.dark) {
+      s.settings.dark = dark;
+      apply_preferences(s);
+      const uint32_t page = s.preferences.current_page;
+      if (seams::dialog_open(2) && (page == 1 || page == 2 || page == 5)) build_preference_pages(s, page);
+    }
+  }
+  // 4.
+  open_pending_requests(s);
+  // 5.
+  refresh_function_list(s, true);
+  // 6. The snapshot; a change of its protection is told in a box here, where
+  // no other box is open.
+  write_snapshot_when_due(s);
+  show_snapshot_notice(s);
+  // 7, 8.
+  seams::handle_file_change_reports(s);
+  seams::start_next_watch_pass(s);
+  // The check of the recent files, when it has finished.
+  collect_recent_files_check(s);
+  collect_default_viewer_check(s);
+  collect_run_results(s);
+  refresh_stale_window_lists(s);
+  // 9.
+  recheck_folder_tree(s);
+}
+
+}  // namespace pellucor

@@ -1,0 +1,67 @@
+// The search results panel: the results model of the find state shown in
+// editor view 4 in the bottom zone, with its tabs, its commands (open a hit,
+// fold, copy, delete, purge, wrap, its context menu), the next and previous
+// hit of the Search menu and the "Find in search results" dialog (kind 17).
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "src/desktop/find_state.h"
+#include "src/results.h"
+
+namespace pellucor {
+
+struct AppState;
+
+inline constexpr uint32_t kResultsView = 4;
+inline constexpr int32_t kFindInResultsDialogKind = 17;
+
+// How the window layer fills and reads view 4; installed with the editor
+// views (src/desktop/search/results_view_engine.cpp). Without them the panel
+// keeps its model and shows nothing.
+struct ResultsViewOps {
+  void (*setup)(AppState& state, bool wrap) = nullptr;
+  void (*load)(const SearchResults& results) = nullptr;
+  std::vector<size_t> (*folded_lines)() = nullptr;
+};
+ResultsViewOps& results_view_ops();
+void install_results_view();
+
+// IDM_FOCUS_ON_FOUND_RESULTS: sets the panel up when it is not shown, then
+// focuses it.
+void show_results_panel(AppState& state);
+void setup_results_panel(AppState& state);
+void refresh_results_title(AppState& state);
+
+// A finished search: into results tab 0, newest first, shown and announced.
+void publish_search_group(AppState& state, SearchGroup group);
+
+// The panel's commands by code (0 activate ... 16 switch tab); a negative
+// position stands for view 4's caret (or no tab).
+void results_panel_command(AppState& state, int32_t code, int64_t position);
+
+// IDM_SEARCH_GOTONEXTFOUND and IDM_SEARCH_GOTOPREVFOUND.
+void goto_adjacent_result(AppState& state, bool backward);
+void open_result_line(AppState& state, size_t span);
+// Activates the document of a result (its tab, else its file opened); false
+// when none is active afterwards.
+bool jump_to_result(AppState& state, const FileTarget& target);
+
+void select_results_tab(AppState& state, size_t index);
+// Stores the active tab and takes the other's model without touching view 4;
+// the new tab's stored view position comes back.
+ResultsViewPosition swap_results_tab(AppState& state, size_t index);
+
+// The results target of an open document.
+FileTarget result_target_of_document(AppState& state, uint64_t document);
+
+// Registers IDM_FOCUS_ON_FOUND_RESULTS, IDM_SEARCH_GOTONEXTFOUND and
+// IDM_SEARCH_GOTOPREVFOUND in the command table.
+void register_results_panel_commands();
+
+// The controls of the "Find in search results" dialog (event kind 10).
+void run_find_in_results_action(AppState& state, int32_t id);
+
+}  // namespace pellucor

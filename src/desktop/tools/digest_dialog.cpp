@@ -1,0 +1,86 @@
+#include "src/desktop/tools/digest_dialog.h"
+
+#include "host/host.h"
+#include "src/desktop/app_state.h"
+#include "src/desktop/window/background_work.h"
+#include "src/desktop/window/clipboard.h"
+#include "src/desktop/window/dialog_controls.h"
+#include "src/desktop/window/file_dialogs.h"
+#include "src/desktop/window/host_calls.h"
+#include "src/digests.h"
+
+namespace pellucor {
+namespace {
+
+constexpr int32_t kDialog = kDigestDialogKind;
+constexpr int32_t kInput = 1, kPerLine = 2, kOutput = 3, kGenerate = 10, kCopy = 11, kChooseFiles = 12, kClose = 99;
+
+void generate(AppState& state) {
+  set_control(kDialog, kOutput,
+              digest_text_lines(state.digest_algorithm, control_text(kDialog, kInput), control_checked(kDialog, kPerLine)));
+}
+
+void choose_files(AppState& state) {
+  const bool es = state.settings.spanish;
+  const std::vector<std::string> paths =
+      ask_open_path_in_folder(es ? "Seleccionar archivos" : "Select Files", "", es);
+  if (paths.empty()) return;
+  // Large files take seconds: they are read on a worker, and the dialog
+  // stays as it was when the person cancels.
+  auto digests = run_with_progress<FileDigests>(
+      state, Text{"Calculando los resúmenes de los archivos\u2026", "Computing the digests of the files\u2026"},
+      [algorithm = state.digest_algorithm, paths, es](const WorkerControl& control) {
+        return digest_files(algorithm, paths, es, &control);
+      });
+  if (!digests) return;
+  if (!*digests) return show_message(digests->text().pick(es));
+  set_control(kDialog, kInput, (*digests)->paths);
+  set_control(kDialog, kOutput, (*digests)->lines);
+}
+
+}  // namespace
+
+std::optional<DigestCommand> parse_digest_command(std::string_view tail) {
+  const size_t separator = tail.find('_');
+  if (separator == std::string_view::npos) return std::nullopt;
+  const std::string_view algorithm = tail.substr(0, separator);
+  if (algorithm != "MD5" && algorithm != "SHA1" && algorithm != "SHA256" && algorithm != "SHA512") return std::nullopt;
+  return DigestCommand{std::string(algorithm), std::string(tail.substr(separator + 1))};
+}
+
+void show_digest_dialog(AppState& state, const DigestCommand& command, std::string_view selected_text) {
+  const bool es = state.settings.spanish;
+  const bool files = command.action == "GENERATEFROMFILE";
+  state.digest_algorithm = command.algorithm;
+  const std::string mode = files ? (es ? "Archivos" : "Files") : (es ? "Texto" : "Text");
+  open_dialog(kDialog, command.algorithm + "   \u00B7   " + mode, 648, 377);
+  add_control(kDialog, kMultiLineEdit, kInput, {15, 16, 618, 109}, files ? "" : selected_text, files ? -1 : 0);
+  if (files) {
+    add_control(kDialog, kDefaultButton, kChooseFiles, {15, 137, 250, 28},
+                es ? "Seleccionar archivos\u2026" : "Choose Files\u2026", 0);
+  } else {
+    add_check_box(kDialog, kPerLine, {16, 139, 385, 24},
+                  es ? "Generar un resumen por línea" : "Generate a digest per line", false);
+    add_control(kDialog, kDefaultButton, kGenerate, {490, 137, 143, 28}, es ? "Generar" : "Generate", 0);
+  }
+  add_control(kDialog, kMultiLineEdit, kOutput, {15, 181, 618, 130}, "", 0);
+  add_button(kDialog, kCopy, {15, 330, 224, 26}, es ? "Copiar al portapapeles" : "Copy to Clipboard");
+  add_button(kDialog, kClose, {509, 330, 124, 26}, es ? "Cerrar" : "Close");
+  host::show_dialog(kDialog, files ? kChooseFiles : kInput, true);
+  if (!files) generate(state);
+}
+
+void run_digest_dialog_action(AppState& state, int32_t id) {
+  switch (id) {
+    case kGenerate:
+      return generate(state);
+    case kCopy:
+      return copy_text(control_text(kDialog, kOutput));
+    case kChooseFiles:
+      return choose_files(state);
+    default:
+      return;
+  }
+}
+
+}  // namespace pellucor

@@ -1,0 +1,146 @@
+#include "src/desktop/updates/updater.h"
+
+#include <iostream>
+#include <utility>
+
+#include "host/host.h"
+#include "src/desktop/command_handlers.h"
+#include "src/desktop/window/dialog_controls.h"
+#include "src/desktop/updates/proxy_dialog.h"
+#include "src/desktop/updates/update_dialog.h"
+#include "src/desktop/window/host_calls.h"
+#include "src/desktop/program/lifecycle.h"
+#include "src/desktop/routing_services.h"
+#include "src/desktop/program/tick.h"
+#include "src/desktop/window/ui_state.h"
+#include "src/file_io.h"
+#include "src/startup_services.h"
+#include "src/workers.h"
+
+namespace pellucor {
+namespace {
+
+constexpr const char* kWorkerName = "ostrel-update";
+const Text kInterrupted = spanish_only("Se interrumpió la consulta.");
+
+}  // namespace
+
+void finish_update(AppState& s) {
+  if (host::is_dialog_open(kUpdateDialogKind)) host::close_dialog(kUpdateDialogKind);
+  s.update_worker.drop();  // a download stops at its next read and removes its file
+  s.update_offer.reset();
+  s.update_downloading = false;
+  if (s.quit_after_update) {
+    s.quit_after_update = false;
+    s.quit_resumed = true;
+    quit_application(s);
+  }
+}
+
+std::optional<UpdateState> load_update_state(const std::string& profile) {
+  auto loaded = load_update_source(profile);
+  if (!loaded.ok()) {
+    std::cerr << "Pellucor \u00b7 updates.json \u00b7 " << loaded.text().es << "\n";
+    return std::nullopt;
+  }
+  if (loaded.value().disabled) return std::nullopt;
+  return std::move(loaded.value());
+}
+
+bool start_update_check(AppState& s, bool interactive) {
+  if (!s.update_state) return false;
+  const bool open = host::is_dialog_open(kUpdateDialogKind);
+  if (s.update_worker.running() || open) {
+    if (interactive && open) {
+      show_dialog_at(kUpdateDialogKind, kUpdateClose, false);
+    } else if (interactive) {
+      s.update_check_interactive = true;
+      show_update_dialog(s, kCheckingForUpdate, false);
+    }
+    return false;
+  }
+  s.update_check_interactive = interactive;
+  s.update_offer.reset();
+  Status started = s.update_worker.start(
+      kWorkerName,
+      [state = *s.update_state, transport = s.update_transport](const WorkerControl&) -> Result<UpdateOutcome> {
+        auto found = check_for_update(state, kOwnVersion, transport);
+        if (!found.ok()) return found.error();
+        return UpdateOutcome{std::move(found.value()), std::nullopt};
+      },
+      kInterrupted);
+  if (!started) {
+    if (interactive) show_error_message(started.error(), s.settings.spanish);
+    return false;
+  }
+  s.update_downloading = false;
+  if (!interactive && !s.quit_after_update) return true;
+  show_update_dialog(s, kCheckingForUpdate, false);
+  return true;
+}
+
+Status spawn_update_download(AppState& s, const std::string& destination) {
+  if (!s.update_state || !s.update_offer) return {};
+  return s.update_worker.start(
+      kWorkerName,
+      [state = *s.update_state, offer = *s.update_offer, destination,
+       transport = s.update_transport](const WorkerControl& control) -> Result<UpdateOutcome> {
+        // The program's end waits (briefly) for a cancelled download to
+        // remove its temporary file.
+        FileWriteScope writing;
+        Status done = download_update(state, offer, destination, *control.progress, *control.cancel, transport);
+        if (!done) return done.error();
+        return UpdateOutcome{std::nullopt, destination};
+      },
+      kInterrupted);
+}
+
+std::optional<Result<UpdateOutcome>> poll_update_check(AppState& s) {
+  auto finished = s.update_worker.poll();
+  if (!finished) return std::nullopt;
+  if (!finished->ok()) return Result<UpdateOutcome>(finished->error());
+  return std::move(finished->value());
+}
+
+void show_update_progress(AppState& s) {
+  if (!s.update_worker.running() || !s.update_downloading || !s.update_offer) return;
+  set_control(kUpdateDialogKind, kUpdateMessage, update_progress_text(*s.update_offer, s.update_worker.progress()));
+}
+
+void collect_update_result(AppState& s) {
+  auto result = poll_update_check(s);
+  if (!result) return;
+  const bool was_download = std::exchange(s.update_downloading, false);
+  if (!result->ok()) {
+    if (s.update_check_interactive || was_download)
+      return show_update_dialog(s, update_failed_text(result->text()), s.update_offer.has_value());
+    std::cerr << "Pellucor \u00b7 " << result->text().es << "\n";
+    return finish_update(s);
+  }
+  UpdateOutcome& outcome = result->value();
+  if (outcome.downloaded) {
+    // A tarball is not run as an installer is: the verified package is shown
+    // in its folder, and the dialog says where it is.
+    s.update_offer.reset();
+    show_update_dialog(s, update_verified_text(display_path(*outcome.downloaded)), false);
+    services::reveal_in_explorer(*outcome.downloaded);
+    return;
+  }
+  schedule_next_update_check(s.settings.updates, seams::today_local());
+  save_settings_now(s);  // a failure is shown; the answer is still given
+  if (outcome.offer) {
+    s.update_offer = std::move(outcome.offer);
+    show_update_dialog(s, update_offer_text(*s.update_offer), true);
+  } else if (s.update_check_interactive) {
+    show_update_dialog(s, kUpToDate, false);
+  } else {
+    finish_update(s);
+  }
+}
+
+void register_updater_commands() {
+  register_commands([](AppState& state, std::string_view) { start_update_check(state, true); }, {"IDM_UPDATE_ZID"});
+  register_commands([](AppState& state, std::string_view) { show_proxy_dialog(state); }, {"IDM_CONFUPDATERPROXY"});
+}
+
+}  // namespace pellucor
