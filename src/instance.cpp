@@ -18,7 +18,6 @@
 #include <thread>
 
 #include "src/file_io.h"
-#include "src/startup_services.h"
 #include "src/utf8.h"
 
 extern char** environ;
@@ -609,7 +608,7 @@ Settlement settle_profile_instance(Args& args) {
     if (!resolved) return resolved.error();
     folder = *resolved;
   }
-  auto load = [&]() { return seams::load_settings(folder); };
+  auto load = [&]() { return load_profile_settings(folder); };
   auto extra = [&](const Settings& settings) -> Settlement {
     auto instance = start_extra_instance(folder, settings);
     if (!instance) return instance.error();

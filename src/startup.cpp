@@ -11,14 +11,24 @@
 #include "host/host.h"
 #include "src/command_line.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/panels/docks.h"
+#include "src/desktop/styles/user_language_dialog.h"
+#include "src/desktop/tools/conversion_panel.h"
+#include "src/desktop/updates/dll.h"
+#include "src/desktop/updates/updater.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/state_cell.h"
+#include "src/desktop/window/ui_state.h"
+#include "src/export_mode.h"
 #include "src/instance.h"
 #include "src/profile.h"
 #include "src/startup_services.h"
 #include "src/sync.h"
 #include "src/termination.h"
+#include "src/udl_profile.h"
 #include "src/workers.h"
 
 namespace pellucor {
@@ -105,7 +115,7 @@ int run_program(int argc, char** argv) {
 
   // 4. Export mode: no profile, no window.
   if (args.export_function_list) {
-    Status done = seams::export_function_list(args);
+    Status done = export_function_list(args);
     if (!done) {
       print_error_line(done.text().pick(spanish_hint));
       return 1;
@@ -154,24 +164,24 @@ int run_program(int argc, char** argv) {
   if (s.settings.zoom_sync) s.settings.zoom[1] = s.settings.zoom[0];
   // 10. Follow the desktop's light or dark choice.
   if (s.settings.palette.follow) {
-    bool dark = seams::system_prefers_dark_mode();
+    bool dark = host::system_prefers_dark();
     if (dark != s.settings.dark) s.settings.dark = dark;
   }
   // 11-14.
-  seams::build_settings_lookup(s);
-  seams::build_dll_host_options(s);
-  seams::load_update_state(s);
-  seams::check_plugin_config_folder(s);
-  seams::load_user_languages(s);
+  s.settings_lookup = build_settings_lookup(s.settings.profile, s.settings.overrides);
+  s.dll_host = build_dll_host_options(s);
+  load_update_state(s);
+  load_converter_settings(s);
+  if (!s.instance.folder.empty()) s.user_languages = load_user_languages(s.instance.folder);
   // 15. Assembly.
   s.created_at = AppState::Clock::now();
   s.started_at = started;
   // 16, 17. Rendering technology and the interface fonts.
   probe_text_technology(s);
-  seams::create_ui_fonts(s.settings.dialog_font, clamp_dialog_font_size(s.settings.dialog_size));
+  host::create_ui_fonts(s.settings.dialog_font.c_str(), clamp_dialog_font_size(s.settings.dialog_size));
   // 18. Window placement.
   const bool both_xy = args.x && args.y;
-  if (!args.quick_print) seams::restore_window_placement(s, both_xy);
+  if (!args.quick_print) restore_window_placement(s, both_xy);
   // 19. Command-line overrides for this run.
   s.title_add = args.title_add;
   s.monitoring_mode = args.monitoring_mode;
@@ -189,7 +199,7 @@ int run_program(int argc, char** argv) {
   if (args.always_on_top) s.settings.top = true;
   if (args.language != 2) s.settings.spanish = args.language == 1;
   // 22.
-  seams::push_ui_state(s);
+  push_ui_state(s);
   // 23. Session.
   std::string session_file = (std::filesystem::path(s.instance.folder) / "session.json").string();
   if (s.settings.session && !args.no_session && is_session_file(session_file)) seams::load_session(s, session_file);
@@ -203,15 +213,16 @@ int run_program(int argc, char** argv) {
   if (s.documents.empty() || (s.settings.new_on_launch && !args.quick_print)) seams::new_document(s);
   // 26. Panels.
   if (!args.quick_print) {
-    if (s.settings.udl_panel.visible) seams::show_user_language_dialog(s);
-    seams::layout_panels(s);
+    if (s.settings.udl_panel.visible) show_user_language_dialog(s, 0);
+    dock_panels_at_start(s);
+    reopen_conversion_panel(s);
   }
   // 27. Plug-ins.
-  if (!args.no_plugin) seams::load_plugins(s, args);
+  if (!args.no_plugin) load_installed_plugins(s);
   // 28, 29.
-  seams::refresh_menus(s);
+  refresh_menus(s);
   seams::refresh_status_bar(s);
-  seams::focus_view(s);
+  host::focus_view(static_cast<int32_t>(s.active_pane));
   // 30. A sync folder that could not be used: the local profile is used.
   if (!args.quick_print) {
     if (const SyncState* sync = owned_sync_state(s.instance.folder)) {

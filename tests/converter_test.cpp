@@ -4,7 +4,8 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
-#include "src/startup_services.h"
+#include "src/desktop/panels/docks.h"
+#include "src/desktop/tools/conversion_panel.h"
 
 #include <unistd.h>
 
@@ -83,9 +84,10 @@ TEST_F(ConverterFiles, TheStartReadsTheFileAndShowsThePanelAgainWhenItsPluginIsO
     state.settings.panels.converter = c.recorded;
     state.no_plugin = c.no_plugin;
     state.settings.disabled_plugins[1] = c.deactivated;
-    seams::check_plugin_config_folder(state);
+    load_converter_settings(state);
     EXPECT_EQ(state.converter, (ConverterSettings{4, false, false}));
-    seams::layout_panels(state);
+    dock_panels_at_start(state);
+    reopen_conversion_panel(state);
     const auto& dialogs = host::fake_dialogs().dialogs;
     const auto panel = dialogs.find(9);
     const bool shown = panel != dialogs.end() && panel->second.open;

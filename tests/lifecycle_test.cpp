@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "host/fake_host.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/profile.h"
 #include "src/startup_services.h"
 
@@ -196,7 +197,7 @@ TEST(RestoreWindowPlacement, FitsTheStoredPlacementToTheMonitors) {
     host::fake_placement().monitors = c.monitors;
     AppState s;
     s.settings.placement = c.stored;
-    seams::restore_window_placement(s, c.both_xy);
+    restore_window_placement(s, c.both_xy);
     ASSERT_TRUE(host::fake_placement().area.has_value());
     EXPECT_EQ(*host::fake_placement().area, c.area);
     EXPECT_EQ(host::fake_placement().maximized, c.maximized);

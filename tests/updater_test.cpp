@@ -85,7 +85,7 @@ class Updater : public ::testing::Test {
                       catalogue_text(version, package_entry(name, package.size(),
                                                             sha.empty() ? sha256_hex(sha256_of_bytes(package)) : sha)));
     write_served_file(profile / "updates.json", R"({"source":"feed/catalogue.json"})");
-    seams::load_update_state(state);
+    load_update_state(state);
     return package;
   }
 
@@ -163,7 +163,7 @@ TEST_F(Updater, TheUserCheckShowsTheOfferAndMovesTheSchedule) {
   EXPECT_EQ(dialog(29).controls[4].height, 58);
   // The next check is due in 15 days, and the settings say so.
   Schedule moved{1, 15, 0};
-  schedule_next_update_check(moved, seams::today_local());
+  schedule_next_update_check(moved, today_local());
   EXPECT_EQ(state.settings.updates.next, moved.next);
   EXPECT_NE(read_file(profile / "config.json").find(std::to_string(moved.next)), std::string::npos);
 }

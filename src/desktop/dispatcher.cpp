@@ -65,7 +65,7 @@ void clear_indicator(const AppState& state, uint32_t indicator) {
 }
 
 void close_dialog_if_open(uint32_t dialog) {
-  if (seams::dialog_open(dialog)) seams::close_dialog(dialog);
+  if (host::is_dialog_open(dialog)) host::close_dialog(dialog);
 }
 
 void dialog_closed(AppState& state, intptr_t dialog) {
@@ -250,7 +250,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventOpenPath:
       services::open_paths(state, text);
-      seams::bring_main_window_to_front();
+      host::bring_main_window_to_front();
       return refreshed(state);
     case kEventTick:
       handle_background_results(state);
@@ -279,7 +279,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventMenuBarKey:
       state.settings.menu = !state.settings.menu;
-      seams::push_ui_state(state);
+      push_ui_state(state);
       return refreshed(state);
     case kEventCallTipClick:
       if (auto step = call_tip_step_handler(); step && (b == 1 || b == 2) && a == static_cast<intptr_t>(state.active_pane))

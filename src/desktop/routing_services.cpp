@@ -31,7 +31,6 @@
 #include "src/desktop/search/find_bar.h"
 #include "src/desktop/search/goto_dialog.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/startup_services.h"
 #include "src/desktop/editing/lines.h"
 #include "src/desktop/macros/macro_dialogs.h"
 #include "src/desktop/macros/macro_player.h"

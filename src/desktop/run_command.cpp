@@ -1,5 +1,6 @@
 #include "src/desktop/run_command.h"
 
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/panels/docks.h"
@@ -276,7 +277,7 @@ void run_table_e(AppState& state, std::string_view name) {
   else if (name == "IDM_OPEN_ALL_RECENT_FILE") services::open_files(state);
   else if (name == "IDM_CLEAN_RECENT_FILE_LIST") {
     services::free_recent_entries(state);
-    seams::refresh_menus(state);
+    refresh_menus(state);
   }
 }
 
@@ -390,9 +391,8 @@ Status save_recorded_macro(AppState& state, std::string_view name_text, std::str
   if (!key) return key.error();
   macros.push_back(SavedMacro{MenuPlacement{}, name, *key, state.macro.steps});
   state.macro.saved = true;
-  seams::refresh_menus(state);
-  Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
-  if (!saved) show_error_message(saved.error(), spanish(state));
+  refresh_menus(state);
+  save_settings_with_placement_now(state);
   return {};
 }
 

@@ -5,7 +5,6 @@
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/program/lifecycle.h"
 #include "src/desktop/program/tick.h"
-#include "src/startup_services.h"
 #include "src/utf8.h"
 
 namespace pellucor {

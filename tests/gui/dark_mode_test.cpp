@@ -32,7 +32,9 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/state_cell.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/every_surface.h"
@@ -164,8 +166,8 @@ class DarkMode : public ::testing::Test {
     state = owned.get();
     testing_support::show_window_with_new_document(std::move(owned));
     host::host_state().main->resize(kDefaultWidth, kDefaultHeight);
-    seams::refresh_menus(*state);
-    seams::push_ui_state(*state);
+    refresh_menus(*state);
+    push_ui_state(*state);
     seams::refresh_status_bar(*state);
     settle();
   }

@@ -22,9 +22,11 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/commands.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/styles/style_configurator.h"
 #include "src/desktop/search/goto_dialog.h"
 #include "src/desktop/state_cell.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/modal_helper.h"
@@ -47,8 +49,8 @@ class FrameWindow : public ::testing::Test {
     owned->settings.spanish = false;
     state = owned.get();
     view0 = testing_support::show_window_with_new_document(std::move(owned));
-    seams::refresh_menus(*state);
-    seams::push_ui_state(*state);
+    refresh_menus(*state);
+    push_ui_state(*state);
     seams::refresh_status_bar(*state);
     QApplication::processEvents();
   }

@@ -42,6 +42,7 @@
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/documents/tabs.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
@@ -714,8 +715,8 @@ TEST_F(SidePanels, ScreenshotsOfEachPanelLightAndDark) {
     with_state([&](AppState& s) {
       s.settings.dark = dark;
       restyle_all_documents(s);
-      seams::push_ui_state(s);
-      seams::refresh_menus(s);
+      push_ui_state(s);
+      refresh_menus(s);
       seams::refresh_status_bar(s);
     });
     settle();

@@ -33,6 +33,7 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/state_cell.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/startup_services.h"
 #include "tests/gui/support/main_window_views.h"
 
@@ -96,8 +97,8 @@ class Toolbar : public ::testing::Test {
       view0->setFocus();
     }
     window().resize(1000, 600);
-    seams::refresh_menus(*state);
-    seams::push_ui_state(*state);
+    refresh_menus(*state);
+    push_ui_state(*state);
     seams::refresh_status_bar(*state);
     QApplication::processEvents();
   }
@@ -274,8 +275,8 @@ TEST_F(Toolbar, ScreenshotsOfTheLightAndTheDarkWindow) {
   show(true);
   save_shot("toolbar-dark");
   state->settings.bars.icons.dark.icons = 3;  // filled, large
-  seams::refresh_menus(*state);
-  seams::push_ui_state(*state);
+  refresh_menus(*state);
+  push_ui_state(*state);
   seams::refresh_status_bar(*state);
   QApplication::processEvents();
   save_shot("toolbar-dark-large");

@@ -25,8 +25,10 @@
 #include <functional>
 #include <thread>
 
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/updates/proxy_dialog.h"
 #include "src/desktop/updates/update_dialog.h"
+#include "src/desktop/updates/updater.h"
 #include "src/file_io.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
@@ -138,10 +140,10 @@ class UpdaterWindow : public ::testing::Test {
     fresh->default_profile_folder = profile.string();
     fresh->settings.spanish = false;
     fresh->update_transport.ca_file = server_.ca_file();
-    seams::load_update_state(*fresh);
+    load_update_state(*fresh);
     EXPECT_TRUE(fresh->update_state);
     QWidget* view = testing_support::show_window_with_new_document(std::move(fresh));
-    seams::refresh_menus(state());
+    refresh_menus(state());
     return view;
   }
 

@@ -21,7 +21,6 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/modal_helper.h"
 

@@ -20,7 +20,6 @@
 #include "src/file_io.h"
 #include "src/languages.h"
 #include "src/mapper.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -262,7 +261,7 @@ bool checked(const ItemContext& c, std::string_view name) {
   }
   if (name == "IDM_PINTAB") return active_tab_of(s)->pinned;
   // The user-defined-language dialog is not built: it is never open.
-  if (name == "IDM_LANG_USER_DLG") return st.udl_panel.visible && seams::dialog_open(kUserLanguageDialog);
+  if (name == "IDM_LANG_USER_DLG") return st.udl_panel.visible && host::is_dialog_open(kUserLanguageDialog);
   if (starts_with(name, "IDM_LANG_")) return c.language_command == name;
   if (starts_with(name, "IDM_FORMAT_") && !contains(name, "_CONV2_")) {
     auto encoding = encoding_of_format_command(name);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "src/startup_services.h"
+#include "src/desktop/commands/menus.h"
 
 namespace pellucor {
 
@@ -69,7 +69,7 @@ void collect_recent_files_check(AppState& state) {
   RecentFiles& list = recent_files(state);
   std::erase_if(list, [&](const RecentFile& r) { return std::find(missing.begin(), missing.end(), r.path) != missing.end(); });
   recent_files_changed(state);
-  seams::refresh_menus(state);
+  refresh_menus(state);
 }
 
 }  // namespace pellucor

@@ -21,7 +21,6 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/instance.h"
 #include "src/languages.h"
-#include "src/startup_services.h"
 #include "src/storage.h"
 
 namespace pellucor {
@@ -242,7 +241,8 @@ Status write_snapshot(AppState& state, bool full, const std::string& path) {
                        : write_file_atomically_from(path, produce, ExpectedDisk::unchecked());
   if (!written) return naming_file(path, written.error());
   if (dropped.count())
-    seams::set_status_text(state, dropped_entries_note(file_name_of_path(path), dropped.count()).pick(state.settings.spanish));
+    host::set_status_field(
+        0, to_c_string(dropped_entries_note(file_name_of_path(path), dropped.count()).pick(state.settings.spanish)).c_str());
   return {};
 }
 

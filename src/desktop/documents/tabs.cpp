@@ -4,6 +4,7 @@
 
 #include "engine/src/messages.h"
 #include "host/host.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/documents/files.h"
 #include "src/desktop/program/lifecycle.h"
@@ -12,7 +13,6 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/file_order.h"
 #include "src/languages.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 
@@ -158,7 +158,7 @@ void order_pane_tabs(AppState& state, uint32_t p, const std::vector<uint64_t>& o
   restore_view_state(state, p);
   state.session_changed = true;
   push_tab_bar(state, p);
-  seams::refresh_menus(state);
+  refresh_menus(state);
   refresh_status_bar(state);
 }
 
@@ -202,7 +202,7 @@ void pin_active_tab(AppState& state) {
   state.session_changed = true;
   push_tab_bar(state, 0);
   push_tab_bar(state, 1);
-  seams::refresh_menus(state);
+  refresh_menus(state);
 }
 
 }  // namespace pellucor

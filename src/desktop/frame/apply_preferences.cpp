@@ -49,12 +49,12 @@ void apply_preferences(AppState& state) {
   Settings& settings = state.settings;
   // 1. The desktop's light or dark choice, when followed.
   if (settings.palette.follow) {
-    const bool dark = seams::system_prefers_dark_mode();
+    const bool dark = host::system_prefers_dark();
     if (dark != settings.dark) settings.dark = dark;
   }
   // 2, 3.
   probe_text_technology(state);
-  seams::create_ui_fonts(settings.dialog_font, clamp_dialog_font_size(settings.dialog_size));
+  host::create_ui_fonts(settings.dialog_font.c_str(), clamp_dialog_font_size(settings.dialog_size));
   // 4 to 7.
   if (state.find.panel.shown) setup_results_panel(state);
   push_ui_state(state);

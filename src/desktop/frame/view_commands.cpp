@@ -13,6 +13,7 @@
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/frame/frame_modes.h"
 #include "src/desktop/panels/document_map.h"
@@ -20,7 +21,6 @@
 #include "src/desktop/frame/summary.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 #include "src/desktop/panels/docks.h"
 
 namespace pellucor {
@@ -138,7 +138,7 @@ void send_to_other_pane(AppState& state, bool clone) {
   push_ui_state(state);
   refresh_after_change(state);
   sync_document_map(state);
-  seams::refresh_menus(state);
+  refresh_menus(state);
 }
 
 // ---- docking panels ----

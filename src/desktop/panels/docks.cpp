@@ -15,7 +15,7 @@
 #include "src/desktop/panels/document_list.h"
 #include "src/desktop/panels/document_map.h"
 #include "src/desktop/panels/function_list_panel.h"
-#include "src/startup_services.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/shared_ops.h"
 #include "src/utf8.h"
 
@@ -223,7 +223,7 @@ void layout_panels(AppState& state, int dock) {
       host::set_zone_content(2, to_c_string(title).c_str(), to_c_string(items).c_str(), -1);
     }
     if (map_was_shown != state.document_map_shown) {
-      seams::push_ui_state(state);
+      push_ui_state(state);
       sync_document_map(state);
     }
     return;

@@ -15,6 +15,7 @@
 #include "src/desktop/commands/menu_texts.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/routing_services.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/startup_services.h"
 
@@ -69,11 +70,6 @@ std::vector<size_t> selected_rows(const AppState& state) {
   for (size_t i = 0; i < state.document_list.rows.size(); ++i)
     if (host::document_list_row_selected(static_cast<int32_t>(i))) rows.push_back(i);
   return rows;
-}
-
-void save_settings_now(AppState& state) {
-  Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
-  if (!saved) show_error_message(saved.error(), state.settings.spanish);
 }
 
 void activate_row(AppState& state, const DocumentListRow& row) {
@@ -162,7 +158,7 @@ void change_width(AppState& state, int64_t action, int64_t width) {
   else if (c.extension && c.path) target = &c.path_width;
   if (!target) return;
   *target = held_width(width < 0 ? 0 : static_cast<uint64_t>(width));
-  save_settings_now(state);
+  save_settings_with_placement_now(state);
 }
 
 }  // namespace
@@ -346,7 +342,7 @@ void toggle_document_list_column(AppState& state, uint32_t id) {
   flag = !flag;
   DocumentListPanel& panel = state.document_list;
   if (!column_shown(columns, panel.sort_column)) panel.sort_column = kName;
-  save_settings_now(state);
+  save_settings_with_placement_now(state);
   refresh_document_list(state, true);
 }
 

@@ -17,7 +17,6 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/languages.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -89,11 +88,6 @@ std::optional<Result<FunctionParser>> parser_for(const AppState& state, const Do
 
 bool parser_override_exists(const AppState& state) {
   return active_document(state) && is_regular_file(function_list_override_path(state));
-}
-
-void save_settings_after_change(AppState& state) {
-  Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
-  if (!saved) show_error_message(saved.error(), state.settings.spanish);
 }
 
 void show_options_menu(AppState& state) {
@@ -367,7 +361,7 @@ void function_list_command(AppState& state, uint32_t id) {
       return show_options_menu(state);
     case 3407:
       state.settings.sort_functions = !state.settings.sort_functions;
-      return save_settings_after_change(state);
+      return save_settings_with_placement_now(state);
     case 3408:
       return import_parser(state);
     case 3409:

@@ -21,7 +21,6 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/profile_import.h"
-#include "src/startup_services.h"
 #include "src/storage.h"
 #include "src/utf8.h"
 
@@ -88,12 +87,12 @@ void commit(AppState& state, Settings copy, bool profile) {
   const bool moved = profile && copy.placement != state.settings.placement;
   state.settings = std::move(copy);
   if (profile) {
-    if (moved && !state.full_screen && !state.post_it) seams::restore_window_placement(state, false);
+    if (moved && !state.full_screen && !state.post_it) restore_window_placement(state, false);
     dock_panels_at_start(state);
     layout_panels(state, 0);
     layout_panels(state, 1);
   }
-  seams::build_settings_lookup(state);
+  state.settings_lookup = build_settings_lookup(state.settings.profile, state.settings.overrides);
   refresh_menus(state);
   apply_preferences(state);  // writes config.json
 }

@@ -240,7 +240,7 @@ void dark_mode_page_action(AppState& state, int32_t id) {
   const bool custom = st.dark && palette.tone == kCustomTone;
   if (id == 7131 || id == 7132 || id == 7133) {
     palette.follow = id == 7133;
-    st.dark = palette.follow ? seams::system_prefers_dark_mode() : id == 7132;
+    st.dark = palette.follow ? host::system_prefers_dark() : id == 7132;
     close_colour_chooser();
     apply_preferences(state);
     return build_preference_pages(state, 5);

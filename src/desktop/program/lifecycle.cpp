@@ -5,10 +5,13 @@
 
 #include "host/host.h"
 #include "src/desktop/preferences/preferences.h"
+#include "src/desktop/run_command.h"
+#include "src/desktop/styles/user_language_dialog.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/documents/recent_list.h"
 #include "src/desktop/documents/snapshot_place.h"
 #include "src/desktop/updates/updater.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/paths.h"
 #include "src/startup_services.h"
 
@@ -50,6 +53,12 @@ const Document* active_document(const AppState& s) {
   return it == s.documents.end() ? nullptr : &it->second;
 }
 
+// The record a quit saves; a quick-print run never showed the window, so its
+// placement stays as stored.
+Settings settings_at_quit(const AppState& s) {
+  return s.quick_print_run ? snapshot_settings(s) : snapshot_settings_with_placement(s);
+}
+
 }  // namespace
 
 std::string command_line_help_text(bool spanish) {
@@ -81,12 +90,12 @@ bool update_check_due(const AppState& s, uint8_t mode, uint32_t today) {
 void run_post_start_work(AppState& s) {
   // 1. Quick print: print a document that has a file, then end.
   if (s.quick_print_run) {
-    if (const Document* doc = active_document(s); doc && !doc->path.empty()) seams::run_command(s, "IDM_FILE_PRINTNOW");
+    if (const Document* doc = active_document(s); doc && !doc->path.empty()) run_command(s, "IDM_FILE_PRINTNOW");
     host::post_quit();
     return;
   }
   // 2.
-  seams::focus_view(s);
+  host::focus_view(static_cast<int32_t>(s.active_pane));
   seams::refresh_status_bar(s);
   // The recent files that no longer exist, looked for off the window thread.
   start_recent_files_check(s);
@@ -100,9 +109,9 @@ void run_post_start_work(AppState& s) {
   // 4.
   if (s.help_requested) show_command_line_help(s.settings.spanish);
   // 5.
-  if (update_check_due(s, 1, seams::today_local())) {
+  if (update_check_due(s, 1, today_local())) {
     s.quit_after_update = false;
-    seams::start_update_check(s, true);
+    start_update_check(s, false);
   }
 }
 
@@ -115,14 +124,14 @@ void write_snapshot_on_signal(AppState& s) {
 void end_on_signal(AppState& s) {
   const bool spanish = s.settings.spanish;
   write_snapshot_on_signal(s);
-  if (seams::dialog_open(11)) {
-    if (auto error = seams::activate_user_language(s)) print_error(*error);
+  if (host::is_dialog_open(11)) {
+    if (Status committed = commit_user_language(s); !committed) print_error(committed.text().pick(spanish));
   }
-  Settings record = seams::snapshot_settings(s, !s.quick_print_run);
-  if (Status saved = seams::save_settings(s, record); !saved) {
+  Settings record = settings_at_quit(s);
+  if (Status saved = save_settings(s, record); !saved) {
     print_error(saved.text().pick(spanish));
-  } else if (!seams::shared_preferences_failed(s)) {
-    if (Status shared = seams::write_shared_preferences(s, record); !shared) print_error(shared.text().pick(spanish));
+  } else if (!shared_preferences_failed(s)) {
+    if (Status shared = write_shared_preferences(s, record); !shared) print_error(shared.text().pick(spanish));
   }
   host::post_quit();
 }
@@ -134,7 +143,7 @@ void quit_application(AppState& s) {
   s.quit_resumed = false;
   if (!resumed) {
     // 2. A check or a download running, or the update dialog open.
-    if (s.update_worker.running() || seams::dialog_open(29)) {
+    if (s.update_worker.running() || host::is_dialog_open(29)) {
       if (s.update_downloading) {
         uint32_t choice = message_box("Pellucor", spanish ? "¿Cancelar la descarga y salir?" : "Cancel download and quit?",
                                       spanish ? std::vector<std::string>{"Salir", "Continuar descarga"}
@@ -145,19 +154,19 @@ void quit_application(AppState& s) {
       // The worker is cancelled; the quit does not wait for it.
       s.quit_after_update = false;
       finish_update(s);
-    } else if (update_check_due(s, 2, seams::today_local())) {
+    } else if (update_check_due(s, 2, today_local())) {
       // 3. The check due at quit: the tick resumes the quit when it ends.
       s.quit_after_update = true;
-      if (seams::start_update_check(s, true)) return;
+      if (start_update_check(s, false)) return;
       s.quit_after_update = false;
     }
   }
   // 4. A definition that cannot be stored never keeps the program open: the
   // user sees why and may quit without it.
-  if (seams::dialog_open(11)) {
-    if (auto error = seams::activate_user_language(s)) {
+  if (host::is_dialog_open(11)) {
+    if (Status committed = commit_user_language(s); !committed) {
       const std::string question =
-          *error + "\n\n" +
+          committed.text().pick(spanish) + "\n\n" +
           (spanish ? "¿Salir sin guardar los cambios del lenguaje definido por el usuario?"
                    : "Quit without keeping the changes to the user-defined language?");
       if (message_box("Pellucor", question,
@@ -205,11 +214,11 @@ void quit_application(AppState& s) {
     }
   }
   // 6.
-  if (seams::dialog_open(2)) choose_sync_folder(s);
+  if (host::is_dialog_open(2)) choose_sync_folder(s);
   // 7, 8. The settings.
-  Settings record = seams::snapshot_settings(s, !s.quick_print_run);
+  Settings record = settings_at_quit(s);
   bool settings_saved = true;
-  if (Status saved = seams::save_settings(s, record); !saved) {
+  if (Status saved = save_settings(s, record); !saved) {
     show_error_message(saved.error(), spanish);
     // A profile that cannot be written must not keep the window from closing:
     // the user may leave without the preferences (staying open is the safe answer).
@@ -222,8 +231,8 @@ void quit_application(AppState& s) {
     settings_saved = false;
   }
   // 9. The shared preferences document: reported, never blocking.
-  if (settings_saved && !seams::shared_preferences_failed(s)) {
-    if (Status shared = seams::write_shared_preferences(s, record); !shared) {
+  if (settings_saved && !shared_preferences_failed(s)) {
+    if (Status shared = write_shared_preferences(s, record); !shared) {
       std::string text = spanish ? "Se guardaron las preferencias locales. El archivo compartido quedó sin cambios."
                                  : "Local preferences were saved. The shared file was left unchanged.";
       message_box("Pellucor", text + "\n" + shared.text().pick(spanish), {"OK"}, 0);

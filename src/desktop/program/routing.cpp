@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/shortcuts/shortcut_mapper.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menu_texts.h"
@@ -13,8 +14,8 @@
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/scanner.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -26,11 +27,6 @@ bool in(uint32_t id, uint32_t first, uint32_t last) { return id >= first && id <
 
 bool left_panel_shows(const AppState& state, uint32_t panel) { return state.docks[0].selected == panel; }
 
-void save_settings_now(AppState& state) {
-  Status saved = seams::save_settings(state, seams::snapshot_settings(state, true));
-  if (!saved) show_error_message(saved.error(), state.settings.spanish);
-}
-
 void rotate_panes(AppState& state, bool left) {
   if (state.distraction_free || state.panes[1].tabs.empty()) return;
   Settings& s = state.settings;
@@ -38,9 +34,9 @@ void rotate_panes(AppState& state, bool left) {
   s.horizontal = !horizontal;
   s.rotated = s.rotated != horizontal;
   if (left) s.rotated = !s.rotated;
-  seams::push_ui_state(state);
+  push_ui_state(state);
   host::focus_view(static_cast<int32_t>(state.active_pane));
-  save_settings_now(state);
+  save_settings_with_placement_now(state);
 }
 
 bool is_folder(const std::string& path) {
@@ -52,7 +48,7 @@ bool is_folder(const std::string& path) {
 
 void route_command_id(AppState& state, uint32_t id) {
   // 1. Shortcut mapper buttons, only while it is open.
-  if ((id == 7702 || id == 7703 || id == 7706 || id == 7719 || id == 7720) && seams::dialog_open(kShortcutMapperDialog))
+  if ((id == 7702 || id == 7703 || id == 7706 || id == 7719 || id == 7720) && host::is_dialog_open(kShortcutMapperDialog))
     return shortcut_mapper_action(state, id - 5100);
   // 2. The splitter menu.
   if (id == 2000 || id == 2001) return rotate_panes(state, id == 2000);
@@ -86,7 +82,7 @@ void route_command_id(AppState& state, uint32_t id) {
     size_t index = id - 24000;
     if (index < services::user_language_count(state)) {
       services::set_document_language(state, services::user_language_name(state, index));
-      seams::refresh_menus(state);
+      refresh_menus(state);
     }
     return;
   }

@@ -9,6 +9,7 @@
 #include "src/desktop/frame/apply_preferences.h"
 #include "src/desktop/preferences/preferences.h"
 #include "src/desktop/tools/external.h"
+#include "src/desktop/updates/updater.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/commands/menus.h"
@@ -53,13 +54,15 @@ void from_days(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
 void open_pending_requests(AppState& s) {
   std::vector<Args> requests = take_open_requests(s.instance);
   for (const Args& args : requests) {
-    seams::send_plugin_message(s, args.plugin_message);
+    // The request's plug-in message has no receiver: a plug-in DLL never
+    // loads here (its Windows code cannot run), and the native plug-ins that
+    // stand for them take no messages.
     seams::open_from_arguments(s, args);
   }
   if (!requests.empty()) {
-    seams::bring_main_window_to_front();
+    host::bring_main_window_to_front();
     seams::refresh_status_bar(s);
-    seams::focus_view(s);
+    host::focus_view(static_cast<int32_t>(s.active_pane));
   }
 }
 
@@ -84,12 +87,12 @@ void note_snapshot_result(AppState& s, const Status& saved) {
     s.snapshot_failing = true;
     s.snapshot_notice = 1;
     s.snapshot_failure = unprotected_text(saved.error());
-    seams::set_status_text(s, spanish ? "Los textos sin guardar no están protegidos: no se pudo escribir session.json."
+    host::set_status_field(0, spanish ? "Los textos sin guardar no están protegidos: no se pudo escribir session.json."
                                       : "Unsaved text is not protected: session.json could not be written.");
   } else if (s.snapshot_failing) {
     s.snapshot_failing = false;
     s.snapshot_notice = 2;
-    seams::set_status_text(s, kProtectedAgain.pick(spanish));
+    host::set_status_field(0, to_c_string(kProtectedAgain.pick(spanish)).c_str());
   }
 }
 
@@ -111,7 +114,7 @@ void write_snapshot_when_due(AppState& s) {
   Status saved = seams::save_session(s, session_snapshot_path(s));
   if (!saved) {
     s.created_at = now;
-    seams::set_status_text(s, "Error de recuperación: " + saved.text().pick(true));
+    host::set_status_field(0, to_c_string("Error de recuperación: " + saved.text().pick(true)).c_str());
   }
   note_snapshot_result(s, saved);
 }
@@ -139,16 +142,16 @@ bool session_snapshot_due(const AppState& s, AppState::Clock::time_point now) {
 
 void handle_background_results(AppState& s) {
   // 1, 2.
-  seams::show_download_progress(s);
-  seams::collect_update_results(s);
+  show_update_progress(s);
+  collect_update_result(s);
   // 3. The desktop's light or dark choice.
   if (s.settings.palette.follow) {
-    bool dark = seams::system_prefers_dark_mode();
+    bool dark = host::system_prefers_dark();
     if (dark != s.settings.dark) {
       s.settings.dark = dark;
       apply_preferences(s);
       const uint32_t page = s.preferences.current_page;
-      if (seams::dialog_open(2) && (page == 1 || page == 2 || page == 5)) build_preference_pages(s, page);
+      if (host::is_dialog_open(2) && (page == 1 || page == 2 || page == 5)) build_preference_pages(s, page);
     }
   }
   // 4.

@@ -13,7 +13,6 @@
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -241,7 +240,7 @@ void update_mapper_details(AppState& state) {
 
 void rebuild_mapper_after_change(AppState& state) {
   // The key map, the menus and config.json follow the settings at once.
-  seams::build_settings_lookup(state);
+  state.settings_lookup = build_settings_lookup(state.settings.profile, state.settings.overrides);
   refresh_menus(state);
   save_settings_now(state);
   ShortcutMapperState* m = mapper(state);

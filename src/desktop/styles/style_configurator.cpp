@@ -14,7 +14,6 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/shortcuts.h"
-#include "src/startup_services.h"
 #include "src/styles.h"
 #include "src/themes.h"
 

@@ -69,6 +69,16 @@ SelectionReplacer& selection_replacer() {
   return replacer;
 }
 
+void load_converter_settings(AppState& state) {
+  if (state.instance.folder.empty()) return;
+  state.converter = load_converter_settings(state.instance.folder, state.settings.hex_lower, state.settings.hex_spaces);
+}
+
+void reopen_conversion_panel(AppState& state) {
+  if (state.settings.panels.converter && !state.no_plugin && !state.settings.disabled_plugins[1])
+    show_conversion_panel(state);
+}
+
 void show_conversion_panel(AppState& state) {
   if (state.conversion_panel_made) {
     host::show_dialog(kDialog, kConverterCharacterEdit, false);

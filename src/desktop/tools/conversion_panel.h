@@ -18,6 +18,14 @@ inline constexpr int32_t kConversionPanelKind = 9;
 // saved, recording it as open), shown again as it was afterwards.
 void show_conversion_panel(AppState& state);
 
+// Start-up: the Converter's settings from "converter.ini" in the instance's
+// folder; an instance without a folder keeps the defaults.
+void load_converter_settings(AppState& state);
+
+// Start-up: the panel again when it was open at the last save and the
+// Converter plug-in is on (no -noPlugin, not deactivated).
+void reopen_conversion_panel(AppState& state);
+
 // Opens "converter.ini" in a tab, writing it first when it is missing.
 void open_converter_config(AppState& state);
 

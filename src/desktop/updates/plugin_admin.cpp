@@ -14,7 +14,6 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/recent_files.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -114,9 +113,9 @@ void take_failures(AppState& state) { state.plugins_admin.failures = state.plugi
 // take it only when the save went through.
 template <class Change>
 bool save_with(AppState& state, Change change) {
-  Settings record = seams::snapshot_settings(state, true);
+  Settings record = snapshot_settings_with_placement(state);
   change(record);
-  if (Status saved = seams::save_settings(state, record); !saved) {
+  if (Status saved = save_settings(state, record); !saved) {
     show_error_message(saved.error(), state.settings.spanish);
     return false;
   }

@@ -1,5 +1,6 @@
 #include "src/desktop/updates/updater.h"
 
+#include <ctime>
 #include <iostream>
 #include <utility>
 
@@ -14,7 +15,6 @@
 #include "src/desktop/program/tick.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
-#include "src/startup_services.h"
 #include "src/workers.h"
 
 namespace pellucor {
@@ -45,6 +45,17 @@ std::optional<UpdateState> load_update_state(const std::string& profile) {
   }
   if (loaded.value().disabled) return std::nullopt;
   return std::move(loaded.value());
+}
+
+void load_update_state(AppState& s) {
+  if (!s.instance.folder.empty()) s.update_state = load_update_state(s.instance.folder);
+}
+
+uint32_t today_local() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<uint32_t>((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
 }
 
 bool start_update_check(AppState& s, bool interactive) {
@@ -126,7 +137,7 @@ void collect_update_result(AppState& s) {
     services::reveal_in_explorer(*outcome.downloaded);
     return;
   }
-  schedule_next_update_check(s.settings.updates, seams::today_local());
+  schedule_next_update_check(s.settings.updates, today_local());
   save_settings_now(s);  // a failure is shown; the answer is still given
   if (outcome.offer) {
     s.update_offer = std::move(outcome.offer);

@@ -8,6 +8,7 @@
 // Nothing here runs while the update state is absent.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,13 @@ namespace pellucor {
 // updates off, when updates.json does not exist, or when reading it fails
 // (then one line "Pellucor · updates.json · <text>" goes to standard error).
 std::optional<UpdateState> load_update_state(const std::string& profile);
+// The state's own, from the instance's folder; an instance without a folder
+// keeps none.
+void load_update_state(AppState& state);
+
+// Today's local date as year * 10000 + month * 100 + day, the day count the
+// update schedule keeps.
+uint32_t today_local();
 
 // Starts a check; false when none started. With updates off nothing happens.
 // While a worker runs or the update dialog is open no second one starts: a

@@ -1,11 +1,19 @@
 #include "src/desktop/window/ui_state.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
 
 #include "host/host.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/frame_layout.h"
+#include "src/placement.h"
+#include "src/profile.h"
+#include "src/records.h"
+#include "src/settings_store.h"
 #include "src/startup_services.h"
+#include "src/sync.h"
 
 namespace pellucor {
 namespace {
@@ -14,6 +22,12 @@ bool has_panel(const AppState& s, uint32_t panel) {
   for (const Dock& d : s.docks)
     if (std::find(d.panels.begin(), d.panels.end(), panel) != d.panels.end()) return true;
   return false;
+}
+
+// The status-bar note for the entries one write of `file` left out.
+void note_dropped_entries(const AppState& s, std::string_view file, const DroppedEntries& dropped) {
+  if (dropped.count())
+    host::set_status_field(0, to_c_string(dropped_entries_note(file, dropped.count()).pick(s.settings.spanish)).c_str());
 }
 
 }  // namespace
@@ -28,8 +42,8 @@ Settings snapshot_settings(const AppState& s) {
     out.panels.map = has_panel(s, kPanelDocumentMap);
     out.panels.outline = has_panel(s, kPanelFunctionList);
     if (!s.no_plugin) {
-      out.panels.converter = seams::dialog_open(9);
-      out.panels.native_converter = s.settings.native_plugins[1] && seams::dialog_open(27);
+      out.panels.converter = host::is_dialog_open(9);
+      out.panels.native_converter = s.settings.native_plugins[1] && host::is_dialog_open(27);
     }
     for (int i = 0; i < 2; ++i) {
       DockSide& side = out.docks.docks[i];
@@ -53,8 +67,57 @@ Settings snapshot_settings(const AppState& s) {
   return out;
 }
 
+Settings snapshot_settings_with_placement(const AppState& s) {
+  Settings record = snapshot_settings(s);
+  int32_t area[4] = {0, 0, 0, 0};
+  bool maximized = false;
+  if (host::get_window_placement(area, &maximized))
+    record.placement = Placement{Area{area[0], area[1], area[2], area[3]}, maximized};
+  return record;
+}
+
+Status save_settings(AppState& s, const Settings& settings) {
+  if (s.instance.folder.empty()) return {};
+  DroppedEntries dropped;
+  if (Status saved = save_settings(s.instance.folder, settings); !saved) return saved;
+  note_dropped_entries(s, kSettingsFile, dropped);
+  return {};
+}
+
 void save_settings_now(AppState& s) {
-  if (Status saved = seams::save_settings(s, snapshot_settings(s)); !saved) show_error_message(saved.error(), s.settings.spanish);
+  if (Status saved = save_settings(s, snapshot_settings(s)); !saved) show_error_message(saved.error(), s.settings.spanish);
+}
+
+void save_settings_with_placement_now(AppState& s) {
+  if (Status saved = save_settings(s, snapshot_settings_with_placement(s)); !saved)
+    show_error_message(saved.error(), s.settings.spanish);
+}
+
+bool shared_preferences_failed(const AppState& s) {
+  const SyncState* sync = owned_sync_state(s.instance.folder);
+  return sync && sync->recorded_error.has_value();
+}
+
+Status write_shared_preferences(AppState& s, const Settings& settings) {
+  const SyncState* sync = owned_sync_state(s.instance.folder);
+  if (!sync) return {};
+  DroppedEntries dropped;
+  if (Status written = write_shared_preferences(*sync, settings); !written) return written;
+  note_dropped_entries(s, kPreferencesDocument, dropped);
+  return {};
+}
+
+void restore_window_placement(const AppState& s, bool clear_maximized) {
+  Placement placement = s.settings.placement;
+  if (clear_maximized) placement.maximized = false;
+  std::array<int32_t, 4 * kMaxMonitors> areas{};
+  const int32_t count = host::count_monitors(areas.data(), static_cast<int32_t>(kMaxMonitors));
+  std::vector<Area> monitors;
+  for (int32_t i = 0; i < count && i < static_cast<int32_t>(kMaxMonitors); ++i)
+    monitors.push_back(Area{areas[4 * i], areas[4 * i + 1], areas[4 * i + 2], areas[4 * i + 3]});
+  const Placement fitted = fit_placement_to_monitors(placement, monitors);
+  host::set_window_placement(fitted.normal.x, fitted.normal.y, fitted.normal.width, fitted.normal.height,
+                             fitted.maximized);
 }
 
 uint32_t ui_flags_of(const AppState& s) {

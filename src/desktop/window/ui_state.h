@@ -1,10 +1,12 @@
-// The settings record to save, saving it at once, and the interface state
-// pushed to the window layer as flags and colours.
+// The settings record to save with the window's placement, saving it to
+// config.json and the shared preferences document, the placement restored at
+// start, and the interface state pushed to the window layer as flags and colours.
 #pragma once
 
 #include <cstdint>
 
 #include "src/desktop/app_state.h"
+#include "src/result.h"
 #include "src/settings.h"
 
 namespace pellucor {
@@ -13,8 +15,33 @@ namespace pellucor {
 // overrides, with the panels, docks and zone widths of the window.
 Settings snapshot_settings(const AppState& state);
 
+// The snapshot with the window's own placement, when the window layer has
+// one, in place of the stored one.
+Settings snapshot_settings_with_placement(const AppState& state);
+
+// Writes the record to config.json of the instance's folder; an instance
+// without a folder of its own keeps nothing. Entries that cannot be written
+// (file names that are not UTF-8) are left out with a note on the status bar.
+Status save_settings(AppState& state, const Settings& settings);
+
 // Saves the snapshot now; a failure is shown to the user.
 void save_settings_now(AppState& state);
+// The same with the window's placement (after a change the user made in a
+// panel or a menu).
+void save_settings_with_placement_now(AppState& state);
+
+// Whether reading the shared preferences document at start met an error (then
+// quit does not write it, so the document is never overwritten blind).
+bool shared_preferences_failed(const AppState& state);
+
+// Writes the record to the shared preferences document of the profile's sync
+// folder, when this process owns one; entries left out get a status-bar note.
+Status write_shared_preferences(AppState& state, const Settings& settings);
+
+// The stored placement fitted to the monitors the window layer reports, given
+// to the main window; `clear_maximized` starts it in its normal size (the
+// command line gave both -x and -y).
+void restore_window_placement(const AppState& state, bool clear_maximized);
 
 // The window layer's interface flags and bar flags for the state.
 uint32_t ui_flags_of(const AppState& state);

@@ -48,9 +48,10 @@
 #include "host/view_bridge.h"
 #include "src/commands.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup_services.h"
+#include "src/desktop/updates/updater.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/menu_items.h"
 
@@ -77,7 +78,7 @@ inline void settle() {
 // The command as its item in the menu bar chooses it (an item that is not
 // there, or greyed, opens nothing).
 inline void command(const char* name) {
-  if (!host::host_state().main->menuWidget()) seams::refresh_menus(app());
+  if (!host::host_state().main->menuWidget()) refresh_menus(app());
   if (const char* wrong = choose_menu_command(name)) std::fprintf(stderr, "%s: %s\n", name, wrong);
   settle();
 }
@@ -138,8 +139,8 @@ inline void give_update_profile() {
   std::ofstream(folder + "/updates.json") << R"({"source":"https://127.0.0.1:9/catalogue.json"})";
   s.instance.folder = folder;
   s.default_profile_folder = folder;
-  seams::load_update_state(s);
-  seams::refresh_menus(s);
+  load_update_state(s);
+  refresh_menus(s);
 }
 
 // A dialog opened by a command (and perhaps buttons after it), closed with Escape.
