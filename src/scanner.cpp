@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,12 +66,12 @@ struct Prefetched {
   SearchGroup alone;
 };
 
-// One file that may be searched ahead of its turn.
+// One file that may be searched ahead of its turn (its path and line set
+// are found through the run it was offered in).
 struct Slot {
   enum : uint8_t { kFree, kTaken, kReady };
-  const std::string* path = nullptr;          // none: never searched ahead
-  const std::set<uint64_t>* lines = nullptr;  // the file's line set under a line filter
-  std::atomic<uint8_t> state{kFree};          // taken by a helper or by the in-order merge
+  std::atomic<uint8_t> state{kFree};  // taken by a helper or by the in-order merge
+  bool ahead = false;                 // a helper may search it
   // A file searched without hits, or skipped, keeps no group.
   bool skipped = false;
   bool out_of_memory = false;
@@ -78,20 +79,32 @@ struct Slot {
 };
 
 // A folder of the walk and what reading it found: its files and sub-folders,
-// sorted by name once it has been read.
+// sorted by name once it has been read. Only folders keep their full path; a
+// file keeps its name, in the folder's one block of names, so that a list of
+// 100,000 files costs a few megabytes.
 struct Folder {
   struct Entry {
-    std::string path;                // a file's full path (empty for a folder)
+    uint32_t name = 0;               // offset of the name in `names`
+    uint32_t size = 0;               // its length
     std::unique_ptr<Folder> folder;  // none: a file
   };
   std::string path;  // canonical: below a canonical root, never through a link
   size_t depth = 0;
+  std::string names;  // the entries' names one after the other
   std::vector<Entry> entries;
   std::unique_ptr<Slot[]> slots;  // one per entry, when the files are searched while the walk goes on
 
-  std::string_view name(const Entry& e) const {
-    const std::string& full = e.folder ? e.folder->path : e.path;
-    return std::string_view(full).substr(path.size() + (path.ends_with('/') ? 0 : 1));
+  std::string_view name(const Entry& e) const { return std::string_view(names).substr(e.name, e.size); }
+  // The full path of entry `i` into `out`.
+  void path_of(size_t i, std::string& out) const {
+    out.assign(path);
+    if (out.empty() || out.back() != '/') out += '/';
+    out.append(name(entries[i]));
+  }
+  std::string path_of(size_t i) const {
+    std::string out;
+    path_of(i, out);
+    return out;
   }
 };
 
@@ -144,7 +157,7 @@ class Walk {
   }
 
   // The files found below a single root folder, in sorted order and within
-  // the limit: f(path, slot or none).
+  // the limit: f(folder, index of the file's entry).
   template <class F>
   void visit_files(F&& f) const {
     size_t left = limit_;
@@ -161,7 +174,7 @@ class Walk {
         if (e.folder) {
           path.push_back({e.folder.get(), 0});
         } else {
-          f(e.path, folder->slots ? &folder->slots[i] : nullptr);
+          f(*folder, i);
           --left;
         }
       }
@@ -173,18 +186,18 @@ class Walk {
     std::vector<std::string> found = std::move(root_files_);
     found.reserve(std::min(count_.load(), limit_ + 8));
     for (auto& root : root_folders_) {
-      std::vector<std::pair<Folder*, size_t>> path{{root.get(), 0}};
+      std::vector<std::pair<const Folder*, size_t>> path{{root.get(), 0}};
       while (!path.empty()) {
         auto& [folder, next] = path.back();
         if (next == folder->entries.size()) {
           path.pop_back();
           continue;
         }
-        Folder::Entry& e = folder->entries[next++];
-        if (e.folder)
-          path.push_back({e.folder.get(), 0});
+        const size_t i = next++;
+        if (folder->entries[i].folder)
+          path.push_back({folder->entries[i].folder.get(), 0});
         else
-          found.push_back(std::move(e.path));
+          found.push_back(folder->path_of(i));
       }
     }
     return found;
@@ -298,8 +311,7 @@ class Walk {
         const std::string_view name(n);
         if (type == DT_REG) {
           if (!with_name_text(name, [&](std::string_view t) { return filters_.accepts_file(t); })) continue;
-          folder.entries.push_back({join_path(folder.path, name), nullptr});
-          ++count_;
+          if (add_entry(folder, name, nullptr)) ++count_;
         } else if (type == DT_DIR) {  // links, FIFOs, sockets and devices are passed over
           if (!subfolders_) continue;
           if (!hidden_ && name.starts_with(".")) continue;
@@ -307,16 +319,29 @@ class Walk {
           auto sub = std::make_unique<Folder>();
           sub->path = join_path(folder.path, name);
           sub->depth = depth;
-          folder.entries.push_back({std::string(), std::move(sub)});
+          add_entry(folder, name, std::move(sub));
         }
       }
     }
     sort_entries(folder);
   }
 
+  // False (the entry left out) when the folder's names would pass 4 GiB.
+  static bool add_entry(Folder& folder, std::string_view name, std::unique_ptr<Folder> sub) {
+    if (folder.names.size() + name.size() > UINT32_MAX) return false;
+    folder.entries.push_back({static_cast<uint32_t>(folder.names.size()), static_cast<uint32_t>(name.size()),
+                              std::move(sub)});
+    folder.names.append(name);
+    return true;
+  }
+
+  // The entries sorted by name, and the room left over from reading given
+  // back when it is more than a little.
   static void sort_entries(Folder& folder) {
     std::sort(folder.entries.begin(), folder.entries.end(),
               [&folder](const Folder::Entry& a, const Folder::Entry& b) { return folder.name(a) < folder.name(b); });
+    if (folder.entries.capacity() > folder.entries.size() + folder.entries.size() / 4) folder.entries.shrink_to_fit();
+    if (folder.names.capacity() > folder.names.size() + folder.names.size() / 4) folder.names.shrink_to_fit();
   }
 
   const FileFilters& filters_;
@@ -351,24 +376,35 @@ std::vector<std::string> walk(const std::vector<std::string>& roots, const FileF
   return found;
 }
 
-// One item of the file list: a file the walk found (its path kept by the
-// walk), or a target of its own. A walked file keeps nothing more, so a list
-// of many files stays small.
+// One item of the file list: a file the walk found (its folder and its
+// entry there), or a target of its own. A walked file keeps nothing more, so
+// a list of many files stays small.
 struct ScanItem {
   struct Own {
     FileTarget target;
     std::optional<std::set<uint64_t>> lines;
   };
-  const std::string* walked = nullptr;
+  const Folder* folder = nullptr;  // a walked file's
+  size_t entry = 0;
   std::unique_ptr<Own> own;  // what an item not walked searches
-  Slot* slot = nullptr;      // where a helper may search it ahead
 
   static ScanItem of(FileTarget target, std::optional<std::set<uint64_t>> lines) {
     ScanItem item;
     item.own = std::make_unique<Own>(Own{std::move(target), std::move(lines)});
     return item;
   }
-  const std::string* path() const { return walked ? walked : own->target.path ? &*own->target.path : nullptr; }
+  bool walked() const { return folder != nullptr; }
+  bool has_path() const { return folder || own->target.path; }
+  // The path into `out`; false for an item without one.
+  bool path(std::string& out) const {
+    if (folder)
+      folder->path_of(entry, out);
+    else if (own->target.path)
+      out.assign(*own->target.path);
+    else
+      return false;
+    return true;
+  }
   const std::set<uint64_t>* lines() const { return own && own->lines ? &*own->lines : nullptr; }
 };
 
@@ -386,7 +422,6 @@ FileTarget disk_target(std::string path) {
   return t;
 }
 
-FileTarget target_of(const ScanItem& item) { return item.walked ? disk_target(*item.walked) : item.own->target; }
 
 }  // namespace
 
@@ -480,15 +515,22 @@ std::vector<std::string> scan_folder_files(const std::vector<std::string>& roots
   return walk(roots, filters, subfolders, hidden, limit, nullptr);
 }
 
-ScanBuffer::~ScanBuffer() { std::free(data_); }
+// The buffer's pages are mapped from the system rather than taken from the
+// heap: given back, they leave at once, where the heap of each search thread
+// would keep the largest file's room touched until the end.
+ScanBuffer::~ScanBuffer() {
+  if (data_) munmap(data_, capacity_);
+}
 
 void ScanBuffer::reserve(size_t size) {
   if (size > capacity_) {
     // Grown at least twice over, so a run of ever larger files costs few
     // moves.
-    const size_t wanted = std::max({size, 2 * capacity_, kScanReadBlock});
-    void* grown = std::realloc(data_, wanted);
-    if (!grown) throw std::bad_alloc();
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t wanted = (std::max({size, 2 * capacity_, kScanReadBlock}) + page - 1) / page * page;
+    void* grown = data_ ? mremap(data_, capacity_, wanted, MREMAP_MAYMOVE)
+                        : mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<char*>(grown);
     capacity_ = wanted;
   }
@@ -503,7 +545,7 @@ void ScanBuffer::reserve(size_t size) {
 
 void ScanBuffer::trim() {
   if (capacity_ <= kScanKeptBuffer) return;
-  std::free(data_);
+  munmap(data_, capacity_);
   data_ = nullptr;
   capacity_ = 0;
   touched_ = 0;
@@ -657,16 +699,11 @@ class SearchAhead {
     for (auto& t : workers_) t.join();
   }
 
-  // Hands the helpers `count` slots (from any thread); slots without a path
-  // are passed over.
-  void offer(Slot* slots, size_t count) {
-    if (!count) return;
-    {
-      std::lock_guard guard(lock_);
-      runs_.push_back({slots, count});
-    }
-    more_.notify_one();
-  }
+  // Hands the helpers the slots of a folder the walk has read, or `count`
+  // slots of listed items (from any thread); slots not marked `ahead` are
+  // passed over.
+  void offer(const Folder& folder) { offer(Run{folder.slots.get(), 0, folder.entries.size(), &folder, nullptr}); }
+  void offer(Slot* slots, const ScanItem* items, size_t count) { offer(Run{slots, 0, count, nullptr, items}); }
 
   // The merge's turn at `slot`: Mine when no helper took it (the merge now
   // searches it itself), Ready when a helper's result is there (waiting for
@@ -703,31 +740,43 @@ class SearchAhead {
   // Slots a helper takes from a run at a time.
   static constexpr size_t kChunk = 16;
 
+  // Slots [next, end) of a folder's entries or of listed items.
   struct Run {
     Slot* slots;
-    size_t count;
+    size_t next;
+    size_t end;
+    const Folder* folder;
+    const ScanItem* items;
   };
+
+  void offer(Run run) {
+    if (run.next == run.end) return;
+    {
+      std::lock_guard guard(lock_);
+      runs_.push_back(run);
+    }
+    more_.notify_one();
+  }
 
   void run() {
     pthread_setname_np(pthread_self(), kFindInFilesThreadName);
     ScanBuffer buffer;
+    std::string path;
     for (;;) {
-      Slot* chunk = nullptr;
-      size_t n = 0;
+      Run chunk{};
       {
         std::unique_lock guard(lock_);
         more_.wait(guard, [&] { return abandon_.load() || !runs_.empty(); });
         if (abandon_.load()) return;
         Run& r = runs_.front();
-        chunk = r.slots;
-        n = std::min(r.count, kChunk);
-        r.slots += n;
-        r.count -= n;
-        if (!r.count) runs_.pop_front();
+        chunk = r;
+        chunk.end = std::min(r.end, r.next + kChunk);
+        r.next = chunk.end;
+        if (r.next == r.end) runs_.pop_front();
       }
-      for (size_t k = 0; k < n; ++k) {
-        Slot& slot = chunk[k];
-        if (!slot.path) continue;
+      for (size_t k = chunk.next; k < chunk.end; ++k) {
+        Slot& slot = chunk.slots[k];
+        if (!slot.ahead) continue;
         if (pending_.load() > kPendingBudget) {
           std::unique_lock guard(lock_);
           waiting_room_.fetch_add(1);
@@ -737,7 +786,14 @@ class SearchAhead {
         if (abandon_.load() || cancel_.load()) return;
         uint8_t state = Slot::kFree;
         if (!slot.state.compare_exchange_strong(state, Slot::kTaken)) continue;  // the merge has it
-        search(slot, buffer);
+        const std::set<uint64_t>* lines = nullptr;
+        if (chunk.folder) {
+          chunk.folder->path_of(k, path);
+        } else {
+          chunk.items[k].path(path);
+          lines = chunk.items[k].lines();
+        }
+        search(slot, path, lines, buffer);
         slot.state.store(Slot::kReady);
         if (waiting_for_.load() == &slot) {
           std::lock_guard guard(lock_);
@@ -747,14 +803,14 @@ class SearchAhead {
     }
   }
 
-  void search(Slot& slot, ScanBuffer& buffer) {
+  void search(Slot& slot, const std::string& path, const std::set<uint64_t>* lines, ScanBuffer& buffer) {
     static const std::set<uint64_t> no_lines;
     Prefetched out;
     out.alone = proto_;
     const std::set<uint64_t>* filter = nullptr;
-    if (proto_.line_filter) filter = slot.lines ? slot.lines : &no_lines;
+    if (proto_.line_filter) filter = lines ? lines : &no_lines;
     try {
-      auto r = search_item(search_, out.alone, disk_target(*slot.path), std::nullopt, filter, buffer);
+      auto r = search_item(search_, out.alone, disk_target(path), std::nullopt, filter, buffer);
       if (!r)
         out.error = r.error();
       else
@@ -860,17 +916,16 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     if (ahead)
       offer = [&ahead](Folder& f) {
         f.slots = std::make_unique<Slot[]>(f.entries.size());
-        for (size_t i = 0; i < f.entries.size(); ++i)
-          if (!f.entries[i].folder) f.slots[i].path = &f.entries[i].path;
-        ahead->offer(f.slots.get(), f.entries.size());
+        for (size_t i = 0; i < f.entries.size(); ++i) f.slots[i].ahead = !f.entries[i].folder;
+        ahead->offer(f);
       };
     walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer));
     if (walk->run({folder->path})) {
       items.reserve(walk->found());
-      walk->visit_files([&](const std::string& path, Slot* slot) {
+      walk->visit_files([&](const Folder& f, size_t entry) {
         ScanItem item;
-        item.walked = &path;
-        item.slot = slot;
+        item.folder = &f;
+        item.entry = entry;
         items.push_back(std::move(item));
       });
     }
@@ -902,24 +957,32 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     else if (d.document)
       open_by_id.emplace(*d.document, i);
   }
-  std::vector<std::optional<size_t>> open_of(total);
+  // The open document of each item that has one (few items have).
+  std::map<size_t, size_t> open_of;
   std::vector<bool> in_turn(total, false);  // items the merge searches itself
+  std::string path;
   for (size_t i = 0; i < total; ++i) {
     const ScanItem& item = items[i];
-    if (const std::string* path = item.path()) {
-      if (!open_by_path.empty())
-        if (auto it = open_by_path.find(*path); it != open_by_path.end()) {
-          open_of[i] = it->second;
+    if (item.has_path()) {
+      if (!open_by_path.empty() && item.path(path))
+        if (auto it = open_by_path.find(path); it != open_by_path.end()) {
+          open_of.emplace(i, it->second);
           open_by_path.erase(it);
         }
     } else if (item.own->target.document) {
       if (auto it = open_by_id.find(*item.own->target.document); it != open_by_id.end()) {
-        open_of[i] = it->second;
+        open_of.emplace(i, it->second);
         open_by_id.erase(it);
       }
     }
-    in_turn[i] = open_of[i].has_value() || !item.path();
+    in_turn[i] = open_of.contains(i) || !item.has_path();
   }
+  // Where item `i` may have been searched ahead.
+  const auto slot_of = [&](size_t i) -> Slot* {
+    if (!ahead) return nullptr;
+    if (const Folder* f = items[i].folder) return f->slots ? &f->slots[items[i].entry] : nullptr;
+    return listed_slots ? &listed_slots[i] : nullptr;
+  };
 
   // A list made without the walk goes to the helpers whole, in order.
   if (!walk && total) {
@@ -929,13 +992,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     }
     if (ahead) {
       listed_slots = std::make_unique<Slot[]>(total);
-      for (size_t i = 0; i < total; ++i) {
-        Slot& slot = listed_slots[i];
-        if (!in_turn[i]) slot.path = items[i].path();
-        slot.lines = items[i].lines();
-        items[i].slot = &slot;
-      }
-      ahead->offer(listed_slots.get(), total);
+      for (size_t i = 0; i < total; ++i) listed_slots[i].ahead = !in_turn[i];
+      ahead->offer(listed_slots.get(), items.data(), total);
     }
   }
 
@@ -947,41 +1005,42 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     ScanItem& item = items[i];
     {
       std::lock_guard guard(progress.lock);
-      if (item.walked)
-        show_walked(progress.current, *item.walked);
-      else
+      if (item.walked()) {
+        item.path(path);
+        show_walked(progress.current, path);
+      } else
         progress.current = item.own->target.display;
       progress.files_done = finished;
       progress.files_total = total;
       progress.hits = group.hits;
     }
+    Slot* const slot = slot_of(i);
     std::optional<SearchAhead::Turn> turn;
-    if (ahead && item.slot) turn = ahead->take(*item.slot);
+    if (slot) turn = ahead->take(*slot);
     if (cancel.load()) return cancelled_outcome();
     std::optional<std::string> text;
     std::optional<FileTarget> target;
-    if (const auto open = open_of[i]) {
+    if (const auto open = open_of.find(i); open != open_of.end()) {
       auto reply = std::make_shared<TextReply>();
-      if (!channel.send(TextRequest{job.open_documents[*open], reply})) return cancelled_outcome();
+      if (!channel.send(TextRequest{job.open_documents[open->second], reply})) return cancelled_outcome();
       auto answer = reply->wait(cancel);
       if (!answer || cancel.load()) return cancelled_outcome();
       if (*answer) {
         text = std::move(**answer);
-        target = job.open_documents[*open];
+        target = job.open_documents[open->second];
       }
     }
     ++finished;
     if (turn == SearchAhead::Turn::Ready && !in_turn[i]) {
-      Slot& slot = *item.slot;
-      if (slot.out_of_memory) return failed(spanish_only(std::bad_alloc().what()));
-      if (!slot.full) {
-        if (slot.skipped)
+      if (slot->out_of_memory) return failed(spanish_only(std::bad_alloc().what()));
+      if (!slot->full) {
+        if (slot->skipped)
           ++group.skipped;
         else
           ++group.files_searched;  // no hit
         continue;
       }
-      std::unique_ptr<Prefetched> ahead_result = std::move(slot.full);
+      std::unique_ptr<Prefetched> ahead_result = std::move(slot->full);
       if (ahead_result->error) return failed(ahead_result->error->text);
       SearchGroup& alone = ahead_result->alone;
       if (!alone.limit_reached && group.hits + alone.hits <= kGroupHitLimit - 1 &&
@@ -996,7 +1055,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     }
     const std::set<uint64_t>* filter = nullptr;
     if (group.line_filter) filter = item.lines() ? item.lines() : &no_lines;
-    auto searched = search_item(search, group, target ? std::move(*target) : target_of(item),
+    if (!target) target = item.walked() ? disk_target(path) : item.own->target;
+    auto searched = search_item(search, group, std::move(*target),
                                 text ? std::optional<std::string_view>(*text) : std::nullopt, filter, buffer);
     if (!searched) return failed(searched.text());
     if (!*searched) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "src/file_io.h"
+
 namespace pellucor {
 namespace {
 
@@ -91,6 +93,53 @@ TEST_F(ScannerTest, WalkOrderDepthAndHiddenFolders) {
   auto f = parse_file_filters("*");
   ASSERT_TRUE(f);
   EXPECT_TRUE(walk_folder_filtered({root_}, *f, true, false, kScanListLimit, &cancel).empty());
+}
+
+TEST_F(ScannerTest, WalkListsEveryFileOnceInComponentOrderWhateverItsName) {
+  // Names with bytes that are not UTF-8, a line break, bytes below '/' and
+  // shared prefixes; folders 40 deep; links to files and folders, and a loop.
+  const std::vector<std::string> names = {"a",      "a-b",    "a.b",     "a\x01", "b\xFF\xFEz", "caf\xE9",
+                                          "line\nbreak", "sp ace", "\xC3\xA9t\xC3\xA9", "Z",      "~"};
+  for (const auto& folder : names)
+    for (const auto& file : names) put(folder + "/" + file, "needle\n");
+  std::string deep;
+  for (int i = 0; i < 40; ++i) deep += "d" + std::to_string(i % 7) + "/";
+  put(deep + "bottom", "needle\n");
+  put(deep + "a\xFF", "needle\n");
+  fs::create_symlink(at("a/a"), at("a/link-to-file"));
+  fs::create_directory_symlink(at("a-b"), at("link-to-folder"));
+  fs::create_directory_symlink(root_, at(deep + "loop"));
+
+  // What a plain listing that never follows a link finds, sorted by the
+  // components of each path.
+  std::vector<std::vector<std::string>> listed;
+  for (auto it = fs::recursive_directory_iterator(root_); it != fs::recursive_directory_iterator(); ++it)
+    if (it->is_regular_file() && !it->is_symlink()) {
+      std::vector<std::string> parts;
+      for (const auto& part : fs::relative(it->path(), root_)) parts.push_back(part.string());
+      listed.push_back(parts);
+    }
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> expected;
+  for (const auto& parts : listed) {
+    std::string joined;
+    for (const auto& part : parts) joined += (joined.empty() ? "" : "/") + part;
+    expected.push_back(joined);
+  }
+  ASSERT_EQ(expected.size(), names.size() * names.size() + 2);
+  EXPECT_EQ(walk("*", true, false), expected);
+
+  // The scan searches the same files in the same order, each under its own
+  // path and shown as the display form of that path.
+  ScanOutcome o = run(job("needle"));
+  ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished) << o.error.es;
+  std::vector<std::string> found;
+  for (const auto& f : o.group.files) {
+    found.push_back(*f.path);
+    EXPECT_EQ(f.display, display_path(*f.path));
+  }
+  EXPECT_EQ(rel(found), expected);
+  EXPECT_EQ(o.group.files_searched, expected.size());
 }
 
 TEST_F(ScannerTest, FolderExclusionsByDepth) {
