@@ -179,7 +179,28 @@ void render_search_results(SearchResults& results) {
   results.folded_lines.clear();
   results.lines.clear();
   results.current.reset();
+  // Room for the whole text at once: a line per file and per hit, each a
+  // little longer than its own text.
+  size_t lines = 1, bytes = 0, ranges = 0;
+  for (const SearchGroup& g : results.groups) {
+    lines += 1 + g.files.size();
+    bytes += 256 + g.query.size();
+    for (const ResultFile& f : g.files) {
+      lines += f.hits.size();
+      bytes += f.display.size() + 32;
+      for (const ResultHit& h : f.hits) {
+        bytes += h.text.size() + 32;
+        ranges += h.ranges.size();
+      }
+    }
+  }
+  results.text.reserve(bytes);
+  results.styles.reserve(bytes);
+  results.lines.reserve(lines);
+  results.fold_levels.reserve(lines + 1);
+  results.spans.reserve(ranges);
   Renderer out{results};
+  std::string display, number, lead;
   for (size_t gi = 0; gi < results.groups.size(); ++gi) {
     const SearchGroup& g = results.groups[gi];
     if (gi > 0) results.folded_lines.push_back(results.lines.size());
@@ -191,18 +212,22 @@ void render_search_results(SearchResults& results) {
       const ResultFile& f = g.files[fi];
       results.lines.push_back(ResultLine{gi, fi, std::nullopt, results.text.size()});
       results.fold_levels.push_back(kFoldFile);
-      std::string display = f.display;
-      std::replace_if(display.begin(), display.end(), [](char ch) { return ch == '\0' || ch == '\n' || ch == '\r'; },
-                      ' ');
-      out.put("  " + display + " " + hits_count_text(hit_ranges(f), g.spanish) + "\r\n", kStyleFile);
+      display.assign("  ");
+      display.append(f.display);
+      std::replace_if(display.begin() + 2, display.end(),
+                      [](char ch) { return ch == '\0' || ch == '\n' || ch == '\r'; }, ' ');
+      display += ' ';
+      display += hits_count_text(hit_ranges(f), g.spanish);
+      display += "\r\n";
+      out.put(display, kStyleFile);
       for (size_t hi = 0; hi < f.hits.size(); ++hi) {
         const ResultHit& h = f.hits[hi];
         const size_t line_index = results.lines.size();
         const size_t line_begin = results.text.size();
         results.lines.push_back(ResultLine{gi, fi, hi, line_begin});
         results.fold_levels.push_back(kFoldHit);
-        const std::string number = std::to_string(h.line);
-        std::string lead = g.spanish ? "\tLínea " : "\tLine ";
+        number.assign(std::to_string(h.line));
+        lead.assign(g.spanish ? "\tLínea " : "\tLine ");
         if (f.width > number.size()) lead.append(f.width - number.size(), ' ');
         out.put(lead, kStylePlain);
         out.put(number, kStyleLineNumber);
