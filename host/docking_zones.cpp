@@ -1,13 +1,21 @@
 // The docking zones' side of the window layer: what the logic hands to the
 // left, bottom and right zones, and the focus and selection of their lists.
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QSocketNotifier>
 #include <QTreeWidget>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
 
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "host/zone_list.h"
+#include "src/desktop/state_cell.h"
 
 namespace pellucor::host {
 namespace {
@@ -19,7 +27,25 @@ QStringList split_rows(const char* items) {
   return text.isEmpty() ? QStringList() : text.split('\n');
 }
 
+// The wake-up of the window thread by a worker: a counter the worker adds to
+// and the window thread empties, made with the main window and kept for the
+// life of the application.
+std::atomic<int> progress_wake{-1};
+
 }  // namespace
+
+void make_progress_wake() {
+  if (progress_wake.load() >= 0 || !QCoreApplication::instance()) return;
+  const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (fd < 0) return;  // the 55 ms ticks alone then
+  auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [fd] {
+    uint64_t raised = 0;
+    if (read(fd, &raised, sizeof raised) != sizeof raised) return;
+    if (host_state().find_progress) event(31, 0, 0, nullptr);
+  });
+  progress_wake.store(fd);
+}
 
 void set_zone_content(uint32_t area, const char* title, const char* items, int32_t selected) {
   if (area > 2) return;
@@ -95,6 +121,16 @@ void begin_inline_rename(int32_t row, const char* text) {
   if (FrameWidget* f = frame()) begin_row_edit(f->zone_list(0), row, QString::fromUtf8(text ? text : ""));
 }
 
-void watch_find_progress(bool running) { host_state().find_progress = running; }
+void watch_find_progress(bool running) {
+  host_state().find_progress = running;
+}
+
+void raise_find_progress_now() {
+  const int fd = progress_wake.load();
+  if (fd < 0) return;
+  const uint64_t one = 1;
+  // A full counter needs no more: the window thread has a wake-up waiting.
+  if (write(fd, &one, sizeof one) != sizeof one) return;
+}
 
 }  // namespace pellucor::host

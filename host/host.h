@@ -547,6 +547,10 @@ void show_tab_preview(int32_t pane, int32_t tab, int32_t height);
 
 // While `running`, the 55 ms timer raises kind 31 on every tick.
 void watch_find_progress(bool running);
+// From any thread: kind 31 is raised on the window thread as soon as it is
+// free, while the progress is watched (a worker's message then waits for no
+// tick). Calls made before it runs are raised once.
+void raise_find_progress_now();
 
 }  // namespace pellucor::host
 

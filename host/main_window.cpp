@@ -142,6 +142,7 @@ bool create_main_window() {
   if (hs.main) return true;
   hs.main = new MainWindow();
   install_window_events(hs.main);
+  make_progress_wake();
   QRect work = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                 : QRect(0, 0, 1166, 756);
   int width = std::min(1166, work.width());

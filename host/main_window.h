@@ -119,6 +119,10 @@ struct HostState {
 
 HostState& host_state();
 
+// Makes the wake-up that raise_find_progress_now writes to (once, on the
+// window thread, with the application object made).
+void make_progress_wake();
+
 // Watches the pipe of the termination signals (src/termination.h) from the
 // loops of the window layer; installed once the application object exists.
 void watch_termination_signals();

@@ -474,9 +474,12 @@ std::optional<std::optional<std::string>> TextReply::wait(const std::atomic<bool
 }
 
 bool ScanChannel::send(WorkerMessage message) {
-  std::lock_guard guard(lock_);
-  if (!receiver_open_) return false;
-  queue_.push_back(std::move(message));
+  {
+    std::lock_guard guard(lock_);
+    if (!receiver_open_) return false;
+    queue_.push_back(std::move(message));
+  }
+  if (on_send_) on_send_();
   return true;
 }
 
@@ -1073,10 +1076,11 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}};
 }
 
-Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJob job) {
+Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJob job,
+                                                                    std::function<void()> on_message) {
   std::unique_ptr<FindInFilesWorker> worker(new FindInFilesWorker);
   worker->progress_ = std::make_shared<ScanProgress>();
-  worker->channel_ = std::make_shared<ScanChannel>();
+  worker->channel_ = std::make_shared<ScanChannel>(std::move(on_message));
   worker->files_scope_ = std::holds_alternative<FilesScope>(job.scope);
   try {
     worker->thread_ = std::thread([job = std::move(job), progress = worker->progress_,

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -111,9 +112,11 @@ struct ScanOutcome {
 
 using WorkerMessage = std::variant<TextRequest, ScanOutcome>;
 
-// Many senders, one receiver; the receiver never waits.
+// Many senders, one receiver; the receiver never waits, and may be woken by
+// `on_send`, which each message sent calls on the sender's thread.
 class ScanChannel {
  public:
+  explicit ScanChannel(std::function<void()> on_send = {}) : on_send_(std::move(on_send)) {}
   // False when the receiver is gone.
   bool send(WorkerMessage message);
   std::optional<WorkerMessage> try_receive();
@@ -124,6 +127,7 @@ class ScanChannel {
 
  private:
   std::mutex lock_;
+  const std::function<void()> on_send_;
   std::deque<WorkerMessage> queue_;
   bool sender_open_ = true;
   bool receiver_open_ = true;
@@ -186,7 +190,9 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
 // and joins the thread.
 class FindInFilesWorker {
  public:
-  static Result<std::unique_ptr<FindInFilesWorker>> start(FindInFilesJob job);
+  // `on_message` is called on the worker's thread after each message it
+  // sends (a text request, the outcome).
+  static Result<std::unique_ptr<FindInFilesWorker>> start(FindInFilesJob job, std::function<void()> on_message = {});
   ~FindInFilesWorker();
   FindInFilesWorker(const FindInFilesWorker&) = delete;
   FindInFilesWorker& operator=(const FindInFilesWorker&) = delete;

@@ -44,6 +44,13 @@ int32_t zone_list_selection() { return fake_zones().list_selection; }
 
 void watch_find_progress(bool running) { fake_zones().find_progress = running; }
 
+std::atomic<int>& fake_progress_raised() {
+  static std::atomic<int> raised{0};
+  return raised;
+}
+
+void raise_find_progress_now() { fake_progress_raised().fetch_add(1); }
+
 bool create_list_panel(int32_t kind, const char* title, int32_t, int32_t, int32_t, int32_t, const char* const* names,
                        const int32_t* widths, uint32_t columns, const char* const* cells, const uint8_t* selected,
                        uint32_t rows) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -72,5 +73,7 @@ struct FakeZones {
 };
 
 FakeZones& fake_zones();
+// The calls of raise_find_progress_now so far, from any thread.
+std::atomic<int>& fake_progress_raised();
 
 }  // namespace pellucor::host

@@ -179,19 +179,35 @@ TEST_F(FindInFiles, FindAllFillsTheResultsViewAsTheProbePrintsItAndEnterOpensThe
   EXPECT_EQ(fs::path(active_document(state()).path), fs::canonical(folder / "sub" / "b.c"));
 }
 
+TEST_F(FindInFiles, TheWorkerWakesTheWindowForAnOpenDocumentAndForItsResults) {
+  // No progress tick runs here: the worker's request for the open file's
+  // text and its outcome must each wake the window thread themselves.
+  testing::write_bytes(folder / "a.txt", "alpha on disk\n");
+  testing::write_bytes(folder / "b.txt", "alpha\n");
+  ASSERT_TRUE(open_paths(state(), (folder / "a.txt").string()));
+  host::send_view_message(state().active_pane, 2181 /* SCI_SETTEXT */, 0,
+                          reinterpret_cast<intptr_t>("alpha in the tab\n"));
+  open_find_in_files("alpha", "*.txt");
+  click(1, 17);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !find_in_files_running(state()); }, 5000));
+  ASSERT_EQ(state().find.results.groups.size(), 1u);
+  const std::string shown = view_text(4);
+  EXPECT_NE(shown.find("alpha in the tab"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("alpha on disk"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("2 hits in 2 files of 2 searched"), std::string::npos) << shown;
+}
+
 TEST_F(FindInFiles, CancelStopsASearchThatWaitsForAnOpenDocument) {
   testing::write_bytes(folder / "a.txt", "alpha\n");
   testing::write_bytes(folder / "b.txt", "alpha\n");
   // An open file is searched in its tab's text, which the worker asks for
-  // and waits on until a progress event answers it.
+  // and waits on until the window thread answers it; the window thread is
+  // busy meanwhile, so the request waits.
   ASSERT_TRUE(open_paths(state(), (folder / "a.txt").string()));
   open_find_in_files("alpha", "*.txt");
   click(1, 17);
   ASSERT_TRUE(host::is_dialog_open(18));
-  for (int i = 0; i < 20; ++i) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   click(18, 3);  // Cancel
   EXPECT_FALSE(host::is_dialog_open(18));
   EXPECT_FALSE(find_in_files_running(state()));

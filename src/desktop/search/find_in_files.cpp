@@ -124,7 +124,9 @@ Status start_find_in_files(AppState& state, SearchGroup group, SearchScope scope
   job.scope = std::move(scope);
   job.detect_encoding = state.settings.detect_encoding;
   job.open_ansi_as_utf8 = state.settings.new_encoding.kind == EncodingKind::Utf8 && state.settings.open_ansi_as_utf8;
-  auto worker = FindInFilesWorker::start(std::move(job));
+  // Each message of the worker wakes the window thread: the results are
+  // taken as soon as they are there, not at the next progress tick.
+  auto worker = FindInFilesWorker::start(std::move(job), [] { host::raise_find_progress_now(); });
   if (!worker) return worker.error();
   cancel_find_in_files_quietly(state);
   auto slot = std::make_shared<FindInFilesSlot>();
