@@ -10,7 +10,6 @@
 // 96,000 files, under the 100,000-file limit of a search). Run twice for a
 // warm cache; the reported time is wall time.
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 
 #include "bench/support/peer_ratio.h"
 #include "bench/support/programs.h"
+#include "bench/support/search_tree.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/search/find.h"
 #include "src/desktop/search/find_in_files.h"
@@ -41,19 +41,7 @@ constexpr const char* kCommonToken = "uint64_t";
 
 using bench::run_program;
 
-const std::string& tree() {
-  static const std::string path = [] {
-    if (const char* env = std::getenv("PELLUCOR_BENCH_TREE")) return std::string(env);
-    const std::string made = "/tmp/pellucor-bench-tree";
-    struct stat st {};
-    if (stat(made.c_str(), &st) != 0) {
-      mkdir(made.c_str(), 0700);
-      for (int i = 1; i <= 4; ++i) run_program({"cp", "-r", "/usr/include", made + "/copy" + std::to_string(i)});
-    }
-    return made;
-  }();
-  return path;
-}
+const std::string& tree() { return bench::search_tree(); }
 
 // One scan of the tree; false (with the error given to the state) when it
 // did not finish.
