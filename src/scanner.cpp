@@ -519,20 +519,37 @@ std::vector<std::string> scan_folder_files(const std::vector<std::string>& roots
 }
 
 // The buffer's pages are mapped from the system rather than taken from the
-// heap: given back, they leave at once, where the heap of each search thread
-// would keep the largest file's room touched until the end.
+// heap, in one mapping that starts at the kept size and only grows for a
+// larger file, and shrinks back in place after it: pages given back cost
+// every thread of the process a flush of its address cache, which on a
+// loaded machine waits for each of them, so it happens only for the few
+// files above the kept size (the heap of each search thread would instead
+// keep the largest file's room until the end).
 ScanBuffer::~ScanBuffer() {
   if (data_) munmap(data_, capacity_);
 }
 
+namespace {
+
+size_t whole_pages(size_t bytes) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
 void ScanBuffer::reserve(size_t size) {
-  if (size > capacity_) {
+  if (!data_) {
+    const size_t wanted = whole_pages(std::max(size, kScanKeptBuffer));
+    void* made = mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (made == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(made);
+    capacity_ = wanted;
+  } else if (size > capacity_) {
     // Grown at least twice over, so a run of ever larger files costs few
     // moves.
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t wanted = (std::max({size, 2 * capacity_, kScanReadBlock}) + page - 1) / page * page;
-    void* grown = data_ ? mremap(data_, capacity_, wanted, MREMAP_MAYMOVE)
-                        : mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t wanted = whole_pages(std::max(size, 2 * capacity_));
+    void* grown = mremap(data_, capacity_, wanted, MREMAP_MAYMOVE);
     if (grown == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<char*>(grown);
     capacity_ = wanted;
@@ -548,10 +565,16 @@ void ScanBuffer::reserve(size_t size) {
 
 void ScanBuffer::trim() {
   if (capacity_ <= kScanKeptBuffer) return;
-  munmap(data_, capacity_);
-  data_ = nullptr;
-  capacity_ = 0;
-  touched_ = 0;
+  const size_t kept = whole_pages(kScanKeptBuffer);
+  if (mremap(data_, capacity_, kept, 0) == MAP_FAILED) {
+    munmap(data_, capacity_);
+    data_ = nullptr;
+    capacity_ = 0;
+    touched_ = 0;
+    return;
+  }
+  capacity_ = kept;
+  touched_ = std::min(touched_, kept);
 }
 
 std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,

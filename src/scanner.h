@@ -38,7 +38,7 @@ constexpr size_t kScanFileLimit = 100000;  // files searched
 constexpr uint64_t kScanFileSizeLimit = 0x10000000;  // 256 MiB per file
 constexpr size_t kScanReadBlock = 65536;
 // The most a search thread's read buffers keep between files.
-constexpr size_t kScanKeptBuffer = size_t{256} << 10;
+constexpr size_t kScanKeptBuffer = size_t{512} << 10;
 
 struct ScanProgress {
   std::mutex lock;
@@ -148,7 +148,8 @@ bool path_less(std::string_view a, std::string_view b);
 
 // Buffers that reading reuses from one file to the next: up to
 // kScanKeptBuffer stays from one file to the next, and what was grown for a
-// larger file is given back before the next one is read.
+// larger file is given back before the next one is read. Its pages come
+// straight from the system.
 class ScanBuffer {
  public:
   ScanBuffer() = default;
