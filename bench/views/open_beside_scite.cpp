@@ -1,14 +1,16 @@
 // The time from starting the program to its window showing the text of a
 // file, beside SciTE (a small Scintilla editor) opening the same file in the
-// same run, for 20 MB and 200 MB; and the same for restoring a session that
+// same run, for 2 MB (ruled by the fixed cost of a start), 20 MB and 200 MB;
+// 2,000 small files named on one command line (ours alone); and restoring a session that
 // keeps a 200 MB unsaved text. Each program runs as its own process on a
 // private X server (Xvfb); "painted" is the first screen grab whose text
 // area holds the dark pixels of lines of text. The peak memory is the
 // process's high-water mark (VmHWM) once it has painted and settled.
 //
-// Prints our time, SciTE's and their ratio per size, then each peak over the
-// file (or text) size. Without SciTE installed (`scite`), its runs are
-// skipped with a line saying so.
+// The two programs run in pairs, each in turn first; printed per case are
+// the median of our times, of SciTE's and of the pair ratios (ours / SciTE),
+// then each peak over the size. PELLUCOR_BENCH_PAIRS sets the number of
+// pairs (5). Without SciTE installed (`scite`), only our runs are timed.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,7 +33,6 @@
 #include <vector>
 
 #include "bench/support/big_files.h"
-#include "bench/support/peer_ratio.h"
 #include "bench/support/programs.h"
 #include "src/session_records.h"
 
@@ -47,7 +48,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1280, kHeight = 900;
-constexpr int kRuns = 5;  // measured runs of each program; the median is compared
+constexpr int kRuns = 5;  // measured pairs of runs
 const char* const kLine = "The quick brown fox jumps over the lazy dog; 0123456789 äöü ñ € and more words\n";
 const char* const kSciTE = "/usr/bin/scite";
 
@@ -110,6 +111,29 @@ long dark_pixels() {
   return dark;
 }
 
+// Whether a window on the screen has a title that holds `part`.
+bool a_title_holds(const std::string& part) {
+  Display* x = server().x;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return false;
+  const Atom net_name = XInternAtom(x, "_NET_WM_NAME", False), utf8 = XInternAtom(x, "UTF8_STRING", False);
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* name = nullptr;
+    if (XGetWindowProperty(x, children[i], net_name, 0, 4096, False, utf8, &type, &format, &items, &after, &name) ==
+            Success && name) {
+      found = std::string_view(reinterpret_cast<char*>(name), items).find(part) != std::string_view::npos;
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 int64_t peak_of(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -124,9 +148,11 @@ struct Run {
   bool painted = false;
 };
 
-// Starts the program, waits for the text to show, lets it settle, notes its
-// peak and ends it.
-Run run_to_first_paint(std::vector<std::string> argv, std::vector<std::string> extra_env) {
+// Starts the program, waits for the text to show (and, when `title` is not
+// empty, for a window title that holds it), lets it settle, notes its peak
+// and ends it.
+Run run_to_first_paint(std::vector<std::string> argv, std::vector<std::string> extra_env,
+                       const std::string& title = {}) {
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e) {
     std::string_view v(*e);
@@ -143,7 +169,7 @@ Run run_to_first_paint(std::vector<std::string> argv, std::vector<std::string> e
   const pid_t pid = pellucor::bench::start_quietly(std::move(argv), envp.data());
   if (pid < 0) return run;
   while (Clock::now() - start < std::chrono::seconds(120)) {
-    if (dark_pixels() > 3000) {
+    if (dark_pixels() > 3000 && (title.empty() || a_title_holds(title))) {
       run.painted = true;
       break;
     }
@@ -221,52 +247,102 @@ struct Profile {
 };
 
 std::map<std::string, std::pair<double, double>> peaks;  // name: worst peak, size
-std::map<std::string, double> medians;                   // name: median seconds
 
-void measure(benchmark::State& state, const std::string& name, uint64_t size,
-             const std::function<Run()>& one) {
-  // A first run, not counted, brings the program, its libraries and the file
-  // into the page cache.
-  one();
-  int64_t worst = 0;
-  std::vector<double> times;
+void note_peak(const std::string& name, int64_t peak, uint64_t size) {
+  auto& p = peaks[name];
+  p.first = std::max(p.first, static_cast<double>(peak));
+  p.second = static_cast<double>(size);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// With many files the window shows early and counts the files it opens:
+// the run ends when the title names the last file, the one shown at the end.
+Run ours_run(const std::vector<std::string>& files) {
+  Profile profile;
+  std::vector<std::string> argv = {PELLUCOR_EXECUTABLE, "--profile", profile.folder.string()};
+  argv.insert(argv.end(), files.begin(), files.end());
+  return run_to_first_paint(std::move(argv), {"XDG_RUNTIME_DIR=" + profile.run.string(), "QT_QPA_PLATFORM=xcb"},
+                            files.size() > 1 ? fs::path(files.back()).filename().string() : std::string());
+}
+
+Run scite_run(const std::vector<std::string>& files) {
+  Profile profile;
+
+  std::vector<std::string> argv = {kSciTE, "-position.left=0", "-position.top=0", "-position.width=1166",
+                                   "-position.height=756", "-code.page=65001", "-save.session=0",
+                                   "-check.if.already.open=0"};
+  argv.insert(argv.end(), files.begin(), files.end());
+  return run_to_first_paint(std::move(argv),
+                            {"HOME=" + profile.folder.string(), "SciTE_HOME=" + profile.folder.string()});
+}
+
+struct Paired {
+  double ours = 0, theirs = 0, ratio = 0;  // medians
+};
+std::map<std::string, Paired> paired;  // case name: medians
+
+// Runs ours and SciTE one after the other, each in turn first, kRuns pairs
+// after one warming run of each (the programs, their libraries and the files
+// in the page cache); the case's time is the median of ours, and the median
+// of the pair ratios is kept for the summary.
+void measure_pairs(benchmark::State& state, const std::string& name, uint64_t size,
+                   const std::vector<std::string>& files, bool with_peer = true) {
+  const bool peer = with_peer && fs::exists(kSciTE);
+  ours_run(files);
+  if (peer) scite_run(files);
+  std::vector<double> mine, theirs, ratios;
+  int pair = 0;
   for (auto _ : state) {
-    Run run = one();
-    if (!run.painted) {
+    Run a, b;
+    if (pair++ % 2 == 0 || !peer) {
+      a = ours_run(files);
+      if (peer) b = scite_run(files);
+    } else {
+      b = scite_run(files);
+      a = ours_run(files);
+    }
+    if (!a.painted || (peer && !b.painted)) {
       state.SkipWithError("the text never showed");
       return;
     }
-    state.SetIterationTime(run.seconds);
-    times.push_back(run.seconds);
-    worst = std::max(worst, run.peak);
+    state.SetIterationTime(a.seconds);
+    mine.push_back(a.seconds);
+    note_peak("pellucor " + name, a.peak, size);
+    if (peer) {
+      theirs.push_back(b.seconds);
+      ratios.push_back(a.seconds / b.seconds);
+      note_peak("SciTE " + name, b.peak, size);
+    }
   }
-  std::sort(times.begin(), times.end());
-  medians[name] = times[times.size() / 2];
-  state.counters["peak_over_size"] = static_cast<double>(worst) / static_cast<double>(size);
-  peaks[name] = {static_cast<double>(worst), static_cast<double>(size)};
+  paired[name] = {median(mine), median(theirs), median(ratios)};
+  if (peer) state.counters["ratio"] = median(ratios);
 }
 
-void ours(benchmark::State& state, size_t mb) {
+void open_one(benchmark::State& state, size_t mb) {
   const fs::path file = text_file(mb);
-  measure(state, "pellucor " + std::to_string(mb) + " MB", fs::file_size(file), [&] {
-    Profile profile;
-    return run_to_first_paint({PELLUCOR_EXECUTABLE, "--profile", profile.folder.string(), file.string()},
-                              {"XDG_RUNTIME_DIR=" + profile.run.string(), "QT_QPA_PLATFORM=xcb"});
-  });
+  measure_pairs(state, std::to_string(mb) + " MB", fs::file_size(file), {file.string()});
 }
 
-void scite(benchmark::State& state, size_t mb) {
-  if (!fs::exists(kSciTE)) {
-    state.SkipWithError("SciTE is not installed (apt-get install scite): no peer to compare with");
-    return;
+// Many small files named on one command line, until the window shows one.
+// Timed alone: SciTE, which keeps its buffers in a list it searches at each
+// file, takes minutes here.
+void open_many(benchmark::State& state, size_t count) {
+  std::vector<std::string> files;
+  uint64_t size = 0;
+  fs::create_directories(scratch() / "many");
+  std::string body;
+  while (body.size() < 4000) body += kLine;
+  for (size_t i = 0; i < count; ++i) {
+    fs::path p = scratch() / "many" / ("notes-" + std::to_string(i) + ".txt");
+    if (!fs::exists(p)) std::ofstream(p, std::ios::binary) << "file " << i << "\n" << body;
+    files.push_back(p.string());
+    size += fs::file_size(p);
   }
-  const fs::path file = text_file(mb);
-  measure(state, "SciTE " + std::to_string(mb) + " MB", fs::file_size(file), [&] {
-    Profile profile;
-    return run_to_first_paint({kSciTE, "-position.left=0", "-position.top=0", "-position.width=1166",
-                               "-position.height=756", "-code.page=65001", "-save.session=0", "-check.if.already.open=0", file.string()},
-                              {"HOME=" + profile.folder.string(), "SciTE_HOME=" + profile.folder.string()});
-  });
+  measure_pairs(state, std::to_string(count) + " files", size, files, false);
 }
 
 void restore(benchmark::State& state, size_t mb) {
@@ -275,12 +351,21 @@ void restore(benchmark::State& state, size_t mb) {
     state.SkipWithError("the session could not be written");
     return;
   }
-  measure(state, "pellucor restoring " + std::to_string(mb) + " MB", session_text_size(mb), [&] {
+  std::vector<double> times;
+  for (auto _ : state) {
     Profile profile;
     fs::copy_file(session, profile.folder / "session.json");
-    return run_to_first_paint({PELLUCOR_EXECUTABLE, "--profile", profile.folder.string()},
-                              {"XDG_RUNTIME_DIR=" + profile.run.string(), "QT_QPA_PLATFORM=xcb"});
-  });
+    Run run = run_to_first_paint({PELLUCOR_EXECUTABLE, "--profile", profile.folder.string()},
+                                 {"XDG_RUNTIME_DIR=" + profile.run.string(), "QT_QPA_PLATFORM=xcb"});
+    if (!run.painted) {
+      state.SkipWithError("the text never showed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    times.push_back(run.seconds);
+    note_peak("pellucor restoring " + std::to_string(mb) + " MB", run.peak, session_text_size(mb));
+  }
+  paired["restoring " + std::to_string(mb) + " MB"] = {median(times), 0, 0};
 }
 
 }  // namespace
@@ -290,33 +375,30 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X server (Xvfb) could be started\n");
     return 1;
   }
-  if (!fs::exists(kSciTE)) std::printf("SciTE is not installed (apt-get install scite): its runs are skipped\n");
-  for (size_t mb : {20, 200}) {
-    benchmark::RegisterBenchmark(("BM_FirstPaint/pellucor/" + std::to_string(mb)).c_str(), ours, mb)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-    benchmark::RegisterBenchmark(("BM_FirstPaint/scite/" + std::to_string(mb)).c_str(), scite, mb)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+  if (!fs::exists(kSciTE)) std::printf("SciTE is not installed (apt-get install scite): only our runs are timed\n");
+  int runs = kRuns;
+  if (const char* n = std::getenv("PELLUCOR_BENCH_PAIRS")) runs = std::max(1, std::atoi(n));
+  for (size_t mb : {2, 20, 200})
+    benchmark::RegisterBenchmark(("BM_FirstPaint/" + std::to_string(mb) + "MB").c_str(), open_one, mb)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::RegisterBenchmark("BM_FirstPaint/2000files", open_many, 2000)
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::RegisterBenchmark("BM_RestoreToFirstPaint/200MB", restore, 200)
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(runs);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [name, m] : paired) {
+    if (m.theirs > 0)
+      std::printf("to first paint, %s: pellucor %.0f ms, SciTE %.0f ms (medians), median of the pair ratios %.2f\n",
+                  name.c_str(), m.ours * 1000, m.theirs * 1000, m.ratio);
+    else
+      std::printf("to first paint, %s: pellucor %.0f ms (median)\n", name.c_str(), m.ours * 1000);
   }
-  benchmark::RegisterBenchmark("BM_RestoreToFirstPaint/pellucor/200", restore, 200)
-      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-  auto full = [](const std::string& name) { return name + "/iterations:" + std::to_string(kRuns) + "/manual_time"; };
-  int code = pellucor::bench::run_with_ratios(
-      argc, argv,
-      {{full("BM_FirstPaint/pellucor/20"), full("BM_FirstPaint/scite/20")},
-       {full("BM_FirstPaint/pellucor/200"), full("BM_FirstPaint/scite/200")}});
-  for (size_t mb : {20, 200}) {
-    auto ours = medians.find("pellucor " + std::to_string(mb) + " MB");
-    auto theirs = medians.find("SciTE " + std::to_string(mb) + " MB");
-    if (ours == medians.end() || theirs == medians.end()) continue;
-    std::printf("median to first paint, %zu MB: pellucor %.0f ms, SciTE %.0f ms, ratio %.2f\n", mb,
-                ours->second * 1000, theirs->second * 1000, ours->second / theirs->second);
-  }
-  for (const auto& [name, seconds] : medians)
-    if (name.find("restoring") != std::string::npos)
-      std::printf("median to first paint, %s: %.0f ms\n", name.c_str(), seconds * 1000);
   for (const auto& [name, peak] : peaks)
     std::printf("peak %s: %.0f MiB, %.2f x the size\n", name.c_str(), peak.first / (1 << 20), peak.first / peak.second);
   stop_server();
   fs::remove_all(scratch());
-  return code;
+  return 0;
 }

@@ -487,6 +487,10 @@ struct AppState {
   // tools take a tenth of a second), for the file named beside it.
   std::optional<std::pair<std::string, bool>> default_viewer;
   WorkerHandle<bool> default_viewer_check;
+  // The desktop's tools are a shell script that starts a dozen programs: the
+  // question waits for the first one-second tick, so that a start paints its
+  // window without them.
+  bool default_viewer_may_ask = false;
   // The programs started by Run commands, each waited for on a worker: the
   // program's name as shown and its wait status when it ends.
   struct RunningProgram {

@@ -21,7 +21,9 @@
 #include "src/profile.h"
 #include "src/settings_store.h"
 #include "src/udl_store.h"
+#include "src/commands.h"
 #include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
@@ -219,6 +221,62 @@ TEST_F(Startup, ASettingsFileThatCannotBeReadIsNamedInTheUsersLanguageAndLeftAsI
   else unsetenv("LANG");
 }
 
+
+// Whether another program is the desktop's default for the file is asked of
+// the desktop's tools (xdg-mime, a script that starts a dozen programs) only
+// once the window has painted; the answer still reaches the File menu, whose
+// "Open in Default Viewer" item it enables.
+TEST_F(Startup, TheDefaultViewerIsAskedAfterTheFirstPaintAndItsAnswerEnablesTheMenuItem) {
+  const fs::path bin = root / "bin", log = root / "xdg-mime.log";
+  fs::create_directories(bin);
+  {
+    std::ofstream script(bin / "xdg-mime");
+    script << "#!/bin/sh\necho \"$*\" >> '" << log.string() << "'\n"
+           << "if [ \"$2\" = filetype ]; then echo text/x-viewer-check; else echo other-viewer.desktop; fi\n";
+  }
+  fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+  const std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + path_before).c_str(), 1);
+  const fs::path file = root / "notes.viewercheck";
+  std::ofstream(file) << "text\n";
+
+  // The first paint of the window: whether the desktop had been asked yet.
+  struct FirstPaint : QObject {
+    fs::path log;
+    std::optional<bool> asked_before;
+    bool eventFilter(QObject* object, QEvent* e) override {
+      auto* widget = qobject_cast<QWidget*>(object);
+      host::HostState& hs = host::host_state();
+      if (!asked_before && e->type() == QEvent::Paint && widget && hs.main && widget->window() == hs.main)
+        asked_before = fs::exists(log);
+      return false;
+    }
+  } first_paint;
+  first_paint.log = log;
+  qApp->installEventFilter(&first_paint);
+  bool enabled = false;
+  QTimer poll;
+  int polls = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    host::HostState& hs = host::host_state();
+    if (hs.main && hs.main->isVisible()) {
+      QAction* item = testing_support::find_menu_item(hs.main->menuWidget(),
+                                                      command_entry_by_name("IDM_FILE_OPEN_DEFAULT_VIEWER")->num);
+      enabled = item && item->isEnabled();
+    }
+    if (!enabled && ++polls < 100) return;
+    poll.stop();
+    if (hs.main) hs.main->close();
+  });
+  poll.start(100);
+  EXPECT_EQ(run({"--profile", (root / "viewer").string(), file.string()}), 0);
+  qApp->removeEventFilter(&first_paint);
+  setenv("PATH", path_before.c_str(), 1);
+  ASSERT_TRUE(first_paint.asked_before.has_value());
+  EXPECT_FALSE(*first_paint.asked_before);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(read_bytes(log), "query filetype " + file.string() + "\nquery default text/x-viewer-check\n");
+}
 
 // A profile that left the User Defined Language dialog open shows it again,
 // docked beside the editors, with the languages stored in the profile.

@@ -639,6 +639,22 @@ bool window_list_changed(const AppState& state) {
   return false;
 }
 
+// Whether another program opens the active file, asked once per file; the
+// answer comes on a later tick (collect_default_viewer_check).
+void ask_default_viewer(AppState& state) {
+  const Tab* tab = state.default_viewer_may_ask ? active_tab_of(state) : nullptr;
+  if (!tab) return;
+  auto found = state.documents.find(tab->document);
+  const std::string path = found == state.documents.end() ? std::string() : found->second.path;
+  if (path.empty() || (state.default_viewer && state.default_viewer->first == path) ||
+      state.default_viewer_asked == path)
+    return;
+  state.default_viewer_asked = path;
+  (void)state.default_viewer_check.start(
+      "pellucor-viewer", [path](const WorkerControl&) { return host::has_other_default_viewer(path.c_str()); },
+      Text{"La consulta del programa predeterminado se interrumpió.", "The default program query stopped."});
+}
+
 }  // namespace
 
 void refresh_menu_item_states(AppState& state) {
@@ -658,19 +674,7 @@ void refresh_menu_item_states(AppState& state) {
     mark(pane.active, kItemEnabled | kItemChecked);
     state.menu_tab = pane.active;
   }
-  // Whether another program opens the active file, asked once per file;
-  // the answer comes on a later tick (collect_default_viewer_check).
-  if (const Tab* tab = active_tab_of(state)) {
-    auto found = state.documents.find(tab->document);
-    const std::string path = found == state.documents.end() ? std::string() : found->second.path;
-    if (!path.empty() && (!state.default_viewer || state.default_viewer->first != path) &&
-        state.default_viewer_asked != path) {
-      state.default_viewer_asked = path;
-      (void)state.default_viewer_check.start(
-          "pellucor-viewer", [path](const WorkerControl&) { return host::has_other_default_viewer(path.c_str()); },
-          Text{"La consulta del programa predeterminado se interrumpió.", "The default program query stopped."});
-    }
-  }
+  ask_default_viewer(state);
   send_menu_item_states(state, false);
 }
 
@@ -687,6 +691,11 @@ void refresh_shown_menu_states(AppState& state) {
 }
 
 void collect_default_viewer_check(AppState& state) {
+  if (!state.default_viewer_may_ask) {
+    state.default_viewer_may_ask = true;
+    ask_default_viewer(state);
+    return;
+  }
   auto answer = state.default_viewer_check.poll();
   if (!answer || !*answer) return;
   state.default_viewer = std::make_pair(state.default_viewer_asked, **answer);
