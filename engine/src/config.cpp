@@ -227,7 +227,7 @@ void configure_view(ViewId view, const ViewConfig& c) {
   sci(view, SCI_SETZOOM, static_cast<uintptr_t>(preview ? 0 : std::clamp(c.zoom, -10, 80)));
   sci(view, SCI_SETMARGINTYPEN, 0, SC_MARGIN_NUMBER);
   sci(view, SCI_SETMARGINMASKN, 0, 0);
-  update_line_number_margin(view, c.numbers && !preview, v.dynamic_width);
+  if (c.margin_width) update_line_number_margin(view, c.numbers && !preview, v.dynamic_width);
   const intptr_t margin_back = colour(dark ? 0x0C0C0C : 0xE0E0E0);
   struct Margin {
     int type;

@@ -51,6 +51,11 @@ struct ViewConfig {
   bool numbers = true, history = true, bookmarks = true, folds = true, highlight = true;
   bool preview = false;  // the document map and the tab peek view
   bool peek = false;     // the tab peek view
+  // Whether configure_view sets the line-number margin's width. A caller that
+  // styles the view further (a language, a theme) sets it once after them:
+  // measuring the margin realises every font of the view, which each later
+  // style change makes the editor realise again.
+  bool margin_width = true;
 };
 
 ViewConfig default_view_config();

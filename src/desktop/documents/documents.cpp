@@ -232,12 +232,15 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
   }
   options.preview = look != PreviewLook::None;
   options.peek = look == PreviewLook::Peek;
+  options.margin_width = false;
   configure_view_lexer(view, language, options, true, active_theme(styles));
   apply_styles(styles, view, language, true, false);
   // What the view shows of blanks and control characters, and the link look.
   const Settings& st = state.settings;
   apply_representations(view, st.npc, st.controls, st.npc_hex, st.include_controls, st.view);
   set_link_indicator_style(view, static_cast<uint32_t>(st.edit.link_style), st.dark);
+  // Last, with the line-number style as the theme left it.
+  update_line_number_margin(view, options.numbers && !options.preview, options.view.dynamic_width);
 }
 
 namespace {
