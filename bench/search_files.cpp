@@ -5,7 +5,8 @@
 // published in the results panel (the window layer is the recording fake), and
 // the scans paired with ripgrep's run for run; and the whole programs, the
 // probe's find-in-files beside rg, paired the same way with the peak memory of
-// each, on /usr/include and on the tree. The tree is $PELLUCOR_BENCH_TREE, or
+// each, on /usr/include/x86_64-linux-gnu (2,000 files), /usr/include (24,000)
+// and the tree. The tree is $PELLUCOR_BENCH_TREE, or
 // /tmp/pellucor-bench-tree made once from four copies of /usr/include (about
 // 96,000 files, under the 100,000-file limit of a search). Run twice for a
 // warm cache; the reported time is wall time.
@@ -196,7 +197,10 @@ void register_all() {
   benchmark::RegisterBenchmark("Paired/regex_hits", BM_Paired, search_flags(SearchMode::Regex, true, false, false),
                                kHitsPattern, rg(kHitsPattern))
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
-  for (const auto& [where, folder] : {std::pair<std::string, std::string>{"usr_include", "/usr/include"}, {"tree", t}})
+  // Three sizes: about 2,000, 24,000 and 96,000 files.
+  const std::vector<std::pair<std::string, std::string>> folders{
+      {"usr_include_x86_64", "/usr/include/x86_64-linux-gnu"}, {"usr_include", "/usr/include"}, {"tree", t}};
+  for (const auto& [where, folder] : folders)
     for (const auto& [name, flags, pattern] :
          {std::tuple<std::string, std::string, std::string>{"literal", "nc", kPattern},
           {"literal_hits", "nc", kCommonToken},

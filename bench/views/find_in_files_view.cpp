@@ -10,9 +10,9 @@
 // the median of the pairs' ratios, ours / rg. The results panel's text is
 // checked against the probe's find-in-files output for the same search.
 //
-// The folders are /usr/include and the tree of bench_search_files
-// ($PELLUCOR_BENCH_TREE, else /tmp/pellucor-bench-tree, made there once from
-// four copies of /usr/include).
+// The folders are /usr/include/x86_64-linux-gnu, /usr/include and the tree
+// of bench_search_files ($PELLUCOR_BENCH_TREE, else /tmp/pellucor-bench-tree,
+// made there once from four copies of /usr/include).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -213,7 +213,10 @@ void FindAllInTheWindow(benchmark::State& bench, std::string flags, std::string 
 }
 
 void register_all() {
-  for (const auto& [where, folder] : {std::pair<std::string, std::string>{"usr_include", "/usr/include"}, {"tree", tree()}})
+  // Three sizes: about 2,000, 24,000 and 96,000 files.
+  const std::vector<std::pair<std::string, std::string>> folders{
+      {"usr_include_x86_64", "/usr/include/x86_64-linux-gnu"}, {"usr_include", "/usr/include"}, {"tree", tree()}};
+  for (const auto& [where, folder] : folders)
     for (const auto& [name, flags, pattern] :
          {std::tuple<std::string, std::string, std::string>{"literal", "nc", "PELLUCOR_NO_SUCH_TOKEN"},
           {"literal_hits", "nc", "uint64_t"},
