@@ -731,6 +731,16 @@ class SearchAhead {
   void offer(const Folder& folder) { offer(Run{folder.slots.get(), 0, folder.entries.size(), &folder, nullptr}); }
   void offer(Slot* slots, const ScanItem* items, size_t count) { offer(Run{slots, 0, count, nullptr, items}); }
 
+  // No more runs come: each helper ends once the runs are taken, while the
+  // merge goes on, rather than when the pool goes.
+  void end_offers() {
+    {
+      std::lock_guard guard(lock_);
+      offers_done_ = true;
+    }
+    more_.notify_all();
+  }
+
   // The merge's turn at `slot`: Mine when no helper took it (the merge now
   // searches it itself), Ready when a helper's result is there (waiting for
   // it when needed), Cancelled when the scan was cancelled meanwhile.
@@ -792,8 +802,8 @@ class SearchAhead {
       Run chunk{};
       {
         std::unique_lock guard(lock_);
-        more_.wait(guard, [&] { return abandon_.load() || !runs_.empty(); });
-        if (abandon_.load()) return;
+        more_.wait(guard, [&] { return abandon_.load() || !runs_.empty() || offers_done_; });
+        if (abandon_.load() || runs_.empty()) return;
         Run& r = runs_.front();
         chunk = r;
         chunk.end = std::min(r.end, r.next + kChunk);
@@ -869,6 +879,7 @@ class SearchAhead {
   std::condition_variable ready_;
   std::condition_variable room_;
   std::deque<Run> runs_;
+  bool offers_done_ = false;  // under lock_
   std::atomic<Slot*> waiting_for_{nullptr};
   std::atomic<uint64_t> pending_{0};
   std::atomic<int> waiting_room_{0};
@@ -946,7 +957,9 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         ahead->offer(f);
       };
     walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer));
-    if (walk->run({folder->path})) {
+    const bool walked = walk->run({folder->path});
+    if (ahead) ahead->end_offers();
+    if (walked) {
       items.reserve(walk->found());
       walk->visit_files([&](const Folder& f, size_t entry) {
         ScanItem item;
@@ -1020,6 +1033,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       listed_slots = std::make_unique<Slot[]>(total);
       for (size_t i = 0; i < total; ++i) listed_slots[i].ahead = !in_turn[i];
       ahead->offer(listed_slots.get(), items.data(), total);
+      ahead->end_offers();
     }
   }
 
