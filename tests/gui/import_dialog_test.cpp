@@ -242,7 +242,9 @@ TEST_F(ImportDialog, AShortcutsCopyFloodedWithEntriesOnOneKeyIsImportedUpToTheLi
   EXPECT_LE(std::count(answers.texts[0].begin(), answers.texts[0].end(), '\n'), 20);
   EXPECT_EQ(state().settings.macros.size(), 1000u);
   EXPECT_EQ(state().settings.user_commands.size(), 1000u);
-  EXPECT_LT(took, std::chrono::seconds(1));
+  // A bound that catches a hang or a cost that grows with each entry, with room
+  // for the sanitizer builds, which run the import several times slower.
+  EXPECT_LT(took, std::chrono::seconds(3));
 }
 
 }  // namespace
