@@ -20,10 +20,6 @@
 
 #include "engine/src/lib.h"
 #include "src/desktop/documents/documents.h"
-#include "src/desktop/editing/edit_commands.h"
-#include "src/desktop/editing/lines.h"
-#include "src/desktop/tools/text_tools.h"
-#include "src/desktop/editing/typing.h"
 #include "host/chrome_palette.h"
 #include "host/frame.h"
 #include "host/host.h"
@@ -90,21 +86,15 @@ bool start_window_system(int, char**) {
 }
 
 const char* start_editor_views() {
-  // The registry lives as long as the views: to the end of the process.
-  static std::optional<ViewRegistry> registry;
+  static bool done = false;
   static std::string error;
-  if (registry) return nullptr;
-  auto views = start_views();
-  if (!views) {
-    error = views.text().pick(true);
+  if (done) return nullptr;
+  Status started = start_document_views();
+  if (!started) {
+    error = started.text().pick(true);
     return error.c_str();
   }
-  registry.emplace(std::move(*views));
-  install_document_services(*registry);
-  install_line_commands();
-  install_edit_commands();
-  install_text_tools();
-  install_typing();
+  done = true;
   return nullptr;
 }
 

@@ -1,8 +1,12 @@
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -63,6 +67,39 @@ bool FileBytes::open(const std::string& path) {
   return true;
 }
 
+#ifndef PELLUCOR_PROBE_VIEWS
+namespace {
+
+// pellucor-probe-views, beside this program: the subcommands that need the
+// editor views (and so Qt) live there.
+std::string views_probe_path() {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  std::string path(self, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  path = path.substr(0, slash + 1) + "pellucor-probe-views";
+  return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
+// The views probe's own list of subcommands, after ours.
+void list_views_subcommands() {
+  const std::string path = views_probe_path();
+  if (path.empty()) return;
+  std::cout.flush();
+  char arg[] = "--subcommands";
+  char* child_argv[] = {const_cast<char*>(path.c_str()), arg, nullptr};
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, child_argv, environ) != 0) return;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    // interrupted by a signal: wait again
+  }
+}
+
+}  // namespace
+#endif
+
 }  // namespace pellucor::probe
 
 int main(int argc, char** argv) {
@@ -70,9 +107,30 @@ int main(int argc, char** argv) {
   if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
     std::cout << "usage: pellucor-probe <subcommand> [arguments]\n";
     for (const auto& [name, e] : table()) std::cout << "  " << e.help << "\n";
+#ifndef PELLUCOR_PROBE_VIEWS
+    // Listing them starts the views probe: only when asked, never on a bare
+    // start, which stays as quick as the probe's own.
+    if (argc < 2) std::cout << "  (--help lists the subcommands on the editor views too)\n";
+    else list_views_subcommands();
+#endif
     return argc < 2 ? 2 : 0;
   }
+#ifdef PELLUCOR_PROBE_VIEWS
+  if (std::string(argv[1]) == "--subcommands") {
+    for (const auto& [name, e] : table()) std::cout << "  " << e.help << "\n";
+    return 0;
+  }
+#endif
   auto it = table().find(argv[1]);
+#ifndef PELLUCOR_PROBE_VIEWS
+  if (it == table().end()) {
+    // A subcommand of the views probe runs there, with our arguments.
+    if (const std::string views = views_probe_path(); !views.empty()) {
+      argv[0] = const_cast<char*>(views.c_str());
+      ::execv(views.c_str(), argv);
+    }
+  }
+#endif
   if (it == table().end()) {
     std::cerr << "pellucor-probe: unknown subcommand " << argv[1] << "\n";
     return 2;

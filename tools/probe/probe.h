@@ -6,10 +6,13 @@
 // status; it writes its result to standard output and errors to standard error.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "src/shortcuts.h"
 
 namespace pellucor::probe {
 
@@ -19,6 +22,10 @@ using Handler = std::function<int(const Args&)>;
 struct Registrar {
   Registrar(const char* name, const char* help, Handler handler);
 };
+
+// The keyboard profile of argument `at` (Windows, Classic, Command or 0 to 2),
+// when there is one, into `profile`; false, and a message, for another word.
+bool parse_profile(const Args& args, size_t at, Profile& profile);
 
 // Reads a whole file; on failure prints a message and returns false.
 bool read_file(const std::string& path, std::string& out);

@@ -20,9 +20,11 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents/windows_dialog.h"
 #include "src/desktop/documents/documents_encoding.h"
+#include "src/desktop/editing/edit_commands.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/search/find_view.h"
 #include "src/desktop/editing/highlights.h"
+#include "src/desktop/editing/lines.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/documents/files.h"
 #include "src/desktop/window/host_calls.h"
@@ -36,6 +38,8 @@
 #include "src/desktop/documents/session.h"
 #include "src/desktop/frame/status_bar.h"
 #include "src/desktop/documents/tabs.h"
+#include "src/desktop/tools/text_tools.h"
+#include "src/desktop/editing/typing.h"
 #include "src/desktop/frame/view_commands.h"
 #include "src/file_order.h"
 #include "src/languages.h"
@@ -1220,6 +1224,22 @@ void install_document_services(const ViewRegistry& registry) {
   register_document_commands();
   install_windows_dialog();
   macro_player() = &play_on_active_view;
+}
+
+Status start_document_views() {
+  // The registry lives as long as the views: to the end of the process.
+  static std::optional<ViewRegistry> registry;
+  if (!registry) {
+    Result<ViewRegistry> started = start_views();
+    if (!started) return failure(started.text());
+    registry.emplace(std::move(*started));
+  }
+  install_document_services(*registry);
+  install_line_commands();
+  install_edit_commands();
+  install_text_tools();
+  install_typing();
+  return {};
 }
 
 }  // namespace pellucor

@@ -27,6 +27,12 @@ namespace pellucor {
 // Remembers the views and fills the services table. Called once the six
 // editor views exist (the window layer's start of the views).
 void install_document_services(const ViewRegistry& registry);
+// Starts the six editor views, once per process, and hands them to the modules
+// that work on them; then registers the commands that run on the views (again
+// at every call, so that a caller that restored the registry gets them back).
+// Needs the application object of the window layer; the reason in both
+// languages when the views cannot start.
+Status start_document_views();
 // The views; stops the program when they were never started.
 const ViewRegistry& document_views();
 
