@@ -5,7 +5,8 @@
 // published in the results panel (the window layer is the recording fake), and
 // the scans paired with ripgrep's run for run; and the whole programs, the
 // probe's find-in-files beside rg, paired the same way with the peak memory of
-// each, on /usr/include/x86_64-linux-gnu (2,000 files), /usr/include (24,000)
+// each and a check that both found the same hit lines in the same files, on
+// /usr/include/x86_64-linux-gnu (2,000 files), /usr/include (24,000)
 // and the tree. The tree is $PELLUCOR_BENCH_TREE, or
 // /tmp/pellucor-bench-tree made once from four copies of /usr/include (about
 // 96,000 files, under the 100,000-file limit of a search). Run twice for a
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -40,7 +43,43 @@ constexpr const char* kHitsPattern = "\\bva_\\w+";
 // published too.
 constexpr const char* kCommonToken = "uint64_t";
 
+using bench::output_of;
 using bench::run_program;
+
+// The hit lines of each file in the probe's results text ("  <path> (N hits)"
+// then one "\tLine N: ..." line per hit line).
+std::map<std::string, uint64_t> hit_lines_per_file(std::string_view results) {
+  std::map<std::string, uint64_t> counts;
+  std::string file;
+  for (size_t at = 0; at < results.size();) {
+    size_t end = results.find("\r\n", at);
+    if (end == std::string_view::npos) end = results.size();
+    const std::string_view line = results.substr(at, end - at);
+    at = end + 2;
+    if (line.starts_with("\tLine ")) {
+      ++counts[file];
+    } else if (line.starts_with("  ") && line.ends_with(")")) {
+      const size_t open = line.rfind(" (");
+      file = std::string(line.substr(2, open - 2));
+    }
+  }
+  return counts;
+}
+
+// ripgrep's count of matching lines per file ("<path>:<count>").
+std::map<std::string, uint64_t> rg_counts(std::string_view listing) {
+  std::map<std::string, uint64_t> counts;
+  for (size_t at = 0; at < listing.size();) {
+    size_t end = listing.find('\n', at);
+    if (end == std::string_view::npos) end = listing.size();
+    const std::string_view line = listing.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = line.rfind(':');
+    if (colon != std::string_view::npos)
+      counts[std::string(line.substr(0, colon))] = std::strtoull(std::string(line.substr(colon + 1)).c_str(), nullptr, 10);
+  }
+  return counts;
+}
 
 const std::string& tree() { return bench::search_tree(); }
 
@@ -118,6 +157,9 @@ void BM_WholeProcess(benchmark::State& state, std::string flags, std::string pat
   state.counters["ratio"] = ratios[ratios.size() / 2];
   state.counters["peak_MB"] = bench::peak_memory_mb(ours);
   state.counters["rg_peak_MB"] = bench::peak_memory_mb(peer);
+  // The same results as rg's: the files with hits and the hit lines of each.
+  if (hit_lines_per_file(output_of(ours)) != rg_counts(output_of(peer)))
+    state.SkipWithError("the probe's hit lines per file differ from rg's");
 }
 
 void BM_FindAllFromTheDialog(benchmark::State& state) {

@@ -54,6 +54,33 @@ inline double run_timed(std::vector<std::string> argv, int* exit_status = nullpt
   return status < 0 ? -1.0 : seconds;
 }
 
+// What `argv` writes on its standard output (its errors thrown away).
+inline std::string output_of(std::vector<std::string> argv) {
+  char path[] = "/tmp/pellucor-bench-out-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(pid, nullptr, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fd);
+  std::string out;
+  if (FILE* f = std::fopen(path, "rb")) {
+    char block[65536];
+    size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.append(block, n);
+    std::fclose(f);
+  }
+  unlink(path);
+  return out;
+}
+
 // The peak resident memory of one run of `argv`, in MB, as GNU time reports
 // it (0 when it cannot be measured). The program is started by the small
 // time process: a process started straight from this one would count this

@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -149,22 +148,7 @@ std::optional<double> find_all_once() {
 }
 
 std::string probe_output(const std::string& flags, const std::string& pattern, const std::string& folder) {
-  char path[] = "/tmp/pellucor-bench-fif-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  close(fd);
-  const std::string command = std::string(PELLUCOR_PROBE) + " find-in-files " + flags + " '" + pattern + "' '*' '" +
-                              folder + "' > " + path;
-  std::string out;
-  if (std::system(command.c_str()) == 0)
-    if (FILE* f = std::fopen(path, "rb")) {
-      char block[65536];
-      size_t n = 0;
-      while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.append(block, n);
-      std::fclose(f);
-    }
-  unlink(path);
-  return out;
+  return pellucor::bench::output_of({PELLUCOR_PROBE, "find-in-files", flags, pattern, "*", folder});
 }
 
 std::string results_view_text() {
