@@ -3,6 +3,7 @@
 #include <map>
 
 #include "src/commands.h"
+#include "src/desktop/registry_table.h"
 #include "src/desktop/run_command.h"
 
 namespace pellucor {
@@ -19,23 +20,11 @@ struct Table {
   std::map<std::string, CommandEntry, std::less<>> names;
   std::vector<Family> families;
   UserCommandRunner user_commands = nullptr;
-  bool core_registered = false;
 };
 
-Table& raw_table() {
-  static Table table;
-  return table;
-}
-
 // The table with the commands of the core registered, whatever registers first.
-Table& table() {
-  Table& t = raw_table();
-  if (!t.core_registered) {
-    t.core_registered = true;
-    register_core_commands();
-  }
-  return t;
-}
+using Registry = RegistryTable<Table, &register_core_commands>;
+Table& table() { return Registry::get(); }
 
 }  // namespace
 
@@ -105,6 +94,6 @@ struct CommandRegistryScope::Saved {
 
 CommandRegistryScope::CommandRegistryScope() : saved_(std::make_unique<Saved>(Saved{table()})) {}
 
-CommandRegistryScope::~CommandRegistryScope() { raw_table() = std::move(saved_->table); }
+CommandRegistryScope::~CommandRegistryScope() { Registry::put_back(std::move(saved_->table)); }
 
 }  // namespace pellucor

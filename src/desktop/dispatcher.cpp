@@ -8,6 +8,9 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/shortcuts/shortcut_mapper.h"
 #include "src/desktop/panels/docks.h"
+#include "src/desktop/dialog_events.h"
+#include "src/desktop/styles/colour_dialog.h"
+#include "src/desktop/styles/styler_dialog.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/frame/frame_modes.h"
 #include "src/desktop/program/lifecycle.h"
@@ -101,12 +104,12 @@ void dialog_closed(AppState& state, intptr_t dialog) {
     case 22:
       close_shortcut_editor(state);
       break;
-    case 25:
-      close_dialog_if_open(26);
-      services::show_dialog_with_focus(state, 11, 20006);
+    case kStylerDialogKind:
+      styler_dialog_closed(state);
       break;
-    case 26:
-      services::show_dialog_with_focus(state, 25, 1);
+    case kColourDialogKind:
+      // The Styler's colour dialog; the other dialogs that open it need nothing.
+      if (state.colour_dialog_owner == kStylerDialogKind) styler_colour_dialog_closed(state);
       break;
     case 29:
       services::start_update_download(state, 2);
@@ -243,7 +246,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       quit_application(state);
       return refreshed(state);
     case kEventDialogAction:
-      services::run_interface_action(state, a, b);
+      run_dialog_event(state, a, b);
       return refreshed(state);
     case kEventPanelAction:
       run_panel_action(state, a, b);

@@ -115,52 +115,6 @@ void run_view_command(AppState& state, const std::string& rest) {
   const std::string name = "IDM_VIEW_" + rest;
   if (const CommandEntry* entry = find_command_handler(name)) entry->run(state, name);
 }
-void run_interface_action(AppState& state, intptr_t dialog, intptr_t id) {
-  if (id < INT32_MIN || id > INT32_MAX) return;
-  if (dialog == kCharRangeDialogKind) return run_char_range_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kFindBarKind) return run_find_bar_action(state, static_cast<int32_t>(id));
-  if (dialog == kFindDialogKind) return run_find_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kFindProgressDialogKind) return cancel_background_search(state);
-  if (dialog == kFindInResultsDialogKind) return run_find_in_results_action(state, static_cast<int32_t>(id));
-  if (dialog == kGotoDialogKind) return run_goto_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kSaveMacroDialogKind) return run_save_macro_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kRunMacroDialogKind) return run_run_macro_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kRunDialogKind) return run_run_dialog_action(state, static_cast<int32_t>(id));
-  // The colour dialog's events go to the dialog whose colour button opened it.
-  const bool colour = dialog == kColourDialogKind;
-  if (dialog == kUserLanguageDialogKind || dialog == kStylerDialogKind ||
-      (colour && state.colour_dialog_owner == kStylerDialogKind)) {
-    Status done = dialog == kUserLanguageDialogKind
-                      ? user_language_command(state, static_cast<int32_t>(id))
-                      : styler_command(state, static_cast<int32_t>(dialog), static_cast<int32_t>(id));
-    if (!done) show_error_message(done.error(), state.settings.spanish);
-    return;
-  }
-  if (dialog == kWindowsDialogKind) return run_windows_dialog(state, static_cast<int32_t>(id));
-  if (dialog == kShortcutMapperKind) return shortcut_mapper_action(state, static_cast<uint32_t>(id));
-  if (dialog == kShortcutEditorKind) return apply_shortcut_edit(state, static_cast<int32_t>(id));
-  if ((dialog == kStyleConfiguratorKind || (colour && state.colour_dialog_owner == kStyleConfiguratorKind)) &&
-      state.style_configurator) {
-    Status done = style_configurator_command(state, static_cast<int32_t>(dialog), static_cast<int32_t>(id));
-    if (!done) show_error_message(done.error(), state.settings.spanish);
-    return;
-  }
-  if ((dialog == kColumnEditorKind || dialog == kDigestDialogKind) && id == 99) {
-    // Cancel and Close: the dialog goes and the settings are written.
-    host::close_dialog(static_cast<int32_t>(dialog));
-    return save_settings_now(state);
-  }
-  if (dialog == kColumnEditorKind) return apply_column_editor(state, static_cast<int32_t>(id));
-  if (dialog == kDigestDialogKind) return run_digest_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kConversionPanelKind) return run_conversion_panel_action(state, static_cast<int32_t>(id));
-  if (dialog == kPluginsAdminKind) return plugins_admin_command(state, static_cast<int32_t>(id));
-  if (dialog == kPathDialogKind) return path_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kImportExportDialogKind) return import_export_dialog_action(state, static_cast<int32_t>(id));
-  if (dialog == kUpdateDialogKind) return update_dialog_command(state, static_cast<int32_t>(id));
-  if (dialog == kProxyDialogKind) return proxy_dialog_command(state, static_cast<int32_t>(id));
-  if (dialog >= INT32_MIN && dialog <= INT32_MAX)
-    run_preferences_dialog_action(state, static_cast<int32_t>(dialog), static_cast<int32_t>(id));
-}
 void insert_newline(AppState& state) {
   if (auto enter = newline_handler()) return enter(state);
   // Without the editor views: the editor's own new line.
@@ -200,7 +154,6 @@ void highlight_at_position(AppState& state, uint32_t pane, intptr_t position) {
   if (auto select = document_services().select_between_delimiters) select(state, pane, position);
 }
 void close_style_configurator(AppState& state) { pellucor::close_style_configurator(state); }
-void toggle_style_configurator(AppState&) {}
 void show_style_configurator(AppState& state) { open_style_configurator(state); }
 
 // ---- commands, menus, shortcuts, macros ----
@@ -246,7 +199,6 @@ void panel_event(AppState& state, uint32_t pane, intptr_t character) {
   state.session_changed = true;
 }
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how) { pellucor::activate_panel_page(state, page, how); }
-void show_dialog_with_focus(AppState&, uint32_t, uint32_t) {}
 void tab_list_context_command(AppState& state, intptr_t action) { pellucor::tab_list_context_command(state, action); }
 void drop_windows_dialog(AppState& state) { pellucor::drop_windows_dialog(state); }
 

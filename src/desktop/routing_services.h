@@ -57,7 +57,6 @@ Status save_document_file(const std::string& path, const std::string& bytes);
 
 // ---- command groups of the core ----
 void run_view_command(AppState& state, const std::string& rest);
-void run_interface_action(AppState& state, intptr_t dialog, intptr_t control);
 void insert_newline(AppState& state);
 void show_goto_dialog(AppState& state);
 
@@ -79,7 +78,6 @@ void show_results_panel(AppState& state);
 // ---- languages, styles, function list ----
 void highlight_at_position(AppState& state, uint32_t pane, intptr_t position);
 void close_style_configurator(AppState& state);
-void toggle_style_configurator(AppState& state);
 void show_style_configurator(AppState& state);  // a fresh state when none is open
 
 // ---- commands, menus, shortcuts, macros ----
@@ -103,7 +101,6 @@ std::string user_language_name(const AppState& state, size_t index);
 // ---- side panels ----
 void panel_event(AppState& state, uint32_t pane, intptr_t character);
 void activate_panel_page(AppState& state, intptr_t page, intptr_t how);
-void show_dialog_with_focus(AppState& state, uint32_t dialog, uint32_t control);
 void tab_list_context_command(AppState& state, intptr_t action);
 void drop_windows_dialog(AppState& state);
 

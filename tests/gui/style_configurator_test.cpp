@@ -1,6 +1,6 @@
 // The Style Configurator in the window: a theme chosen from its list reaches
-// the default style of both panes and, saved, config.json; Cancel after edits
-// leaves config.json and the views as they were; a keyword colour picked for
+// the default style of both panes and, saved, config.json; Cancel after edits,
+// or its menu item chosen again, leaves config.json and the views as they were; a keyword colour picked for
 // C++ through the colour dialog shows in the open .cpp view only; a keyword
 // style shows the words its class starts from in the views. Hostile theme
 // files: a font name holding a line break or ten thousand letters, colours out
@@ -36,6 +36,7 @@
 #include "src/themes.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
@@ -209,6 +210,27 @@ TEST_F(StyleConfiguratorWindow, CancelLeavesConfigAndViewsAsTheyWere) {
     EXPECT_EQ(after.bold, before[view].bold) << "view " << view;
   }
   EXPECT_EQ(state().style_configurator, nullptr);
+}
+
+// Its item in the Settings menu opens it and, while it is open, closes it as
+// its close box does: the preview goes and nothing is saved.
+TEST_F(StyleConfiguratorWindow, ItsMenuItemOpensItAndClosesItAgain) {
+  const intptr_t back[2] = {sci(0, kStyleGetBack, kDefaultStyle), sci(1, kStyleGetBack, kDefaultStyle)};
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_LANGSTYLE_CONFIG_DLG"), nullptr);
+  ASSERT_TRUE(dialog_of(3) && dialog_of(3)->isVisible());
+  const QString theme = control_of<QComboBox>(3, 2307)->currentText();
+  choose_item(3, 2307, "DarkModeDefault");
+  ASSERT_NE(sci(0, kStyleGetBack, kDefaultStyle), back[0]) << "the dark theme is previewed";
+
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_LANGSTYLE_CONFIG_DLG"), nullptr);
+  EXPECT_FALSE(dialog_of(3)->isVisible());
+  EXPECT_EQ(state().style_configurator, nullptr);
+  for (uint32_t view : {0u, 1u}) EXPECT_EQ(sci(view, kStyleGetBack, kDefaultStyle), back[view]) << "view " << view;
+  EXPECT_EQ(saved_config(), config);
+
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_LANGSTYLE_CONFIG_DLG"), nullptr);
+  EXPECT_TRUE(dialog_of(3)->isVisible());
+  EXPECT_EQ(control_of<QComboBox>(3, 2307)->currentText(), theme) << "a fresh copy of the settings";
 }
 
 TEST_F(StyleConfiguratorWindow, AKeywordColourForCppShowsInTheCppView) {

@@ -1,8 +1,9 @@
 // The User Defined Language dialog in the window: a language made from the
 // dialog colours a new document at once and is stored as its XML form; remove
 // keeps a backup; an imported file reaches the Language menu; the Styler's
-// style reaches the view; docking puts the dialog beside the editors; every
-// text of every page fits its control.
+// style reaches the view, and Escape in it or in its colour dialog gives the
+// focus back to the dialog below; docking puts the dialog beside the editors;
+// every text of every page fits its control.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -325,6 +326,41 @@ TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
   EXPECT_EQ(style_at(0), 4);
   EXPECT_EQ(host::send_view_message(0, 2481 /* SCI_STYLEGETFORE */, 4, 0), 0x0000FF);  // BGR
   EXPECT_EQ(host::send_view_message(0, 2483 /* SCI_STYLEGETBOLD */, 4, 0), 1);
+}
+
+// Escape in the Styler's colour dialog gives the focus back to the Styler's
+// OK; Escape in the Styler closes its colour dialog too and gives the focus
+// back to the language list.
+TEST_F(UserLanguageDialog, EscapeGivesTheFocusBackToTheDialogBelow) {
+  create_language("Foo");
+  show_page(1);
+  click(control_of<QAbstractButton>(kUdl, 22122));
+  QDialog* styler = dialog_of(kStyler);
+  ASSERT_TRUE(styler && styler->isVisible());
+  click(control_of<QAbstractButton>(kStyler, 25100));
+  QDialog* colours = dialog_of(kColours);
+  ASSERT_TRUE(colours && colours->isVisible());
+  QTest::keyClick(control_of<QLineEdit>(kColours, 1), Qt::Key_Escape);
+  EXPECT_FALSE(colours->isVisible());
+  ASSERT_TRUE(styler->isVisible());
+  EXPECT_EQ(styler->focusWidget(), control_of<QAbstractButton>(kStyler, 1));
+
+  click(control_of<QAbstractButton>(kStyler, 25101));
+  ASSERT_TRUE(colours->isVisible());
+  QTest::keyClick(styler->focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(styler->isVisible());
+  EXPECT_FALSE(colours->isVisible()) << "the Styler's colour dialog goes with it";
+  ASSERT_TRUE(dialog_of(kUdl)->isVisible());
+  EXPECT_EQ(dialog_of(kUdl)->focusWidget(), control_of<QComboBox>(kUdl, 20006));
+
+  // Closing the dialog closes the Styler's colour dialog too.
+  click(control_of<QAbstractButton>(kUdl, 22122));
+  click(control_of<QAbstractButton>(kStyler, 25100));
+  ASSERT_TRUE(colours->isVisible());
+  run("IDM_LANG_USER_DLG");
+  EXPECT_FALSE(dialog_of(kUdl)->isVisible());
+  EXPECT_FALSE(styler->isVisible());
+  EXPECT_FALSE(colours->isVisible());
 }
 
 TEST_F(UserLanguageDialog, EveryTextFitsItsControlOnEveryPageInBothLanguagesDockedAndFloating) {

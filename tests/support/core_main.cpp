@@ -1,18 +1,27 @@
 // Entry of the tests without a window: GoogleTest, with each test's changes to
-// the command registry undone at its end, so that tests run in one process
-// see the registry that start-up builds, whatever ran before them.
+// the command registry and to the dialog event registry undone at its end, so
+// that tests run in one process see the registries that start-up builds,
+// whatever ran before them.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/dialog_events.h"
 
 namespace {
 
 class RegistryRestorer : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override { scope_ = std::make_unique<pellucor::CommandRegistryScope>(); }
-  void OnTestEnd(const ::testing::TestInfo&) override { scope_.reset(); }
-  std::unique_ptr<pellucor::CommandRegistryScope> scope_;
+  void OnTestStart(const ::testing::TestInfo&) override {
+    commands_ = std::make_unique<pellucor::CommandRegistryScope>();
+    dialogs_ = std::make_unique<pellucor::DialogEventRegistryScope>();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    dialogs_.reset();
+    commands_.reset();
+  }
+  std::unique_ptr<pellucor::CommandRegistryScope> commands_;
+  std::unique_ptr<pellucor::DialogEventRegistryScope> dialogs_;
 };
 
 }  // namespace

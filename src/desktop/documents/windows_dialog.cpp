@@ -15,6 +15,7 @@
 #include "src/desktop/routing_services.h"
 #include "src/file_io.h"
 #include "src/file_order.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -338,6 +339,10 @@ void drop_windows_dialog(AppState& state) { state.tab_dialog.reset(); }
 
 void install_windows_dialog() {
   register_commands([](AppState& state, std::string_view) { show_windows_dialog(state); }, {"IDM_WINDOW_WINDOWS"});
+}
+
+void register_windows_dialog_events() {
+  register_dialog_events(kWindowsDialogKind, &run_windows_dialog);
 }
 
 }  // namespace pellucor

@@ -43,6 +43,8 @@ void tab_list_context_command(AppState& state, int64_t code);
 // The buttons (event kind 10 with dialog 19): 1 Activate, 2 OK, 7002 Save,
 // 7003 Close window(s), 7004 Sort tabs.
 void run_windows_dialog(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_windows_dialog_events();
 // The dialog was closed by its close box or Escape.
 void drop_windows_dialog(AppState& state);
 

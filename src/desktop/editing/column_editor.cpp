@@ -12,6 +12,7 @@
 #include "src/recent_files.h"
 #include "src/shared_ops.h"
 #include "src/desktop/window/ui_state.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -103,6 +104,11 @@ void show_column_editor(AppState& state) {
 }
 
 void apply_column_editor(AppState& state, int32_t id) {
+  if (id == kCancel) {
+    // The dialog goes and the settings are written.
+    host::close_dialog(kDialog);
+    return save_settings_now(state);
+  }
   const bool es = state.settings.spanish;
   Column copy = state.settings.column;
   // 1 to 3: the mode and the base as the controls now stand.
@@ -158,6 +164,10 @@ void apply_column_editor(AppState& state, int32_t id) {
     }
   }
   save_settings_now(state);
+}
+
+void register_column_editor_events() {
+  register_dialog_events(kColumnEditorKind, &apply_column_editor);
 }
 
 }  // namespace pellucor

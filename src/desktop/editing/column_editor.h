@@ -22,6 +22,8 @@ void show_column_editor(AppState& state);
 // lists, the text field's changes and OK (10). Cancel (99) is the common
 // closing of dialogs.
 void apply_column_editor(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_column_editor_events();
 
 // The insertion into the active pane's view; installed when the editor views
 // start. Without it OK stores the record and inserts nothing.

@@ -5,6 +5,7 @@
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/run_command.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -75,6 +76,11 @@ void run_run_macro_dialog_action(AppState& state, int32_t id) {
   host::close_dialog(kDialog);
   // The count was checked above: the run cannot refuse it.
   (void)run_macro_several_times(state, static_cast<size_t>(item), count, until_end);
+}
+
+void register_macro_dialog_events() {
+  register_dialog_events(kSaveMacroDialogKind, &run_save_macro_dialog_action);
+  register_dialog_events(kRunMacroDialogKind, &run_run_macro_dialog_action);
 }
 
 }  // namespace pellucor

@@ -25,5 +25,7 @@ void run_save_macro_dialog_action(AppState& state, int32_t id);
 void show_run_macro_dialog(AppState& state, const std::vector<std::string>& items);
 // Run (10) closes and plays, unless the count is refused; Cancel (99) closes.
 void run_run_macro_dialog_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_macro_dialog_events();
 
 }  // namespace pellucor

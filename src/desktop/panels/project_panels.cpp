@@ -24,6 +24,7 @@
 #include "src/shared_ops.h"
 #include "src/transforms.h"
 #include "src/utf8.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -627,6 +628,10 @@ void register_project_panel_commands() {
         toggle_docked_panel(state, kProjectPanelIds[static_cast<size_t>(name.back() - '1')]);
       },
       {"IDM_VIEW_PROJECT_PANEL_1", "IDM_VIEW_PROJECT_PANEL_2", "IDM_VIEW_PROJECT_PANEL_3"});
+}
+
+void register_path_dialog_events() {
+  register_dialog_events(kPathDialogKind, &path_dialog_action);
 }
 
 }  // namespace pellucor

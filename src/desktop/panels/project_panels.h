@@ -52,6 +52,8 @@ void project_list_action(AppState& state, int64_t action, int64_t item);
 
 // The path dialog (dialog kind 31): its buttons, and its closing.
 void path_dialog_action(AppState& state, int32_t control);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_path_dialog_events();
 void drop_path_change(AppState& state);
 
 // Closing a panel whose workspace holds unsaved edits asks first: false

@@ -23,6 +23,7 @@
 #include "src/profile_import.h"
 #include "src/storage.h"
 #include "src/utf8.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 
@@ -196,6 +197,10 @@ void validate_shortcuts_xml(AppState& state) {
 void register_import_commands() {
   register_commands([](AppState& state, std::string_view) { validate_shortcuts_xml(state); },
                     {"IDM_EXECUTE_VALIDATE_SHORTCUTSXML"}, CommandStage::Tool);
+}
+
+void register_import_export_dialog_events() {
+  register_dialog_events(kImportExportDialogKind, &import_export_dialog_action);
 }
 
 }  // namespace pellucor

@@ -29,6 +29,8 @@ void show_import_export_dialog(bool spanish);
 
 // A button of the dialog.
 void import_export_dialog_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_import_export_dialog_events();
 
 // One import end to end: asks for the file, runs the import of the button's
 // file (209 config.xml, 210 contextMenu.xml, 212 langs.xml, any other id

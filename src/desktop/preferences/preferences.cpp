@@ -10,6 +10,7 @@
 #include "src/desktop/preferences/preference_pages.h"
 #include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/window/host_calls.h"
+#include "src/desktop/dialog_events.h"
 #include "src/desktop/routing_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
@@ -123,30 +124,26 @@ void handle_preferences_control(AppState& state, int32_t id) {
   if (id == kOpenImportExportButton) return show_import_export_dialog(state.settings.spanish);
 }
 
-bool run_preferences_dialog_action(AppState& state, int32_t dialog, int32_t id) {
-  switch (dialog) {
-    case kDialog:
-      if (id == 99) close_preferences_dialog(state);
-      else handle_preferences_control(state, id);
-      return true;
-    case kAdvancedSearchDialog:
-      if (id == 99) host::close_dialog(kAdvancedSearchDialog);
-      else apply_advanced_search_option(state, id);
-      return true;
-    case kColourDialog:
-      if (Status picked = apply_picked_colour(state, id); !picked) show_message(picked.text().pick(state.settings.spanish));
-      return true;
-    case kStatusFieldsDialog:
-      if (id >= 110 && id <= 115) {
-        status_field_clicked(state, id);
-      } else if (id == 99) {
-        host::close_dialog(kStatusFieldsDialog);
-        save_settings_now(state);
-      }
-      return true;
-    default:
-      return false;
-  }
+void register_preferences_dialog_events() {
+  register_dialog_events(kDialog, [](AppState& state, int32_t id) {
+    if (id == 99) close_preferences_dialog(state);
+    else handle_preferences_control(state, id);
+  });
+  register_dialog_events(kAdvancedSearchDialog, [](AppState& state, int32_t id) {
+    if (id == 99) host::close_dialog(kAdvancedSearchDialog);
+    else apply_advanced_search_option(state, id);
+  });
+  register_dialog_events(kColourDialog, [](AppState& state, int32_t id) {
+    if (Status picked = apply_picked_colour(state, id); !picked) show_message(picked.text().pick(state.settings.spanish));
+  });
+  register_dialog_events(kStatusFieldsDialog, [](AppState& state, int32_t id) {
+    if (id >= 110 && id <= 115) {
+      status_field_clicked(state, id);
+    } else if (id == 99) {
+      host::close_dialog(kStatusFieldsDialog);
+      save_settings_now(state);
+    }
+  });
 }
 
 void close_preferences_dialog(AppState& state) {

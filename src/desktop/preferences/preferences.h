@@ -29,10 +29,10 @@ void build_preference_pages(AppState& state, int64_t page);
 // id second. Edits that report their focus pass their id negated.
 void handle_preferences_control(AppState& state, int32_t id);
 
-// Events of the dialog and of its own small dialogs: the advanced search
-// options (20), the colour chooser (21), the status bar fields (23) and the
-// import and export dialog (24); false for any other dialog kind.
-bool run_preferences_dialog_action(AppState& state, int32_t dialog, int32_t id);
+// Registers the event handlers of the dialog and of its own small dialogs: the
+// advanced search options (20), the colour chooser (21) and the status bar
+// fields (23) (src/desktop/dialog_events.h).
+void register_preferences_dialog_events();
 
 // Close: the typed cloud location is taken first, then the settings saved.
 void close_preferences_dialog(AppState& state);

@@ -11,6 +11,7 @@
 #include "src/desktop/search/find_view.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/search.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -131,6 +132,10 @@ void run_char_range_dialog_action(AppState& state, int32_t id) {
       return;
   }
   show_choice(c);
+}
+
+void register_char_range_dialog_events() {
+  register_dialog_events(kCharRangeDialogKind, &run_char_range_dialog_action);
 }
 
 }  // namespace pellucor

@@ -13,5 +13,7 @@ inline constexpr int32_t kCharRangeDialogKind = 14;
 
 void show_char_range_dialog(AppState& state);
 void run_char_range_dialog_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_char_range_dialog_events();
 
 }  // namespace pellucor

@@ -20,6 +20,7 @@
 #include "src/languages.h"
 #include "src/search.h"
 #include "src/search_utf8.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -1001,6 +1002,10 @@ bool run_find_command(AppState& state, std::string_view name) {
     return false;
   }
   return true;
+}
+
+void register_find_dialog_events() {
+  register_dialog_events(kFindDialogKind, &run_find_dialog_action);
 }
 
 }  // namespace pellucor

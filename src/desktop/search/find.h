@@ -70,6 +70,8 @@ void push_history(std::vector<std::string>& list, const std::string& text, uint6
 
 // The controls of dialog 1 (event kind 10).
 void run_find_dialog_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_find_dialog_events();
 // The dialog closed: the In selection range and the last empty match are forgotten.
 void forget_last_match(AppState& state);
 // The dialog's current tab.

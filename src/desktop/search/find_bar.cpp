@@ -9,6 +9,7 @@
 #include "src/desktop/search/find_view.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/search.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -126,6 +127,10 @@ void run_find_bar_action(AppState& state, int32_t id) {
     default:
       return;
   }
+}
+
+void register_find_bar_events() {
+  register_dialog_events(kFindBarKind, &run_find_bar_action);
 }
 
 }  // namespace pellucor

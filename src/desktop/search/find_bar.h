@@ -19,5 +19,7 @@ void open_find_bar(AppState& state);
 void find_bar(AppState& state, uint8_t direction, bool move);
 // The bar's controls (event kind 10).
 void run_find_bar_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_find_bar_events();
 
 }  // namespace pellucor

@@ -14,6 +14,7 @@
 #include "src/desktop/search/replace_in_files.h"
 #include "src/file_io.h"
 #include "src/startup_services.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -191,5 +192,10 @@ void cancel_find_in_files(AppState& state) {
 }
 
 void cancel_find_in_files_quietly(AppState& state) { end_search(state); }
+
+void register_find_progress_events() {
+  // The progress dialog's one button stops the search.
+  register_dialog_events(kFindProgressDialogKind, [](AppState& state, int32_t) { cancel_background_search(state); });
+}
 
 }  // namespace pellucor

@@ -54,5 +54,7 @@ void update_progress_timer(const AppState& state);
 
 // The Cancel button of the progress window and its close box.
 void cancel_background_search(AppState& state);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_find_progress_events();
 
 }  // namespace pellucor

@@ -8,6 +8,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/search/find_view.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -132,6 +133,10 @@ void run_goto_dialog_action(AppState& state, int32_t id) {
     default:
       return;
   }
+}
+
+void register_goto_dialog_events() {
+  register_dialog_events(kGotoDialogKind, &run_goto_dialog_action);
 }
 
 }  // namespace pellucor

@@ -16,5 +16,7 @@ void show_goto_dialog(AppState& state);
 void refresh_goto_values(AppState& state);
 // Radio buttons 2007 (lines) and 2008 (offsets), Go (1) and Cancel (2).
 void run_goto_dialog_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_goto_dialog_events();
 
 }  // namespace pellucor

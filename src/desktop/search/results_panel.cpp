@@ -18,6 +18,7 @@
 #include "src/file_io.h"
 #include "src/search.h"
 #include "src/utf8.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -420,6 +421,10 @@ void register_results_panel_commands() {
   register_commands(
       [](AppState& state, std::string_view name) { goto_adjacent_result(state, name == "IDM_SEARCH_GOTOPREVFOUND"); },
       {"IDM_SEARCH_GOTONEXTFOUND", "IDM_SEARCH_GOTOPREVFOUND"});
+}
+
+void register_find_in_results_events() {
+  register_dialog_events(kFindInResultsDialogKind, &run_find_in_results_action);
 }
 
 }  // namespace pellucor

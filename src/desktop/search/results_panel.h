@@ -63,5 +63,7 @@ void register_results_panel_commands();
 
 // The controls of the "Find in search results" dialog (event kind 10).
 void run_find_in_results_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_find_in_results_events();
 
 }  // namespace pellucor

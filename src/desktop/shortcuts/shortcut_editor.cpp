@@ -8,6 +8,7 @@
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/shortcuts/shortcut_mapper.h"
 #include "src/desktop/window/host_calls.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -293,6 +294,10 @@ void close_shortcut_editor(AppState& state) {
   if (host::is_dialog_open(kDialog)) host::close_dialog(kDialog);
   if (state.shortcut_mapper) state.shortcut_mapper->pending.reset();
   update_mapper_details(state);
+}
+
+void register_shortcut_editor_events() {
+  register_dialog_events(kShortcutEditorKind, &apply_shortcut_edit);
 }
 
 }  // namespace pellucor

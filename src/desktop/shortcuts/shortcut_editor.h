@@ -42,6 +42,8 @@ void show_shortcut_editor(AppState& state);
 
 // The window's events: name, boxes, key list, Add, Remove, Apply, OK, Cancel.
 void apply_shortcut_edit(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_shortcut_editor_events();
 
 // The conflict line, the mapper's conflict box and the button states.
 void update_editor_conflicts(AppState& state);

@@ -13,6 +13,7 @@
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/window/ui_state.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -332,6 +333,11 @@ void register_shortcut_mapper_commands() {
                     {"IDM_SETTING_SHORTCUT_MAPPER_MACRO"}, CommandStage::Macro);
   register_commands([](AppState& state, std::string_view) { show_shortcut_mapper(state, kMapperRunCommands); },
                     {"IDM_SETTING_SHORTCUT_MAPPER_RUN"}, CommandStage::Tool);
+}
+
+void register_shortcut_mapper_events() {
+  register_dialog_events(kShortcutMapperKind,
+                         [](AppState& state, int32_t id) { shortcut_mapper_action(state, static_cast<uint32_t>(id)); });
 }
 
 }  // namespace pellucor

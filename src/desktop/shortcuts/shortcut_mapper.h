@@ -43,6 +43,8 @@ void show_shortcut_mapper(AppState& state, int tab);
 
 // Buttons, tab buttons, the filter and the context menu's items (less 5100).
 void shortcut_mapper_action(AppState& state, uint32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_shortcut_mapper_events();
 
 // The list's events: -1 selection, -2 activation, -5 context menu, -6 the
 // Delete key, -7 and -8 the next and previous tab.

@@ -8,6 +8,7 @@
 #include "src/desktop/window/dialog_controls.h"
 #include "src/shortcuts.h"
 #include "src/themes.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -80,6 +81,13 @@ Result<std::optional<uint32_t>> colour_dialog_action(AppState& state, int32_t id
   auto chosen = colour_dialog_action(id);
   if (!host::is_dialog_open(kColourDialogKind)) state.colour_dialog_owner = 0;
   return chosen;
+}
+
+void register_colour_dialog_events() {
+  // Its events go to the dialog whose colour button opened it.
+  register_dialog_events(kColourDialogKind, [](AppState& state, int32_t kind, int32_t id) {
+    run_dialog_event_for(state, state.colour_dialog_owner, kind, id);
+  });
 }
 
 }  // namespace pellucor

@@ -41,5 +41,7 @@ void close_colour_dialog(AppState& state, int32_t owner);
 Result<std::optional<uint32_t>> colour_dialog_action(int32_t id, int32_t kind = kColourDialogKind);
 // The same for the owner's router: once the dialog is closed no dialog owns it.
 Result<std::optional<uint32_t>> colour_dialog_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_colour_dialog_events();
 
 }  // namespace pellucor

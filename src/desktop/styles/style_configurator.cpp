@@ -16,6 +16,7 @@
 #include "src/shortcuts.h"
 #include "src/styles.h"
 #include "src/themes.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -358,6 +359,11 @@ void open_style_configurator(AppState& state) {
   build(state, kThemeList);
 }
 
+void toggle_style_configurator(AppState& state) {
+  if (working(state) && host::is_dialog_open(kDialog)) return close_style_configurator(state);
+  open_style_configurator(state);
+}
+
 void open_style_configurator_after_import(AppState& state) {
   StyleConfiguratorState* w = working(state);
   if (!w || !host::is_dialog_open(kDialog)) return open_style_configurator(state);
@@ -454,8 +460,17 @@ void close_style_configurator(AppState& state) {
 }
 
 void register_style_configurator_commands() {
-  register_commands([](AppState& state, std::string_view) { open_style_configurator(state); },
+  register_commands([](AppState& state, std::string_view) { toggle_style_configurator(state); },
                     {"IDM_LANGSTYLE_CONFIG_DLG"});
+}
+
+void register_style_configurator_events() {
+  // Its own events and, while it owns the colour dialog, the colour dialog's.
+  register_dialog_events(kDialog, [](AppState& state, int32_t kind, int32_t id) {
+    if (!state.style_configurator) return;
+    Status done = style_configurator_command(state, kind, id);
+    if (!done) show_error_message(done.error(), state.settings.spanish);
+  });
 }
 
 }  // namespace pellucor

@@ -37,6 +37,10 @@ struct StyleConfiguratorState {
 // then the dialog built and shown with the focus on the theme list.
 void open_style_configurator(AppState& state);
 
+// IDM_LANGSTYLE_CONFIG_DLG: closes an open configurator as its close box does
+// (close_style_configurator), else opens it.
+void toggle_style_configurator(AppState& state);
+
 // After themes were imported into the settings: an open configurator takes
 // the imported themes and the theme in force into its copy; otherwise it opens.
 void open_style_configurator_after_import(AppState& state);
@@ -48,6 +52,8 @@ void show_style_configurator(AppState& state, int32_t focus);
 // A failure is a message for the caller to show; the working state is then as
 // it was before the event.
 Status style_configurator_command(AppState& state, int32_t kind, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_style_configurator_events();
 
 // Closes both dialogs, drops the working state and, when there was one,
 // restyles every document from the settings.

@@ -10,6 +10,7 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/macros.h"
 #include "src/udl_editor.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -178,6 +179,24 @@ Status styler_command(AppState& state, int32_t kind, int32_t id) {
     default:
       return {};
   }
+}
+
+void styler_dialog_closed(AppState& state) {
+  close_colour_dialog(state, kDialog);
+  focus_language_list();
+}
+
+void styler_colour_dialog_closed(AppState& state) {
+  state.colour_dialog_owner = 0;
+  state.user_languages.colour_target = 0;
+  host::show_dialog(kDialog, kOk, false);
+}
+
+void register_styler_dialog_events() {
+  // Its own events and, while it owns the colour dialog, the colour dialog's.
+  register_dialog_events(kDialog, [](AppState& state, int32_t kind, int32_t id) {
+    if (Status done = styler_command(state, kind, id); !done) show_error_message(done.error(), state.settings.spanish);
+  });
 }
 
 }  // namespace pellucor

@@ -7,6 +7,8 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/styles/styler_dialog.h"
+#include "src/desktop/dialog_events.h"
+#include "src/desktop/styles/colour_dialog.h"
 #include "src/desktop/documents_services.h"
 #include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/window/host_calls.h"
@@ -487,7 +489,7 @@ void close_user_language_dialog(AppState& state) {
     show_error_message(committed.error(), state.settings.spanish);
     return;
   }
-  if (host::is_dialog_open(26)) host::close_dialog(26);
+  close_colour_dialog(state, kStylerDialogKind);
   if (styler_open()) host::close_dialog(kStylerDialogKind);
   host::close_dialog(kDialog);
   state.settings.udl_panel.visible = false;
@@ -595,6 +597,12 @@ void rename_language_in_documents(AppState& state, const std::string& old_key, c
   if (auto apply = document_services().apply_document_language) apply(state, state.active_pane);
   refresh_menus(state);
   refresh_after_change(state);
+}
+
+void register_user_language_dialog_events() {
+  register_dialog_events(kUserLanguageDialogKind, [](AppState& state, int32_t id) {
+    if (Status done = user_language_command(state, id); !done) show_error_message(done.error(), state.settings.spanish);
+  });
 }
 
 }  // namespace pellucor

@@ -54,6 +54,8 @@ void close_user_language_dialog(AppState& state);
 void toggle_user_language_dialog(AppState& state);
 // A click or change of one of the dialog's controls.
 Status user_language_command(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_user_language_dialog_events();
 
 // ---- committing and applying ----
 

@@ -12,6 +12,7 @@
 #include "src/desktop/routing_services.h"
 #include "src/recent_files.h"
 #include "src/desktop/window/ui_state.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -118,6 +119,10 @@ void run_conversion_panel_action(AppState& state, int32_t id) {
       return;
     }
   }
+}
+
+void register_conversion_panel_events() {
+  register_dialog_events(kConversionPanelKind, &run_conversion_panel_action);
 }
 
 }  // namespace pellucor

@@ -31,6 +31,8 @@ void open_converter_config(AppState& state);
 
 // A change in one of the five edits, a Copy or an Insert button.
 void run_conversion_panel_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_conversion_panel_events();
 
 // Puts the text in place of the active pane's selection (as raw bytes, so a
 // NUL can go in, with `raw`); nothing on a read-only document. Installed when

@@ -7,7 +7,9 @@
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/window/host_calls.h"
+#include "src/desktop/window/ui_state.h"
 #include "src/digests.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -78,9 +80,17 @@ void run_digest_dialog_action(AppState& state, int32_t id) {
       return copy_text(control_text(kDialog, kOutput));
     case kChooseFiles:
       return choose_files(state);
+    case kClose:
+      // The dialog goes and the settings are written.
+      host::close_dialog(kDialog);
+      return save_settings_now(state);
     default:
       return;
   }
+}
+
+void register_digest_dialog_events() {
+  register_dialog_events(kDigestDialogKind, &run_digest_dialog_action);
 }
 
 }  // namespace pellucor

@@ -31,5 +31,7 @@ void show_digest_dialog(AppState& state, const DigestCommand& command, std::stri
 // Generate (10), Copy to Clipboard (11), Choose Files… (12). Close (99) is
 // the common closing of dialogs.
 void run_digest_dialog_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_digest_dialog_events();
 
 }  // namespace pellucor

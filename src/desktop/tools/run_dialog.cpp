@@ -13,6 +13,7 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/shortcuts.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -99,6 +100,10 @@ void run_run_dialog_action(AppState& state, int32_t id) {
     if (!saved) return show_error_message(saved.error(), state.settings.spanish);
   }
   finish(state, *command);
+}
+
+void register_run_dialog_events() {
+  register_dialog_events(kRunDialogKind, &run_run_dialog_action);
 }
 
 }  // namespace pellucor

@@ -20,6 +20,8 @@ void show_run_dialog(AppState& state);
 
 // 4 chooses a program, 10 runs, 11 saves, 99 closes.
 void run_run_dialog_action(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_run_dialog_events();
 
 // Save: appends a Run command named `name` (trimmed) with the shortcut typed
 // (empty: none) and the command text. Refused with "Indique un nombre nuevo

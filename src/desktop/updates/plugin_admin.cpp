@@ -14,6 +14,7 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/recent_files.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 namespace {
@@ -416,6 +417,10 @@ void register_plugins_admin_commands() {
   register_commands([](AppState& state, std::string_view) { show_plugins_admin(state); }, {"IDM_SETTING_PLUGINADM"});
   register_commands([](AppState& state, std::string_view) { install_plugin_dll(state, true); },
                     {"IDM_SETTING_IMPORTPLUGIN"});
+}
+
+void register_plugins_admin_events() {
+  register_dialog_events(kPluginsAdminKind, &plugins_admin_command);
 }
 
 }  // namespace pellucor

@@ -67,6 +67,8 @@ void on_plugins_admin_event(AppState& state, intptr_t code);
 
 // A control of the dialog.
 void plugins_admin_command(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_plugins_admin_events();
 
 // "Install DLL…" (`install`) and "Load DLL for this session…".
 void install_plugin_dll(AppState& state, bool install);

@@ -7,6 +7,7 @@
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/update_records.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 
@@ -33,6 +34,10 @@ void proxy_dialog_command(AppState& state, int32_t id) {
   if (done) done = apply_proxy_settings(*state.update_state, proxy.value());
   if (!done) return show_error_message(done.error(), state.settings.spanish);
   host::close_dialog(kProxyDialogKind);
+}
+
+void register_proxy_dialog_events() {
+  register_dialog_events(kProxyDialogKind, &proxy_dialog_command);
 }
 
 }  // namespace pellucor

@@ -18,5 +18,7 @@ void show_proxy_dialog(AppState& state);
 // OK saves and applies the two fields (a refused value is shown and the
 // dialog stays); Cancel closes.
 void proxy_dialog_command(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_proxy_dialog_events();
 
 }  // namespace pellucor

@@ -8,6 +8,7 @@
 #include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/updates/updater.h"
+#include "src/desktop/dialog_events.h"
 
 namespace pellucor {
 
@@ -80,6 +81,10 @@ void update_dialog_command(AppState& state, int32_t id) {
     return show_update_dialog(state, kDownloadingUpdate, false);
   }
   if (id == kUpdateClose) finish_update(state);
+}
+
+void register_update_dialog_events() {
+  register_dialog_events(kUpdateDialogKind, &update_dialog_command);
 }
 
 }  // namespace pellucor

@@ -39,5 +39,7 @@ void show_update_dialog(AppState& state, const Text& message, bool with_offer);
 // Download… (1), and Close, Cancel or Continue and quit (2, also when the
 // dialog is closed by its close box or Escape).
 void update_dialog_command(AppState& state, int32_t id);
+// Registers the dialog's event handler (src/desktop/dialog_events.h).
+void register_update_dialog_events();
 
 }  // namespace pellucor
