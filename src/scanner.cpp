@@ -125,7 +125,9 @@ class Walk {
   bool run(const std::vector<std::string>& roots) {
     for (const auto& root : roots) add_root(root);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = std::min(cores, 8u);
+    // Six readers, with the eight search helpers beside them, keep ahead of
+    // the searches; more threads only wait on each other on a busy machine.
+    const unsigned threads = std::min(cores, 6u);
     std::vector<std::thread> pool;
     // A failure on a thread (out of memory) stops the others and goes to the
     // caller.
@@ -909,7 +911,7 @@ void let_go(std::unique_ptr<ScanLists> lists) {
 unsigned helper_threads(size_t files) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   if (files < 2 || cores < 2) return 0;
-  return static_cast<unsigned>(std::min<size_t>({cores, 12, files}));
+  return static_cast<unsigned>(std::min<size_t>({cores, 8, files}));
 }
 
 // The display text of a file the walk found.
