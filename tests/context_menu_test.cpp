@@ -15,7 +15,6 @@
 #include "tests/every_command_handled.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
-#include "src/desktop/routing_services.h"
 
 namespace pellucor {
 namespace {
@@ -126,7 +125,6 @@ TEST(ContextMenuFile, TemplateResolvesEveryItem) {
   }
   EXPECT_EQ(got, expected);
   EXPECT_EQ((*parsed)[parsed->size() - 13].label, "Copy Text with Syntax Highlighting");
-  EXPECT_EQ(services::context_menu_template(), std::string(context_menu_template_xml()));
 }
 
 class ContextMenus : public ::testing::Test {
@@ -182,7 +180,7 @@ class ContextMenus : public ::testing::Test {
 };
 
 TEST_F(ContextMenus, TabMenuShowsItsFixedItemsInEitherLanguage) {
-  services::load_context_menu(state, services::PopupMenu::TabBar);
+  show_context_menu(state, true);
   EXPECT_EQ(popup(), (std::vector<std::string>{
                          "[", "&Close", "Close All &BUT Current Document", "Close All to the &Left",
                          "Close All to the &Right", "Pin Tab", "|", "&Save", "Save &As...", "Re&load from Disk",
@@ -196,7 +194,7 @@ TEST_F(ContextMenus, TabMenuShowsItsFixedItemsInEitherLanguage) {
   host::fake_menus() = {};
   state.settings.spanish = true;
   write_profile_file("not read for the tab menu");
-  services::load_context_menu(state, services::PopupMenu::TabBar);
+  show_context_menu(state, true);
   std::vector<std::string> got = popup();
   ASSERT_EQ(got.size(), 18u);
   EXPECT_EQ(got[1], "C&errar");
@@ -206,7 +204,7 @@ TEST_F(ContextMenus, TabMenuShowsItsFixedItemsInEitherLanguage) {
 }
 
 TEST_F(ContextMenus, EditorMenuFromTheDefaultWithFoldersAndStates) {
-  services::load_context_menu(state, services::PopupMenu::Editor);
+  show_context_menu(state, false);
   std::vector<std::string> got = popup();
   std::vector<std::string> head = {"[", "Cu&t", "&Copy", "&Paste", "&Delete", "Select &all", "Begin/End &Select",
                                    "Begin/End Select in Column Mode", "|", "+Style all occurrences of token"};
@@ -231,7 +229,7 @@ TEST_F(ContextMenus, EditorMenuFromTheDefaultWithFoldersAndStates) {
 
   host::fake_menus() = {};
   state.settings.spanish = true;
-  services::load_context_menu(state, services::PopupMenu::Editor);
+  show_context_menu(state, false);
   got = popup();
   EXPECT_EQ(got[1], "Cor&tar");
   for (const char* folder_label : {"+Aplicar estilo a todas las coincidencias", "+Aplicar estilo a una coincidencia",
@@ -244,7 +242,7 @@ TEST_F(ContextMenus, PluginItemsFollowTheSwitchesAndTheLinkItemComesFirst) {
   state.settings.disabled_plugins = {true, false, false};  // MIME Tools off
   answer(kSciGetCurrentPos, 4);
   answer(kSciIndicatorValueAt, 1);
-  services::load_context_menu(state, services::PopupMenu::Editor);
+  show_context_menu(state, false);
   std::vector<std::string> got = popup();
   EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 4), (std::vector<std::string>{"[", "Copy Link", "|", "Cu&t"}));
   auto plugins = std::find(got.begin(), got.end(), "+Plugin commands");
@@ -257,7 +255,7 @@ TEST_F(ContextMenus, PluginItemsFollowTheSwitchesAndTheLinkItemComesFirst) {
   write_profile_file(menu_file(R"(<Item PluginEntryName="MIME Tools" PluginCommandItemName="Base64 Encode"/>
       <Item id="0"/><Item id="42082"/><Item id="0"/><Item id="0"/><Item id="42001" FolderName="A"/>
       <Item id="42002" FolderName="A"/><Item id="0"/><Item id="42005" FolderName="A"/><Item id="0"/>)"));
-  services::load_context_menu(state, services::PopupMenu::Editor);
+  show_context_menu(state, false);
   // The file lists Copy Link itself; a leading separator and a trailing one are dropped.
   EXPECT_EQ(popup(), (std::vector<std::string>{"[", "Copy Link", "|", "+A", "Cu&t", "&Copy", "-", "|", "+A",
                                                "&Paste", "-", "]"}));
@@ -265,12 +263,12 @@ TEST_F(ContextMenus, PluginItemsFollowTheSwitchesAndTheLinkItemComesFirst) {
 
 TEST_F(ContextMenus, ProfileFileIsReadEachTimeAndABadOneFallsBackToTheDefault) {
   write_profile_file(menu_file(R"(<Item id="42002" ItemNameAs="Copy &amp; go"/>)"));
-  services::load_context_menu(state, services::PopupMenu::Editor);
+  show_context_menu(state, false);
   EXPECT_EQ(popup(), (std::vector<std::string>{"[", "Copy && go", "]"}));
 
   host::fake_menus() = {};
   write_profile_file(menu_file(R"(<Item MenuEntryName="Edit" MenuItemName="Nothing"/>)"));
-  services::load_context_menu(state, services::PopupMenu::Editor);
+  show_context_menu(state, false);
   ASSERT_EQ(host::fake_host().boxes.size(), 1u);
   EXPECT_NE(host::fake_host().boxes[0].text.find("The file names no known command."), std::string::npos);
   std::vector<std::string> got = popup();

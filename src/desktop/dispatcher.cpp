@@ -29,6 +29,18 @@
 #include "src/desktop/editing/typing.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/startup_services.h"
+#include "src/desktop/commands/toolbar.h"
+#include "src/desktop/documents/windows_dialog.h"
+#include "src/desktop/macros/macro_player.h"
+#include "src/desktop/search/find.h"
+#include "src/desktop/search/find_bar.h"
+#include "src/desktop/search/find_in_files.h"
+#include "src/desktop/search/replace_in_files.h"
+#include "src/desktop/search/results_panel.h"
+#include "src/desktop/styles/style_configurator.h"
+#include "src/desktop/styles/user_language_dialog.h"
+#include "src/desktop/updates/plugin_admin.h"
+#include "src/desktop/updates/update_dialog.h"
 
 namespace pellucor {
 namespace {
@@ -75,13 +87,13 @@ void dialog_closed(AppState& state, intptr_t dialog) {
   switch (dialog) {
     case kDialogFind:
       clear_indicator(state, 7);
-      services::forget_last_match(state);
+      forget_last_match(state);
       break;
     case 2:
       close_dialog_if_open(21);
       break;
     case 3:
-      services::close_style_configurator(state);
+      close_style_configurator(state);
       break;
     case 4:
       close_shortcut_mapper(state);
@@ -90,16 +102,16 @@ void dialog_closed(AppState& state, intptr_t dialog) {
       save_settings_now(state);  // a failure is shown
       break;
     case 11:
-      services::close_user_language_dialog(state);
+      close_user_language_dialog(state);
       break;
     case kDialogIncrementalSearch:
       clear_indicator(state, 8);
       break;
     case 18:
-      services::cancel_find_in_files(state);
+      cancel_background_search(state);
       break;
     case 19:
-      services::drop_windows_dialog(state);
+      drop_windows_dialog(state);
       break;
     case 22:
       close_shortcut_editor(state);
@@ -112,7 +124,7 @@ void dialog_closed(AppState& state, intptr_t dialog) {
       if (state.colour_dialog_owner == kStylerDialogKind) styler_colour_dialog_closed(state);
       break;
     case 29:
-      services::start_update_download(state, 2);
+      update_dialog_command(state, kUpdateClose);
       break;
     case 31:
       drop_path_change(state);
@@ -203,7 +215,7 @@ intptr_t tab_event(AppState& state, uint32_t kind, intptr_t pane, intptr_t tab) 
   if (kind == kEventTabClick) note_tab_left(state);
   services::activate_pane(state, static_cast<uint32_t>(pane), static_cast<size_t>(tab));
   if (kind == kEventTabClose) services::close_tab(state, false);
-  if (kind == kEventTabMenu) services::load_context_menu(state, services::PopupMenu::TabBar);
+  if (kind == kEventTabMenu) show_context_menu(state, true);
   if (kind == kEventTabPin) run_command(state, "IDM_PINTAB");
   return refreshed(state);
 }
@@ -272,13 +284,13 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventMacroRecord:
       if (a >= 0 && a <= 1 && b >= 0)
-        services::record_macro_step(state, static_cast<uint32_t>(a), static_cast<uint32_t>(b), text);
+        record_macro_step(state, static_cast<uint32_t>(a), static_cast<uint32_t>(b), text);
       return 1;
     case kEventTabBarDoubleClick:
       seams::new_document(state);
       return refreshed(state);
     case kEventViewMenu:
-      services::load_context_menu(state, services::PopupMenu::Editor);
+      show_context_menu(state, false);
       return refreshed(state);
     case kEventMenuBarKey:
       state.settings.menu = !state.settings.menu;
@@ -303,10 +315,11 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       if (a >= 0 && a <= 1) services::highlight_at_position(state, static_cast<uint32_t>(a), b);
       return refreshed(state);
     case kEventResults:
-      services::results_panel_command(state, a, b);
+      if (a >= 0 && a <= 16) results_panel_command(state, static_cast<int32_t>(a), b);
       return refreshed(state);
     case kEventFindProgress:
-      services::poll_find_in_files(state);
+      poll_find_in_files(state);
+      poll_replace_in_files(state);
       return 1;
     case kEventSwitcher:
       handle_switcher_event(state, a, b);
@@ -320,26 +333,27 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventDialogList:
       if (a == 4) shortcut_mapper_list_event(state, b);
-      else if (a == 5) services::on_plugins_admin_event(state, b);
-      else if (a == 19) services::tab_list_context_command(state, b);
+      else if (a == 5) on_plugins_admin_event(state, b);
+      else if (a == 19) tab_list_context_command(state, b);
       else return 0;
       return refreshed(state);
     case kEventSplitterMenu:
-      services::show_splitter_menu(state);
+      show_splitter_menu(state);
       return refreshed(state);
     case kEventLayoutChanged:
       refresh_shortcut_mapper(state);
       return refreshed(state);
     case kEventToolbarMenu:
-      services::load_context_menu(
-          state, a >= 0 ? services::PopupMenu::ToolbarOverflow : services::PopupMenu::ToolbarDropDown, a);
+      // The overflow of the toolbar from its first hidden button, or its drop-down.
+      if (a >= 0) show_popup_menu(state, 1, static_cast<size_t>(a));
+      else show_popup_menu(state, 0, 0);
       return refreshed(state);
     case kEventEditEnded:
       if (a < 0) return 0;
       finish_project_rename(state, a, b, text);
       return refreshed(state);
     case kEventPanelPage:
-      services::activate_panel_page(state, a, b);
+      activate_panel_page(state, a, b);
       return refreshed(state);
     case kEventMenuShow:
       refresh_shown_menu_states(state);
@@ -387,8 +401,8 @@ intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
   // 3. What a dialog holding the focus lets through.
   if (dialog == kDialogFind) {
     if (name == "IDM_SEARCH_FINDNEXT" || name == "IDM_SEARCH_FINDPREV") {
-      if (services::find_dialog_tab(state) >= 2) return 0;
-      services::find_next_from_dialog(state, name == "IDM_SEARCH_FINDPREV");
+      if (find_dialog_tab(state) >= 2) return 0;
+      find_next_from_dialog(state, name == "IDM_SEARCH_FINDPREV");
       return refreshed(state);
     }
     if (name != "IDM_SEARCH_FIND" && name != "IDM_SEARCH_MARK" && name != "IDM_SEARCH_REPLACE" &&
@@ -396,7 +410,7 @@ intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
       return 0;
   } else if (dialog == kDialogIncrementalSearch) {
     if (name == "IDM_SEARCH_FINDNEXT" || name == "IDM_SEARCH_FINDINCREMENT" || name == "IDM_SEARCH_FINDPREV") {
-      services::find_bar(state, name == "IDM_SEARCH_FINDPREV");
+      find_bar(state, name == "IDM_SEARCH_FINDPREV" ? 255 : 1, true);
       return refreshed(state);
     }
     return 0;

@@ -40,6 +40,11 @@
 #include "src/file_io.h"
 #include "src/startup_services.h"
 #include "src/themes.h"
+#include "src/context_menu.h"
+#include "src/instance.h"
+#include "src/desktop/editing/edit_commands.h"
+#include "src/desktop/frame/summary.h"
+#include "src/desktop/macros/macro_dialogs.h"
 
 namespace pellucor {
 namespace {
@@ -86,9 +91,9 @@ std::string profile_file(const AppState& state, std::string_view name) {
 void edit_context_menu(AppState& state) {
   std::string path = profile_file(state, "contextMenu.xml");
   if (!path_exists(path)) {
-    std::string contents = services::context_menu_template();
+    std::string contents(context_menu_template_xml());
     if (contents.empty()) return;  // no template in this build: nothing is written or opened
-    Status written = services::save_document_file(path, contents);
+    Status written = write_file_atomically(path, contents, ExpectedDisk::absent());
     if (!written) {
       show_error_message(written.error(), spanish(state));
       return;
@@ -136,9 +141,9 @@ void run_macro_command(AppState& state, std::string_view name) {
   } else if (name == "IDM_MACRO_PLAYBACKRECORDEDMACRO") {
     services::play_macro_steps(state, state.macro.steps, 1, false);
   } else if (name == "IDM_MACRO_SAVECURRENTMACRO") {
-    services::show_save_macro_dialog(state);
+    show_save_macro_dialog(state);
   } else if (name == "IDM_MACRO_RUNMULTIMACRODLG") {
-    services::show_run_macro_dialog(state, macro_run_items(state));
+    show_run_macro_dialog(state, macro_run_items(state));
   }
 }
 
@@ -168,6 +173,15 @@ void open_external_view(AppState& state, int kind) {
   if (auto error = open_with_default_app(path, kind, spanish(state))) show_text(*error);
 }
 
+// Starts another instance of the program on the same profile, without its
+// session, with the arguments; the failure text in the interface language.
+std::optional<std::string> start_new_instance(const AppState& state, const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = {"-multiInst", "-nosession", "--profile", display_path(state.instance.folder), "--"};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  if (Status started = start_own_program(args); !started) return started.text().pick(state.settings.spanish);
+  return std::nullopt;
+}
+
 void open_in_new_instance(AppState& state, bool go) {
   const Document* document = active_document(state);
   if (!document) return;
@@ -179,7 +193,7 @@ void open_in_new_instance(AppState& state, bool go) {
     show_text("Guarde el documento antes de abrir otra instancia.");
     return;
   }
-  if (auto error = services::spawn_external_program(state, {document->path})) {
+  if (auto error = start_new_instance(state, {document->path})) {
     show_text(*error);
     return;
   }
@@ -205,11 +219,11 @@ void run_help_or_tool(AppState& state, std::string_view name) {
     auto path = open_selected_path(state);
     if (!path) return show_text(path.text().pick(spanish(state)));
     if (name == "RUN_SELECTED") {
-      if (auto error = services::spawn_external_program(state, {*path})) show_text(*error);
+      if (auto error = start_new_instance(state, {*path})) show_text(*error);
     } else if (name == "IDM_EDIT_OPENSELECTEDFILETOEDIT") {
       services::open_paths(state, *path);
     } else {
-      services::reveal_in_explorer(display_path(*path));
+      reveal_in_file_manager(display_path(*path));
     }
   }
 }
@@ -224,7 +238,7 @@ void open_profile_folder(AppState& state, std::string_view name) {
     show_error_message(system_failure(error.value(), folder), spanish(state));
     return;
   }
-  services::reveal_in_explorer(display_path(folder));
+  reveal_in_file_manager(display_path(folder));
 }
 
 void new_and_paste(AppState& state) {
@@ -240,9 +254,9 @@ void new_and_paste(AppState& state) {
 
 void run_table_d(AppState& state, std::string_view name) {
   if (name == "IDM_PINTAB") services::reorder_tabs(state);
-  else if (name == "IDM_FORMAT_TODOS") services::convert_line_ends(state, 0);
-  else if (name == "IDM_FORMAT_TOMAC") services::convert_line_ends(state, 1);
-  else if (name == "IDM_FORMAT_TOUNIX") services::convert_line_ends(state, 2);
+  else if (name == "IDM_FORMAT_TODOS") convert_line_ends(state, 0);
+  else if (name == "IDM_FORMAT_TOMAC") convert_line_ends(state, 1);
+  else if (name == "IDM_FORMAT_TOUNIX") convert_line_ends(state, 2);
   else if (name == "IDM_LANG_OPENUDLDIR") open_profile_folder(state, "userDefineLangs");
   else if (name == "IDM_SETTING_OPENPLUGINSDIR") open_profile_folder(state, "plugins");
   else if (name == "IDM_WINDOW_MRU_FIRST") services::activate_pane(state, state.active_pane, 0);
@@ -344,13 +358,13 @@ bool command_available(const AppState& state, std::string_view name) {
 void run_quick_action(AppState& state, intptr_t field) {
   switch (field) {
     case 0:
-      services::show_style_configurator(state);
+      open_style_configurator(state);
       break;
     case 1:
-      services::run_view_command(state, "SUMMARY");
+      show_document_summary(state);
       break;
     case 2:
-      services::show_goto_dialog(state);
+      show_goto_dialog(state);
       break;
     case 3:
     case 4:

@@ -265,4 +265,11 @@ void install_edit_commands() {
   register_commands([](AppState& state, std::string_view name) { run_edit_command(state, name.substr(9)); }, names);
 }
 
+void convert_line_ends(AppState& state, int mode) {
+  const uint32_t view = state.active_pane;
+  if (host::editor_message(view, 2140 /* SCI_GETREADONLY */, 0, 0) != 0) return;
+  host::editor_message(view, 2029 /* SCI_CONVERTEOLS */, static_cast<uintptr_t>(mode), 0);
+  host::editor_message(view, 2031 /* SCI_SETEOLMODE */, static_cast<uintptr_t>(mode), 0);
+}
+
 }  // namespace pellucor

@@ -26,4 +26,8 @@ bool run_edit_command(AppState& state, std::string_view name);
 // Registers the commands above with the command table.
 void install_edit_commands();
 
+// The line ends of the active view converted to `mode` (0 CR LF, 1 CR, 2 LF),
+// which becomes the view's mode for new lines; nothing in a read-only view.
+void convert_line_ends(AppState& state, int mode);
+
 }  // namespace pellucor

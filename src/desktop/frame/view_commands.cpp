@@ -17,7 +17,6 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/frame/frame_modes.h"
 #include "src/desktop/panels/document_map.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/frame/summary.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/ui_state.h"

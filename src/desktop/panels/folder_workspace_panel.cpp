@@ -250,7 +250,7 @@ void folder_menu_command(AppState& state, uint32_t id) {
       return;
     case 7518:
       if (node.is_dir) show_failure(open_with_default_app(path, 0, es));
-      else services::reveal_in_explorer(path);
+      else reveal_in_file_manager(path);
       return;
     case 7519:
       return show_failure(open_with_default_app(folder, 1, es));

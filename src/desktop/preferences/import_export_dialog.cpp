@@ -16,7 +16,6 @@
 #include "src/desktop/search/find.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/preferences/shortcuts_import.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
@@ -24,6 +23,7 @@
 #include "src/storage.h"
 #include "src/utf8.h"
 #include "src/desktop/dialog_events.h"
+#include "src/desktop/window/shell_services.h"
 
 namespace pellucor {
 
@@ -60,7 +60,7 @@ Status import_context_menu(AppState& state, const std::string& path) {
   struct stat info {};
   if (::lstat(target.c_str(), &info) != 0) {
     if (!is_valid_utf8(*bytes)) return not_utf8();
-    return services::save_document_file(target, *bytes);
+    return write_file_atomically(target, *bytes, ExpectedDisk::absent());
   }
   auto chosen = canonical_path(path);
   auto own = canonical_path(target);
@@ -127,7 +127,7 @@ void import_export_dialog_action(AppState& state, int32_t id) {
     return;
   }
   if (id == kExportPreferencesButton) return export_preferences(state);
-  if (id == kOpenProfileButton) return services::reveal_in_explorer(profile_path(state, "config.json"));
+  if (id == kOpenProfileButton) return reveal_in_file_manager(profile_path(state, "config.json"));
   if (id == kImportExportClose) host::close_dialog(kDialog);
 }
 

@@ -11,7 +11,6 @@
 #include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/dialog_events.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/settings_json.h"

@@ -16,6 +16,8 @@
 #include "src/desktop/run_command.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/scanner.h"
+#include "src/desktop/documents/windows_dialog.h"
+#include "src/desktop/search/results_panel.h"
 
 namespace pellucor {
 namespace {
@@ -53,7 +55,7 @@ void route_command_id(AppState& state, uint32_t id) {
   // 2. The splitter menu.
   if (id == 2000 || id == 2001) return rotate_panes(state, id == 2000);
   // 3. The Windows dialog's context menu.
-  if (id == 7610 || id == 7611) return services::tab_list_context_command(state, id == 7610 ? -4 : -3);
+  if (id == 7610 || id == 7611) return tab_list_context_command(state, id == 7610 ? -4 : -3);
   // 4. Document List columns.
   if (in(id, 7601, 7604) && left_panel_shows(state, kDocumentListPanel)) {
     if (id != 7603) toggle_document_list_column(state, id);
@@ -64,7 +66,7 @@ void route_command_id(AppState& state, uint32_t id) {
     return folder_menu_command(state, id);
   }
   // 6 to 8. Results panel, Function List, project panels.
-  if (in(id, 3501, 3514)) return services::results_panel_command(state, id - 3500, -1);
+  if (in(id, 3501, 3514)) return results_panel_command(state, static_cast<int32_t>(id - 3500), -1);
   if (in(id, 3404, 3409)) return function_list_command(state, id);
   if (in(id, 3111, 3119) || in(id, 3121, 3128)) {
     if (auto error = project_panel_command(state, id)) show_message(*error);
@@ -80,8 +82,8 @@ void route_command_id(AppState& state, uint32_t id) {
   // 11. User-defined languages of the Language menu.
   if (in(id, 24000, 24255)) {
     size_t index = id - 24000;
-    if (index < services::user_language_count(state)) {
-      services::set_document_language(state, services::user_language_name(state, index));
+    if (index < state.user_languages.languages.size()) {
+      services::set_document_language(state, state.user_languages.languages[index].language.name);
       refresh_menus(state);
     }
     return;
@@ -91,7 +93,7 @@ void route_command_id(AppState& state, uint32_t id) {
   if (in(id, 14020, 18019)) return services::activate_pane(state, state.active_pane, id - 14020);
   // 13. The commands table, then the recent files.
   if (const Command* command = find_command_by_number(id)) {
-    if (services::command_enabled(state, command->id)) run_command(state, command->id);
+    if (menu_item_state(state, command->id) & kItemEnabled) run_command(state, command->id);
     return;
   }
   if (auto path = services::recent_file_path(state, id)) services::open_paths(state, *path);

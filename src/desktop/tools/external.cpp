@@ -15,7 +15,6 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/window/online.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/window/shell_services.h"
 #include "src/file_io.h"
 

@@ -11,11 +11,11 @@
 #include "src/desktop/updates/update_dialog.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/program/lifecycle.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/program/tick.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/workers.h"
+#include "src/desktop/window/shell_services.h"
 
 namespace pellucor {
 namespace {
@@ -134,7 +134,7 @@ void collect_update_result(AppState& s) {
     // in its folder, and the dialog says where it is.
     s.update_offer.reset();
     show_update_dialog(s, update_verified_text(display_path(*outcome.downloaded)), false);
-    services::reveal_in_explorer(*outcome.downloaded);
+    reveal_in_file_manager(*outcome.downloaded);
     return;
   }
   schedule_next_update_check(s.settings.updates, today_local());

@@ -122,6 +122,8 @@ bool is_http_url(std::string_view url) {
   return true;
 }
 
+void reveal_in_file_manager(const std::string& path) { host::show_in_file_manager(to_c_string(path).c_str()); }
+
 void open_web_link(std::string_view url) {
   if (is_http_url(url)) host::open_url(to_c_string(url).c_str());
 }

@@ -49,6 +49,9 @@ std::string selection_or_word_at_caret(AppState& state);
 // "No se encuentra el archivo" with the path on the next line.
 Result<std::string> open_selected_path(AppState& state);
 
+// Shows the file or folder in the desktop's file manager.
+void reveal_in_file_manager(const std::string& path);
+
 // The full path of an executable program named `name` on PATH; none when it
 // is not there.
 std::optional<std::string> find_program_on_path(std::string_view name);
