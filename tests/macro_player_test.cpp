@@ -11,7 +11,6 @@
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/dispatcher.h"
-#include "src/desktop/routing_services.h"
 
 namespace pellucor {
 
@@ -223,8 +222,8 @@ TEST_F(MacroPlayback, SavedMacrosPlayOnceByTheirNumber) {
   state.settings.macros = {SavedMacro{{}, "uno", 0, {Step::typed("1")}}, SavedMacro{{}, "dos", 0, {Step::typed("2")}}};
   slot_calls.clear();
   macro_player() = &record_play;
-  services::run_saved_macro_by_id(state, kFirstMacroId + 1);
-  services::run_saved_macro_by_id(state, kFirstMacroId + 2);  // no such macro
+  run_saved_macro(state, kFirstMacroId + 1);
+  run_saved_macro(state, kFirstMacroId + 2);  // no such macro
   macro_player() = nullptr;
   ASSERT_EQ(slot_calls.size(), 1u);
   EXPECT_EQ(slot_calls[0].first, std::vector<Step>{Step::typed("2")});

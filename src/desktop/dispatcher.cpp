@@ -252,7 +252,10 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       margin_click(state, a, b);
       return refreshed(state);
     case kEventCharAdded:
-      if (a >= 0 && a <= 1) services::panel_event(state, static_cast<uint32_t>(a), b);
+      if (a >= 0 && a <= 1) {
+        if (auto typed = typed_character_handler()) typed(state, static_cast<uint32_t>(a), b);
+        state.session_changed = true;
+      }
       return refreshed(state);
     case kEventClose:
       quit_application(state);

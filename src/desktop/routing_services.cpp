@@ -1,11 +1,7 @@
 #include "src/desktop/routing_services.h"
 
-#include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents_services.h"
-#include "src/desktop/editing/lines.h"
-#include "src/desktop/editing/typing.h"
-#include "src/desktop/macros/macro_player.h"
 
 namespace pellucor::services {
 
@@ -65,11 +61,6 @@ bool save_document(AppState& state) {
 }
 
 // ---- editor views ----
-void insert_newline(AppState& state) {
-  if (auto enter = newline_handler()) return enter(state);
-  // Without the editor views: the editor's own new line.
-  host::run_editor_command(state.active_pane, "SCI_NEWLINE");
-}
 bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line) {
   auto reveal = document_services().reveal_hidden_block;
   return reveal && reveal(state, pane, line);
@@ -80,20 +71,6 @@ void toggle_bookmark(AppState& state, uint32_t pane, size_t line) {
 
 void highlight_at_position(AppState& state, uint32_t pane, intptr_t position) {
   if (auto select = document_services().select_between_delimiters) select(state, pane, position);
-}
-
-// ---- macros ----
-void play_macro_steps(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end) {
-  if (auto play = macro_player()) play(state, std::move(steps), count, until_end);
-}
-void run_saved_macro_by_id(AppState& state, uint32_t id) {
-  if (id < kFirstMacroId || id - kFirstMacroId >= state.settings.macros.size()) return;
-  play_macro_steps(state, state.settings.macros[id - kFirstMacroId].steps, 1, false);
-}
-
-void panel_event(AppState& state, uint32_t pane, intptr_t character) {
-  if (auto typed = typed_character_handler()) typed(state, pane, character);
-  state.session_changed = true;
 }
 
 }  // namespace pellucor::services

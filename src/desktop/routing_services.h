@@ -1,6 +1,6 @@
 // The calls of the dispatch that go through the documents' service table
-// (documents_services.h) and the handlers the editor views install. Every
-// other handler is called directly by the dispatch code.
+// (documents_services.h). Every other handler is called directly by the
+// dispatch code.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "src/encodings.h"
-#include "src/macros.h"
 #include "src/result.h"
 
 namespace pellucor {
@@ -50,14 +49,8 @@ std::optional<std::string> recent_file_path(AppState& state, uint32_t number);
 bool save_document(AppState& state);  // false when refused or cancelled
 
 // ---- editor views ----
-void insert_newline(AppState& state);
 bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line);  // true when a block was shown
 void toggle_bookmark(AppState& state, uint32_t pane, size_t line);
 void highlight_at_position(AppState& state, uint32_t pane, intptr_t position);
-void panel_event(AppState& state, uint32_t pane, intptr_t character);
-
-// ---- macros ----
-void play_macro_steps(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end);
-void run_saved_macro_by_id(AppState& state, uint32_t id);
 
 }  // namespace pellucor::services

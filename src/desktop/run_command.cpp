@@ -45,6 +45,8 @@
 #include "src/desktop/editing/edit_commands.h"
 #include "src/desktop/frame/summary.h"
 #include "src/desktop/macros/macro_dialogs.h"
+#include "src/desktop/editing/lines.h"
+#include "src/desktop/macros/macro_player.h"
 
 namespace pellucor {
 namespace {
@@ -139,7 +141,7 @@ void run_macro_command(AppState& state, std::string_view name) {
              name == "IDC_EDIT_TOGGLEMACRORECORDING") {
     set_recording(state, !state.macro.recording);
   } else if (name == "IDM_MACRO_PLAYBACKRECORDEDMACRO") {
-    services::play_macro_steps(state, state.macro.steps, 1, false);
+    play_macro(state, state.macro.steps, 1, false);
   } else if (name == "IDM_MACRO_SAVECURRENTMACRO") {
     show_save_macro_dialog(state);
   } else if (name == "IDM_MACRO_RUNMULTIMACRODLG") {
@@ -415,12 +417,12 @@ Status run_macro_several_times(AppState& state, size_t item, uint64_t count, boo
   const bool recorded = !state.macro.steps.empty();
   const std::vector<SavedMacro>& macros = state.settings.macros;
   if (recorded && item == 0) {
-    services::play_macro_steps(state, state.macro.steps, count, until_end);
+    play_macro(state, state.macro.steps, count, until_end);
     return {};
   }
   size_t saved = recorded ? item - 1 : item;
   if (saved < macros.size()) {
-    services::play_macro_steps(state, macros[saved].steps, count, until_end);
+    play_macro(state, macros[saved].steps, count, until_end);
     return {};
   }
   run_command(state, "MACRO_TRIM_SAVE");
@@ -432,7 +434,7 @@ void register_core_commands() {
   register_command_family(
       "SCI_",
       [](AppState& state, std::string_view name) {
-        if (name == "SCI_NEWLINE") return services::insert_newline(state);
+        if (auto enter = newline_handler(); enter && name == "SCI_NEWLINE") return enter(state);
         host::run_editor_command(state.active_pane, std::string(name).c_str());
       },
       [](std::string_view name) { return sci_command_number(name).has_value(); });

@@ -199,4 +199,13 @@ void play_macro_steps(AppState& state, MacroView& view, std::vector<Step> steps,
   view.scroll_caret();
 }
 
+void play_macro(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end) {
+  if (auto play = macro_player()) play(state, std::move(steps), count, until_end);
+}
+
+void run_saved_macro(AppState& state, uint32_t id) {
+  if (id < kFirstMacroId || id - kFirstMacroId >= state.settings.macros.size()) return;
+  play_macro(state, state.settings.macros[id - kFirstMacroId].steps, 1, false);
+}
+
 }  // namespace pellucor

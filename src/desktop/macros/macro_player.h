@@ -69,4 +69,11 @@ inline MacroPlayer& macro_player() {
   return player;
 }
 
+// Plays the steps through macro_player(); nothing while it is empty.
+void play_macro(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end);
+
+// The saved macro of a menu number (25000 and up) played once; a number that
+// names no saved macro plays nothing.
+void run_saved_macro(AppState& state, uint32_t id);
+
 }  // namespace pellucor

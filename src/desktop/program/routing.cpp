@@ -18,6 +18,7 @@
 #include "src/scanner.h"
 #include "src/desktop/documents/windows_dialog.h"
 #include "src/desktop/search/results_panel.h"
+#include "src/desktop/macros/macro_player.h"
 
 namespace pellucor {
 namespace {
@@ -74,7 +75,7 @@ void route_command_id(AppState& state, uint32_t id) {
   }
   // 9. Saved macros and Run commands.
   if (in(id, 25000, 25999) && id - 25000 < state.settings.macros.size())
-    return services::run_saved_macro_by_id(state, id);
+    return run_saved_macro(state, id);
   if (in(id, 26000, 26999) && user_command_runner()) return user_command_runner()(state, id - 26000);
   // 10. Plug-in DLL commands: no plug-in DLL loads on this platform (the
   // native commands serve the three plug-ins), so no such command runs.
