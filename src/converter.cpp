@@ -184,13 +184,18 @@ Result<std::string> ensure_converter_ini(const ConverterSettings& settings, cons
   return *path;
 }
 
+size_t ascii_to_hex_size(const ConverterSettings& settings, size_t bytes, size_t line_break) {
+  const uint64_t per_line = settings.nb_char_per_line;
+  const size_t breaks = per_line == 0 ? 0 : static_cast<size_t>(bytes / per_line);
+  const size_t blanks = settings.insert_space ? bytes - breaks : 0;
+  return 2 * bytes + breaks * line_break + blanks;
+}
+
 std::string ascii_to_hex(const ConverterSettings& settings, std::string_view bytes, std::string_view line_break) {
   const char* digits = settings.uppercase ? "0123456789ABCDEF" : "0123456789abcdef";
   const uint64_t per_line = settings.nb_char_per_line;
-  const size_t breaks = per_line == 0 ? 0 : static_cast<size_t>(bytes.size() / per_line);
-  const size_t blanks = settings.insert_space ? bytes.size() - breaks : 0;
   // Sized once and written in place: the output is twice the input or more.
-  std::string out(2 * bytes.size() + breaks * line_break.size() + blanks, '\0');
+  std::string out(ascii_to_hex_size(settings, bytes.size(), line_break.size()), '\0');
   char* to = out.data();
   uint64_t count = 0;
   for (unsigned char c : bytes) {

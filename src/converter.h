@@ -45,6 +45,8 @@ std::string converter_ini_text(const ConverterSettings& settings);
 // Two digits per byte; after every nb_char_per_line-th byte the line break,
 // otherwise a blank when asked (so also after the last byte).
 std::string ascii_to_hex(const ConverterSettings& settings, std::string_view bytes, std::string_view line_break);
+// The size of that text for `bytes` bytes of input.
+size_t ascii_to_hex_size(const ConverterSettings& settings, size_t bytes, size_t line_break);
 
 // The Conversion Panel's fields.
 struct ConversionModel {

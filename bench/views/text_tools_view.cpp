@@ -1,7 +1,8 @@
 // The text tools in the real window, as a person runs them: ASCII to HEX,
-// HEX to ASCII and Base64 decode of the whole text selected, and Export to
-// HTML of a C file (its file dialog answered at once), each at three sizes
-// (1×, 10×, 100×). Per run: the time from the command to its result in the
+// HEX to ASCII, Base64 encode and decode and the digest dialog's SHA-256 of
+// the whole text selected, the digest dialog's SHA-256 of five files (Choose
+// Files), and Export to HTML and to RTF of a C file (each file dialog
+// answered at once), each at three sizes (1×, 10×, 100×). Per run: the time from the command to its result in the
 // document or the file, the longest the window went without serving its
 // timers (a 5 ms beat), and the process's memory beyond what was resident
 // before the command, as a multiple of the input; the growth over the sizes
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -20,8 +22,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/big_files.h"
 #include "bench/support/growth.h"
@@ -39,6 +43,7 @@
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
 #include "src/startup_services.h"
+#include "tests/gui/support/dialog_widgets.h"
 
 namespace {
 
@@ -69,14 +74,14 @@ pellucor::AppState& open_window(const std::string& path) {
   return *pellucor::state_cell_access()->state;
 }
 
-// Runs the command with the window's timers watched and the memory's
-// high-water mark reset before it; reports time, the longest pause and the
-// memory beyond the input.
+// Runs what a person does (a command, a click) with the window's timers
+// watched and the memory's high-water mark reset before it; reports time,
+// the longest pause and the memory beyond the input.
 struct Watched {
   std::chrono::duration<double> longest_pause{};
   int64_t extra = 0;
 };
-Watched run_watched(pellucor::AppState& state, const char* command) {
+Watched run_watched(const std::function<void()>& act) {
   Watched seen;
   Clock::time_point last = Clock::now();
   QTimer beat;
@@ -90,11 +95,20 @@ Watched run_watched(pellucor::AppState& state, const char* command) {
   const int64_t before = pellucor::bench::resident_bytes("VmRSS:");
   beat.start();
   last = Clock::now();
-  pellucor::run_command(state, command);
+  act();
   QApplication::processEvents();
   seen.longest_pause = std::max<std::chrono::duration<double>>(seen.longest_pause, Clock::now() - last);
   seen.extra = pellucor::bench::resident_bytes("VmHWM:") - before;
   return seen;
+}
+
+Watched run_watched(pellucor::AppState& state, const char* command) {
+  return run_watched([&] { pellucor::run_command(state, command); });
+}
+
+void keep_worst(Watched& worst, const Watched& seen) {
+  worst.longest_pause = std::max(worst.longest_pause, seen.longest_pause);
+  worst.extra = std::max(worst.extra, seen.extra);
 }
 
 void report(benchmark::State& bench, size_t input, const Watched& worst) {
@@ -114,9 +128,7 @@ void Conversion(benchmark::State& bench, const char* command, Make make) {
   Watched worst;
   for (auto _ : bench) {
     send(kSciSelectAll);
-    const Watched seen = run_watched(state, command);
-    worst.longest_pause = std::max(worst.longest_pause, seen.longest_pause);
-    worst.extra = std::max(worst.extra, seen.extra);
+    keep_worst(worst, run_watched(state, command));
     bench.PauseTiming();
     if (static_cast<size_t>(send(kSciGetLength)) == text.size()) bench.SkipWithError("nothing was converted");
     send(kSciUndo);
@@ -134,6 +146,7 @@ void HexToAsciiView(benchmark::State& bench) {
     return pellucor::ascii_to_hex({16, true, true}, pellucor::bench::c_source(bytes / 3), "\r\n");
   });
 }
+void Base64EncodeView(benchmark::State& bench) { Conversion(bench, "PLUGIN_CMD_B64", pellucor::bench::c_source); }
 void Base64DecodeView(benchmark::State& bench) {
   Conversion(bench, "PLUGIN_CMD_B64_DECODE",
              [](size_t bytes) { return *pellucor::convert_text("b64_unix", pellucor::bench::c_source(bytes / 4 * 3)); });
@@ -154,9 +167,11 @@ void answer_file_dialog(const std::string& path) {
   timer->start();
 }
 
-void ExportToHtmlView(benchmark::State& bench) {
+// The export `command` of a C file to a file of the extension.
+void Export(benchmark::State& bench, const char* command, const char* extension) {
   const size_t bytes = static_cast<size_t>(bench.range(0)) * kMiB / 2;
-  const fs::path source = pellucor::bench::tool_folder() / ("export-" + std::to_string(bytes) + ".c"), target = pellucor::bench::tool_folder() / "export.html";
+  const fs::path source = pellucor::bench::tool_folder() / ("export-" + std::to_string(bytes) + ".c"),
+                 target = pellucor::bench::tool_folder() / (std::string("export.") + extension);
   {
     const std::string text = pellucor::bench::c_source(bytes);
     std::ofstream(source, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -165,9 +180,7 @@ void ExportToHtmlView(benchmark::State& bench) {
   Watched worst;
   for (auto _ : bench) {
     answer_file_dialog(target.string());
-    const Watched seen = run_watched(state, "PLUGIN_CMD_HTML");
-    worst.longest_pause = std::max(worst.longest_pause, seen.longest_pause);
-    worst.extra = std::max(worst.extra, seen.extra);
+    keep_worst(worst, run_watched(state, command));
     bench.PauseTiming();
     if (!fs::exists(target)) bench.SkipWithError("no file was written");
     fs::remove(target);
@@ -178,10 +191,78 @@ void ExportToHtmlView(benchmark::State& bench) {
   fs::remove(source);
 }
 
+void ExportToHtmlView(benchmark::State& bench) { Export(bench, "PLUGIN_CMD_HTML", "html"); }
+void ExportToRtfView(benchmark::State& bench) { Export(bench, "PLUGIN_CMD_RTF", "rtf"); }
+
+constexpr int32_t kDigestDialog = 8, kDigestResult = 3, kChooseFiles = 12;
+
+std::string digest_result() {
+  auto* result = pellucor::testing_support::control_of<QWidget>(kDigestDialog, kDigestResult);
+  return result ? result->property("plainText").toString().toStdString() : std::string();
+}
+
+// SHA-256 of the whole text from the digest dialog in text mode: the command
+// opens it with the selection and computes the digest at once.
+void DigestOfTextView(benchmark::State& bench) {
+  const std::string text = pellucor::bench::c_source(static_cast<size_t>(bench.range(0)) * kMiB);
+  pellucor::AppState& state = open_window("");
+  send(kSciSetText, 0, reinterpret_cast<intptr_t>(text.c_str()));
+  send(kSciEmptyUndoBuffer);
+  send(kSciSelectAll);
+  Watched worst;
+  for (auto _ : bench) {
+    keep_worst(worst, run_watched(state, "IDM_TOOL_SHA256_GENERATE"));
+    bench.PauseTiming();
+    if (digest_result().size() != 64) bench.SkipWithError("no digest was shown");
+    pellucor::host::close_dialog(kDigestDialog);
+    QApplication::processEvents();
+    bench.ResumeTiming();
+  }
+  report(bench, text.size(), worst);
+  pellucor::take_app_state().reset();
+}
+
+// SHA-256 of five files of the size from the digest dialog's Choose Files.
+void DigestOfFilesView(benchmark::State& bench) {
+  const size_t each = static_cast<size_t>(bench.range(0)) * kMiB;
+  const std::string line = pellucor::bench::c_source(kMiB);
+  std::vector<fs::path> files;
+  std::string chosen;
+  for (int i = 0; i < 5; ++i) {
+    files.push_back(pellucor::bench::tool_folder() / ("digest-" + std::to_string(i) + ".txt"));
+    {
+      std::ofstream out(files.back(), std::ios::binary);
+      for (size_t written = 0; written < each; written += line.size()) out << line;
+    }
+    chosen += "\"" + files.back().string() + "\" ";
+  }
+  pellucor::AppState& state = open_window("");
+  pellucor::run_command(state, "IDM_TOOL_SHA256_GENERATEFROMFILE");
+  QApplication::processEvents();
+  auto* choose = pellucor::testing_support::control_of<QPushButton>(kDigestDialog, kChooseFiles);
+  if (!choose) std::abort();
+  Watched worst;
+  for (auto _ : bench) {
+    answer_file_dialog(chosen);
+    keep_worst(worst, run_watched([&] { choose->click(); }));
+    bench.PauseTiming();
+    if (digest_result().empty()) bench.SkipWithError("no digest was shown");
+    bench.ResumeTiming();
+  }
+  report(bench, 5 * each, worst);
+  pellucor::host::close_dialog(kDigestDialog);
+  pellucor::take_app_state().reset();
+  for (const fs::path& file : files) fs::remove(file);
+}
+
 BENCHMARK(AsciiToHexView)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(HexToAsciiView)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(Base64EncodeView)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(Base64DecodeView)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(DigestOfTextView)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(DigestOfFilesView)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(ExportToHtmlView)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(ExportToRtfView)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

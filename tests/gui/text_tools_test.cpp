@@ -37,6 +37,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/main_window.h"
@@ -368,39 +369,52 @@ TEST_F(TextTools, ConversionsOfTheSelection) {
   EXPECT_TRUE(view_text(0) == ascii_to_hex(state->converter, large, "\n"));
 }
 
-// HEX -> ASCII of a 96 MB selection takes long enough to run on a worker
-// under the progress box: its text in the interface's language, the window
-// painting beneath it, and its Cancel leaving the text, the selection and the
-// undo history as they were. Left to run, the result is the text converted,
-// written in pieces so that the window never stops for half a second, and
-// undone in one step.
+// A conversion of a large selection takes long enough to show the progress
+// box: HEX -> ASCII of 96 MB runs on a worker, ASCII -> HEX of 32 MB in
+// place, a slice at a time. The box's text is in the interface's language,
+// the window paints beneath it, and its Cancel leaves the text, the selection
+// and the undo history as they were. Left to run, the result is the text
+// converted, written in pieces so that the window never stops for half a
+// second, and undone in one step.
 TEST_F(TextTools, ALargeConversionShowsItsProgressAndCancelKeepsTheText) {
-  const std::string row = "41 42 43 44 45 46 47 0D 0A\r\n";
-  std::string hex, ascii;
-  while (hex.size() < (96u << 20)) hex += row, ascii += "ABCDEFG\r\n";
-  for (bool spanish : {false, true}) {
-    state->settings.spanish = spanish;
-    set_text(hex, 0, static_cast<intptr_t>(hex.size()));
-    const ProgressSeen seen = watch_progress(true, [&] { choose("PLUGIN_CMD_UNHEX"); });
-    EXPECT_EQ(seen.label, spanish ? "Convirtiendo la selección\u2026" : "Converting the selection\u2026");
-    EXPECT_EQ(seen.button, spanish ? "Cancelar" : "Cancel");
-    EXPECT_TRUE(seen.painted);
+  struct Row {
+    const char* command;
+    std::string input, output;
+  };
+  std::vector<Row> rows(2);
+  rows[0].command = "PLUGIN_CMD_UNHEX";
+  while (rows[0].input.size() < (96u << 20)) rows[0].input += "41 42 43 44 45 46 47 0D 0A\r\n", rows[0].output += "ABCDEFG\r\n";
+  rows[1].command = "PLUGIN_CMD_HEX";
+  for (int i = 0; rows[1].input.size() < (32u << 20); ++i) rows[1].input += "line " + std::to_string(i) + " \xC3\xA9\r\n";
+  rows[1].output = ascii_to_hex(state->converter, rows[1].input, "\n");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    const auto size = static_cast<intptr_t>(row.input.size());
+    for (bool spanish : {false, true}) {
+      state->settings.spanish = spanish;
+      set_text(row.input, 0, size);
+      const ProgressSeen seen = watch_progress(true, [&] { choose(row.command); });
+      EXPECT_EQ(seen.label, spanish ? "Convirtiendo la selección\u2026" : "Converting the selection\u2026");
+      EXPECT_EQ(seen.button, spanish ? "Cancelar" : "Cancel");
+      EXPECT_TRUE(seen.painted);
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+      EXPECT_TRUE(view_text(0) == row.input);
+      EXPECT_EQ(sci(kGetAnchor), 0);
+      EXPECT_EQ(sci(kGetCurrentPos), size);
+      EXPECT_EQ(sci(kCanUndo), 0);
+    }
+    state->settings.spanish = false;
+    set_text(row.input, 0, size);
+    const ProgressSeen done = watch_progress(false, [&] { choose(row.command); });
+    EXPECT_FALSE(done.label.empty());
+    EXPECT_LT(done.longest_pause, std::chrono::milliseconds(500));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(view_text(0) == hex);
-    EXPECT_EQ(sci(kGetAnchor), 0);
-    EXPECT_EQ(sci(kGetCurrentPos), static_cast<intptr_t>(hex.size()));
+    EXPECT_TRUE(view_text(0) == row.output);
+    EXPECT_EQ(sci(kGetCurrentPos), static_cast<intptr_t>(row.output.size()));
+    sci(2176 /* SCI_UNDO */);
+    EXPECT_TRUE(view_text(0) == row.input);
     EXPECT_EQ(sci(kCanUndo), 0);
   }
-  state->settings.spanish = false;
-  set_text(hex, 0, static_cast<intptr_t>(hex.size()));
-  const ProgressSeen done = watch_progress(false, [&] { choose("PLUGIN_CMD_UNHEX"); });
-  EXPECT_FALSE(done.label.empty());
-  EXPECT_LT(done.longest_pause, std::chrono::milliseconds(500));
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_TRUE(view_text(0) == ascii);
-  EXPECT_EQ(sci(kGetCurrentPos), static_cast<intptr_t>(ascii.size()));
-  sci(2176 /* SCI_UNDO */);
-  EXPECT_TRUE(view_text(0) == hex);
 }
 
 // Choose Files with a 3 GB file (sparse: its bytes cost no disk) reads it on

@@ -98,43 +98,73 @@ bool replace_in_pieces(AppState& state, ViewId view, Range range, std::vector<st
   return finished;
 }
 
-// ASCII to HEX in blocks of about a mebibyte of input, each cut after a whole
-// line of the output, so that the blocks joined are the conversion of the
-// whole and the result can go into the document block by block. The
-// progress in permille; nothing once cancelled.
-std::vector<std::string> hex_blocks(const ConverterSettings& settings, std::string_view bytes,
-                                    std::string_view line_break, const WorkerControl& control) {
+// ASCII to HEX of `range` in place, on the window thread a slice at a time
+// under the progress box, as one undo step: each slice of about a mebibyte
+// of the selection is read where it lies, converted, and put in its own
+// place, so that no copy of the selection nor of the whole result is held
+// beside the document. The editor's text, styles and line index are grown
+// once to their final size first, so that they are not copied again and
+// again while they grow. The slices hold whole output lines, so their
+// results joined are the conversion of the whole. The size of the result,
+// or nothing when the person cancelled (the text is then as it was).
+std::optional<size_t> hex_in_place(AppState& state, ViewId view, Range range, const ConverterSettings& settings,
+                                   std::string_view line_break) {
   constexpr size_t kSlice = 1u << 20;
+  constexpr uint32_t kSciAllocate = 2446, kSciAllocateLines = 2089, kSciSetTargetRange = 2686, kSciReplaceTarget = 2194;
   const size_t per_line = settings.nb_char_per_line;
   const size_t slice = per_line == 0 ? kSlice : per_line * std::max<size_t>(1, kSlice / per_line);
-  std::vector<std::string> blocks;
-  blocks.reserve(bytes.size() / slice + 1);
-  for (size_t at = 0; at < bytes.size() && !control.cancelled(); at += slice) {
-    blocks.push_back(ascii_to_hex(settings, bytes.substr(at, slice), line_break));
-    control.progress->store(std::max<uint64_t>(1, std::min(bytes.size(), at + slice) * 1000 / bytes.size()));
+  const auto [start, end] = range;
+  const size_t total = end - start, result = ascii_to_hex_size(settings, total, line_break.size());
+  const size_t lines_added = per_line == 0 ? 0 : total / per_line;
+  send_raw_message(view, kSciAllocate, get_length(view) - total + result, 0);
+  if (lines_added > 0) send_raw_message(view, kSciAllocateLines, get_line_count(view) + lines_added, 0);
+  size_t done = 0, put = 0;
+  bool finished = false;
+  {
+    UndoGroup group(view);
+    finished = wait_with_progress(
+        state, Text{"Convirtiendo la selección\u2026", "Converting the selection\u2026"},
+        [&] {
+          const size_t length = std::min(slice, total - done);
+          const std::string hex = ascii_to_hex(settings, view_text_range(view, start + put, length), line_break);
+          // A slice may end inside a character: the bytes are replaced as they are.
+          send_raw_message(view, kSciSetTargetRange, start + put, static_cast<intptr_t>(start + put + length));
+          send_raw_message(view, kSciReplaceTarget, hex.size(), reinterpret_cast<intptr_t>(hex.data()));
+          done += length;
+          put += hex.size();
+          return done >= total;
+        },
+        [&] { return static_cast<int32_t>(done * 1000 / total); }, true);
   }
-  return blocks;
+  if (!finished) {
+    send_editor_command(view, 2176 /* SCI_UNDO */);
+    return std::nullopt;
+  }
+  return put;
 }
 
-// A conversion of the selection of the active pane's view. It runs on a
-// worker, over a copy of the selection, while the progress box keeps every
-// input off the window; the result replaces the selection as one undo step,
-// and only if the document is still as it was (nothing is changed after a
-// Cancel).
+// A conversion of the selection of the active pane's view. ASCII to HEX runs
+// in place (hex_in_place); the others run on a worker, over a copy of the
+// selection, while the progress box keeps every input off the window; the
+// result replaces the selection as one undo step, and only if the document
+// is still as it was (nothing is changed after a Cancel).
 void convert_selection(AppState& state, std::string_view key) {
   if (!active_tab(state)) return;
   const ViewId view = pane_view(state.active_pane);
   const auto [start, end] = get_selection_range(view);
   if (start >= end || get_read_only(view)) return;
   const uint64_t document = active_document_id(state);
+  if (key == "hex") {
+    const auto size = hex_in_place(state, view, Range{start, end}, state.converter, line_break_of(view));
+    if (size) set_sel(view, start, start + *size);
+    return;
+  }
   const Position length = get_length(view);
   auto selected = std::make_shared<const std::string>(view_text_range(view, start, end - start));
   using Blocks = std::vector<std::string>;
   auto converted = run_with_progress<Result<Blocks>>(
       state, Text{"Convirtiendo la selección\u2026", "Converting the selection\u2026"},
-      [key = std::string(key), selected, converter = state.converter,
-       line_break = std::string(line_break_of(view))](const WorkerControl& control) -> Result<Blocks> {
-        if (key == "hex") return hex_blocks(converter, *selected, line_break, control);
+      [key = std::string(key), selected](const WorkerControl&) -> Result<Blocks> {
         auto whole = convert_text(key, *selected);
         if (!whole) return whole.error();
         Blocks one;
@@ -150,7 +180,7 @@ void convert_selection(AppState& state, std::string_view key) {
     return;
   size_t result_size = 0;
   for (const std::string& block : *outcome) result_size += block.size();
-  if (!replace_in_pieces(state, view, Range{start, end}, *outcome, key == "hex" || key == "unhex")) return;
+  if (!replace_in_pieces(state, view, Range{start, end}, *outcome, key == "unhex")) return;
   if (key.starts_with("b64")) set_sel(view, start, start);
   else set_sel(view, start, start + result_size);
 }
