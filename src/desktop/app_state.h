@@ -514,6 +514,11 @@ struct AppState {
   DocumentListPanel document_list;
 
   std::string digest_algorithm = "MD5";
+  // What the digest dialog keeps in place of a field too large to show: its
+  // input (a large selection) and its last result; empty when the fields
+  // hold them.
+  std::shared_ptr<const std::string> digest_input;
+  std::string digest_output;
   Clock::time_point created_at{};  // then the time of the last session snapshot
   bool session_changed = false;
   // Folders of extra windows whose texts this window brought back at start:

@@ -48,6 +48,7 @@
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
+#include "src/digests.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
@@ -322,6 +323,48 @@ TEST_F(TextTools, DigestDialogOfTheSelectionAndPerLine) {
   EXPECT_EQ(clipboard(), "0cc175b9c0f1b6a831c399e269772661\n92eb5ffee6ae2fec3ad71c777531578f");
   click(control<QPushButton>(8, 99));
   EXPECT_EQ(dialog(8), nullptr);
+}
+
+// A selection of 24 MiB is more than the dialog's field takes at ease: the
+// field says so, and the digests are of the selection's bytes, computed on a
+// worker under the progress box, in the interface's language. Cancel leaves
+// the result as it was; a result too large for its field (the digests of a
+// million lines) is kept, said so, and copied whole.
+TEST_F(TextTools, DigestDialogOfALargeSelectionShowsItsProgressAndKeepsWhatNoFieldHolds) {
+  std::string large;
+  for (int i = 0; large.size() < (24u << 20); ++i) large += "line " + std::to_string(i) + "\r\n";
+  const std::string whole = digest_text_lines("SHA256", large, false);
+  const std::string per_line = digest_text_lines("SHA256", large, true);
+  for (bool spanish : {false, true}) {
+    state->settings.spanish = spanish;
+    set_text(large, 0, static_cast<intptr_t>(large.size()));
+    choose("IDM_TOOL_SHA256_GENERATE");
+    ASSERT_NE(dialog(8), nullptr);
+    auto* input = control<QPlainTextEdit>(8, 1);
+    auto* output = control<QPlainTextEdit>(8, 3);
+    const std::string bytes = std::to_string(large.size());
+    EXPECT_EQ(input->toPlainText().toStdString(),
+              spanish ? "La selección tiene " + bytes + " bytes, demasiados para mostrarla aquí: el resumen es el de esos bytes."
+                      : "The selection holds " + bytes + " bytes, too many to show here: the digest is that of those bytes.");
+    EXPECT_FALSE(input->isEnabled());
+    EXPECT_EQ(output->toPlainText().toStdString(), whole);
+    click(control<QCheckBox>(8, 2));
+    const ProgressSeen cancelled = watch_progress(true, [&] { click(control<QPushButton>(8, 10)); });
+    EXPECT_EQ(cancelled.label, spanish ? "Calculando el resumen del texto\u2026" : "Computing the digest of the text\u2026");
+    EXPECT_EQ(cancelled.button, spanish ? "Cancelar" : "Cancel");
+    EXPECT_TRUE(cancelled.painted);
+    EXPECT_EQ(output->toPlainText().toStdString(), whole);
+    const ProgressSeen done = watch_progress(false, [&] { click(control<QPushButton>(8, 10)); });
+    EXPECT_FALSE(done.label.empty());
+    const std::string digests = std::to_string(per_line.size());
+    EXPECT_EQ(output->toPlainText().toStdString(),
+              spanish ? digests + " bytes de resúmenes, demasiados para mostrarlos aquí: «Copiar al portapapeles» los copia."
+                      : digests + " bytes of digests, too many to show here: \u201CCopy to Clipboard\u201D copies them.");
+    click(control<QPushButton>(8, 11));
+    EXPECT_TRUE(clipboard() == per_line);
+    click(control<QPushButton>(8, 99));
+    EXPECT_TRUE(view_text(0) == large);
+  }
 }
 
 TEST_F(TextTools, DigestDialogOfChosenFiles) {

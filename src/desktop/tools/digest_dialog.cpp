@@ -1,5 +1,8 @@
 #include "src/desktop/tools/digest_dialog.h"
 
+#include <memory>
+#include <utility>
+
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/window/background_work.h"
@@ -17,9 +20,36 @@ namespace {
 constexpr int32_t kDialog = kDigestDialogKind;
 constexpr int32_t kInput = 1, kPerLine = 2, kOutput = 3, kGenerate = 10, kCopy = 11, kChooseFiles = 12, kClose = 99;
 
-void generate(AppState& state) {
+// The most a field is given: an edit field holding hundreds of megabytes
+// takes seconds and many times their size to lay them out.
+constexpr size_t kFieldBytes = 1u << 20;
+
+void show_result(AppState& state, std::string result) {
+  const bool es = state.settings.spanish;
+  if (result.size() <= kFieldBytes) {
+    state.digest_output.clear();
+    return set_control(kDialog, kOutput, result);
+  }
+  const std::string bytes = std::to_string(result.size());
+  state.digest_output = std::move(result);
   set_control(kDialog, kOutput,
-              digest_text_lines(state.digest_algorithm, control_text(kDialog, kInput), control_checked(kDialog, kPerLine)));
+              es ? bytes + " bytes de resúmenes, demasiados para mostrarlos aquí: «Copiar al portapapeles» los copia."
+                 : bytes + " bytes of digests, too many to show here: \u201CCopy to Clipboard\u201D copies them.");
+}
+
+// The digest of the input (the kept selection, else the field) on a worker;
+// after a Cancel the result field stays as it was.
+void generate(AppState& state) {
+  auto input = state.digest_input ? state.digest_input
+                                  : std::make_shared<const std::string>(control_text(kDialog, kInput));
+  auto digest = run_with_progress<std::string>(
+      state, Text{"Calculando el resumen del texto\u2026", "Computing the digest of the text\u2026"},
+      [algorithm = state.digest_algorithm, input, per_line = control_checked(kDialog, kPerLine)](const WorkerControl&) {
+        return digest_text_lines(algorithm, *input, per_line);
+      });
+  if (!digest) return;  // cancelled
+  if (!*digest) return show_message(digest->text().pick(state.settings.spanish));
+  show_result(state, std::move(**digest));
 }
 
 void choose_files(AppState& state) {
@@ -50,13 +80,23 @@ std::optional<DigestCommand> parse_digest_command(std::string_view tail) {
   return DigestCommand{std::string(algorithm), std::string(tail.substr(separator + 1))};
 }
 
-void show_digest_dialog(AppState& state, const DigestCommand& command, std::string_view selected_text) {
+void show_digest_dialog(AppState& state, const DigestCommand& command, std::string selected_text) {
   const bool es = state.settings.spanish;
   const bool files = command.action == "GENERATEFROMFILE";
   state.digest_algorithm = command.algorithm;
+  state.digest_input.reset();
+  state.digest_output.clear();
+  std::string input = files ? std::string() : std::move(selected_text);
+  const bool kept = input.size() > kFieldBytes;
+  if (kept) {
+    const std::string bytes = std::to_string(input.size());
+    state.digest_input = std::make_shared<const std::string>(std::move(input));
+    input = es ? "La selección tiene " + bytes + " bytes, demasiados para mostrarla aquí: el resumen es el de esos bytes."
+               : "The selection holds " + bytes + " bytes, too many to show here: the digest is that of those bytes.";
+  }
   const std::string mode = files ? (es ? "Archivos" : "Files") : (es ? "Texto" : "Text");
   open_dialog(kDialog, command.algorithm + "   \u00B7   " + mode, 648, 377);
-  add_control(kDialog, kMultiLineEdit, kInput, {15, 16, 618, 109}, files ? "" : selected_text, files ? -1 : 0);
+  add_control(kDialog, kMultiLineEdit, kInput, {15, 16, 618, 109}, input, files || kept ? -1 : 0);
   if (files) {
     add_control(kDialog, kDefaultButton, kChooseFiles, {15, 137, 250, 28},
                 es ? "Seleccionar archivos\u2026" : "Choose Files\u2026", 0);
@@ -68,7 +108,7 @@ void show_digest_dialog(AppState& state, const DigestCommand& command, std::stri
   add_control(kDialog, kMultiLineEdit, kOutput, {15, 181, 618, 130}, "", 0);
   add_button(kDialog, kCopy, {15, 330, 224, 26}, es ? "Copiar al portapapeles" : "Copy to Clipboard");
   add_button(kDialog, kClose, {509, 330, 124, 26}, es ? "Cerrar" : "Close");
-  host::show_dialog(kDialog, files ? kChooseFiles : kInput, true);
+  host::show_dialog(kDialog, files ? kChooseFiles : kept ? kGenerate : kInput, true);
   if (!files) generate(state);
 }
 
@@ -77,7 +117,7 @@ void run_digest_dialog_action(AppState& state, int32_t id) {
     case kGenerate:
       return generate(state);
     case kCopy:
-      return copy_text(control_text(kDialog, kOutput));
+      return copy_text(state.digest_output.empty() ? control_text(kDialog, kOutput) : state.digest_output);
     case kChooseFiles:
       return choose_files(state);
     case kClose:
