@@ -45,14 +45,22 @@ std::string_view line_break_of(ViewId view) {
   }
 }
 
-// Where a piece of the text that starts at `from` may end, at or before
-// `at`: not inside a UTF-8 character, nor between a CR and its LF (unless no
-// such place is after `from`).
+// Where a piece of the text that starts at `from` may end: after the last
+// line break before `at`, else after the first one from there, else at the
+// end. Each piece holds whole lines, so that the window, painting between
+// pieces, never lays out a line that is still growing: the editor lays out a
+// line whole, and a long line laid out again for every piece costs its
+// length each time.
 size_t piece_end(std::string_view text, size_t from, size_t at) {
   if (at >= text.size()) return text.size();
-  const size_t floor = at;
-  while (at > from && ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80 || text[at - 1] == '\r')) --at;
-  return at == from ? floor : at;
+  const auto ends_line = [&](size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+  };
+  for (size_t i = at; i > from; --i)
+    if (ends_line(i - 1)) return i;
+  for (size_t i = at; i < text.size(); ++i)
+    if (ends_line(i)) return i + 1;
+  return text.size();
 }
 
 // Puts the blocks of a result, in order, in place of `range` as one undo step
