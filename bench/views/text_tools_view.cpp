@@ -66,7 +66,7 @@ pellucor::AppState& open_window(const std::string& path) {
   state->instance.folder = (pellucor::bench::tool_folder() / "profile").string();
   fs::create_directories(state->instance.folder);
   state->settings_lookup = pellucor::build_settings_lookup(pellucor::Profile::Windows, {});
-  if (path.empty()) pellucor::seams::new_document(*state);
+  if (path.empty()) pellucor::new_document(*state);
   else if (!pellucor::open_paths(*state, path)) std::abort();
   pellucor::install_app_state(std::move(state));
   pellucor::host::host_state().main->show();
