@@ -50,6 +50,11 @@ std::array<std::string, view_count> call_tip_texts;
 
 intptr_t send_view_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam) {
   if (message == SCI_CALLTIPSHOW && lparam) call_tip_texts[view] = reinterpret_cast<const char*>(lparam);
+  if (message == SCI_RELEASEDOCUMENT) forget_text_validity(static_cast<uintptr_t>(lparam));
+  if (message == SCI_SETDOCPOINTER) {
+    forget_text_validity(static_cast<uintptr_t>(views[view]->send(SCI_GETDOCPOINTER, 0, 0)));
+    forget_text_validity(static_cast<uintptr_t>(lparam));
+  }
   return views[view]->send(message, wparam, lparam);
 }
 

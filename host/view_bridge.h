@@ -23,6 +23,12 @@ bool create_views();
 // Sends an editor message to view `view` and returns its answer.
 intptr_t send_view_message(uint32_t view, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
+// What is known of the documents' UTF-8 validity (host/utf8_validity.cpp):
+// each insertion or deletion a view reports (SCN_MODIFIED), and a document
+// released or let go by a view, after which it is unknown.
+void follow_text_validity(uint32_t view, int modification, size_t position, size_t length, const char* text);
+void forget_text_validity(uintptr_t document);
+
 // The text of the call tip the view was last asked to show (SCI_CALLTIPSHOW).
 const std::string& last_call_tip_text(uint32_t view);
 

@@ -131,9 +131,12 @@ void on_notification(uint32_t v, const Scintilla::NotificationData* n) {
     if (code == 2006 /* SCN_DOUBLECLICK */ && n->position >= 0) raise(kResults, 0, n->position);
     return;
   }
-  if (code == 2008 /* SCN_MODIFIED */ && (static_cast<int>(n->modificationType) & 0x3))
+  if (code == 2008 /* SCN_MODIFIED */ && (static_cast<int>(n->modificationType) & 0x3)) {
     note_change(v, static_cast<size_t>(n->position), static_cast<size_t>(n->length),
                 (static_cast<int>(n->modificationType) & 0x1) != 0);
+    follow_text_validity(v, static_cast<int>(n->modificationType), static_cast<size_t>(n->position),
+                         static_cast<size_t>(n->length), n->text);
+  }
   if (v > 1) return;  // the document map's notifications are not heard
   switch (code) {
     case 2001:  // SCN_CHARADDED

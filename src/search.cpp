@@ -47,6 +47,7 @@ class Finder {
     if (m.mode == SearchMode::Regex) {
       f.handle_ = &m.regex;
       std::optional<bool> valid;
+      if (checked_utf8) valid = true;
       if (m.pcre2) {
         // A large text is checked while it is searched, on its first search.
         if (!checked_utf8 && !format && f.plan_ && parallel_find_ready(*m.pcre2, false)) {
@@ -377,6 +378,15 @@ MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text,
   }
   if (!best && wrap) return find_match_from(matcher, text, text.size(), true, false);
   return best;
+}
+
+MatchResult find_match_in_checked_text(const SearchMatcher& matcher, std::string_view text, size_t position) {
+  if (!is_char_start(text, position)) return failure_es(kBadPosition);
+  // On one thread: a search shared out between threads reads the whole
+  // text, this one reads up to its match.
+  auto finder = Finder::make(matcher, text, std::nullopt, true);
+  if (!finder) return finder.error();
+  return finder->find(position);
 }
 
 MatchResult find_match_after_empty(const SearchMatcher& matcher, std::string_view text, size_t position,

@@ -92,6 +92,10 @@ MatchResult find_from_selection(const SearchMatcher& matcher, std::string_view t
                                 uint8_t mode);
 MatchResult find_match_after_empty(const SearchMatcher& matcher, std::string_view text, size_t position,
                                    bool backwards, bool wrap);
+// A forward find without wrapping over a text the caller knows to be valid
+// UTF-8, which is not read to check it again, on one thread: the same match
+// as find_match_from, at the cost of reading the text up to it.
+MatchResult find_match_in_checked_text(const SearchMatcher& matcher, std::string_view text, size_t position);
 
 // Visits every match of [start, end) in text order by the enumeration rules
 // (empty matches step one character; an empty match right at the end of the

@@ -20,8 +20,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
@@ -326,6 +329,63 @@ TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOne
 // end, run from a saved macro over a long line, gives up within a second,
 // ends the playback with the text whole, and says why in the status bar
 // after the refresh that follows the run.
+// A regular-expression Find step no longer reads the whole text after the
+// caret to check its UTF-8; the editor follows the text's validity through
+// each change instead. A text that is not valid UTF-8 after the caret still
+// stops the step with the reason, whichever change made it so: a byte
+// inserted far after the caret, one byte of a character deleted, and the
+// same text mended again. Each row plays "find ne+dle, type Q" once from the
+// start of the text as it stands after its change.
+TEST_F(Macros, ARegexFindStepOverTextThatIsNotUtf8AfterTheCaretSaysSoAfterAnyChange) {
+  Plan plan;
+  plan.find = "ne+dle";
+  plan.options.mode = SearchMode::Regex;
+  plan.action = kFindActionNext;
+  state().settings.macros = {SavedMacro{{}, "find", 0, {Step::find(plan), Step::typed("Q")}}};
+  std::string filler;
+  for (int i = 0; i < 2000; ++i) filler += "line " + std::to_string(i) + " caf\xC3\xA9\n";
+  const std::string original = "a needle b\n" + filler + "end needle";
+  constexpr uint32_t kInsertText = 2003, kDeleteRange = 2645;
+  const auto insert = [](size_t at, const char* bytes) {
+    host::send_view_message(0, kInsertText, at, reinterpret_cast<intptr_t>(bytes));
+  };
+  const auto erase = [](size_t at, size_t length) { host::send_view_message(0, kDeleteRange, at, static_cast<intptr_t>(length)); };
+  const size_t e_acute = original.find("caf\xC3\xA9") + 3, end = original.size();
+  struct Row {
+    const char* change;
+    std::function<void()> make;
+    std::string text;  // after the change
+    bool valid;
+  };
+  const std::vector<Row> rows = {
+      {"as loaded", [] {}, original, true},
+      {"a lone lead byte inserted at the end", [&] { insert(end, "\xC3"); }, original + "\xC3", false},
+      {"that byte deleted", [&] { erase(end, 1); }, original, true},
+      {"the second byte of an e acute deleted", [&] { erase(e_acute + 1, 1); },
+       original.substr(0, e_acute + 1) + original.substr(e_acute + 2), false},
+      {"the first byte deleted too", [&] { erase(e_acute, 1); },
+       original.substr(0, e_acute) + original.substr(e_acute + 2), true},
+  };
+  set_view_text(original.c_str());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.change);
+    row.make();
+    ASSERT_TRUE(view_text(0) == row.text);
+    host::send_view_message(0, kGotoPos, 0, 0);
+    host::host_state().status[0].clear();
+    event(kEventCommand, kFirstMacroId, 0, nullptr);
+    const std::string status = host::host_state().status[0].toStdString();
+    if (row.valid) {
+      EXPECT_TRUE(view_text(0) == "a Q b\n" + row.text.substr(11)) << view_text(0).substr(0, 20);
+      EXPECT_EQ(status.find("UTF-8"), std::string::npos) << status;
+      host::send_view_message(0, kUndo, 0, 0);
+    } else {
+      EXPECT_TRUE(view_text(0) == row.text) << view_text(0).substr(0, 20);
+      EXPECT_NE(status.find("UTF-8"), std::string::npos) << status;
+    }
+  }
+}
+
 TEST_F(Macros, AFindStepWithARunawayExpressionGivesUpWithinASecondAndSaysWhy) {
   const std::string line = std::string(30000, 'a') + "b\n";
   set_view_text(line.c_str());

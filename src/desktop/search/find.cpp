@@ -143,6 +143,16 @@ MatchResult find_in_view(FindView& view, const SearchMatcher& matcher, std::pair
                                : find_match_from(matcher, text, at, true, wrap),
                    range.first);
   }
+  // A forward search over a text known to be valid UTF-8 does not read all
+  // of it to check it again: a regular expression's step then costs what
+  // its search reads, not the whole text after the caret.
+  const bool valid = view.text_is_valid_utf8();
+  const auto find_forward = [&](std::string_view text, size_t at, size_t end) {
+    const std::string_view next = end < view.length() ? view.text_range(end, end + 1) : std::string_view();
+    if (valid && (next.empty() || !is_continuation_byte(static_cast<unsigned char>(next.front()))))
+      return find_match_in_checked_text(matcher, text, at);
+    return find_match_from(matcher, text, at, false, false);
+  };
   const bool literal = matcher.mode != SearchMode::Regex;
   size_t limit = literal ? std::min(range.second, start + kFirstWindow) : range.second;
   for (;;) {
@@ -155,7 +165,7 @@ MatchResult find_in_view(FindView& view, const SearchMatcher& matcher, std::pair
       searched = next.has_value();
       if (next) at = *next;
     }
-    MatchResult found = searched ? find_match_from(matcher, text, at, false, false) : MatchResult(std::optional<Match>());
+    MatchResult found = searched ? find_forward(text, at, limit) : MatchResult(std::optional<Match>());
     if (!found) return found;
     const bool whole = limit == range.second;
     if (found.value() && (whole || found.value()->end + kSearchContext <= text.size())) return shifted(found, from);
@@ -163,7 +173,7 @@ MatchResult find_in_view(FindView& view, const SearchMatcher& matcher, std::pair
     limit = std::min(range.second, start + 4 * (limit - start));
   }
   if (!wrap) return std::optional<Match>();
-  return shifted(find_match_from(matcher, view.text_range(range.first, range.second), 0, false, false), range.first);
+  return shifted(find_forward(view.text_range(range.first, range.second), 0, range.second), range.first);
 }
 
 // Searches the view from its selection and selects what it finds. `range` is

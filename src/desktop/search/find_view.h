@@ -31,6 +31,10 @@ class FindView : public MatchView {
     const std::string_view all = text();
     return start <= end && end <= all.size() ? all.substr(start, end - start) : std::string_view();
   }
+  // Whether the whole text is known to be valid UTF-8 without reading it
+  // (the editor follows it through each change); false when it is not or
+  // when that is not known.
+  virtual bool text_is_valid_utf8() { return false; }
   // The main selection as (start, end), start <= end.
   virtual std::pair<size_t, size_t> selection() = 0;
   virtual size_t caret() = 0;
