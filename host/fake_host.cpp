@@ -146,8 +146,6 @@ bool run_editor_command(uint32_t view, const char* name) {
 }
 
 uint64_t get_modification_count() { return fake_views().modifications; }
-// The fake does not follow its texts' validity: its searches check the text.
-bool text_is_valid_utf8(uint32_t) { return false; }
 
 bool take_changed_span(uint32_t, ChangedSpan& span) {
   static uint64_t seen = 0;

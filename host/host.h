@@ -133,12 +133,6 @@ bool run_editor_command(uint32_t view, const char* name);
 // Text insertions and deletions counted in views 0 and 1 since start.
 uint64_t get_modification_count();
 
-// Whether the text of the view's document is valid UTF-8, without reading
-// it all each time: a document is checked whole once, and then only around
-// each change made to it. False when it is not, for a view without a
-// document, and (the recording fake) when it is not known.
-bool text_is_valid_utf8(uint32_t view);
-
 // Where the document of a view changed since the last call for it: the bytes
 // [from, from + removed) of then are the bytes [from, from + inserted) of now.
 // `whole` when that is not known (take the whole text as changed). False when

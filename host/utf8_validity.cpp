@@ -14,7 +14,6 @@
 #include <unordered_set>
 
 #include "Scintilla.h"
-#include "host/host.h"
 #include "host/view_bridge.h"
 #include "src/search_utf8.h"
 

@@ -28,6 +28,11 @@ intptr_t send_view_message(uint32_t view, uint32_t message, uintptr_t wparam, in
 // released or let go by a view, after which it is unknown.
 void follow_text_validity(uint32_t view, int modification, size_t position, size_t length, const char* text);
 void forget_text_validity(uintptr_t document);
+// Whether the text of the view's document is valid UTF-8, without reading
+// it all each time: a document is checked whole once, and then only around
+// each change made to it. False when it is not, or for a view without a
+// document.
+bool text_is_valid_utf8(uint32_t view);
 
 // The text of the call tip the view was last asked to show (SCI_CALLTIPSHOW).
 const std::string& last_call_tip_text(uint32_t view);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Scintilla.h"
+#include "host/view_bridge.h"
 #include "src/utf8.h"
 
 namespace pellucor {
@@ -126,6 +127,8 @@ std::string_view view_text_range(ViewId view, Position start, size_t length) {
   const auto* p = reinterpret_cast<const char*>(sci(view, SCI_GETRANGEPOINTER, start, static_cast<intptr_t>(length)));
   return p == nullptr ? std::string_view() : std::string_view(p, length);
 }
+
+bool text_is_valid_utf8(ViewId view) { return host::text_is_valid_utf8(static_cast<uint32_t>(view.index())); }
 
 // ---- writing ----
 

@@ -40,6 +40,9 @@ std::array<std::string_view, 2> view_text_pieces(ViewId view);
 // when the range is not within the document. A range across the gap moves
 // the bytes between its start and the gap.
 std::string_view view_text_range(ViewId view, Position start, size_t length);
+// Whether the whole text is valid UTF-8, without reading it each time: the
+// view bridge checks a document whole once and then only around each change.
+bool text_is_valid_utf8(ViewId view);
 // The bytes the editor moved inside its buffer for the pointers above, in
 // all views since the start: what reading the text in place cost.
 uint64_t text_bytes_moved_for_pointers();

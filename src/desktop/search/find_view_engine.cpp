@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "engine/src/editing.h"
-#include "host/host.h"
 #include "engine/src/marks.h"
 #include "engine/src/messages.h"
 #include "engine/src/view_regex.h"
@@ -29,7 +28,7 @@ class EditorFindView : public FindView {
   std::string_view text_range(size_t start, size_t end) override {
     return start < end ? view_text_range(view_, start, end - start) : std::string_view();
   }
-  bool text_is_valid_utf8() override { return host::text_is_valid_utf8(static_cast<uint32_t>(view_.index())); }
+  bool text_is_valid_utf8() override { return pellucor::text_is_valid_utf8(view_); }
   std::pair<size_t, size_t> selection() override { return get_selection_range(view_); }
   size_t caret() override { return get_current_pos(view_); }
   void select(size_t start, size_t end) override {
