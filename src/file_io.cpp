@@ -28,6 +28,7 @@ const char* const kBadPath = "Ruta no válida";
 // A file of the kernel (/proc, /sys) reports no size: it is read to its end,
 // up to this much.
 constexpr std::uint64_t kUnsizedReadCap = 64u << 20;
+constexpr std::uint64_t kUnsizedFirstRead = 64u << 10;
 
 bool ends_with_json(const std::string& path) {
   if (path.size() < 5) return false;
@@ -347,7 +348,9 @@ Result<FilePrefix> read_file_prefix(const std::string& path, std::optional<std::
   const auto size = static_cast<std::uint64_t>(st.st_size);
   std::uint64_t cap = size ? size : kUnsizedReadCap;
   if (limit) cap = std::min(cap, *limit);
-  auto bytes = read_up_to(f.fd, path, cap, cap);
+  // A file that reports no size (an empty one, or one of the kernel's) is
+  // read into a buffer that grows as it fills, not into the whole cap.
+  auto bytes = read_up_to(f.fd, path, cap, size ? cap : kUnsizedFirstRead);
   if (!bytes) return bytes.error();
   FilePrefix out;
   out.bytes = std::move(*bytes);
