@@ -328,8 +328,8 @@ void open_one(benchmark::State& state, size_t mb) {
 }
 
 // Many small files named on one command line, until the window shows one.
-// Timed alone: SciTE, which keeps its buffers in a list it searches at each
-// file, takes minutes here.
+// Timed alone: SciTE had not shown the last of 2,000 files after half a
+// minute.
 void open_many(benchmark::State& state, size_t count) {
   std::vector<std::string> files;
   uint64_t size = 0;
