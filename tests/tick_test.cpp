@@ -4,6 +4,7 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/documents_services.h"
+#include "src/desktop/snapshot_place.h"
 
 namespace pellucor {
 namespace {
@@ -56,15 +57,20 @@ TEST(SessionSnapshot, DueOnlyWhenChangedEnabledAndTheIntervalPassed) {
 
 // The tick's snapshot writes fail, then work: the user is told once that the
 // unsaved texts are not protected (status bar and box) and once that they are
-// again, whatever the number of ticks in between.
+// again, whatever the number of ticks in between. Each write is told by the
+// tick after the snapshot worker has written it, and one on its way holds
+// back the next.
 TEST(SessionSnapshot, TheUserIsToldOnceWhenTextsAreNotProtectedAndOnceWhenTheyAreAgain) {
   static bool fail = false;
   static int writes = 0;
-  document_services().save_session = [](AppState& s, const std::string&) -> Status {
+  document_services().start_session_snapshot = [](AppState& s, const std::string& path) {
     ++writes;
-    if (fail) return failure("No queda espacio en el dispositivo", "No space left on device");
     s.session_changed = false;
-    return {};
+    s.snapshot_writer.start([path](TextCopies&) {
+      Status written;
+      if (fail) written = failure("No queda espacio en el dispositivo", "No space left on device");
+      return SnapshotOutcome{true, written, path, 0};
+    });
   };
   host::reset_fake_host();
   AppState s;
@@ -88,8 +94,13 @@ TEST(SessionSnapshot, TheUserIsToldOnceWhenTextsAreNotProtectedAndOnceWhenTheyAr
     s.session_changed = true;
     s.created_at = AppState::Clock::now() - std::chrono::seconds(2);
     handle_background_results(s);
+    // Nothing is told while the worker writes; a second tick then starts no other.
+    handle_background_results(s);
+    settle_session_snapshot(s);
+    handle_background_results(s);
     EXPECT_EQ(host::fake_host().boxes.size(), step.boxes);
     EXPECT_EQ(host::fake_host().status[0].rfind(step.status, 0), 0u) << host::fake_host().status[0];
+    EXPECT_EQ(s.session_changed, step.fail);
   }
   EXPECT_EQ(writes, 6);
   const auto& boxes = host::fake_host().boxes;
@@ -98,7 +109,7 @@ TEST(SessionSnapshot, TheUserIsToldOnceWhenTextsAreNotProtectedAndOnceWhenTheyAr
                                 0),
             0u);
   EXPECT_EQ(boxes[1].text, "session.json was written again: unsaved text is protected again.");
-  document_services().save_session = nullptr;
+  document_services().start_session_snapshot = nullptr;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "src/desktop/updates/dll.h"
 #include "src/desktop/find_state.h"
 #include "src/desktop/commands/lookups.h"
+#include "src/desktop/snapshot_writer.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/folder_reader.h"
@@ -524,6 +525,7 @@ struct AppState {
   // Folders of extra windows whose texts this window brought back at start:
   // removed once session.json holds those texts, or at quit.
   std::vector<std::string> recovered_windows;
+  SnapshotWriter snapshot_writer;  // the periodic snapshot on its way, and the copies of its texts
   uint64_t edits_seen = 0;  // the window layer's count of insertions and deletions at the last refresh
   // The last snapshot of session.json failed: the unsaved texts are not
   // protected (the user has been told once); and a notice (1 not protected,

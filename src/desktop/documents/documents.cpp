@@ -13,6 +13,7 @@
 #include "engine/src/editing.h"
 #include "engine/src/marks.h"
 #include "engine/src/messages.h"
+#include "engine/src/output.h"
 #include "engine/src/representations.h"
 #include "engine/src/visibility.h"
 #include "host/host.h"
@@ -485,12 +486,11 @@ void capture_view_state(AppState& state, uint32_t p) {
       tab.selections.emplace_back(static_cast<uint64_t>(a), static_cast<uint64_t>(c));
   }
   tab.main = get_main_selection(view);
+  // The contracted headers, found by the editor without a pass over every
+  // line (millions of them in a large text, at every snapshot).
   tab.folds.clear();
-  size_t lines = get_line_count(view);
-  for (size_t line = 0; line < lines; ++line) {
-    intptr_t level = send_raw_message(view, kSciGetFoldLevel, line, 0);
-    if ((level & kFoldHeaderFlag) && !send_raw_message(view, kSciGetFoldExpanded, line, 0)) tab.folds.push_back(line);
-  }
+  for (size_t line : collect_folded_lines(view))
+    if (send_raw_message(view, kSciGetFoldLevel, line, 0) & kFoldHeaderFlag) tab.folds.push_back(line);
   tab.first = get_first_visible_line(view);
   tab.x = get_x_offset(view);
   found->second.modified = get_modify(view);
@@ -1216,6 +1216,7 @@ void install_document_services(const ViewRegistry& registry) {
   s.load_session = &load_session;
   s.recover_extra_window_texts = &recover_extra_window_texts;
   s.save_session = &save_session;
+  s.start_session_snapshot = &start_session_snapshot;
   s.save_session_file = &save_session_file;
   s.save_session_xml = &save_session_xml;
   s.handle_file_change_reports = &handle_file_change_reports;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <list>
@@ -19,9 +21,11 @@
 #include "src/desktop/documents/snapshot_place.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/ui_state.h"
+#include "src/desktop/snapshot_writer.h"
 #include "src/instance.h"
 #include "src/languages.h"
 #include "src/storage.h"
+#include "src/utf8.h"
 
 namespace pellucor {
 
@@ -162,8 +166,9 @@ namespace {
 
 // The snapshot with each stored text borrowed from its view, not copied; the
 // texts that must be copied all the same go to `kept` (a view whose bytes are
-// not UTF-8 gives its text repaired, as get_text does).
-session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::string>& kept) {
+// not UTF-8 gives its text repaired, as get_text does). Without `checked`,
+// each text is left as the view's two pieces, for repair_texts to check.
+session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::string>& kept, bool checked = true) {
   capture_view_state(state, 0);
   capture_view_state(state, 1);
   session::SnapshotText snapshot;
@@ -189,7 +194,8 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
     if (full && (modified || document.format_dirty || !document.disk)) {
       // Read where it lies: the editor moves no text for the snapshot.
       const auto pieces = view_text_pieces(view);
-      if (json_utf8_valid(pieces[0]) && json_utf8_valid(pieces[1])) saved.contents = TextPieces{pieces, true};
+      if (!checked) saved.contents = TextPieces{pieces, false};
+      else if (json_utf8_valid(pieces[0]) && json_utf8_valid(pieces[1])) saved.contents = TextPieces{pieces, true};
       else saved.contents = TextPieces{{kept.emplace_back(get_text(view)), {}}};
     }
     saved.eol = static_cast<uint64_t>(get_eol_mode(view));
@@ -261,12 +267,112 @@ bool protected_target(const AppState& state, const std::string& path) {
 
 Status save_session(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
+  // A snapshot on its way would replace this one after it.
+  settle_session_snapshot(state);
   if (auto written = write_snapshot(state, true, path); !written) return written;
   state.created_at = AppState::Clock::now();
   state.session_changed = false;
   // The texts brought back from ended extra windows are in session.json now.
   if (is_own_session_file(state, path)) forget_recovered_windows(state);
   return {};
+}
+
+namespace {
+
+// The texts of a snapshot taken without checks (borrow_session), checked now
+// as borrow_session checks them: a text that is not UTF-8 is repaired into
+// `kept`, as get_text repairs it.
+void repair_texts(session::SnapshotText& snapshot, std::list<std::string>& kept) {
+  for (auto& [id, saved] : snapshot.documents) {
+    if (!saved.contents || saved.contents->checked) continue;
+    TextPieces& text = *saved.contents;
+    if (json_utf8_valid(text.pieces[0]) && json_utf8_valid(text.pieces[1])) {
+      text.checked = true;
+      continue;
+    }
+    std::string whole = text.joined();
+    if (!is_valid_utf8(whole)) {
+      std::fprintf(stderr, "Pellucor · El documento interno debe ser UTF-8\n");
+      whole = sanitize_utf8(whole);
+    }
+    text = TextPieces{{kept.emplace_back(std::move(whole)), {}}};
+  }
+}
+
+// Copies the texts of the snapshot into `copies` (ready for `size` bytes)
+// and points the snapshot at the copies.
+void copy_texts(session::SnapshotText& snapshot, TextCopies& copies) {
+  char* at = copies.data();
+  for (auto& [id, saved] : snapshot.documents) {
+    if (!saved.contents) continue;
+    for (std::string_view& piece : saved.contents->pieces) {
+      if (piece.empty()) continue;
+      std::memcpy(at, piece.data(), piece.size());
+      piece = std::string_view(at, piece.size());
+      at += piece.size();
+    }
+  }
+}
+
+size_t text_bytes(const session::SnapshotText& snapshot) {
+  size_t size = 0;
+  for (const auto& [id, saved] : snapshot.documents)
+    if (saved.contents) size += saved.contents->pieces[0].size() + saved.contents->pieces[1].size();
+  return size;
+}
+
+// What a write of the whole snapshot gives the tick.
+SnapshotOutcome written_outcome(const std::string& path, Status written, uint64_t dropped) {
+  return SnapshotOutcome{true, written ? Status{} : Status(naming_file(path, written.error())), path, dropped};
+}
+
+// The copies need more pages than are ready; up to this many are touched on
+// the window thread at once (a few milliseconds), more by the worker first.
+constexpr size_t kReadyHere = 8u << 20;
+
+}  // namespace
+
+void start_session_snapshot(AppState& state, const std::string& path) {
+  SnapshotWriter& writer = state.snapshot_writer;
+  if (writer.running() || protected_target(state, path)) return;
+  const bool own = is_own_session_file(state, path);
+  SpareViewKept spare;
+  std::list<std::string> kept;
+  session::SnapshotText snapshot = borrow_session(state, true, kept, /*checked=*/false);
+  const size_t size = text_bytes(snapshot);
+  TextCopies& copies = writer.copies();
+  if (size > copies.ready() && size - copies.ready() > kReadyHere && !copies.refused(size)) {
+    // The pages are made ready off this thread; the snapshot follows at the
+    // next timer, with the texts as they are then.
+    writer.start([size](TextCopies& c) {
+      c.prepare(size);
+      return SnapshotOutcome{};
+    });
+    return;
+  }
+  if (copies.refused(size) || !copies.prepare(size)) {
+    // No memory for the copies: written from the views, here, as the quit
+    // writes it.
+    state.session_changed = false;
+    writer.hold(SnapshotOutcome{true, write_snapshot(state, true, path), path, 0});
+    return;
+  }
+  copy_texts(snapshot, copies);
+  state.session_changed = false;
+  writer.start([snapshot = std::move(snapshot), path, own, size](TextCopies& c) mutable {
+    std::list<std::string> repaired;
+    repair_texts(snapshot, repaired);
+    DroppedEntries dropped;
+    FileProducer produce = [&](FileOut& out) -> Status {
+      FileJsonSink sink(out);
+      Status written = session::write_session_to(sink, snapshot);
+      return !written && out.failed() ? Status(out.failure()) : written;
+    };
+    Status written = own ? write_profile_file_from(path, produce)
+                         : write_file_atomically_from(path, produce, ExpectedDisk::unchecked());
+    c.trim_for(size);
+    return written_outcome(path, std::move(written), dropped.count());
+  });
 }
 
 void recover_extra_window_texts(AppState& state) {
@@ -317,6 +423,7 @@ void recover_extra_window_texts(AppState& state) {
 
 Status save_session_file(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
+  if (is_own_session_file(state, path)) settle_session_snapshot(state);
   return write_snapshot(state, false, path);
 }
 

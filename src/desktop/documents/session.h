@@ -18,6 +18,14 @@ session::Snapshot build_session_snapshot(AppState& state, bool full);
 Status save_session(AppState& state, const std::string& path);
 Status save_session_file(AppState& state, const std::string& path);
 
+// The periodic snapshot of the tick: what save_session writes, with the texts
+// copied here and the file written by the snapshot worker (snapshot_writer.h);
+// nothing while one is on its way (its outcome: snapshot_place.h). A text of
+// many megabytes first has its copy's memory made ready by the worker, and the
+// snapshot starts at a later call. The session-changed flag is cleared at the
+// start.
+void start_session_snapshot(AppState& state, const std::string& path);
+
 // The owner of a profile, at start: the unsaved texts of extra windows that
 // ended without quitting (a signal, a crash, a logout) come back as tabs, and
 // a box says which and from where. Their folders go once session.json holds

@@ -1,7 +1,9 @@
-// Where the snapshot of the unsaved texts is written, and the snapshots of
-// extra windows that a window is done with.
+// Where the snapshot of the unsaved texts is written, how the periodic one
+// written by the snapshot worker ended, and the snapshots of extra windows
+// that a window is done with.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "src/desktop/app_state.h"
@@ -23,5 +25,16 @@ void forget_recovered_windows(AppState& state);
 // At the end of a quit, when every text has been saved in session.json or
 // answered for: the extra window's own snapshot and the folders brought back.
 void forget_kept_window_texts(AppState& state);
+
+// The periodic snapshot on its way (session.h, start_session_snapshot).
+bool session_snapshot_running(const AppState& state);
+// Its outcome once it is written, taking it (nothing while it runs, or when
+// the worker only made the copies' memory ready): on success the snapshot
+// time is now; on failure the session-changed flag is set again.
+std::optional<Status> finished_session_snapshot(AppState& state);
+// Waits until the snapshot on its way is written (its outcome stays for
+// finished_session_snapshot): before session.json is written or removed
+// otherwise, so that the older snapshot cannot land after.
+void settle_session_snapshot(AppState& state);
 
 }  // namespace pellucor

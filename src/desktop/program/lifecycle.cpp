@@ -175,7 +175,8 @@ void quit_application(AppState& s) {
         return;
     }
   }
-  // 5. The session.
+  // 5. The session, once the periodic snapshot on its way has landed.
+  settle_session_snapshot(s);
   const std::string session_path = (std::filesystem::path(s.instance.folder) / "session.json").string();
   // A session.json that could not be set aside stays protected: then the
   // unsaved documents are asked about, as without snapshots.

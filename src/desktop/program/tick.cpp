@@ -109,14 +109,21 @@ void write_snapshot_when_due(AppState& s) {
     s.edits_seen = edits;
     s.session_changed = true;
   }
-  auto now = AppState::Clock::now();
-  if (!session_snapshot_due(s, now)) return;
-  Status saved = seams::save_session(s, session_snapshot_path(s));
-  if (!saved) {
-    s.created_at = now;
-    host::set_status_field(0, to_c_string("Error de recuperación: " + saved.text().pick(true)).c_str());
-  }
-  note_snapshot_result(s, saved);
+  // The snapshot written meanwhile is told; one on its way holds the next.
+  auto tell = [&s] {
+    std::optional<Status> saved = finished_session_snapshot(s);
+    if (!saved) return;
+    if (!*saved) {
+      s.created_at = AppState::Clock::now();
+      host::set_status_field(0, to_c_string("Error de recuperación: " + saved->text().pick(true)).c_str());
+    }
+    note_snapshot_result(s, *saved);
+  };
+  tell();
+  if (session_snapshot_running(s) || !session_snapshot_due(s, AppState::Clock::now())) return;
+  seams::start_session_snapshot(s, session_snapshot_path(s));
+  // One written here at once (no worker could start) is told now.
+  tell();
 }
 
 void schedule_next_update_check(Schedule& schedule, uint32_t today) {
