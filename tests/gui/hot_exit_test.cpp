@@ -3,7 +3,8 @@
 // into the window and meets one fault: an odd file name, an unreadable
 // session file, a termination signal just after typing, a box left open, a
 // snapshot that cannot be written, a termination signal while a long macro
-// run shows its progress. When it did not end by itself it is killed
+// run shows its progress, a kill while the snapshot worker writes the next
+// snapshot of a long text. When it did not end by itself it is killed
 // with SIGKILL; a second run then shows what it restored. The unsaved text is
 // back every time, and the user was told when it was not protected.
 #include <fcntl.h>
@@ -65,6 +66,7 @@ constexpr const char* kRootVariable = "PELLUCOR_HOT_EXIT_ROOT";
 constexpr size_t kLargeText = 100 * 1024;       // more than the child may write in the size-limit case
 constexpr rlim_t kFileSizeLimit = 64 * 1024;
 constexpr int kMacroLines = 1000000;            // lines the macro of the macro case runs over
+constexpr size_t kWrittenLong = 48u << 20;      // a text whose snapshot takes a while to write
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -258,6 +260,15 @@ TEST(HotExit, Child) {
       host::send_view_message(state.active_pane, 2001 /* SCI_ADDTEXT */, large.size(),
                               reinterpret_cast<intptr_t>(large.data()));
     }
+    if (fault == "kill-while-writing") {
+      // Snapshots one after another, each long to write.
+      std::string large(kWrittenLong, 'w');
+      host::send_view_message(state.active_pane, 2001 /* SCI_ADDTEXT */, large.size(),
+                              reinterpret_cast<intptr_t>(large.data()));
+      auto* more = new QTimer(view);
+      QObject::connect(more, &QTimer::timeout, [view] { type_marker(view, "k"); });
+      more->start(100);
+    }
     type_marker(view, marker);
     if (fault == "sigterm") ::kill(::getpid(), SIGTERM);
     if (fault == "sigterm-in-macro") run_long_macro(view);
@@ -388,6 +399,8 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       {"sigterm-in-start-box", "", true, true, "Unreadable session. The file is kept."},
       {"file-size-limit", "", false, false, "The recovery snapshot session.json could not be written"},
       {"full-disk", "", false, false, "The recovery snapshot session.json could not be written"},
+      // Killed while the snapshot worker writes the next one.
+      {"kill-while-writing", "", false, false, ""},
   };
   for (const Case& c : cases) {
     const std::string label = std::string(c.fault) + " " + c.file.substr(0, 16) +
@@ -437,9 +450,21 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
                (std::string(c.told).find("could not") == std::string::npos ||
                 read_file(run.boxes()).find("protected again") != std::string::npos);
       }
+      bool writing = false;
+      if (std::string(c.fault) == "kill-while-writing") {
+        // The kill comes while the next snapshot's temporary file is being written.
+        for (int i = 0; i < 20000 && held && !writing; ++i) {
+          std::this_thread::sleep_for(1ms);
+          for (const auto& e : fs::directory_iterator(run.profile()))
+            writing = writing || e.path().filename().string().rfind(".session.json.pellucor-", 0) == 0;
+        }
+        EXPECT_TRUE(writing) << "no snapshot was seen being written";
+      }
       ::kill(child, SIGKILL);
       ::waitpid(child, nullptr, 0);
       EXPECT_TRUE(held) << "no snapshot held the typed text\n" << read_file(run.boxes());
+      // The last complete snapshot is there, whole.
+      if (writing) EXPECT_TRUE(snapshot_holds(run.profile() / "session.json", "unsavedtext"));
     }
     const std::string boxes = read_file(run.boxes());
     if (*c.told) EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
