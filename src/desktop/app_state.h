@@ -21,7 +21,7 @@
 #include "src/desktop/updates/dll.h"
 #include "src/desktop/find_state.h"
 #include "src/desktop/commands/lookups.h"
-#include "src/desktop/snapshot_writer.h"
+#include "src/snapshot_writer.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/folder_reader.h"

@@ -21,7 +21,7 @@
 #include "src/desktop/documents/snapshot_place.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/desktop/snapshot_writer.h"
+#include "src/snapshot_writer.h"
 #include "src/instance.h"
 #include "src/languages.h"
 #include "src/storage.h"

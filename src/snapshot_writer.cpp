@@ -1,4 +1,4 @@
-#include "src/desktop/snapshot_writer.h"
+#include "src/snapshot_writer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
