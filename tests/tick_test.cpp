@@ -4,7 +4,7 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/documents_services.h"
-#include "src/desktop/snapshot_place.h"
+#include "src/desktop/documents/snapshot_place.h"
 
 namespace pellucor {
 namespace {

@@ -44,8 +44,8 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents.h"
-#include "src/desktop/lookups.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/desktop/state_cell.h"
 
 namespace {

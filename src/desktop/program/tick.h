@@ -19,7 +19,7 @@ void handle_background_results(AppState& state);
 void schedule_next_update_check(Schedule& schedule, uint32_t today);
 
 // The periodic snapshot of session.json when it is due and none is on its
-// way; the worker writes it (session.h, start_session_snapshot), and a later
+// way; the worker writes it (documents/session.h, start_session_snapshot), and a later
 // call tells how it went: a failure is shown in the status bar and retried
 // one interval later. Run by the tick and by the
 // window layer's snapshot timer (state_cell.h, on_snapshot_timer), which keeps
