@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -29,6 +30,36 @@ size_t with_room(size_t size) { return round_to_pages(size + size / 8 + (1u << 2
 constexpr size_t kLeastReserve = 256u << 20;
 
 }  // namespace
+
+void copy_spans(const std::vector<CopySpan>& spans) {
+  size_t total = 0;
+  for (const CopySpan& span : spans) total += span.size;
+  // One thread copies about 10 GB/s here, four about half as long again; the
+  // window waits for the copy, so a large one is shared out.
+  constexpr size_t kShared = 64u << 20;
+  const unsigned threads = total < kShared ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  const size_t share = (total + threads - 1) / threads;
+  std::vector<std::vector<CopySpan>> parts(threads);
+  size_t filled = 0;
+  for (CopySpan span : spans) {
+    while (span.size > 0) {
+      const size_t part = std::min<size_t>(filled / share, threads - 1);
+      const size_t room = part == threads - 1 ? span.size : std::min(span.size, (part + 1) * share - filled);
+      parts[part].push_back({span.to, span.from, room});
+      span = {span.to + room, span.from + room, span.size - room};
+      filled += room;
+    }
+  }
+  auto copy = [](const std::vector<CopySpan>& part) {
+    for (const CopySpan& span : part) std::memcpy(span.to, span.from, span.size);
+  };
+  std::vector<std::thread> helpers(threads);
+  for (unsigned k = 1; k < threads; ++k)
+    if (!spawn_named_thread("pellucor-copy", [&copy, &parts, k] { copy(parts[k]); }, helpers[k])) copy(parts[k]);
+  copy(parts[0]);
+  for (std::thread& helper : helpers)
+    if (helper.joinable()) helper.join();
+}
 
 TextCopies::~TextCopies() {
   if (base_) ::munmap(base_, reserved_);

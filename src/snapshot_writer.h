@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "src/result.h"
 
@@ -46,6 +47,16 @@ class TextCopies {
   size_t ready_ = 0;     // of which backed and touched
   size_t refused_ = 0;   // the least size the system refused, or 0
 };
+
+// Bytes to copy from one place to another.
+struct CopySpan {
+  char* to;
+  const char* from;
+  size_t size;
+};
+// Copies the spans, a large amount of them split among a few threads (this
+// one among them) in parts of about the same size; returns when all is copied.
+void copy_spans(const std::vector<CopySpan>& spans);
 
 // What a snapshot's worker did.
 struct SnapshotOutcome {

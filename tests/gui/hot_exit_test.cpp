@@ -66,7 +66,7 @@ constexpr const char* kRootVariable = "PELLUCOR_HOT_EXIT_ROOT";
 constexpr size_t kLargeText = 100 * 1024;       // more than the child may write in the size-limit case
 constexpr rlim_t kFileSizeLimit = 64 * 1024;
 constexpr int kMacroLines = 1000000;            // lines the macro of the macro case runs over
-constexpr size_t kWrittenLong = 48u << 20;      // a text whose snapshot takes a while to write
+constexpr size_t kWrittenLong = 16u << 20;      // a text whose snapshot takes a while to write
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -267,7 +267,7 @@ TEST(HotExit, Child) {
                               reinterpret_cast<intptr_t>(large.data()));
       auto* more = new QTimer(view);
       QObject::connect(more, &QTimer::timeout, [view] { type_marker(view, "k"); });
-      more->start(100);
+      more->start(200);
     }
     type_marker(view, marker);
     if (fault == "sigterm") ::kill(::getpid(), SIGTERM);

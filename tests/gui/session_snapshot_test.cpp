@@ -1,9 +1,10 @@
 // The periodic snapshot written by the snapshot worker, from the copies the
 // window thread takes of the texts, is byte for byte the session.json that
 // the quit writes straight from the views: on a window with texts typed,
-// pasted (large enough that the worker first makes the copies' memory ready)
-// and not UTF-8, files changed, converted and left alone, a bookmark and a
-// tab in the second pane; once with the copies' memory new and once reused.
+// pasted (large enough that the worker first makes the copies' memory ready
+// and that several threads copy it) and not UTF-8, files changed, converted
+// and left alone, a bookmark and a tab in the second pane; once with the
+// copies' memory new and once reused.
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -137,7 +138,7 @@ TEST_F(SessionSnapshotWriters, TheWorkersSnapshotIsTheOneWrittenFromTheViews) {
   QTest::keyClick(active_view(), Qt::Key_N, Qt::ControlModifier);
   testing_support::settle();
   std::string large;
-  while (large.size() < (24u << 20)) large += "Line \"quoted\"\t\\ back, ctrl \x01, äöü €\r\n";
+  while (large.size() < (80u << 20)) large += "Line \"quoted\"\t\\ back, ctrl \x01, äöü €\r\n";
   QApplication::clipboard()->setText(QString::fromStdString(large));
   QTest::keyClick(active_view(), Qt::Key_V, Qt::ControlModifier);
   testing_support::settle();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <list>
@@ -302,16 +301,18 @@ void repair_texts(session::SnapshotText& snapshot, std::list<std::string>& kept)
 // Copies the texts of the snapshot into `copies` (ready for `size` bytes)
 // and points the snapshot at the copies.
 void copy_texts(session::SnapshotText& snapshot, TextCopies& copies) {
+  std::vector<CopySpan> spans;
   char* at = copies.data();
   for (auto& [id, saved] : snapshot.documents) {
     if (!saved.contents) continue;
     for (std::string_view& piece : saved.contents->pieces) {
       if (piece.empty()) continue;
-      std::memcpy(at, piece.data(), piece.size());
+      spans.push_back({at, piece.data(), piece.size()});
       piece = std::string_view(at, piece.size());
       at += piece.size();
     }
   }
+  copy_spans(spans);
 }
 
 size_t text_bytes(const session::SnapshotText& snapshot) {
