@@ -33,9 +33,6 @@ Status save_session(AppState& state, const std::string& path) {
   if (auto save = document_services().save_session) return save(state, path);
   return {};
 }
-void start_session_snapshot(AppState& state, const std::string& path) {
-  if (auto start = document_services().start_session_snapshot) start(state, path);
-}
 Status save_session_file(AppState& state, const std::string& path) {
   if (auto save = document_services().save_session_file) return save(state, path);
   return {};

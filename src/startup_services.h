@@ -29,8 +29,6 @@ void refresh_status_bar(AppState& state);
 // The session snapshot with unsaved contents, and the plain session file.
 Status save_session(AppState& state, const std::string& path);
 Status save_session_file(AppState& state, const std::string& path);
-// The periodic snapshot, written by the snapshot worker.
-void start_session_snapshot(AppState& state, const std::string& path);
 
 // Asks whether to save the changes of one document; false when cancelled.
 bool confirm_save_changes(AppState& state, uint64_t document);

@@ -103,7 +103,6 @@ struct DocumentServices {
   bool (*load_session)(AppState&, const std::string& path) = nullptr;
   void (*recover_extra_window_texts)(AppState&) = nullptr;
   Status (*save_session)(AppState&, const std::string& path) = nullptr;
-  void (*start_session_snapshot)(AppState&, const std::string& path) = nullptr;
   Status (*save_session_file)(AppState&, const std::string& path) = nullptr;
   Status (*save_session_xml)(AppState&, const std::string& path) = nullptr;
   // The file watcher: the reports of the last pass, and the next pass.

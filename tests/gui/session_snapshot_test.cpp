@@ -4,7 +4,8 @@
 // pasted (large enough that the worker first makes the copies' memory ready
 // and that several threads copy it) and not UTF-8, files changed, converted
 // and left alone, a bookmark and a tab in the second pane; once with the
-// copies' memory new and once reused.
+// copies' memory new and once reused. And how the user learns that the
+// snapshot could not be written.
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -173,6 +174,67 @@ TEST_F(SessionSnapshotWriters, TheWorkersSnapshotIsTheOneWrittenFromTheViews) {
   type(" and again");
   const std::string again = snapshot_by_the_worker();
   EXPECT_TRUE(same_bytes(again, snapshot_from_the_views()));
+}
+
+// The snapshot cannot be written (the profile folder is gone), then can
+// again (it is back): the user is told once that the unsaved texts are not
+// protected (status bar and box) and once that they are again, whatever the
+// number of snapshots in between, in the interface's language. Each outcome
+// is told by the tick after the worker has written the file.
+TEST_F(SessionSnapshotWriters, AFailingSnapshotIsToldOnceAndOnceWhenItWorksAgain) {
+  struct Language {
+    bool spanish;
+    const char* unprotected;  // the status bar at the first failure
+    const char* box;          // the start of the box that says so
+    const char* again;        // the status bar and the box when it works again
+  } languages[] = {
+      {true, "Los textos sin guardar no están protegidos: no se pudo escribir session.json.",
+       "No se pudo escribir la copia de recuperación session.json:\n",
+       "Se volvió a escribir session.json: los textos sin guardar vuelven a estar protegidos."},
+      {false, "Unsaved text is not protected: session.json could not be written.",
+       "The recovery snapshot session.json could not be written:\n",
+       "session.json was written again: unsaved text is protected again."},
+  };
+  const fs::path profile = root / "profile";
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.spanish ? "Spanish" : "English");
+    state().settings.spanish = language.spanish;
+    testing::BoxAnswers answers({"OK", "OK"});
+    struct Step {
+      bool fail;
+      size_t boxes;        // boxes shown so far
+      std::string status;  // the start of status field 0
+    } steps[] = {
+        {false, 0, ""},
+        {true, 1, language.unprotected},
+        {true, 1, "Error de recuperación: "},
+        {true, 1, "Error de recuperación: "},
+        {false, 2, language.again},
+        {false, 2, ""},  // told no more: the status bar shows what the typing left there
+    };
+    for (const Step& step : steps) {
+      if (step.fail) fs::remove_all(profile);
+      else fs::create_directories(profile);
+      host::host_state().status[0].clear();
+      type("x");
+      state().created_at = AppState::Clock::now() - std::chrono::seconds(2);
+      event(kEventTick, 0, 0, nullptr);
+      // Nothing is told while the worker writes; the snapshot timer starts no other.
+      on_snapshot_timer();
+      settle_session_snapshot(state());
+      event(kEventTick, 0, 0, nullptr);
+      QTest::qWait(30);  // the box is answered
+      EXPECT_EQ(answers.texts.size(), step.boxes);
+      const std::string status = host::host_state().status[0].toStdString();
+      if (!step.status.empty()) EXPECT_EQ(status.rfind(step.status, 0), 0u) << status;
+      else EXPECT_EQ(status.find("session.json"), std::string::npos) << status;
+      EXPECT_EQ(state().session_changed, step.fail);
+      EXPECT_EQ(fs::exists(profile / "session.json"), !step.fail);
+    }
+    ASSERT_EQ(answers.texts.size(), 2u);
+    EXPECT_EQ(answers.texts[0].rfind(language.box, 0), 0u) << answers.texts[0];
+    EXPECT_EQ(answers.texts[1], language.again);
+  }
 }
 
 }  // namespace

@@ -1216,7 +1216,6 @@ void install_document_services(const ViewRegistry& registry) {
   s.load_session = &load_session;
   s.recover_extra_window_texts = &recover_extra_window_texts;
   s.save_session = &save_session;
-  s.start_session_snapshot = &start_session_snapshot;
   s.save_session_file = &save_session_file;
   s.save_session_xml = &save_session_xml;
   s.handle_file_change_reports = &handle_file_change_reports;

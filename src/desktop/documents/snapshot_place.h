@@ -26,7 +26,7 @@ void forget_recovered_windows(AppState& state);
 // answered for: the extra window's own snapshot and the folders brought back.
 void forget_kept_window_texts(AppState& state);
 
-// The periodic snapshot on its way (session.h, start_session_snapshot).
+// The periodic snapshot on its way (documents/session.h, start_session_snapshot).
 bool session_snapshot_running(const AppState& state);
 // Its outcome once it is written, taking it (nothing while it runs, or when
 // the worker only made the copies' memory ready): on success the snapshot

@@ -14,6 +14,7 @@
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/recent_list.h"
+#include "src/desktop/documents/session.h"
 #include "src/desktop/documents/snapshot_place.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/instance.h"
@@ -121,7 +122,7 @@ void write_snapshot_when_due(AppState& s) {
   };
   tell();
   if (session_snapshot_running(s) || !session_snapshot_due(s, AppState::Clock::now())) return;
-  seams::start_session_snapshot(s, session_snapshot_path(s));
+  start_session_snapshot(s, session_snapshot_path(s));
   // One written here at once (no worker could start) is told now.
   tell();
 }
