@@ -1,5 +1,5 @@
-// The document services of start-up, the tick and the quit that reach the
-// editor views through the documents' service table (document_services()).
+// The document services of start-up, the tick and the quit: each calls the
+// documents module, which works on the editor views.
 #pragma once
 
 #include <cstdint>

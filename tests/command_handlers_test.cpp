@@ -11,6 +11,7 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/run_command.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -31,6 +32,7 @@ class CommandHandlers : public ::testing::Test {
     uint64_t id = state.next_document_id++;
     state.documents[id].id = id;
     state.panes[0].tabs.push_back(Tab{.document = id});
+    pellucor::testing::open_records_on_views(state);
     state.settings_lookup = build_settings_lookup(Profile::Windows, {});
   }
 
@@ -42,6 +44,7 @@ class CommandHandlers : public ::testing::Test {
 // nothing. Once a handler is registered, all three follow.
 TEST_F(CommandHandlers, ACommandIsAvailableOnlyWithAHandler) {
   const std::string name = "IDM_EDIT_COLUMNMODE";  // Alt+C
+  unregister_command(name);  // as a build without its handler
   ASSERT_FALSE(command_has_handler(name));
   const uint16_t alt_c = kShortcutAlt | 'C';
   ASSERT_EQ(state.settings_lookup.keys.at(alt_c), name);

@@ -14,6 +14,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/styles/colour_dialog.h"
 #include "src/desktop/dispatcher.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -36,6 +37,7 @@ class DialogEvents : public ::testing::Test {
     seen.clear();
     state.documents[1].id = 1;
     state.panes[0].tabs.push_back(Tab{.document = 1});
+    pellucor::testing::open_records_on_views(state);
   }
   // The event as the window layer raises it; what the standard error stream got.
   std::string raise(intptr_t dialog, intptr_t control) {

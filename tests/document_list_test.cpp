@@ -4,7 +4,8 @@
 
 #include "host/fake/fake_zones.h"
 #include "host/fake_host.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/recent_list.h"
 
 namespace pellucor {
 namespace {
@@ -48,27 +49,26 @@ TEST(DocumentListRows, NamesExtensionsAndFolders) {
 
 class DocumentListPanelTest : public ::testing::Test {
  protected:
+  // Four documents on the real views: three in pane 0 (a.cpp pinned), one in pane 1.
   void SetUp() override {
     host::reset_fake_host();
     host::fake_zones() = {};
     state.settings.spanish = false;
     state.left_panel_mode.kind = PanelModeKind::Documents;
-    add(0, 1, "/w/b.txt");
-    add(0, 2, "/w/a.cpp", true);
-    add(0, 3, "new 1");
-    add(1, 4, "/w/c.md");
+    add(0, "/w/b.txt");
+    add(0, "/w/a.cpp", true);
+    add(0, "new 1");
+    add(1, "/w/c.md");
+    state.active_pane = 0;
     state.panes[0].active = 0;
   }
-  void add(uint32_t pane, uint64_t id, const std::string& text, bool pinned = false) {
+  void add(uint32_t pane, const std::string& text, bool pinned = false) {
     Document d;
-    d.id = id;
     d.name = text.substr(text.find_last_of('/') + 1);
     if (text.front() == '/') d.disk = DiskState{text};
-    state.documents[id] = d;
-    Tab tab;
-    tab.document = id;
-    tab.pinned = pinned;
-    state.panes[pane].tabs.push_back(tab);
+    state.active_pane = pane;
+    add_document_tab(state, create_document_tab(state, std::move(d), "", 0, {}), false);
+    state.panes[pane].tabs.back().pinned = pinned;
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -130,21 +130,14 @@ TEST_F(DocumentListPanelTest, WidthsAreHeldAndTheFirstPaneStaysFirst) {
 }
 
 TEST_F(DocumentListPanelTest, CloseOthersSkipsPinnedTabsAndGoesRightToLeftFromTheSecondPane) {
-  std::vector<uint64_t> closed;
-  static std::vector<uint64_t>* seen = nullptr;
-  seen = &closed;
-  document_services().close_tab = [](AppState& s, bool) {
-    Pane& pane = s.panes[s.active_pane];
-    seen->push_back(pane.tabs[pane.active].document);
-    pane.tabs.erase(pane.tabs.begin() + static_cast<std::ptrdiff_t>(pane.active));
-    pane.active = 0;
-    return 1;
-  };
   show_document_list_panel(state, true);
   select({0, 0, 1, 0});  // new 1
   document_list_command(state, "IDM_DOCLIST_FILESCLOSEOTHERS");
-  EXPECT_EQ(closed, (std::vector<uint64_t>{4, 1}));  // c.md, then b.txt; a.cpp is pinned
-  document_services().close_tab = nullptr;
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.cpp", "new 1"}));  // a.cpp is pinned
+  // The closed files, most recent first: c.md went first, then b.txt.
+  std::vector<std::string> closed;
+  for (const RecentFile& r : recent_files(state)) closed.push_back(r.path);
+  EXPECT_EQ(closed, (std::vector<std::string>{"/w/b.txt", "/w/c.md"}));
 }
 
 TEST_F(DocumentListPanelTest, CopiesTakeTheSelectedRowsInListOrder) {

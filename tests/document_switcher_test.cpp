@@ -4,6 +4,7 @@
 
 #include "host/fake/fake_zones.h"
 #include "host/fake_host.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -51,6 +52,7 @@ class DocumentSwitcherTest : public ::testing::Test {
     }
     state.panes = panes_of({1, 2}, {3}, 1);
     state.recently_used = {2, 1};
+    pellucor::testing::open_records_on_views(state);
   }
   AppState state;
 };

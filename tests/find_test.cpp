@@ -17,6 +17,7 @@
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/search/find_view.h"
 #include "src/desktop/run_command.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -117,6 +118,7 @@ class Find : public ::testing::Test {
     d.id = 1;
     state.documents[1] = d;
     state.panes[0].tabs.push_back(Tab{.document = 1});
+    pellucor::testing::open_records_on_views(state);
     reset();
   }
   // A fresh window layer, document, find state and settings.
@@ -133,7 +135,8 @@ class Find : public ::testing::Test {
     state.settings.spanish = false;
     state.goto_offset_mode = false;
   }
-  void TearDown() override { find_view_provider() = nullptr; }
+  void TearDown() override { find_view_provider() = editor_find_views; }
+  const FindViewProvider editor_find_views = find_view_provider();
 
   void load(std::string text, size_t anchor, size_t caret) {
     document.text = std::move(text);
@@ -686,8 +689,10 @@ class GoTo : public ::testing::Test {
     d.id = 1;
     state.documents[1] = d;
     state.panes[0].tabs.push_back(Tab{.document = 1});
+    pellucor::testing::open_records_on_views(state);
   }
-  void TearDown() override { find_view_provider() = nullptr; }
+  void TearDown() override { find_view_provider() = editor_find_views; }
+  const FindViewProvider editor_find_views = find_view_provider();
   std::string value(int32_t id) {
     const std::string* v = host::fake_dialogs().value(kGoto, id);
     return v ? *v : "<none>";

@@ -18,6 +18,7 @@
 #include "src/desktop/panels/docks.h"
 #include "src/desktop/program/routing.h"
 #include "src/desktop/program/tick.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -46,6 +47,7 @@ class FolderPanel : public ::testing::Test {
     state.documents[id] = Document{.id = id, .path = std::move(path)};
     state.panes[0].tabs.push_back(Tab{.document = id});
     state.panes[0].active = state.panes[0].tabs.size() - 1;
+    pellucor::testing::open_records_on_views(state);
     return id;
   }
   void touch(const fs::path& path) {

@@ -6,6 +6,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/dispatcher.h"
 #include "src/frame_layout.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -67,6 +68,7 @@ TEST(FrameModes, TheRestoreEventLeavesEveryMode) {
   AppState state;
   state.documents[1].id = 1;
   state.panes[0].tabs.emplace_back().document = 1;
+  pellucor::testing::open_records_on_views(state);
   state.full_screen = state.post_it = true;
   EXPECT_EQ(handle_event(state, 27, 0, 0, ""), 1);
   EXPECT_FALSE(state.full_screen || state.post_it);

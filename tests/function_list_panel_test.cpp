@@ -11,6 +11,10 @@
 #include "host/fake/fake_zones.h"
 #include "host/fake_host.h"
 #include "src/file_io.h"
+#include "tests/support/views.h"
+#include "engine/src/editing.h"
+#include "engine/src/messages.h"
+#include "src/desktop/documents/documents.h"
 
 namespace pellucor {
 namespace {
@@ -106,6 +110,8 @@ class FunctionListPanelTest : public ::testing::Test {
     state.panes[0].tabs.push_back(Tab{});
     state.panes[0].tabs[0].document = 1;
     state.function_list.shown = true;
+    pellucor::testing::open_records_on_views(state);
+    insert_text(pane_view(0), std::string(400, ' '));
   }
   void TearDown() override { fs::remove_all(folder); }
 
@@ -116,11 +122,8 @@ class FunctionListPanelTest : public ::testing::Test {
     state.function_list.has_tree = true;
     function_list_panel(state);
   }
-  bool went_to(intptr_t position) const {
-    for (const auto& m : host::fake_views().messages)
-      if (m.message == 2025 /* SCI_GOTOPOS */ && m.wparam == static_cast<uintptr_t>(position)) return true;
-    return false;
-  }
+  // The caret of the active pane's view.
+  bool went_to(intptr_t position) const { return get_current_pos(pane_view(0)) == position; }
   fs::path write(const std::string& name, const std::string& text) {
     std::ofstream(folder / name) << text;
     return folder / name;

@@ -147,9 +147,9 @@ namespace pellucor {
 namespace {
 
 TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenStillLetsTheUserQuit) {
-  // The profile folder lies under a plain file: nothing can be written there.
-  { std::ofstream(root / "plain") << "x"; }
-  state.instance.folder = (root / "plain" / "profile").string();
+  // A folder stands where config.json goes: the settings cannot be written,
+  // while the session is.
+  fs::create_directories(root / "config.json" / "in the way");
   state.settings.spanish = false;
   quit_application(state);  // both boxes escaped: the window stays
   ASSERT_EQ(host::fake_host().boxes.size(), 2u);

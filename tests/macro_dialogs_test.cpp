@@ -15,6 +15,7 @@
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/macros/macro_player.h"
 #include "src/desktop/run_command.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -39,10 +40,12 @@ class MacroDialogs : public ::testing::Test {
     macro_player() = &record_play;
     state.documents[1].id = 1;
     state.panes[0].tabs.push_back(Tab{.document = 1});
+    pellucor::testing::open_records_on_views(state);
     state.settings.spanish = false;
     state.macro.steps = {Step::typed("hola")};
   }
-  void TearDown() override { macro_player() = nullptr; }
+  void TearDown() override { macro_player() = editor_player; }
+  const MacroPlayer editor_player = macro_player();
 
   // A click on a control, as the window layer reports it.
   void click(int32_t dialog, int32_t id) { handle_event(state, kEventDialogAction, dialog, id, ""); }

@@ -221,10 +221,11 @@ void record_play(AppState&, std::vector<Step> steps, uint64_t count, bool until_
 TEST_F(MacroPlayback, SavedMacrosPlayOnceByTheirNumber) {
   state.settings.macros = {SavedMacro{{}, "uno", 0, {Step::typed("1")}}, SavedMacro{{}, "dos", 0, {Step::typed("2")}}};
   slot_calls.clear();
+  const MacroPlayer editor_player = macro_player();
   macro_player() = &record_play;
   run_saved_macro(state, kFirstMacroId + 1);
   run_saved_macro(state, kFirstMacroId + 2);  // no such macro
-  macro_player() = nullptr;
+  macro_player() = editor_player;
   ASSERT_EQ(slot_calls.size(), 1u);
   EXPECT_EQ(slot_calls[0].first, std::vector<Step>{Step::typed("2")});
   EXPECT_EQ(slot_calls[0].second, 1u);

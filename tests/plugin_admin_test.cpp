@@ -21,6 +21,7 @@
 #include "src/desktop/run_command.h"
 #include "src/file_io.h"
 #include "src/profile.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -107,6 +108,7 @@ class PluginsAdmin : public ::testing::Test {
     fs::create_directories(dir_ / "profile");
     state.documents[1].id = 1;
     state.panes[0].tabs.push_back(Tab{.document = 1});
+    pellucor::testing::open_records_on_views(state);
     state.settings.spanish = false;
     state.instance.folder = (dir_ / "profile").string();
     state.dll_host = build_dll_host_options(state);

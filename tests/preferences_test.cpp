@@ -27,6 +27,7 @@
 #include "src/embedded.h"
 #include "src/settings_json.h"
 #include "src/settings_store.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -58,6 +59,7 @@ class Preferences : public ::testing::Test {
     state.settings.spanish = false;
     state.documents[1].id = 1;
     state.panes[0].tabs.push_back(Tab{.document = 1});
+    pellucor::testing::open_records_on_views(state);
   }
   void TearDown() override { fs::remove_all(root); }
 

@@ -15,6 +15,7 @@
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/panels/docks.h"
 #include "src/desktop/program/routing.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -45,6 +46,7 @@ class ProjectPanels : public ::testing::Test {
     uint64_t id = state.next_document_id++;
     state.documents[id] = Document{.id = id};
     state.panes[0].tabs.push_back(Tab{.document = id});
+    pellucor::testing::open_records_on_views(state);
   }
   void TearDown() override { fs::remove_all(root); }
 

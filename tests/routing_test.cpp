@@ -4,6 +4,7 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/commands/lookups.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -19,6 +20,7 @@ class Routing : public ::testing::Test {
     uint64_t id = state.next_document_id++;
     state.documents[id].id = id;
     state.panes[pane].tabs.push_back(Tab{.document = id});
+    pellucor::testing::open_records_on_views(state);
   }
   AppState state;
 };

@@ -8,6 +8,7 @@
 #include "host/fake_host.h"
 #include "tests/every_command_handled.h"
 #include "src/desktop/commands/lookups.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -28,6 +29,7 @@ class RunCommand : public ::testing::Test {
     document.path = std::move(path);
     state.panes[0].tabs.push_back(Tab{.document = id});
     state.panes[0].active = state.panes[0].tabs.size() - 1;
+    pellucor::testing::open_records_on_views(state);
     return document;
   }
 

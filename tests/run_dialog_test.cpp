@@ -15,6 +15,7 @@
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/tools/external.h"
 #include "src/desktop/run_command.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -43,6 +44,7 @@ class RunDialog : public ::testing::Test {
     state.documents[id].name = name;
     state.panes[0].tabs = {Tab{.document = id}};
     state.panes[0].active = 0;
+    pellucor::testing::open_records_on_views(state);
   }
 
   // The active view holds `text`, the caret on `line` with `start`..`end` selected.

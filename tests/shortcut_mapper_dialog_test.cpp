@@ -18,6 +18,7 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
 #include "tests/every_command_handled.h"
+#include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
@@ -37,6 +38,7 @@ class ShortcutMapperDialog : public ::testing::Test {
     handle_every_table_command();
     state.documents[1].id = 1;
     state.panes[0].tabs.push_back(Tab{.document = 1});
+    pellucor::testing::open_records_on_views(state);
     state.settings.spanish = false;
     lookup();
   }

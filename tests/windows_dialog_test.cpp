@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "host/fake/fake_zones.h"
 #include "host/fake_host.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/recent_list.h"
+#include "src/desktop/documents/tabs.h"
+#include "engine/src/editing.h"
 
 namespace pellucor {
 namespace {
@@ -79,30 +87,28 @@ TEST(WindowsDialogTexts, RowsHeadersAndCopies) {
   EXPECT_EQ(tab_list_headers(dialog, false)[3], "\u25BD Size");
 }
 
+namespace fs = std::filesystem;
+
+// Three files f1.txt to f3.txt ("text") open on the real views in pane 0, the
+// first and the third with unsaved changes.
 class WindowsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host::reset_fake_host();
     host::fake_zones() = {};
+    char tmpl[] = "/tmp/pellucor-windows-XXXXXX";
+    root = ::mkdtemp(tmpl);
     state.settings.spanish = false;
-    for (uint64_t id : {1, 2, 3}) {
-      Document d;
-      d.id = id;
-      d.name = "f" + std::to_string(id) + ".txt";
-      d.disk = DiskState{"/w/" + d.name};
-      d.modified = id != 2;
-      state.documents[id] = d;
-      Tab tab;
-      tab.document = id;
-      state.panes[0].tabs.push_back(tab);
+    for (int n : {1, 2, 3}) {
+      const fs::path file = root / ("f" + std::to_string(n) + ".txt");
+      std::ofstream(file) << "text";
+      ASSERT_TRUE(open_paths(state, file.string()));
+      ids.push_back(active_tab(state)->document);
+      if (n != 2) insert_text(pane_view(0), "1");
     }
-    state.panes[0].active = 0;
-    acted = &acts;
+    activate_pane(state, 0, 0);
   }
-  void TearDown() override {
-    document_services().close_tab = nullptr;
-    document_services().save_document = nullptr;
-  }
+  void TearDown() override { fs::remove_all(root); }
   void select(std::vector<uint8_t> rows) { host::fake_zones().list_panels[19].selected = std::move(rows); }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
@@ -110,70 +116,67 @@ class WindowsDialogTest : public ::testing::Test {
     for (size_t i = 0; i < panel.cells.size(); i += 5) out.push_back(panel.cells[i]);
     return out;
   }
-  static inline std::vector<uint64_t>* acted = nullptr;
-  static uint64_t active_id(AppState& s) { return s.panes[0].tabs[s.panes[0].active].document; }
-  std::vector<uint64_t> acts;
+  std::string on_disk(int n) const {
+    std::ifstream in(root / ("f" + std::to_string(n) + ".txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The paths of the closed files, most recent first.
+  std::vector<std::string> closed() {
+    std::vector<std::string> out;
+    for (const RecentFile& r : recent_files(state)) out.push_back(fs::path(r.path).filename().string());
+    return out;
+  }
+  fs::path root;
+  std::vector<uint64_t> ids;
   AppState state;
 };
 
 TEST_F(WindowsDialogTest, SaveTakesOnlyTheModifiedAndCloseStopsAtACancelledQuestion) {
-  document_services().save_document = [](AppState& s, bool, bool) {
-    acted->push_back(active_id(s));
-    return true;
-  };
   show_windows_dialog(state);
   EXPECT_EQ(names(), (std::vector<std::string>{"f1.txt*", "f2.txt", "f3.txt*"}));
+  // Saving the second would write its text over what is on disk now.
+  std::ofstream(root / "f2.txt") << "changed outside";
   select({1, 1, 1});
   run_windows_dialog(state, 7002);
-  EXPECT_EQ(acts, (std::vector<uint64_t>{1, 3}));
+  EXPECT_EQ(on_disk(1), "1text");
+  EXPECT_EQ(on_disk(2), "changed outside");
+  EXPECT_EQ(on_disk(3), "1text");
+  EXPECT_EQ(names(), (std::vector<std::string>{"f1.txt", "f2.txt", "f3.txt"}));
   EXPECT_EQ(state.panes[0].active, 0u);  // the active tab again
   ASSERT_TRUE(state.tab_dialog.has_value());
 
   // The user cancels the question of the second document: the third stays.
-  acts.clear();
-  document_services().close_tab = [](AppState& s, bool) {
-    const uint64_t id = active_id(s);
-    acted->push_back(id);
-    if (id == 2) return 0;
-    Pane& pane = s.panes[0];
-    pane.tabs.erase(pane.tabs.begin() + static_cast<std::ptrdiff_t>(pane.active));
-    pane.active = 0;
-    return 1;
-  };
+  activate_pane(state, 0, 1);
+  insert_text(pane_view(0), "2");
+  activate_pane(state, 0, 0);
   select({1, 1, 1});
   run_windows_dialog(state, 7003);
-  EXPECT_EQ(acts, (std::vector<uint64_t>{1, 2}));
-  EXPECT_EQ(names(), (std::vector<std::string>{"f2.txt", "f3.txt*"}));
+  ASSERT_EQ(host::fake_host().boxes.size(), 1u);
+  EXPECT_NE(host::fake_host().boxes[0].text.find("f2.txt"), std::string::npos);
+  EXPECT_EQ(closed(), (std::vector<std::string>{"f1.txt"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"f2.txt*", "f3.txt"}));
   // The row at the place of the first selected one is selected.
   EXPECT_EQ(host::fake_zones().list_panels.at(19).selected, (std::vector<uint8_t>{1, 0}));
 }
 
 TEST_F(WindowsDialogTest, PinnedTabsStayAndClosingEveryTabClosesTheDialog) {
-  document_services().close_tab = [](AppState& s, bool) {
-    Pane& pane = s.panes[0];
-    acted->push_back(active_id(s));
-    pane.tabs.erase(pane.tabs.begin() + static_cast<std::ptrdiff_t>(pane.active));
-    pane.active = 0;
-    return 1;
-  };
   state.panes[0].tabs[1].pinned = true;
   show_windows_dialog(state);
   select({1, 1, 1});
+  host::fake_host().box_answers = {1, 1};  // the changes of both are not saved
   run_windows_dialog(state, 7003);
-  EXPECT_EQ(acts, (std::vector<uint64_t>{1, 3}));
+  EXPECT_EQ(on_disk(1), "text");
+  EXPECT_EQ(closed(), (std::vector<std::string>{"f3.txt", "f1.txt"}));
   ASSERT_TRUE(state.tab_dialog.has_value());
   EXPECT_EQ(names(), (std::vector<std::string>{"f2.txt"}));
 
   // The last tab gives way to a new empty document: the dialog closes.
   state.panes[0].tabs[0].pinned = false;
-  document_services().close_tab = [](AppState& s, bool) {
-    s.panes[0].tabs[0].document = 9;
-    s.documents[9] = Document{};
-    s.documents[9].id = 9;
-    return 1;
-  };
   select({1});
   run_windows_dialog(state, 7003);
+  EXPECT_EQ(closed(), (std::vector<std::string>{"f2.txt", "f3.txt", "f1.txt"}));
   EXPECT_FALSE(state.tab_dialog.has_value());
   EXPECT_FALSE(host::fake_dialogs().dialogs[19].open);
 }

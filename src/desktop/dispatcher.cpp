@@ -11,7 +11,7 @@
 #include "src/desktop/dialog_events.h"
 #include "src/desktop/styles/colour_dialog.h"
 #include "src/desktop/styles/styler_dialog.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/editing/highlights.h"
 #include "src/desktop/frame/frame_modes.h"
 #include "src/desktop/program/lifecycle.h"
 #include "src/desktop/commands/menus.h"
@@ -304,8 +304,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
         step(state, b == 1 ? -1 : 1);
       return refreshed(state);
     case kEventDoubleClick:
-      if (auto open = document_services().open_clicked_link; open && a >= 0 && a <= 1 && b >= 0)
-        open(state, static_cast<uint32_t>(a), b);
+      if (a >= 0 && a <= 1 && b >= 0) open_clicked_link(state, static_cast<uint32_t>(a), b);
       return refreshed(state);
     case kEventRestore:
       set_frame_mode(state, "RESTORE");

@@ -1,13 +1,15 @@
-// Entry of the tests without a window: GoogleTest, with each test's changes to
-// the command registry and to the dialog event registry undone at its end, so
-// that tests run in one process see the registries that start-up builds,
-// whatever ran before them.
+// Entry of the tests without a window: the real editor views started on the
+// offscreen platform, then GoogleTest, with each test's changes to the command
+// registry and to the dialog event registry undone at its end, so that tests
+// run in one process see the registries that start-up builds, whatever ran
+// before them.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/dialog_events.h"
+#include "tests/support/views.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ class RegistryRestorer : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  pellucor::testing::start_test_views();
   ::testing::UnitTest::GetInstance()->listeners().Append(new RegistryRestorer);
   return RUN_ALL_TESTS();
 }

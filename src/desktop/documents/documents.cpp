@@ -22,7 +22,6 @@
 #include "src/desktop/documents/windows_dialog.h"
 #include "src/desktop/documents/documents_encoding.h"
 #include "src/desktop/editing/edit_commands.h"
-#include "src/desktop/documents_services.h"
 #include "src/desktop/search/find_view.h"
 #include "src/desktop/editing/highlights.h"
 #include "src/desktop/editing/lines.h"
@@ -398,8 +397,7 @@ std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t 
   }
   if (!in_a_pane) apply_language_to_view(state, spare, document);
   const Tab* tab = active_tab(state);
-  if (state.document_map_shown && tab && tab->document == id)
-    if (auto show = document_services().show_in_document_map) show(state);
+  if (state.document_map_shown && tab && tab->document == id) show_in_document_map(state);
   return std::move(loaded->second);
 }
 
@@ -1113,8 +1111,6 @@ void open_from_arguments(AppState& state, const Args& args) {
   }
 }
 
-namespace {
-
 void empty_recent_files(AppState& state) {
   free_recent_entries(recent_files(state));
   recent_files_changed(state);
@@ -1132,6 +1128,12 @@ void select_delimited_text(AppState& state, uint32_t pane, intptr_t position) {
   select_between_delimiters(pane_view(pane), position, edit.delimiters.first, edit.delimiters.second,
                             edit.delimiter_all);
 }
+
+uint64_t document_length(AppState& state, uint64_t id) {
+  return static_cast<uint64_t>(get_length(view_for_document(state, id)));
+}
+
+namespace {
 
 // The File menu, the tab sorting, the Language menu and the encodings.
 void register_document_commands() {
@@ -1170,56 +1172,6 @@ void install_document_services(const ViewRegistry& registry) {
   views = &registry;
   install_find_views();
   install_results_view();
-  install_highlights();
-  install_preview_views();
-  DocumentServices& s = document_services();
-  s.new_document = &new_document;
-  s.restyle_all_documents = &restyle_all_documents;
-  s.apply_document_language = &apply_document_language;
-  s.apply_language_to_document = &apply_language_to_document;
-  s.center_text = &center_text;
-  s.reveal_hidden_block = &reveal_hidden_block;
-  s.toggle_bookmark = &toggle_bookmark;
-  s.select_between_delimiters = &select_delimited_text;
-  s.refresh_status_bar = &refresh_status_bar;
-  s.open_paths = &open_paths;
-  s.document_text = &document_text;
-  s.document_read_only = &document_id_read_only;
-  s.has_unsaved_changes = &has_unsaved_changes;
-  s.apply_replacements = &apply_document_replacements;
-  s.open_from_arguments = &open_from_arguments;
-  s.open_path_list = &open_path_list;
-  s.begin_tab_batch = &begin_tab_batch;
-  s.end_tab_batch = &end_tab_batch;
-  s.open_with_dialog = &open_with_dialog;
-  s.open_all_recent_files = &open_all_recent_files;
-  s.free_recent_entries = &empty_recent_files;
-  s.recent_file_path = &recent_file_path;
-  s.reload_document = &reload_document;
-  s.activate_document = &activate_document;
-  s.reinterpret_encoding = &reinterpret_encoding;
-  s.save_document = &save_document;
-  s.confirm_save_changes = &confirm_save_changes_for;
-  s.file_command = &handle_file_command;
-  s.sort_tabs = &sort_tabs;
-  s.order_pane_tabs = &order_pane_tabs;
-  s.document_length = [](AppState& state, uint64_t id) {
-    return static_cast<uint64_t>(get_length(view_for_document(state, id)));
-  };
-  s.activate_pane = &activate_pane;
-  s.close_tab = &close_tab;
-  s.switch_tab = &switch_tab;
-  s.move_tab = &move_tab;
-  s.pin_active_tab = &pin_active_tab;
-  s.set_document_language = &set_document_language;
-  s.set_document_read_only = &set_document_read_only;
-  s.load_session = &load_session;
-  s.recover_extra_window_texts = &recover_extra_window_texts;
-  s.save_session = &save_session;
-  s.save_session_file = &save_session_file;
-  s.save_session_xml = &save_session_xml;
-  s.handle_file_change_reports = &handle_file_change_reports;
-  s.start_next_watch_pass = &start_next_watch_pass;
   register_view_commands();
   register_document_commands();
   install_windows_dialog();

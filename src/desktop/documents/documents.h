@@ -1,10 +1,9 @@
 // Documents of the window: opening paths into tabs, new documents, reloading,
 // the view state of each tab and the editor views that show them.
 //
-// These functions talk to the editor views (engine/): only the program and the
-// window tests link them. Code that core tests also link reaches them through
-// document_services() (src/desktop/documents_services.h), which
-// install_document_services fills when the views start.
+// These functions work on the editor views (engine/), which the program, the
+// window tests and the core tests link alike; a test that calls them starts
+// the real views first (start_document_views).
 #pragma once
 
 #include <cstdint>
@@ -24,8 +23,9 @@
 
 namespace pellucor {
 
-// Remembers the views and fills the services table. Called once the six
-// editor views exist (the window layer's start of the views).
+// Remembers the views, hands them to the modules that work on them and
+// registers the document and view commands. Called once the six editor views
+// exist (start_document_views).
 void install_document_services(const ViewRegistry& registry);
 // Starts the six editor views, once per process, and hands them to the modules
 // that work on them; then registers the commands that run on the views (again
@@ -43,6 +43,8 @@ void setup_results_view(AppState& state, ViewId view, bool wrap);
 // The current text of an open document.
 std::string document_text(AppState& state, uint64_t id);
 bool document_id_read_only(AppState& state, uint64_t id);
+// The length in bytes of its text in the editor.
+uint64_t document_length(AppState& state, uint64_t id);
 void apply_document_replacements(AppState& state, uint64_t id, const std::vector<ReplacementEntry>& entries);
 
 // The active pane's active tab, or null.
@@ -126,6 +128,9 @@ void attach_document_to_view(ViewId view, const Document& document);
 void apply_document_language(AppState& state, uint32_t pane);
 // Languages and styles again for every open document (after a change of styles or theme).
 void restyle_all_documents(AppState& state);
+// An open document's language (lexer, keyword lists, styles) on its view
+// again, whether it is shown or not.
+void apply_language_to_document(AppState& state, uint64_t id);
 // The read-only state a view shows for the document.
 bool document_read_only(const AppState& state, const Document& document);
 
@@ -171,6 +176,12 @@ class OpeningBatch {
   bool shown_ = false;
 };
 void open_all_recent_files(AppState& state);
+// The recent-files list emptied (IDM_CLEAN_RECENT_FILE_LIST), and the path of
+// the entry with a menu command id (41028 to 41057).
+void empty_recent_files(AppState& state);
+std::optional<std::string> recent_file_path(AppState& state, uint32_t id);
+// Ctrl+double-click: the text between the delimiters around a position.
+void select_delimited_text(AppState& state, uint32_t pane, intptr_t position);
 // The 2 GiB question before a file is read. `open` false: the user said no.
 // `limit`: the size the file had when measured (and asked about), which the
 // read does not go past.

@@ -2,8 +2,8 @@
 // handling of the watcher's change reports (reload, ask, or mark the file as
 // deleted) and the common last step of every reload.
 //
-// These functions talk to the editor views; the once-a-second tick reaches
-// them through document_services().
+// These functions work on the editor views; the once-a-second tick calls
+// them.
 #pragma once
 
 #include <cstdint>

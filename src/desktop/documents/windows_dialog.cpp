@@ -9,7 +9,9 @@
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/window/dialog_controls.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
+#include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/routing_services.h"
@@ -35,18 +37,17 @@ constexpr int64_t kTicksPerSecond = 10'000'000, kEpochOffset = 11'644'473'600;
 std::string full_path(const TabEntry& e) { return e.folder + e.name; }
 
 TabEntry entry_for(AppState& state, const Document& d) {
-  const DocumentServices& services = document_services();
   TabEntry e;
   e.name = d.name;
   const std::string shown = d.disk ? display_path(d.disk->path) : d.name;
   if (shown.size() >= d.name.size() && shown.compare(shown.size() - d.name.size(), d.name.size(), d.name) == 0)
     e.folder = shown.substr(0, shown.size() - d.name.size());
   if (d.language.rfind("udl:", 0) != 0) e.type = d.language;
-  if (services.document_length) e.size = services.document_length(state, d.id);
+  e.size = document_length(state, d.id);
   if (d.stamp) e.modified_time = d.stamp->write_time;
   e.id = d.id;
-  e.modified = d.modified || d.format_dirty || (services.has_unsaved_changes && services.has_unsaved_changes(state, d.id));
-  e.read_only = services.document_read_only ? services.document_read_only(state, d.id) : d.read_only_request;
+  e.modified = d.modified || d.format_dirty || has_unsaved_changes(state, d.id);
+  e.read_only = document_id_read_only(state, d.id);
   return e;
 }
 
@@ -123,8 +124,7 @@ bool modified_now(AppState& state, uint64_t id) {
   auto found = state.documents.find(id);
   if (found == state.documents.end()) return false;
   const Document& d = found->second;
-  auto unsaved = document_services().has_unsaved_changes;
-  return d.modified || d.format_dirty || (unsaved && unsaved(state, id));
+  return d.modified || d.format_dirty || has_unsaved_changes(state, id);
 }
 
 // Save (7002) or Close window(s) (7003) on the selected entries; false when
@@ -142,7 +142,6 @@ bool save_or_close(AppState& state, TabDialogState& dialog, TabSelection& select
     if (!first_selected) first_selected = i;
     chosen.push_back(dialog.entries[i].id);
   }
-  const DocumentServices& services = document_services();
   services::TabBatch batch(state);
   for (uint64_t id : chosen) {
     auto index = tab_index(state, pane, id);
@@ -150,8 +149,7 @@ bool save_or_close(AppState& state, TabDialogState& dialog, TabSelection& select
     if (!closing && !modified_now(state, id)) continue;
     if (closing && state.panes[pane].tabs[*index].pinned) continue;
     services::activate_pane(state, pane, *index);
-    const bool done = closing ? services.close_tab && services.close_tab(state, false) != 0
-                              : services.save_document && services.save_document(state, false, false);
+    const bool done = closing ? close_tab(state, false) != 0 : save_document(state, false, false);
     if (!done) break;
   }
   if (active)
@@ -184,15 +182,14 @@ void sort_pane_tabs(AppState& state, TabDialogState& dialog, TabSelection& selec
   const std::vector<Tab>& tabs = state.panes[dialog.pane].tabs;
   const bool matches = position.size() == tabs.size() &&
                        std::all_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return position.count(t.document); });
-  auto reorder = document_services().order_pane_tabs;
-  if (!matches || !reorder) return;
+  if (!matches) return;
   // The selection stays on the same rows, whatever documents come there.
   TabSelection carried;
   for (size_t i = 0; i < noted_ids.size() && i < dialog.entries.size(); ++i)
     if (selection.count(noted_ids[i])) carried.insert(dialog.entries[i].id);
   std::vector<uint64_t> order;
   for (const TabEntry& e : dialog.entries) order.push_back(e.id);
-  reorder(state, dialog.pane, order);
+  order_pane_tabs(state, dialog.pane, order);
   selection = std::move(carried);
 }
 

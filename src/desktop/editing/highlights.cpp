@@ -11,7 +11,6 @@
 #include "engine/src/view_regex.h"
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
-#include "src/desktop/documents_services.h"
 #include "src/desktop/window/shell_services.h"
 #include "src/links.h"
 #include "src/search.h"
@@ -274,7 +273,5 @@ void smart_highlight(AppState& state) {
   mark(view, {start, end});
   if (mark_other) mark(other, other_document == document ? Range{start, end} : Range{0, 0});
 }
-
-void install_highlights() { document_services().open_clicked_link = &open_clicked_link; }
 
 }  // namespace pellucor

@@ -4,9 +4,8 @@
 // word. Each looks at a bounded part of the text and does nothing while what
 // it last marked is unchanged.
 //
-// They read the editor views, so core tests do not link them: the status
-// refresh calls them, and the dispatcher reaches open_clicked_link through
-// document_services().
+// They read the editor views: the status refresh calls them, and the
+// dispatcher calls open_clicked_link on a double click.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +30,5 @@ void highlight_matching_tags(AppState& state);
 // The other occurrences of the selected word in the visible lines of the
 // active view (and of the other pane's view when the settings ask for it).
 void smart_highlight(AppState& state);
-
-// Puts open_clicked_link into the document services.
-void install_highlights();
 
 }  // namespace pellucor

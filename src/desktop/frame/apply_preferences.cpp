@@ -4,7 +4,7 @@
 #include <set>
 
 #include "host/host.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
@@ -24,7 +24,7 @@ void probe_text_technology(AppState& state) {
 }
 
 void apply_settings_to_views(AppState& state) {
-  if (auto restyle = document_services().restyle_all_documents) restyle(state);
+  restyle_all_documents(state);
   if (state.find.panel.shown) setup_results_panel(state);
 }
 
@@ -58,7 +58,7 @@ void apply_preferences(AppState& state) {
   // 4 to 7.
   if (state.find.panel.shown) setup_results_panel(state);
   push_ui_state(state);
-  if (auto restyle = document_services().restyle_all_documents) restyle(state);
+  restyle_all_documents(state);
   // 8, 9.
   state.settings_lookup = build_settings_lookup(settings.profile, settings.overrides);
   const std::vector<std::string> dropped = check_user_shortcuts(settings, state.settings_lookup);

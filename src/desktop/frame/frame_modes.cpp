@@ -2,7 +2,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/window/ui_state.h"
 
 namespace pellucor {
@@ -13,7 +13,7 @@ constexpr uint32_t kSciScrollCaret = 2169;
 // Leaving distraction-free mode: the view's margins come from the language
 // and the settings again instead of centring the text.
 void reapply_language(AppState& state) {
-  if (auto apply = document_services().apply_document_language) apply(state, state.active_pane);
+  apply_document_language(state, state.active_pane);
 }
 
 }  // namespace

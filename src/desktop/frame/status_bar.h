@@ -1,9 +1,7 @@
 // The refresh after a change: the window title, the six status-bar parts,
 // the tab entries of the active tabs and the line-number margin, each sent to
 // the window layer, which repaints only what changed.
-//
-// It reads the editor views, so core tests do not link it: the logic reaches
-// it through document_services().refresh_status_bar.
+// It reads the editor views.
 #pragma once
 
 #include <array>

@@ -10,7 +10,8 @@
 
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menu_texts.h"
 #include "src/desktop/commands/menus.h"
@@ -43,13 +44,8 @@ uint32_t display_index(const Columns& columns, uint32_t column) {
 }
 
 uint8_t row_state(AppState& state, const Document& document) {
-  const auto& services = document_services();
-  const bool read_only = services.document_read_only ? services.document_read_only(state, document.id)
-                                                     : document.read_only_request || document.file_read_only;
-  if (read_only) return 2;
-  const bool unsaved = services.has_unsaved_changes ? services.has_unsaved_changes(state, document.id)
-                                                    : document.modified || document.format_dirty;
-  return unsaved ? 1 : 0;
+  if (document_id_read_only(state, document.id)) return 2;
+  return has_unsaved_changes(state, document.id) ? 1 : 0;
 }
 
 std::optional<size_t> tab_of(const AppState& state, uint32_t pane, uint64_t id) {
@@ -121,8 +117,7 @@ void close_documents(AppState& state, bool selected) {
     auto tab = tab_of(state, pane, id);
     if (!tab) continue;
     services::activate_pane(state, pane, *tab);
-    auto close = document_services().close_tab;
-    if (!close || close(state, false) == 0) return;
+    if (close_tab(state, false) == 0) return;
   }
   if (noted)
     if (auto tab = tab_of(state, noted_pane, *noted)) services::activate_pane(state, noted_pane, *tab);
@@ -306,7 +301,7 @@ void document_list_event(AppState& state, int64_t action, int64_t value) {
       const DocumentListRow row = panel.rows[static_cast<size_t>(value)];
       activate_row(state, row);
       if (action == 1 && tab_of(state, row.pane, row.id))
-        if (auto close = document_services().close_tab) close(state, false);
+        close_tab(state, false);
       return;
     }
     case 2:

@@ -1,7 +1,7 @@
 #include "src/desktop/panels/document_map.h"
 
 #include "host/host.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/panels/preview_views.h"
 
 namespace pellucor {
 namespace {
@@ -21,7 +21,7 @@ bool has_active_tab(const AppState& state) {
 
 void sync_document_map(AppState& state) {
   if (!state.document_map_shown || !has_active_tab(state)) return;
-  if (auto show = document_services().show_in_document_map) show(state);
+  show_in_document_map(state);
   scroll_document_map(state);
 }
 

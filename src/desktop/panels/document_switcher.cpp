@@ -7,7 +7,7 @@
 
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/routing_services.h"
 #include "src/file_io.h"
@@ -29,10 +29,9 @@ std::optional<size_t> tab_of(const AppState& state, const SwitcherEntry& entry) 
 // The popup's row of an entry: the shown path or the name, and the state
 // (3 monitored, 2 read-only, 1 unsaved or deleted, 0 otherwise).
 std::pair<std::string, uint8_t> switcher_row(AppState& state, const Document& d) {
-  const auto& services = document_services();
   uint8_t mark = 0;
   if (d.monitoring) mark = 3;
-  else if (services.document_read_only ? services.document_read_only(state, d.id) : d.read_only_request) mark = 2;
+  else if (document_id_read_only(state, d.id)) mark = 2;
   else if (d.modified || d.format_dirty || d.deleted || d.restored_changes) mark = 1;
   return {d.disk ? display_path(d.disk->path) : d.name, mark};
 }

@@ -9,7 +9,7 @@
 #include "host/host.h"
 #include "src/case_convert.h"
 #include "src/desktop/panels/docks.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/panels/preview_views.h"
 #include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/lookups.h"
@@ -21,7 +21,7 @@
 namespace pellucor {
 namespace {
 
-constexpr uint32_t kSciGetLength = 2006, kSciGetCurrentPos = 2008, kSciGotoPos = 2025, kSciGetText = 2182;
+constexpr uint32_t kSciGetLength = 2006, kSciGetCurrentPos = 2008, kSciGetText = 2182;
 constexpr size_t kFilterLimit = 255;
 constexpr uint8_t kIconRoot = 5, kIconClass = 7, kIconFunction = 8;
 
@@ -156,8 +156,7 @@ void activate_row(AppState& state, FunctionListState& view, size_t row, int64_t 
   }
   if (action != 0) return;
   const uint32_t pane = state.active_pane;
-  if (auto go = document_services().goto_position_centered) go(state, pane, *target.position);
-  else host::editor_message(pane, kSciGotoPos, *target.position, 0);
+  goto_position_centered(state, pane, *target.position);
   host::focus_view(static_cast<int32_t>(pane));
 }
 

@@ -1,6 +1,5 @@
 // The editor-view side of the document map (view 2) and the tab preview
 // (view 5): a document attached with its language and styles in small print.
-// Installed with the document services when the views start.
 #include <algorithm>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "engine/src/visibility.h"
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
-#include "src/desktop/documents_services.h"
 #include "src/desktop/panels/preview_views.h"
 
 namespace pellucor {
@@ -18,6 +16,11 @@ namespace {
 
 ViewId map_view() { return check_view_index(document_views(), 2); }
 ViewId peek_view() { return check_view_index(document_views(), 5); }
+
+constexpr uint64_t kSnapshotLimit = 0x80000;  // longer documents preview from line 0
+constexpr int32_t kPreparedZoom = -10, kMostHeight = 16384;
+
+}  // namespace
 
 void show_in_document_map(AppState& state) {
   Tab* tab = active_tab(state);
@@ -28,9 +31,6 @@ void show_in_document_map(AppState& state) {
   apply_language_to_view(state, view, document, PreviewLook::Map);
   set_rtl_layout(view, tab->rtl);
 }
-
-constexpr uint64_t kSnapshotLimit = 0x80000;  // longer documents preview from line 0
-constexpr int32_t kPreparedZoom = -10, kMostHeight = 16384;
 
 void show_tab_preview_views(AppState& state, uint32_t pane, size_t index, bool map, bool peek) {
   Tab& tab = state.panes[pane].tabs[index];
@@ -76,17 +76,6 @@ void note_preview_snapshot(AppState& state) {
 
 void goto_position_centered(AppState&, uint32_t pane, uint64_t position) {
   goto_pos_centered(pane_view(pane), static_cast<Position>(position));
-}
-
-}  // namespace
-
-void install_preview_views() {
-  DocumentServices& s = document_services();
-  s.show_in_document_map = &show_in_document_map;
-  s.show_tab_preview_views = &show_tab_preview_views;
-  s.end_tab_preview_views = &end_tab_preview_views;
-  s.note_preview_snapshot = &note_preview_snapshot;
-  s.goto_position_centered = &goto_position_centered;
 }
 
 }  // namespace pellucor

@@ -1,8 +1,8 @@
 #include "src/desktop/panels/tab_preview.h"
 
 #include "host/host.h"
-#include "src/desktop/documents_services.h"
 #include "src/desktop/panels/document_map.h"
+#include "src/desktop/panels/preview_views.h"
 
 namespace pellucor {
 
@@ -11,7 +11,7 @@ void end_tab_preview(AppState& state) {
   state.preview_shown = false;
   state.preview_document = 0;
   host::show_tab_preview(0, -1, 0);
-  if (auto end = document_services().end_tab_preview_views) end(state);
+  end_tab_preview_views(state);
   sync_document_map(state);
 }
 
@@ -27,16 +27,14 @@ void tab_preview(AppState& state, int32_t pane, int32_t tab) {
   const uint64_t id = p.tabs[static_cast<size_t>(tab)].document;
   for (const Pane& shown : state.panes)
     if (shown.active < shown.tabs.size() && shown.tabs[shown.active].document == id) return;
-  auto show = document_services().show_tab_preview_views;
-  if (!show) return;
   state.preview_shown = true;
   state.preview_document = id;
-  show(state, static_cast<uint32_t>(pane), static_cast<size_t>(tab), map, peek);
+  show_tab_preview_views(state, static_cast<uint32_t>(pane), static_cast<size_t>(tab), map, peek);
 }
 
 void note_tab_left(AppState& state) {
   if (!state.settings.tab_peek) return;
-  if (auto note = document_services().note_preview_snapshot) note(state);
+  note_preview_snapshot(state);
 }
 
 }  // namespace pellucor

@@ -13,7 +13,7 @@
 #include "src/desktop/search/find_view.h"
 #include "src/desktop/search/results_panel.h"
 #include "src/desktop/search/replace_in_files.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/panels/project_panels.h"
 #include "src/file_io.h"
@@ -47,7 +47,7 @@ const char* pick(const AppState& state, const char* spanish, const char* english
 
 bool dialog_open() { return host::is_dialog_open(kDialog); }
 
-uint64_t active_document(const AppState& state) {
+uint64_t active_tab_document(const AppState& state) {
   const Pane& pane = state.panes[state.active_pane];
   return pane.active < pane.tabs.size() ? pane.tabs[pane.active].document : 0;
 }
@@ -191,7 +191,7 @@ Status find_next_in_view(AppState& state, FindView& view, const SearchMatcher& m
   }
   start = std::clamp(start, range.first, range.second);
   FindState& find = state.find;
-  const uint64_t document = active_document(state);
+  const uint64_t document = active_tab_document(state);
   const bool after_empty =
       find.zero_length && find.zero_length->document == document && find.zero_length->position == start;
   MatchResult found = find_in_view(view, matcher, range, start, backward, wrap, after_empty);
@@ -240,7 +240,7 @@ Status find_or_replace(AppState& state, FindView& view, const SearchMatcher& mat
         const size_t after = s + with.size();
         view.select(after, after);
         if (find.in_selection) find.in_selection->second = find.in_selection->second + with.size() - (e - s);
-        if (s == e) find.zero_length = DocumentPosition{active_document(state), after};
+        if (s == e) find.zero_length = DocumentPosition{active_tab_document(state), after};
         if (state.settings.find.stop) return {};
         return find_or_replace(state, view, matcher, kActionFindNext);
       }
@@ -480,18 +480,17 @@ Status find_all_in_documents(AppState& state, const SearchMatcher& matcher, int3
   SearchGroup group = new_search_group(f.find_text, current_flags(state), es(state), state.settings.finder.single,
                                        in_selection);
   cancel_find_in_files_quietly(state);
-  auto text_of = document_services().document_text;
   std::vector<uint64_t> order;
   if (code == kActionFindAllInDocument) {
-    if (uint64_t id = active_document(state)) order.push_back(id);
+    if (uint64_t id = active_tab_document(state)) order.push_back(id);
   } else {
     for (const Pane& pane : state.panes)
       for (const Tab& tab : pane.tabs)
         if (std::find(order.begin(), order.end(), tab.document) == order.end()) order.push_back(tab.document);
   }
   for (uint64_t id : order) {
-    if (!text_of || !state.documents.count(id)) continue;
-    const std::string text = text_of(state, id);
+    if (!state.documents.count(id)) continue;
+    const std::string text = document_text(state, id);
     std::optional<Match> range;
     if (in_selection && f.in_selection->first <= f.in_selection->second && f.in_selection->second <= text.size())
       range = Match{f.in_selection->first, f.in_selection->second};
@@ -540,7 +539,7 @@ void open_find_dialog(AppState& state, uint8_t tab, bool request) {
         const auto word = view->word_range_at(view->caret());
         if (word.first < word.second) {
           view->select(word.first, word.second);
-          f.auto_word = DocumentRange{active_document(state), word.first, word.second};
+          f.auto_word = DocumentRange{active_tab_document(state), word.first, word.second};
           range = word;
         }
       }
@@ -702,7 +701,7 @@ void update_find_dialog_controls(AppState& state) {
     bool enabled = f.in_selection.has_value();
     if (std::unique_ptr<FindView> view = active_find_view(state)) {
       const auto [s, e] = view->selection();
-      const bool own_word = f.auto_word && f.auto_word->document == active_document(state) &&
+      const bool own_word = f.auto_word && f.auto_word->document == active_tab_document(state) &&
                             f.auto_word->start == s && f.auto_word->end == e;
       enabled = enabled || (s < e && !own_word);
     }

@@ -7,7 +7,7 @@
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/window/dialog_controls.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/search/find.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/search/results_panel.h"
@@ -49,9 +49,7 @@ std::optional<std::string> answer_text_request(AppState& state, const FileTarget
   const Document& d = found->second;
   if (d.path.empty() != !target.path.has_value()) return std::nullopt;
   if (target.path && canonical_or_same(d.path) != *target.path) return std::nullopt;
-  auto text = document_services().document_text;
-  if (!text) return std::nullopt;
-  return text(state, found->first);
+  return document_text(state, found->first);
 }
 
 void show_find_dialog_again(AppState& state) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/desktop/app_state.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/search/find.h"
 #include "src/desktop/search/find_in_files.h"
 #include "src/desktop/window/host_calls.h"
@@ -36,18 +36,16 @@ std::string document_name(const AppState& state, uint64_t id) {
 Result<OpenChanges> open_document_changes(AppState& state, const std::vector<uint64_t>& ids, const std::string& query,
                                           uint32_t flags, const std::string& replacement) {
   OpenChanges out;
-  DocumentServices& services = document_services();
   if (ids.empty()) return out;
-  if (!services.document_text) return out;
   auto matcher = compile_search_query(query, flags);
   if (!matcher) return matcher.error();
   for (uint64_t id : ids) {
     if (!state.documents.count(id)) continue;
-    const std::string text = services.document_text(state, id);
+    const std::string text = document_text(state, id);
     auto entries = collect_replacements(*matcher, text, 0, text.size(), replacement);
     if (!entries) return entries.error();
     if (entries->empty()) continue;
-    if (services.document_read_only && services.document_read_only(state, id))
+    if (document_id_read_only(state, id))
       return failure_es("Documento de solo lectura \u00B7 " + document_name(state, id));
     out.count += entries->size();
     out.documents.emplace_back(id, std::move(*entries));
@@ -72,8 +70,7 @@ void finish(AppState& state, const ReplaceInFilesSlot& slot) {
     show_find_message(state, changes.error().text.pick(es(state)));
     return;
   }
-  if (auto apply = document_services().apply_replacements)
-    for (const auto& [id, entries] : changes->documents) apply(state, id, entries);
+  for (const auto& [id, entries] : changes->documents) apply_document_replacements(state, id, entries);
   total += changes->count;
   show_find_message(state, "Se realizaron " + std::to_string(total) + " sustituciones.");
   seams::refresh_status_bar(state);

@@ -8,7 +8,8 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/window/dialog_controls.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/tabs.h"
 #include "src/desktop/search/find.h"
 #include "src/desktop/search/find_in_files.h"
 #include "src/desktop/search/find_view.h"
@@ -282,18 +283,17 @@ FileTarget result_target_of_document(AppState& state, uint64_t document) {
 }
 
 bool jump_to_result(AppState& state, const FileTarget& target) {
-  DocumentServices& services = document_services();
   if (target.document) {
     for (uint32_t pane : {state.active_pane, 1 - state.active_pane}) {
       const auto& tabs = state.panes[pane].tabs;
       for (size_t t = 0; t < tabs.size(); ++t) {
         if (tabs[t].document != *target.document) continue;
-        if (services.activate_pane) services.activate_pane(state, pane, t);
+        activate_pane(state, pane, t);
         return true;
       }
     }
   }
-  if (target.path) return services.open_paths && services.open_paths(state, *target.path);
+  if (target.path) return open_paths(state, *target.path);
   show_find_message(state, pick(state, "El documento ya se cerr\u00F3.", "This document has been closed."));
   return false;
 }

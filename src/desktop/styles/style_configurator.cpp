@@ -10,7 +10,7 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/styles/colour_dialog.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/shortcuts.h"
@@ -85,11 +85,10 @@ std::string first_characters(std::string text, size_t limit) {
 
 // The active documents of both panes shown from the working copy.
 void preview(AppState& state) {
-  auto apply = document_services().apply_document_language;
   StyleConfiguratorState* w = working(state);
-  if (!apply || !w) return;
+  if (!w) return;
   std::swap(state.settings, w->copy);
-  for (uint32_t pane = 0; pane < 2; ++pane) apply(state, pane);
+  for (uint32_t pane = 0; pane < 2; ++pane) apply_document_language(state, pane);
   std::swap(state.settings, w->copy);
 }
 
@@ -456,7 +455,7 @@ void close_style_configurator(AppState& state) {
   if (host::is_dialog_open(kDialog)) host::close_dialog(kDialog);
   if (!state.style_configurator) return;
   state.style_configurator.reset();
-  if (auto restyle = document_services().restyle_all_documents) restyle(state);
+  restyle_all_documents(state);
 }
 
 void register_style_configurator_commands() {

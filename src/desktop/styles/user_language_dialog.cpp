@@ -9,7 +9,8 @@
 #include "src/desktop/styles/styler_dialog.h"
 #include "src/desktop/dialog_events.h"
 #include "src/desktop/styles/colour_dialog.h"
-#include "src/desktop/documents_services.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
@@ -222,8 +223,8 @@ bool styler_open() { return host::is_dialog_open(kStylerDialogKind); }
 
 const std::string& profile_folder(const AppState& state) { return state.instance.folder; }
 
-void refresh_after_change(AppState& state) {
-  if (auto refresh = document_services().refresh_status_bar) refresh(state);
+void refresh_after_language_change(AppState& state) {
+  refresh_status_bar(state);
   refresh_menu_item_states(state);
 }
 
@@ -479,7 +480,7 @@ void show_user_language_dialog(AppState& state, size_t index) {
   state.settings.udl_panel.visible = true;
   apply_docking_rule(state);
   host::show_dialog(kDialog, kLanguageList, !state.settings.udl_panel.docked);
-  refresh_after_change(state);
+  refresh_after_language_change(state);
   save_settings_now(state);
 }
 
@@ -493,7 +494,7 @@ void close_user_language_dialog(AppState& state) {
   if (styler_open()) host::close_dialog(kStylerDialogKind);
   host::close_dialog(kDialog);
   state.settings.udl_panel.visible = false;
-  refresh_after_change(state);
+  refresh_after_language_change(state);
   save_settings_now(state);
 }
 
@@ -591,12 +592,12 @@ std::vector<uint64_t> documents_with_language(const AppState& state, std::string
 void rename_language_in_documents(AppState& state, const std::string& old_key, const std::string& new_key) {
   for (uint64_t id : documents_with_language(state, old_key)) {
     state.documents[id].language = new_key;
-    if (auto apply = document_services().apply_language_to_document) apply(state, id);
+    apply_language_to_document(state, id);
     state.session_changed = true;
   }
-  if (auto apply = document_services().apply_document_language) apply(state, state.active_pane);
+  apply_document_language(state, state.active_pane);
   refresh_menus(state);
-  refresh_after_change(state);
+  refresh_after_language_change(state);
 }
 
 void register_user_language_dialog_events() {
