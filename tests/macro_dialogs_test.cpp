@@ -14,21 +14,14 @@
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/macros/macro_player.h"
+#include "src/desktop/documents/documents.h"
+#include "engine/src/editing.h"
+#include "engine/src/messages.h"
 #include "src/desktop/run_command.h"
 #include "tests/support/views.h"
 
 namespace pellucor {
 namespace {
-
-struct Played {
-  std::vector<Step> steps;
-  uint64_t count;
-  bool until_end;
-};
-std::vector<Played> played;
-void record_play(AppState&, std::vector<Step> steps, uint64_t count, bool until_end) {
-  played.push_back({std::move(steps), count, until_end});
-}
 
 class MacroDialogs : public ::testing::Test {
  protected:
@@ -36,16 +29,12 @@ class MacroDialogs : public ::testing::Test {
     host::reset_fake_host();
     host::fake_views() = {};
     host::fake_dialogs() = {};
-    played.clear();
-    macro_player() = &record_play;
     state.documents[1].id = 1;
     state.panes[0].tabs.push_back(Tab{.document = 1});
     pellucor::testing::open_records_on_views(state);
     state.settings.spanish = false;
     state.macro.steps = {Step::typed("hola")};
   }
-  void TearDown() override { macro_player() = editor_player; }
-  const MacroPlayer editor_player = macro_player();
 
   // A click on a control, as the window layer reports it.
   void click(int32_t dialog, int32_t id) { handle_event(state, kEventDialogAction, dialog, id, ""); }
@@ -124,7 +113,7 @@ TEST_F(MacroDialogs, RunMultipleTimesListsTheMacrosAndStartsAtTenRuns) {
 }
 
 TEST_F(MacroDialogs, RunMultipleTimesPlaysTheChosenMacroOrRefusesTheCount) {
-  state.settings.macros = {SavedMacro{{}, "uno", 0, {Step::typed("1")}}};
+  state.settings.macros = {SavedMacro{{}, "uno", 0, {Step::typed("1\n")}}, SavedMacro{{}, "nada", 0, {}}};
   const int32_t kind = kRunMacroDialogKind;
   struct Case {
     const char* what;
@@ -132,36 +121,34 @@ TEST_F(MacroDialogs, RunMultipleTimesPlaysTheChosenMacroOrRefusesTheCount) {
     const char* count;
     bool until_end;
     bool refused;
-    std::vector<Step> steps;
-    uint64_t runs;
+    std::string text;  // the text of the document after the run, from "a\nb\nc"
   };
+  const std::string lines = "a\nb\nc";
   const Case cases[] = {
-      {"the recorded macro", "0", "3", false, false, {Step::typed("hola")}, 3},
-      {"a saved macro", "1", "+7", false, false, {Step::typed("1")}, 7},
-      {"no runs", "0", "0", false, true, {}, 0},
-      {"not a number", "0", "tres", false, true, {}, 0},
-      {"too many runs", "0", "1000001", false, true, {}, 0},
-      {"the largest count", "0", "1000000", false, false, {Step::typed("hola")}, 1000000},
-      {"no runs until the end of the file", "1", "0", true, false, {Step::typed("1")}, 0},
+      {"the recorded macro", "0", "3", false, false, "holaholahola" + lines},
+      {"a saved macro", "1", "+7", false, false, "1\n1\n1\n1\n1\n1\n1\n" + lines},
+      {"no runs", "0", "0", false, true, lines},
+      {"not a number", "0", "tres", false, true, lines},
+      {"too many runs", "0", "1000001", false, true, lines},
+      {"the largest count", "2", "1000000", false, false, lines},
+      // A run that brings the caret no nearer to the end of the document is the last.
+      {"no runs until the end of the file", "1", "0", true, false, "1\n" + lines},
   };
+  const ViewId view = pane_view(state.active_pane);
   for (const Case& c : cases) {
     host::reset_fake_host();
-    played.clear();
+    load_text(view, lines);
+    goto_pos(view, 0);
     run_command(state, "IDM_MACRO_RUNMULTIMACRODLG");
     set_control(kind, 1, c.item);
     set_control(kind, 2, c.count);
     set_control_checked(kind, 3, c.until_end);
     click(kind, 10);
     EXPECT_EQ(dialog(kind).open, c.refused) << c.what;
-    if (c.refused) {
-      EXPECT_EQ(boxes(), std::vector<std::string>{"Indique el número de repeticiones."}) << c.what;
-      EXPECT_TRUE(played.empty()) << c.what;
-      continue;
-    }
-    ASSERT_EQ(played.size(), 1u) << c.what;
-    EXPECT_EQ(played[0].steps, c.steps) << c.what;
-    EXPECT_EQ(played[0].count, c.runs) << c.what;
-    EXPECT_EQ(played[0].until_end, c.until_end) << c.what;
+    if (c.refused) EXPECT_EQ(boxes(), std::vector<std::string>{"Indique el número de repeticiones."}) << c.what;
+    const std::string text = get_text(view);
+    EXPECT_EQ(text.size(), c.text.size()) << c.what;
+    EXPECT_TRUE(text == c.text) << c.what << ": " << text.substr(0, 40);
   }
   click(kind, 99);
   EXPECT_FALSE(dialog(kind).open);

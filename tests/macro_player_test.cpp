@@ -11,6 +11,8 @@
 #include "host/fake_host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/dispatcher.h"
+#include "src/desktop/documents/documents.h"
+#include "engine/src/editing.h"
 
 namespace pellucor {
 
@@ -211,24 +213,13 @@ TEST_F(MacroPlayback, AFailingFindEndsThePlaybackWithItsTextInTheStatusBar) {
   EXPECT_TRUE(boxes().empty());
 }
 
-// The saved macros by menu number, through the player slot.
-std::vector<std::pair<std::vector<Step>, uint64_t>> slot_calls;
-void record_play(AppState&, std::vector<Step> steps, uint64_t count, bool until_end) {
-  EXPECT_FALSE(until_end);
-  slot_calls.emplace_back(std::move(steps), count);
-}
-
+// The saved macros by menu number play on the active view of the window.
 TEST_F(MacroPlayback, SavedMacrosPlayOnceByTheirNumber) {
   state.settings.macros = {SavedMacro{{}, "uno", 0, {Step::typed("1")}}, SavedMacro{{}, "dos", 0, {Step::typed("2")}}};
-  slot_calls.clear();
-  const MacroPlayer editor_player = macro_player();
-  macro_player() = &record_play;
+  new_document(state);
   run_saved_macro(state, kFirstMacroId + 1);
   run_saved_macro(state, kFirstMacroId + 2);  // no such macro
-  macro_player() = editor_player;
-  ASSERT_EQ(slot_calls.size(), 1u);
-  EXPECT_EQ(slot_calls[0].first, std::vector<Step>{Step::typed("2")});
-  EXPECT_EQ(slot_calls[0].second, 1u);
+  EXPECT_EQ(get_text(pane_view(state.active_pane)), "2");
 }
 
 }  // namespace

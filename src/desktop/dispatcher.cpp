@@ -253,7 +253,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventCharAdded:
       if (a >= 0 && a <= 1) {
-        if (auto typed = typed_character_handler()) typed(state, static_cast<uint32_t>(a), b);
+        on_char_added(state, static_cast<uint32_t>(a), b);
         state.session_changed = true;
       }
       return refreshed(state);
@@ -300,8 +300,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       push_ui_state(state);
       return refreshed(state);
     case kEventCallTipClick:
-      if (auto step = call_tip_step_handler(); step && (b == 1 || b == 2) && a == static_cast<intptr_t>(state.active_pane))
-        step(state, b == 1 ? -1 : 1);
+      if ((b == 1 || b == 2) && a == static_cast<intptr_t>(state.active_pane)) show_call_tip(state, b == 1 ? -1 : 1, false);
       return refreshed(state);
     case kEventDoubleClick:
       if (a >= 0 && a <= 1 && b >= 0) open_clicked_link(state, static_cast<uint32_t>(a), b);

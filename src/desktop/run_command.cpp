@@ -434,7 +434,7 @@ void register_core_commands() {
   register_command_family(
       "SCI_",
       [](AppState& state, std::string_view name) {
-        if (auto enter = newline_handler(); enter && name == "SCI_NEWLINE") return enter(state);
+        if (name == "SCI_NEWLINE") return insert_newline(state);
         host::run_editor_command(state.active_pane, std::string(name).c_str());
       },
       [](std::string_view name) { return sci_command_number(name).has_value(); });

@@ -28,7 +28,6 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/documents/files.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/macros/macro_player.h"
 #include "src/desktop/documents/monitor.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
@@ -1175,7 +1174,6 @@ void install_document_services(const ViewRegistry& registry) {
   register_view_commands();
   register_document_commands();
   install_windows_dialog();
-  macro_player() = &play_on_active_view;
 }
 
 Status start_document_views() {

@@ -254,7 +254,6 @@ void install_line_commands() {
   register_commands([](AppState& state, std::string_view name) { run_bookmark_command(state, name.substr(11)); },
                     {"IDM_SEARCH_CUTMARKEDLINES", "IDM_SEARCH_COPYMARKEDLINES", "IDM_SEARCH_PASTEMARKEDLINES",
                      "IDM_SEARCH_DELETEMARKEDLINES", "IDM_SEARCH_DELETEUNMARKEDLINES", "IDM_SEARCH_INVERSEMARKS"});
-  newline_handler() = &insert_newline;
 }
 
 }  // namespace pellucor

@@ -5,9 +5,8 @@
 // selections and applies the result as one undo step; a read-only document is
 // left untouched.
 //
-// The handlers talk to the editor views, which core tests do not link: they
-// are registered with the command table (install_line_commands) once the
-// views exist.
+// The handlers work on the editor views: they are registered with the
+// command table (install_line_commands) once the views exist.
 #pragma once
 
 #include <cstdint>
@@ -34,11 +33,6 @@ bool run_bookmark_command(AppState& state, std::string_view name);
 // Enter: the line break, then the indentation of the new line by the stored
 // auto-indent mode and the document's language.
 void insert_newline(AppState& state);
-using NewlineHandler = void (*)(AppState&);
-inline NewlineHandler& newline_handler() {
-  static NewlineHandler handler = nullptr;
-  return handler;
-}
 
 // A character typed in the active pane's view, which shows a tab: a line end
 // indents the new line; in a brace language, a "{" alone on its line takes
@@ -47,8 +41,7 @@ inline NewlineHandler& newline_handler() {
 // (each looked for in the 1 MiB before it).
 void typed_character(AppState& state, uint32_t pane, intptr_t character);
 
-// Registers the commands above with the command table; fills the Enter
-// handler.
+// Registers the commands above with the command table.
 void install_line_commands();
 
 }  // namespace pellucor

@@ -417,8 +417,6 @@ void install_typing() {
                     {"IDM_EDIT_FUNCCALLTIP_PREVIOUS"});
   register_commands([](AppState& state, std::string_view) { show_call_tip(state, 1, false); },
                     {"IDM_EDIT_FUNCCALLTIP_NEXT"});
-  typed_character_handler() = &on_char_added;
-  call_tip_step_handler() = [](AppState& state, int step) { show_call_tip(state, step, false); };
 }
 
 }  // namespace pellucor

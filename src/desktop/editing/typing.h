@@ -9,9 +9,9 @@
 // (src/word_index.h), the call finder reads at most 8 KiB, the tag closer
 // 64 KiB and the brace indentation 1 MiB.
 //
-// It talks to the editor views, so core tests do not link it: the dispatcher
-// reaches it through the two handlers below, which install_typing fills when
-// the views start, with the six commands.
+// It works on the editor views: the dispatcher calls on_char_added for each
+// typed character and show_call_tip for a click on a call tip's arrow;
+// install_typing registers the six commands when the views start.
 #pragma once
 
 #include <cstdint>
@@ -50,21 +50,7 @@ void show_call_tip(AppState& state, int step, bool explicit_request);
 void auto_insert_pair(PendingPairs& pairs, ViewId view, uint32_t pane, uint64_t document, char32_t character,
                       const EditingPreferences& edit);
 
-// Registers the six completion and call-tip commands and fills the handlers.
+// Registers the six completion and call-tip commands.
 void install_typing();
-
-using TypedCharacterHandler = void (*)(AppState&, uint32_t pane, intptr_t character);
-inline TypedCharacterHandler& typed_character_handler() {
-  static TypedCharacterHandler handler = nullptr;
-  return handler;
-}
-
-// A click on an arrow of the shown call tip: the previous (-1) or next (+1)
-// signature.
-using CallTipStepHandler = void (*)(AppState&, int step);
-inline CallTipStepHandler& call_tip_step_handler() {
-  static CallTipStepHandler handler = nullptr;
-  return handler;
-}
 
 }  // namespace pellucor

@@ -200,7 +200,7 @@ void play_macro_steps(AppState& state, MacroView& view, std::vector<Step> steps,
 }
 
 void play_macro(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end) {
-  if (auto play = macro_player()) play(state, std::move(steps), count, until_end);
+  play_on_active_view(state, std::move(steps), count, until_end);
 }
 
 void run_saved_macro(AppState& state, uint32_t id) {

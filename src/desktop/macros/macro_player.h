@@ -3,9 +3,9 @@
 // or a saved one) plays on the active view, once, a number of times or until
 // the end of the document, as one undo action.
 //
-// The player reaches the view through MacroView, so that this file needs
-// neither the editor views nor Qt; the program's views are behind
-// macro_player(), which install_document_services fills.
+// The player reaches the view through MacroView, so that its steps can be
+// followed on any view; play_on_active_view plays them on the active pane's
+// editor view.
 #pragma once
 
 #include <cstdint>
@@ -59,17 +59,10 @@ inline constexpr uint64_t kMacroGrowthLimit = 134217728;  // bytes the document 
 // end the playback; what was done stays, one undo action.
 void play_macro_steps(AppState& state, MacroView& view, std::vector<Step> steps, uint64_t count, bool until_end);
 
-// play_macro_steps on the active pane's editor view (macro_view.cpp, with
-// the views), and the slot the dispatch calls it through, empty until
-// install_document_services.
+// play_macro_steps on the active pane's editor view (macro_view.cpp).
 void play_on_active_view(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end);
-using MacroPlayer = void (*)(AppState&, std::vector<Step> steps, uint64_t count, bool until_end);
-inline MacroPlayer& macro_player() {
-  static MacroPlayer player = nullptr;
-  return player;
-}
 
-// Plays the steps through macro_player(); nothing while it is empty.
+// Plays the steps on the active pane's editor view.
 void play_macro(AppState& state, std::vector<Step> steps, uint64_t count, bool until_end);
 
 // The saved macro of a menu number (25000 and up) played once; a number that
