@@ -24,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "src/commands.h"
@@ -281,9 +282,15 @@ TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOne
       if (!box || !label.empty()) return;
       label = box->labelText().toStdString();
       painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
-      event(kEventTick, 0, 0, nullptr);
-      snapshot = std::filesystem::exists(profile / "session.json") &&
-                 read_file(profile / "session.json").find("xa") != std::string::npos;
+      // Ticks while the box stands: one takes the text (after the previous
+      // case's write is collected), the snapshot's worker writes it.
+      for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+           !snapshot && std::chrono::steady_clock::now() < until;
+           std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+        event(kEventTick, 0, 0, nullptr);
+        snapshot = std::filesystem::exists(profile / "session.json") &&
+                   read_file(profile / "session.json").find("xa") != std::string::npos;
+      }
       QPushButton* cancel = box->findChild<QPushButton*>();
       ASSERT_NE(cancel, nullptr);
       cancel_text = cancel->text().toStdString();
