@@ -13,7 +13,10 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/session.h"
 #include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/panels/docks.h"
 #include "src/desktop/styles/user_language_dialog.h"
 #include "src/desktop/tools/conversion_panel.h"
@@ -25,7 +28,6 @@
 #include "src/export_mode.h"
 #include "src/instance.h"
 #include "src/profile.h"
-#include "src/startup_services.h"
 #include "src/sync.h"
 #include "src/termination.h"
 #include "src/udl_profile.h"
@@ -202,15 +204,15 @@ int run_program(int argc, char** argv) {
   push_ui_state(s);
   // 23. Session.
   std::string session_file = (std::filesystem::path(s.instance.folder) / "session.json").string();
-  if (s.settings.session && !args.no_session && is_session_file(session_file)) seams::load_session(s, session_file);
+  if (s.settings.session && !args.no_session && is_session_file(session_file)) load_session(s, session_file);
   // The owner of the profile brings back what extra windows left unsaved.
-  if (!args.no_session && s.instance.marker && !s.instance.session_profile) seams::recover_extra_window_texts(s);
+  if (!args.no_session && s.instance.marker && !s.instance.session_profile) recover_extra_window_texts(s);
   // 24, 25. What the command line names; a new document when nothing is open.
   // A long list shows the window early, counting the files it opens.
   s.show_window_for_progress = !args.quick_print;
-  seams::open_from_arguments(s, args);
+  open_from_arguments(s, args);
   s.show_window_for_progress = false;
-  if (s.documents.empty() || (s.settings.new_on_launch && !args.quick_print)) seams::new_document(s);
+  if (s.documents.empty() || (s.settings.new_on_launch && !args.quick_print)) new_document(s);
   // 26. Panels.
   if (!args.quick_print) {
     if (s.settings.udl_panel.visible) show_user_language_dialog(s, 0);
@@ -221,7 +223,7 @@ int run_program(int argc, char** argv) {
   if (!args.no_plugin) load_installed_plugins(s);
   // 28, 29.
   refresh_menus(s);
-  seams::refresh_status_bar(s);
+  refresh_status_bar(s);
   host::focus_view(static_cast<int32_t>(s.active_pane));
   // 30. A sync folder that could not be used: the local profile is used.
   if (!args.quick_print) {

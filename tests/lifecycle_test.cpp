@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "host/fake_host.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/profile.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -70,7 +70,7 @@ class QuitTest : public ::testing::Test {
     char tmpl[] = "/tmp/pellucor-quit-XXXXXX";
     root = mkdtemp(tmpl);
     state.instance.folder = root.string();
-    seams::new_document(state);
+    new_document(state);
   }
   void TearDown() override { fs::remove_all(root); }
   fs::path root;

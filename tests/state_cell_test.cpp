@@ -4,7 +4,7 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/dispatcher.h"
-#include "src/startup_services.h"
+#include "src/desktop/documents/documents.h"
 #include "src/utf8.h"
 
 namespace pellucor {
@@ -12,7 +12,7 @@ namespace {
 
 std::unique_ptr<AppState> state_with_document() {
   auto s = std::make_unique<AppState>();
-  seams::new_document(*s);
+  new_document(*s);
   return s;
 }
 

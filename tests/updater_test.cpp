@@ -2,6 +2,7 @@
 // and the proxy dialog, on the recording window layer. The catalogue and the
 // packages are local files of the profile: the worker reads them on its own
 // thread, so the results come back through the tick as they do in the window.
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/updates/updater.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include "src/desktop/run_command.h"
 #include "src/desktop/program/tick.h"
 #include "src/file_io.h"
-#include "src/startup_services.h"
 #include "tests/update_server.h"
 
 namespace pellucor {
@@ -67,7 +67,7 @@ class Updater : public ::testing::Test {
     state.default_profile_folder = profile.string();
     state.settings.spanish = false;
     state.settings.updates = Schedule{1, 15, 20000101};
-    seams::new_document(state);
+    new_document(state);
   }
   void TearDown() override {
     state.update_worker.drop();

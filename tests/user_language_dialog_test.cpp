@@ -1,6 +1,7 @@
 // The User Defined Language dialog's commands on the recording host: names
 // refused and renames that move documents, commits that fail without trapping
 // the user, the default language kept in memory, a preset's profile copy.
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/styles/user_language_dialog.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/program/lifecycle.h"
 #include "src/file_io.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -32,7 +32,7 @@ class UserLanguageCommands : public ::testing::Test {
     root = mkdtemp(tmpl);
     state.instance.folder = root.string();
     state.settings.spanish = false;
-    seams::new_document(state);
+    new_document(state);
     show_user_language_dialog(state, 0);
   }
   void TearDown() override { fs::remove_all(root); }

@@ -42,12 +42,12 @@
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/commands/lookups.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/search/find.h"
 #include "src/desktop/search/find_in_files.h"
 #include "src/desktop/state_cell.h"
 #include "src/results.h"
-#include "src/startup_services.h"
 
 namespace {
 
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   if (!pellucor::bench::start_window()) return 1;
   auto owned = std::make_unique<pellucor::AppState>();
-  pellucor::seams::new_document(*owned);
+  pellucor::new_document(*owned);
   owned->settings.spanish = false;
   owned->settings.snapshot = false;
   owned->settings.finder.purge = true;  // each search alone in the panel, as the probe prints it

@@ -28,7 +28,6 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/macros/macro_player.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup_services.h"
 
 namespace {
 

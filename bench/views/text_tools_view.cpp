@@ -42,7 +42,6 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
 
 namespace {

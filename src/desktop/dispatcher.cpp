@@ -6,6 +6,8 @@
 
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/shortcuts/shortcut_mapper.h"
 #include "src/desktop/panels/docks.h"
 #include "src/desktop/dialog_events.h"
@@ -28,7 +30,6 @@
 #include "src/desktop/program/tick.h"
 #include "src/desktop/editing/typing.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 #include "src/desktop/commands/toolbar.h"
 #include "src/desktop/documents/windows_dialog.h"
 #include "src/desktop/macros/macro_player.h"
@@ -60,7 +61,7 @@ constexpr intptr_t kBidirectionalR2L = 2;
 
 // The result of a kind whose handler is followed by the status-bar refresh.
 intptr_t refreshed(AppState& state) {
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
   return 1;
 }
 
@@ -290,7 +291,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
         record_macro_step(state, static_cast<uint32_t>(a), static_cast<uint32_t>(b), text);
       return 1;
     case kEventTabBarDoubleClick:
-      seams::new_document(state);
+      new_document(state);
       return refreshed(state);
     case kEventViewMenu:
       show_context_menu(state, false);

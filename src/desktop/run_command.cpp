@@ -1,6 +1,7 @@
 #include "src/desktop/run_command.h"
 
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/panels/docks.h"
@@ -38,7 +39,6 @@
 #include "src/desktop/window/shell_services.h"
 #include "src/desktop/updates/updater.h"
 #include "src/file_io.h"
-#include "src/startup_services.h"
 #include "src/themes.h"
 #include "src/context_menu.h"
 #include "src/instance.h"
@@ -60,7 +60,8 @@ const Tab* active_tab(const AppState& state) {
   return pane.active < pane.tabs.size() ? &pane.tabs[pane.active] : nullptr;
 }
 
-const Document* active_document(const AppState& state) {
+// The document of the active tab, or null when there is none.
+const Document* active_document_or_null(const AppState& state) {
   const Tab* tab = active_tab(state);
   if (!tab) return nullptr;
   auto it = state.documents.find(tab->document);
@@ -162,7 +163,7 @@ int external_view_kind(std::string_view name) {
 }
 
 void open_external_view(AppState& state, int kind) {
-  const Document* document = active_document(state);
+  const Document* document = active_document_or_null(state);
   if (!document || document->path.empty()) return;
   std::string path = document->path;
   if (kind == 1 || kind == 2) {
@@ -185,12 +186,12 @@ std::optional<std::string> start_new_instance(const AppState& state, const std::
 }
 
 void open_in_new_instance(AppState& state, bool go) {
-  const Document* document = active_document(state);
+  const Document* document = active_document_or_null(state);
   if (!document) return;
   bool unsaved = document->path.empty() || document->modified || document->format_dirty ||
                  host::editor_message(state.active_pane, 2159 /* SCI_GETMODIFY */, 0, 0) != 0;
   if (unsaved && !services::save_document(state)) return;
-  document = active_document(state);
+  document = active_document_or_null(state);
   if (!document || document->path.empty()) {
     show_text("Guarde el documento antes de abrir otra instancia.");
     return;
@@ -244,11 +245,11 @@ void open_profile_folder(AppState& state, std::string_view name) {
 }
 
 void new_and_paste(AppState& state) {
-  const Document* document = active_document(state);
+  const Document* document = active_document_or_null(state);
   bool reuse = document && document->path.empty() &&
                host::editor_message(state.active_pane, 2006 /* SCI_GETLENGTH */, 0, 0) == 0 &&
                host::editor_message(state.active_pane, 2140 /* SCI_GETREADONLY */, 0, 0) == 0;
-  if (!reuse) seams::new_document(state);
+  if (!reuse) new_document(state);
   std::string text = paste_text();
   if (!text.empty())
     host::editor_message(state.active_pane, 2170 /* SCI_REPLACESEL */, 0, reinterpret_cast<intptr_t>(text.c_str()));
@@ -263,7 +264,7 @@ void run_table_d(AppState& state, std::string_view name) {
   else if (name == "IDM_SETTING_OPENPLUGINSDIR") open_profile_folder(state, "plugins");
   else if (name == "IDM_WINDOW_MRU_FIRST") services::activate_pane(state, state.active_pane, 0);
   else if (name == "IDM_SYSTRAYPOPUP_CLOSE") quit_application(state);
-  else if (name == "IDM_SYSTRAYPOPUP_NEWDOC") seams::new_document(state);
+  else if (name == "IDM_SYSTRAYPOPUP_NEWDOC") new_document(state);
   else if (name == "IDM_SYSTRAYPOPUP_ACTIVATE") host::focus_view(static_cast<int32_t>(state.active_pane));
   else if (name == "IDM_SYSTRAYPOPUP_OPENFILE") services::open_with_dialog(state);
   else if (name == "IDM_SYSTRAYPOPUP_NEW_AND_PASTE") new_and_paste(state);
@@ -306,7 +307,7 @@ MacroAvailability macro_gate(const AppState& state, std::string_view name) {
 }
 
 bool read_only_guard(const AppState& state, std::string_view name) {
-  const Document* document = active_document(state);
+  const Document* document = active_document_or_null(state);
   bool read_only_toggle = name == "IDM_EDIT_TOGGLEREADONLY" || name == "IDM_EDIT_SETREADONLYFORALLDOCS" ||
                           name == "IDM_EDIT_CLEARREADONLYFORALLDOCS";
   if (document && document->monitoring && read_only_toggle) return true;

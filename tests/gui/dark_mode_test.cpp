@@ -33,9 +33,9 @@
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/every_surface.h"
 #include "tests/gui/support/main_window_env.h"
@@ -168,7 +168,7 @@ class DarkMode : public ::testing::Test {
     host::host_state().main->resize(kDefaultWidth, kDefaultHeight);
     refresh_menus(*state);
     push_ui_state(*state);
-    seams::refresh_status_bar(*state);
+    refresh_status_bar(*state);
     settle();
   }
   void TearDown() override {

@@ -23,7 +23,6 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
 
 #include "tests/gui/support/dialog_widgets.h"
@@ -116,7 +115,7 @@ class FindDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     auto owned = std::make_unique<AppState>();
-    seams::new_document(*owned);
+    new_document(*owned);
     owned->settings.spanish = false;
     owned->settings_lookup = build_settings_lookup(Profile::Windows, {});
     install_app_state(std::move(owned));

@@ -35,7 +35,6 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/search/replace_in_files.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
@@ -95,7 +94,7 @@ class FindInFiles : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder / "sub");
     auto owned = std::make_unique<AppState>();
-    seams::new_document(*owned);
+    new_document(*owned);
     owned->settings.spanish = false;
     owned->settings.find.transparent = false;
     owned->settings_lookup = build_settings_lookup(Profile::Windows, {});

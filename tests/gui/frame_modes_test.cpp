@@ -23,11 +23,11 @@
 #include "host/view_bridge.h"
 #include "src/commands.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/styles/style_configurator.h"
 #include "src/desktop/search/goto_dialog.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/modal_helper.h"
 
@@ -51,7 +51,7 @@ class FrameWindow : public ::testing::Test {
     view0 = testing_support::show_window_with_new_document(std::move(owned));
     refresh_menus(*state);
     push_ui_state(*state);
-    seams::refresh_status_bar(*state);
+    refresh_status_bar(*state);
     QApplication::processEvents();
   }
   void TearDown() override {

@@ -8,9 +8,9 @@
 
 #include "host/host.h"
 #include "host/view_bridge.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
@@ -38,7 +38,7 @@ TEST(MainWindow, HoldsViewZeroAndRunsTheLoopUntilClosed) {
   EXPECT_TRUE(hs.main->isAncestorOf(view0));
 
   auto state = std::make_unique<AppState>();
-  seams::new_document(*state);
+  new_document(*state);
   install_app_state(std::move(state));
 
   bool checked = false;

@@ -20,8 +20,8 @@
 #include "src/commands.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup_services.h"
 #include "src/desktop/documents/tabs.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
@@ -40,7 +40,7 @@ class MenuBar : public ::testing::Test {
     state = owned.get();
     state->settings.spanish = false;
     state->settings_lookup = build_settings_lookup(Profile::Windows, {});
-    seams::new_document(*state);
+    new_document(*state);
     refresh_menus(*state);
     install_app_state(std::move(owned));
     host::apply_window_chrome(kShown, 0, false, 0);
@@ -156,7 +156,7 @@ TEST_F(MenuBar, AChosenItemReachesTheLogicOnceAfterTheMenuCloses) {
 
 TEST_F(MenuBar, ThePopupsChoiceComesBackAsACommand) {
   state->active_pane = 1;
-  seams::new_document(*state);
+  new_document(*state);
   const bool horizontal = state->settings.horizontal;
   const QStringList shown = choose_first_popup_item(39, 0, 0);  // the splitter's menu
   EXPECT_EQ(shown, (QStringList{"Rotate to right", "Rotate to left"}));
@@ -166,7 +166,7 @@ TEST_F(MenuBar, ThePopupsChoiceComesBackAsACommand) {
 }
 
 TEST_F(MenuBar, TheTabMenusChoiceComesBackAsACommand) {
-  seams::new_document(*state);
+  new_document(*state);
   ASSERT_EQ(state->panes[0].tabs.size(), 2u);
   const QStringList shown = choose_first_popup_item(14, 0, 0);  // Close, on the first tab
   ASSERT_EQ(shown.size(), 16);
@@ -227,8 +227,8 @@ TEST_F(MenuBar, TheWindowMenuListsTheTabsAsTheyAreOpenedAndClosed) {
     return names;
   };
   ASSERT_EQ(listed(), QStringList{"&1: new 1"});
-  seams::new_document(*state);
-  seams::new_document(*state);
+  new_document(*state);
+  new_document(*state);
   event(6, 0, 0, nullptr);   // the refresh that follows
   event(13, 0, 0, nullptr);  // and the tick, which catches up a rebuild held back
   EXPECT_EQ(listed(), (QStringList{"&1: new 1", "&2: new 2", "&3: new 3"}));

@@ -15,7 +15,6 @@
 #include "engine/src/messages.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/documents/files.h"
-#include "src/startup_services.h"
 #include "src/storage.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/engine_views.h"
@@ -335,11 +334,11 @@ TEST_F(Monitor, TickSeamsRunAPassOnTheWatcherThreadAndHandleItsReports) {
   state->settings.silent_reload = true;
   open("t.txt", "before\n");
   write_bytes(root / "t.txt", "after the change\n");
-  seams::start_next_watch_pass(*state);
+  start_next_watch_pass(*state);
   ASSERT_TRUE(state->watcher.has_value());
   for (int i = 0; i < 500 && state->watcher; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    seams::handle_file_change_reports(*state);
+    handle_file_change_reports(*state);
   }
   EXPECT_FALSE(state->watcher.has_value());  // the pass ended and the slot is free for the next
   EXPECT_EQ(get_text(view()), "after the change\n");

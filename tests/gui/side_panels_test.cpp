@@ -40,10 +40,10 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
@@ -717,7 +717,7 @@ TEST_F(SidePanels, ScreenshotsOfEachPanelLightAndDark) {
       restyle_all_documents(s);
       push_ui_state(s);
       refresh_menus(s);
-      seams::refresh_status_bar(s);
+      refresh_status_bar(s);
     });
     settle();
     for (const auto& [command, name] : std::vector<std::pair<const char*, std::string>>{

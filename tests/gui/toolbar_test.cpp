@@ -32,9 +32,9 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/main_window_views.h"
 
 namespace pellucor {
@@ -99,7 +99,7 @@ class Toolbar : public ::testing::Test {
     window().resize(1000, 600);
     refresh_menus(*state);
     push_ui_state(*state);
-    seams::refresh_status_bar(*state);
+    refresh_status_bar(*state);
     QApplication::processEvents();
   }
 
@@ -179,7 +179,7 @@ TEST_F(Toolbar, ClickingSaveWritesTheFile) {
   ASSERT_FALSE(save.isEmpty());
   EXPECT_EQ(host::command_state(command_entry_by_name("IDM_FILE_SAVE")->num) & 1, 0u) << "nothing to save yet";
   host::send_view_message(0, 2170 /* SCI_REPLACESEL */, 0, reinterpret_cast<intptr_t>("new "));
-  seams::refresh_status_bar(*state);
+  refresh_status_bar(*state);
   QApplication::processEvents();
   ASSERT_EQ(host::command_state(command_entry_by_name("IDM_FILE_SAVE")->num) & 1, 1u);
   QTest::mouseClick(&frame(), Qt::LeftButton, Qt::NoModifier, save.center());
@@ -207,7 +207,7 @@ TEST_F(Toolbar, AButtonWhoseCommandCannotRunIsGreyAndItsClickDoesNothing) {
   }
   // With text typed there is nothing to redo: Redo stays grey and its click does nothing.
   host::send_view_message(0, 2170 /* SCI_REPLACESEL */, 0, reinterpret_cast<intptr_t>("typed"));
-  seams::refresh_status_bar(*state);
+  refresh_status_bar(*state);
   const uint32_t redo = command_entry_by_name("IDM_EDIT_REDO")->num;
   ASSERT_EQ(host::command_state(undo) & 1, 1u);
   ASSERT_EQ(host::command_state(redo) & 1, 0u);
@@ -277,7 +277,7 @@ TEST_F(Toolbar, ScreenshotsOfTheLightAndTheDarkWindow) {
   state->settings.bars.icons.dark.icons = 3;  // filled, large
   refresh_menus(*state);
   push_ui_state(*state);
-  seams::refresh_status_bar(*state);
+  refresh_status_bar(*state);
   QApplication::processEvents();
   save_shot("toolbar-dark-large");
 }

@@ -6,8 +6,8 @@
 #include "engine/src/messages.h"
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -126,7 +126,7 @@ void handle_watch_report(AppState& state, const WatchReport& report) {
   } else if (kind == 3) {
     document.deleted = true;
     state.session_changed = true;
-    seams::refresh_status_bar(state);
+    refresh_status_bar(state);
     std::string text = document.name + " · " +
                        (spanish ? "Eliminado en disco. Use Guardar como…" : "Deleted on disk. Use Save As…");
     host::set_status_field(0, to_c_string(text).c_str());
@@ -240,7 +240,7 @@ void finish_refresh(AppState& state, uint64_t id, const DiskState& disk, std::op
   state.session_changed = true;
   push_tab_bar(state, 0);
   push_tab_bar(state, 1);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/search/results_panel.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 
@@ -70,7 +70,7 @@ void apply_preferences(AppState& state) {
   // 10 to 12.
   refresh_menus(state);
   save_settings_now(state);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
 }
 
 }  // namespace pellucor

@@ -18,7 +18,6 @@
 #include "src/desktop/routing_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -317,7 +316,7 @@ void document_list_event(AppState& state, int64_t action, int64_t value) {
       return show_header_menu(state);
     }
     case 5:
-      return seams::new_document(state);
+      return new_document(state);
     default:
       return change_width(state, action, value);
   }

@@ -4,13 +4,13 @@
 #include <initializer_list>
 
 #include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/styles/colour_dialog.h"
 #include "src/desktop/preferences/preference_pages.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/shortcuts.h"
-#include "src/startup_services.h"
 #include "src/utf8.h"
 
 namespace pellucor::prefs {
@@ -208,7 +208,7 @@ void apply_editing_page_control(AppState& state, int32_t id) {
   }
   mark_radio_group(id);
   push_and_apply(state);
-  if (id == 6223 || id == 6296) seams::refresh_status_bar(state);
+  if (id == 6223 || id == 6296) refresh_status_bar(state);
   if (saved) save(state);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/preferences/preference_pages.h"
 #include "src/desktop/window/file_dialogs.h"
@@ -12,7 +13,6 @@
 #include "src/file_io.h"
 #include "src/indentation.h"
 #include "src/shortcuts.h"
-#include "src/startup_services.h"
 
 namespace pellucor::prefs {
 namespace {
@@ -144,7 +144,7 @@ void apply_new_document_control(AppState& state, int32_t id) {
       return;
   }
   refresh_new_document_page(state);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
   save(state);
 }
 
@@ -275,7 +275,7 @@ void apply_recent_files_control(AppState& state, int32_t id) {
   }
   if (id == 6425 || id == 6426 || id == 6427 || id == 6463) refresh_recent_length(state);
   refresh_menus(state);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
   save(state);
 }
 

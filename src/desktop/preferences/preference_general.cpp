@@ -4,13 +4,13 @@
 
 #include "host/host.h"
 #include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/styles/colour_dialog.h"
 #include "src/desktop/preferences/preference_pages.h"
 #include "src/desktop/preferences/preferences.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/window/ui_state.h"
-#include "src/startup_services.h"
 
 namespace pellucor::prefs {
 namespace {
@@ -43,7 +43,7 @@ uint64_t tab_label_length(std::string_view text) {
 
 void finish_tab_bar(AppState& state) {
   push_ui_state(state);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
   save(state);
 }
 
@@ -67,7 +67,7 @@ void general_page_action(AppState& state, int32_t id) {
     case 6122:
       st.menu = !checked(6122);
       push_ui_state(state);
-      seams::refresh_status_bar(state);
+      refresh_status_bar(state);
       return save(state);
     case 6124:
       state.spanish_before_override = 2;
@@ -88,7 +88,7 @@ void general_page_action(AppState& state, int32_t id) {
     case 6134:
       st.status = !checked(6134);
       push_ui_state(state);
-      seams::refresh_status_bar(state);
+      refresh_status_bar(state);
       return save(state);
     case 7167: {
       const int64_t i = selected_of(7167);

@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "src/dates.h"
 #include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/preferences/preference_pages.h"
 #include "src/desktop/preferences/preferences.h"
@@ -18,7 +19,6 @@
 #include "src/profile.h"
 #include "src/recent_files.h"
 #include "src/shortcuts.h"
-#include "src/startup_services.h"
 #include "src/sync.h"
 #include "src/utf8.h"
 
@@ -247,7 +247,7 @@ void apply_misc_control(AppState& state, int32_t id) {
   if (id == 6362) probe_text_technology(state);
   if (id == 6366) recheck_folder_tree(state);
   save(state);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
 }
 
 // ---- page 21 ----
@@ -312,7 +312,7 @@ void apply_cloud_link_control(AppState& state, int32_t id) {
   }
   set_link_marks(static_cast<int64_t>(st.edit.link_style));
   apply_settings_to_views(state);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
   save(state);
 }
 

@@ -4,12 +4,12 @@
 
 #include "host/host.h"
 #include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/preferences/preference_pages.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/shortcuts.h"
-#include "src/startup_services.h"
 #include "src/utf8.h"
 
 namespace pellucor::prefs {
@@ -52,7 +52,7 @@ void option_tail(AppState& state) {
   }
   push_ui_state(state);
   if (page == 19 || page == 20) apply_settings_to_views(state);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
   save(state);
 }
 

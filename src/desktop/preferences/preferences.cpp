@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/preferences/file_associations_page.h"
 #include "src/desktop/preferences/import_export_dialog.h"
@@ -14,7 +15,6 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/settings_json.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 
@@ -64,7 +64,7 @@ bool is_option_page(uint32_t p) { return p == 13 || p == 15 || p == 17 || p == 1
 void status_field_clicked(AppState& state, int32_t id) {
   const size_t k = static_cast<size_t>(id - 110);
   state.settings.bars.fields[k] = control_checked(kStatusFieldsDialog, id);
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
   save_settings_now(state);
 }
 

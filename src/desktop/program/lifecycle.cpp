@@ -4,6 +4,9 @@
 #include <iostream>
 
 #include "host/host.h"
+#include "src/desktop/documents/files.h"
+#include "src/desktop/documents/session.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/preferences/preferences.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/styles/user_language_dialog.h"
@@ -13,7 +16,6 @@
 #include "src/desktop/updates/updater.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/paths.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -96,7 +98,7 @@ void run_post_start_work(AppState& s) {
   }
   // 2.
   host::focus_view(static_cast<int32_t>(s.active_pane));
-  seams::refresh_status_bar(s);
+  refresh_status_bar(s);
   // The recent files that no longer exist, looked for off the window thread.
   start_recent_files_check(s);
   // 3. The loading time, shown once.
@@ -117,7 +119,7 @@ void run_post_start_work(AppState& s) {
 
 void write_snapshot_on_signal(AppState& s) {
   if (!keeps_session_snapshot(s)) return;
-  if (Status saved = seams::save_session(s, session_snapshot_path(s)); !saved)
+  if (Status saved = save_session(s, session_snapshot_path(s)); !saved)
     print_error(saved.text().pick(s.settings.spanish));
 }
 
@@ -181,7 +183,7 @@ void quit_application(AppState& s) {
   // A session.json that could not be set aside stays protected: then the
   // unsaved documents are asked about, as without snapshots.
   if (s.settings.session && s.settings.snapshot && !s.no_session && !s.session_protected) {
-    if (Status saved = seams::save_session(s, session_path); !saved) {
+    if (Status saved = save_session(s, session_path); !saved) {
       show_error_message(saved.error(), spanish);
       return;
     }
@@ -200,11 +202,11 @@ void quit_application(AppState& s) {
         }
       }
       if (!found) continue;
-      if (!seams::confirm_save_changes(s, id)) return;
+      if (!confirm_save_changes_for(s, id)) return;
     }
     if (!s.no_session) {
       if (s.settings.session) {
-        if (Status saved = seams::save_session_file(s, session_path); !saved) {
+        if (Status saved = save_session_file(s, session_path); !saved) {
           show_error_message(saved.error(), spanish);
           return;
         }

@@ -6,7 +6,11 @@
 #include <utility>
 
 #include "host/host.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/monitor.h"
+#include "src/desktop/documents/session.h"
 #include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/preferences/preferences.h"
 #include "src/desktop/tools/external.h"
 #include "src/desktop/updates/updater.h"
@@ -18,7 +22,6 @@
 #include "src/desktop/documents/snapshot_place.h"
 #include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/instance.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -58,11 +61,11 @@ void open_pending_requests(AppState& s) {
     // The request's plug-in message has no receiver: a plug-in DLL never
     // loads here (its Windows code cannot run), and the native plug-ins that
     // stand for them take no messages.
-    seams::open_from_arguments(s, args);
+    open_from_arguments(s, args);
   }
   if (!requests.empty()) {
     host::bring_main_window_to_front();
-    seams::refresh_status_bar(s);
+    refresh_status_bar(s);
     host::focus_view(static_cast<int32_t>(s.active_pane));
   }
 }
@@ -171,8 +174,8 @@ void handle_background_results(AppState& s) {
   write_snapshot_when_due(s);
   show_snapshot_notice(s);
   // 7, 8.
-  seams::handle_file_change_reports(s);
-  seams::start_next_watch_pass(s);
+  handle_file_change_reports(s);
+  start_next_watch_pass(s);
   // The check of the recent files, when it has finished.
   collect_recent_files_check(s);
   collect_default_viewer_check(s);

@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/search/find.h"
@@ -13,7 +14,6 @@
 #include "src/desktop/search/results_panel.h"
 #include "src/desktop/search/replace_in_files.h"
 #include "src/file_io.h"
-#include "src/startup_services.h"
 #include "src/desktop/dialog_events.h"
 
 namespace pellucor {
@@ -180,7 +180,7 @@ void poll_find_in_files(AppState& state) {
       take_group(state, std::move(outcome.group), files_scope);
       break;
   }
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
 }
 
 void cancel_find_in_files(AppState& state) {

@@ -8,13 +8,13 @@
 
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/search/find.h"
 #include "src/desktop/search/find_in_files.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/panels/project_panels.h"
 #include "src/file_io.h"
 #include "src/search.h"
-#include "src/startup_services.h"
 
 namespace pellucor {
 namespace {
@@ -73,7 +73,7 @@ void finish(AppState& state, const ReplaceInFilesSlot& slot) {
   for (const auto& [id, entries] : changes->documents) apply_document_replacements(state, id, entries);
   total += changes->count;
   show_find_message(state, "Se realizaron " + std::to_string(total) + " sustituciones.");
-  seams::refresh_status_bar(state);
+  refresh_status_bar(state);
 }
 
 void end(AppState& state) {

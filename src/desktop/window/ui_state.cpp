@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "host/host.h"
+#include "src/desktop/frame/view_commands.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/frame_layout.h"
 #include "src/placement.h"
 #include "src/profile.h"
 #include "src/records.h"
 #include "src/settings_store.h"
-#include "src/startup_services.h"
 #include "src/sync.h"
 
 namespace pellucor {
@@ -184,7 +184,7 @@ void push_ui_state(AppState& s) {
 void center_text_in_distraction_free(AppState& s) {
   if (!s.distraction_free) return;
   const uint64_t d = std::clamp<uint64_t>(s.settings.edit.center_divisor, 3, 9);
-  seams::center_text(s, static_cast<uint32_t>(d));
+  center_text(s, static_cast<uint32_t>(d));
 }
 
 }  // namespace pellucor

@@ -15,8 +15,8 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/commands/lookups.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup_services.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 
@@ -26,7 +26,7 @@ namespace pellucor::testing_support {
 // shows the main window with the focus in view 0, whose line ends become LF.
 // Returns view 0.
 inline QWidget* show_window_with_new_document(std::unique_ptr<AppState> state = std::make_unique<AppState>()) {
-  seams::new_document(*state);
+  new_document(*state);
   state->settings_lookup = build_settings_lookup(Profile::Windows, {});
   install_app_state(std::move(state));
   host::HostState& hs = host::host_state();
