@@ -330,7 +330,7 @@ TEST_F(Monitor, MonitoredDocumentIsReloadedWithoutAskingAndEndsAtTheLastLine) {
   EXPECT_TRUE(get_read_only(view()));
 }
 
-TEST_F(Monitor, TickSeamsRunAPassOnTheWatcherThreadAndHandleItsReports) {
+TEST_F(Monitor, TheTicksWatchPassRunsOnTheWatcherThreadAndItsReportsAreHandled) {
   state->settings.silent_reload = true;
   open("t.txt", "before\n");
   write_bytes(root / "t.txt", "after the change\n");
