@@ -25,7 +25,6 @@
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/panels/tab_preview.h"
 #include "src/desktop/program/routing.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/program/tick.h"
 #include "src/desktop/editing/typing.h"
@@ -42,6 +41,9 @@
 #include "src/desktop/styles/user_language_dialog.h"
 #include "src/desktop/updates/plugin_admin.h"
 #include "src/desktop/updates/update_dialog.h"
+#include "src/desktop/documents/tabs.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/frame/view_commands.h"
 
 namespace pellucor {
 namespace {
@@ -139,7 +141,7 @@ void margin_click(AppState& state, intptr_t pane, intptr_t position) {
   if (pane < 0 || pane > 1 || position < 0) return;
   uint32_t view = static_cast<uint32_t>(pane);
   size_t line = static_cast<size_t>(host::editor_message(view, kSciLineFromPosition, static_cast<uintptr_t>(position), 0));
-  if (!services::reveal_hidden_block(state, view, line)) services::toggle_bookmark(state, view, line);
+  if (!reveal_hidden_block(state, view, line)) toggle_bookmark(state, view, line);
   state.session_changed = true;
 }
 
@@ -214,8 +216,8 @@ bool closes_switcher(uint32_t kind) {
 intptr_t tab_event(AppState& state, uint32_t kind, intptr_t pane, intptr_t tab) {
   if (!tab_exists(state, pane, tab)) return 0;
   if (kind == kEventTabClick) note_tab_left(state);
-  services::activate_pane(state, static_cast<uint32_t>(pane), static_cast<size_t>(tab));
-  if (kind == kEventTabClose) services::close_tab(state, false);
+  activate_pane(state, static_cast<uint32_t>(pane), static_cast<size_t>(tab));
+  if (kind == kEventTabClose) close_tab(state, false);
   if (kind == kEventTabMenu) show_context_menu(state, true);
   if (kind == kEventTabPin) run_command(state, "IDM_PINTAB");
   return refreshed(state);
@@ -268,7 +270,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       run_panel_action(state, a, b);
       return refreshed(state);
     case kEventOpenPath:
-      services::open_paths(state, text);
+      open_paths(state, text);
       host::bring_main_window_to_front();
       return refreshed(state);
     case kEventTick:
@@ -281,7 +283,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       follow_document_map(state);
       return refreshed(state);
     case kEventTabMoved:
-      if (a >= 0 && b >= 0) services::move_tab(state, static_cast<size_t>(a), static_cast<size_t>(b));
+      if (a >= 0 && b >= 0) move_tab(state, static_cast<size_t>(a), static_cast<size_t>(b), false);
       return refreshed(state);
     case kEventDialogClosed:
       dialog_closed(state, a);
@@ -314,7 +316,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventCtrlDoubleClick:
       if (b < 0) return 0;
-      if (a >= 0 && a <= 1) services::highlight_at_position(state, static_cast<uint32_t>(a), b);
+      if (a >= 0 && a <= 1) select_delimited_text(state, static_cast<uint32_t>(a), b);
       return refreshed(state);
     case kEventResults:
       if (a >= 0 && a <= 16) results_panel_command(state, static_cast<int32_t>(a), b);
@@ -331,7 +333,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventTabWheel:
       if (a < 0 || a > 1) return 0;
-      services::switch_tab(state, static_cast<uint32_t>(a), static_cast<int32_t>(b));
+      switch_tab(state, static_cast<uint32_t>(a), static_cast<int32_t>(b));
       return refreshed(state);
     case kEventDialogList:
       if (a == 4) shortcut_mapper_list_event(state, b);

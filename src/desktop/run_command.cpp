@@ -35,7 +35,6 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/program/lifecycle.h"
 #include "src/desktop/window/online.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/window/shell_services.h"
 #include "src/desktop/updates/updater.h"
 #include "src/file_io.h"
@@ -47,6 +46,9 @@
 #include "src/desktop/macros/macro_dialogs.h"
 #include "src/desktop/editing/lines.h"
 #include "src/desktop/macros/macro_player.h"
+#include "src/desktop/documents/tabs.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
 
 namespace pellucor {
 namespace {
@@ -102,7 +104,7 @@ void edit_context_menu(AppState& state) {
       return;
     }
   }
-  services::open_paths(state, path);
+  open_paths(state, path);
 }
 
 // All or nothing: the first file that cannot be read or stored is reported and
@@ -190,7 +192,7 @@ void open_in_new_instance(AppState& state, bool go) {
   if (!document) return;
   bool unsaved = document->path.empty() || document->modified || document->format_dirty ||
                  host::editor_message(state.active_pane, 2159 /* SCI_GETMODIFY */, 0, 0) != 0;
-  if (unsaved && !services::save_document(state)) return;
+  if (unsaved && !save_document(state, false, false)) return;
   document = active_document_or_null(state);
   if (!document || document->path.empty()) {
     show_text("Guarde el documento antes de abrir otra instancia.");
@@ -200,7 +202,7 @@ void open_in_new_instance(AppState& state, bool go) {
     show_text(*error);
     return;
   }
-  if (go) services::close_tab(state, false);
+  if (go) close_tab(state, false);
 }
 
 void web_search(AppState& state, const char* base) {
@@ -224,7 +226,7 @@ void run_help_or_tool(AppState& state, std::string_view name) {
     if (name == "RUN_SELECTED") {
       if (auto error = start_new_instance(state, {*path})) show_text(*error);
     } else if (name == "IDM_EDIT_OPENSELECTEDFILETOEDIT") {
-      services::open_paths(state, *path);
+      open_paths(state, *path);
     } else {
       reveal_in_file_manager(display_path(*path));
     }
@@ -256,17 +258,17 @@ void new_and_paste(AppState& state) {
 }
 
 void run_table_d(AppState& state, std::string_view name) {
-  if (name == "IDM_PINTAB") services::reorder_tabs(state);
+  if (name == "IDM_PINTAB") pin_active_tab(state);
   else if (name == "IDM_FORMAT_TODOS") convert_line_ends(state, 0);
   else if (name == "IDM_FORMAT_TOMAC") convert_line_ends(state, 1);
   else if (name == "IDM_FORMAT_TOUNIX") convert_line_ends(state, 2);
   else if (name == "IDM_LANG_OPENUDLDIR") open_profile_folder(state, "userDefineLangs");
   else if (name == "IDM_SETTING_OPENPLUGINSDIR") open_profile_folder(state, "plugins");
-  else if (name == "IDM_WINDOW_MRU_FIRST") services::activate_pane(state, state.active_pane, 0);
+  else if (name == "IDM_WINDOW_MRU_FIRST") activate_pane(state, state.active_pane, 0);
   else if (name == "IDM_SYSTRAYPOPUP_CLOSE") quit_application(state);
   else if (name == "IDM_SYSTRAYPOPUP_NEWDOC") new_document(state);
   else if (name == "IDM_SYSTRAYPOPUP_ACTIVATE") host::focus_view(static_cast<int32_t>(state.active_pane));
-  else if (name == "IDM_SYSTRAYPOPUP_OPENFILE") services::open_with_dialog(state);
+  else if (name == "IDM_SYSTRAYPOPUP_OPENFILE") open_with_dialog(state);
   else if (name == "IDM_SYSTRAYPOPUP_NEW_AND_PASTE") new_and_paste(state);
   else if (name == "IDM_LANG_UDLCOLLECTION_PROJECT_SITE") open_web_link(kUdlCollection);
 }
@@ -291,9 +293,9 @@ void run_table_e(AppState& state, std::string_view name) {
   if (name == "IDM_CMDLINEARGUMENTS") show_command_line_help(spanish(state));
   else if (name == "IDM_ABOUT") show_about();
   else if (name == "IDM_DEBUGINFO") show_debug_info(state);
-  else if (name == "IDM_OPEN_ALL_RECENT_FILE") services::open_files(state);
+  else if (name == "IDM_OPEN_ALL_RECENT_FILE") open_all_recent_files(state);
   else if (name == "IDM_CLEAN_RECENT_FILE_LIST") {
-    services::free_recent_entries(state);
+    empty_recent_files(state);
     refresh_menus(state);
   }
 }

@@ -145,6 +145,18 @@ void refresh_after_change(AppState& state);
 // A batch begins and ends (OpeningBatch does both).
 void begin_tab_batch(AppState& state);
 void end_tab_batch(AppState& state);
+// Closing (or otherwise changing) many tabs as one batch, as OpeningBatch
+// does: the frame, the lists and the status are refreshed once at its end.
+class TabBatch {
+ public:
+  explicit TabBatch(AppState& state) : state_(state) { begin_tab_batch(state_); }
+  ~TabBatch() { end_tab_batch(state_); }
+  TabBatch(const TabBatch&) = delete;
+  TabBatch& operator=(const TabBatch&) = delete;
+
+ private:
+  AppState& state_;
+};
 // Sends now what the running batch has held back, so that the window behind
 // a question asked in the middle of it shows where the batch got to.
 void show_batch_so_far(AppState& state);

@@ -14,7 +14,6 @@
 #include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
-#include "src/desktop/routing_services.h"
 #include "src/file_io.h"
 #include "src/file_order.h"
 #include "src/desktop/dialog_events.h"
@@ -142,18 +141,18 @@ bool save_or_close(AppState& state, TabDialogState& dialog, TabSelection& select
     if (!first_selected) first_selected = i;
     chosen.push_back(dialog.entries[i].id);
   }
-  services::TabBatch batch(state);
+  TabBatch batch(state);
   for (uint64_t id : chosen) {
     auto index = tab_index(state, pane, id);
     if (!index) continue;
     if (!closing && !modified_now(state, id)) continue;
     if (closing && state.panes[pane].tabs[*index].pinned) continue;
-    services::activate_pane(state, pane, *index);
+    activate_pane(state, pane, *index);
     const bool done = closing ? close_tab(state, false) != 0 : save_document(state, false, false);
     if (!done) break;
   }
   if (active)
-    if (auto index = tab_index(state, pane, *active)) services::activate_pane(state, pane, *index);
+    if (auto index = tab_index(state, pane, *active)) activate_pane(state, pane, *index);
   const bool kept_any = std::any_of(noted_ids.begin(), noted_ids.end(),
                                     [&](uint64_t id) { return tab_index(state, pane, id).has_value(); });
   if (state.panes[pane].tabs.empty() || !kept_any) {
@@ -319,7 +318,7 @@ void run_windows_dialog(AppState& state, int32_t id) {
   if (id == kActivate && selection.size() == 1) {
     const size_t index = *tab_index(state, pane, *selection.begin());
     close_windows_dialog(state);
-    services::activate_pane(state, pane, index);
+    activate_pane(state, pane, index);
     return;
   }
   if ((id == kSave || id == kClose) && !selection.empty()) {

@@ -15,7 +15,6 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menu_texts.h"
 #include "src/desktop/commands/menus.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 
@@ -68,7 +67,7 @@ std::vector<size_t> selected_rows(const AppState& state) {
 }
 
 void activate_row(AppState& state, const DocumentListRow& row) {
-  if (auto tab = tab_of(state, row.pane, row.id)) services::activate_pane(state, row.pane, *tab);
+  if (auto tab = tab_of(state, row.pane, row.id)) activate_pane(state, row.pane, *tab);
 }
 
 std::string menu_text(std::string_view command, bool spanish) {
@@ -111,15 +110,15 @@ void close_documents(AppState& state, bool selected) {
       if ((chosen.count({pane, tabs[i].document}) != 0) == selected) taken.push_back({pane, tabs[i].document});
     }
   }
-  services::TabBatch batch(state);
+  TabBatch batch(state);
   for (const auto& [pane, id] : taken) {
     auto tab = tab_of(state, pane, id);
     if (!tab) continue;
-    services::activate_pane(state, pane, *tab);
+    activate_pane(state, pane, *tab);
     if (close_tab(state, false) == 0) return;
   }
   if (noted)
-    if (auto tab = tab_of(state, noted_pane, *noted)) services::activate_pane(state, noted_pane, *tab);
+    if (auto tab = tab_of(state, noted_pane, *noted)) activate_pane(state, noted_pane, *tab);
   refresh_document_list(state, true);
 }
 

@@ -9,8 +9,8 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/routing_services.h"
 #include "src/file_io.h"
+#include "src/desktop/documents/tabs.h"
 
 namespace pellucor {
 namespace {
@@ -104,7 +104,7 @@ void commit_document_switcher(AppState& state) {
   hide_popup();
   if (switcher.selected >= switcher.entries.size()) return;
   const SwitcherEntry& entry = switcher.entries[switcher.selected];
-  if (auto tab = tab_of(state, entry)) services::activate_pane(state, entry.pane, *tab);
+  if (auto tab = tab_of(state, entry)) activate_pane(state, entry.pane, *tab);
 }
 
 void close_document_switcher(AppState& state) {
@@ -165,8 +165,8 @@ bool handle_switcher_key(AppState& state, uint16_t code) {
       if (switcher.selected >= switcher.entries.size()) break;
       const SwitcherEntry& entry = switcher.entries[switcher.selected];
       if (auto tab = tab_of(state, entry)) {
-        services::activate_pane(state, entry.pane, *tab);
-        services::close_tab(state, false);
+        activate_pane(state, entry.pane, *tab);
+        close_tab(state, false);
       }
       break;
     }

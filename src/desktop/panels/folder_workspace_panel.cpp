@@ -11,12 +11,12 @@
 #include "src/desktop/search/find.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/window/shell_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/folders.h"
+#include "src/desktop/documents/documents.h"
 
 namespace pellucor {
 namespace {
@@ -240,7 +240,7 @@ void folder_menu_command(AppState& state, uint32_t id) {
       if (!node.is_dir) show_failure(open_with_default_app(path, 0, es));
       return;
     case 7515:
-      if (!node.is_dir) services::open_paths(state, path);
+      if (!node.is_dir) open_paths(state, path);
       return;
     case 7516:
       host::set_clipboard_text(to_c_string(display_path(path)).c_str());

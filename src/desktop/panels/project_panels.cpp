@@ -18,13 +18,13 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/program/routing.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/shared_ops.h"
 #include "src/transforms.h"
 #include "src/utf8.h"
 #include "src/desktop/dialog_events.h"
+#include "src/desktop/documents/documents.h"
 
 namespace pellucor {
 namespace {
@@ -509,7 +509,10 @@ void project_list_action(AppState& state, int64_t action, int64_t item) {
         toggle_workspace_group(w.items, path);
         return show_project_tree(state, panel);
       }
-      if (target->file && names_regular_file(*target->file)) return services::open_paths(state, target->file->string());
+      if (target->file && names_regular_file(*target->file)) {
+        open_paths(state, target->file->string());
+        return;
+      }
       return show_message(pick(state, "El archivo no está disponible. Use Modificar la ruta.",
                                "File unavailable. Use Modify File Path."));
     case 4:

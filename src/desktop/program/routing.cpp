@@ -12,13 +12,14 @@
 #include "src/desktop/panels/project_panels.h"
 #include "src/desktop/panels/document_list.h"
 #include "src/desktop/panels/function_list_panel.h"
-#include "src/desktop/routing_services.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/scanner.h"
 #include "src/desktop/documents/windows_dialog.h"
 #include "src/desktop/search/results_panel.h"
 #include "src/desktop/macros/macro_player.h"
+#include "src/desktop/documents/tabs.h"
+#include "src/desktop/documents/documents.h"
 
 namespace pellucor {
 namespace {
@@ -84,20 +85,20 @@ void route_command_id(AppState& state, uint32_t id) {
   if (in(id, 24000, 24255)) {
     size_t index = id - 24000;
     if (index < state.user_languages.languages.size()) {
-      services::set_document_language(state, state.user_languages.languages[index].language.name);
+      set_document_language(state, state.user_languages.languages[index].language.name);
       refresh_menus(state);
     }
     return;
   }
   // 12. Tabs of the active pane.
-  if (in(id, 11020, 11059)) return services::activate_pane(state, state.active_pane, id - 11020);
-  if (in(id, 14020, 18019)) return services::activate_pane(state, state.active_pane, id - 14020);
+  if (in(id, 11020, 11059)) return activate_pane(state, state.active_pane, id - 11020);
+  if (in(id, 14020, 18019)) return activate_pane(state, state.active_pane, id - 14020);
   // 13. The commands table, then the recent files.
   if (const Command* command = find_command_by_number(id)) {
     if (menu_item_state(state, command->id) & kItemEnabled) run_command(state, command->id);
     return;
   }
-  if (auto path = services::recent_file_path(state, id)) services::open_paths(state, *path);
+  if (auto path = recent_file_path(state, id)) open_paths(state, *path);
 }
 
 void open_dropped_paths(AppState& state, const std::vector<std::string>& paths) {
@@ -138,7 +139,7 @@ void open_dropped_paths(AppState& state, const std::vector<std::string>& paths) 
     }
     opened.insert(opened.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   }
-  services::open_path_list(state, opened);
+  open_path_list(state, opened);
 }
 
 }  // namespace pellucor

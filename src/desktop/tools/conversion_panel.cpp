@@ -9,10 +9,10 @@
 #include "src/desktop/window/clipboard.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/routing_services.h"
 #include "src/recent_files.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/dialog_events.h"
+#include "src/desktop/documents/documents.h"
 
 namespace pellucor {
 namespace {
@@ -102,7 +102,7 @@ void show_conversion_panel(AppState& state) {
 void open_converter_config(AppState& state) {
   auto path = ensure_converter_ini(state.converter, state.instance.folder);
   if (!path) return show_error_message(path.error(), state.settings.spanish);
-  services::open_paths(state, *path);
+  open_paths(state, *path);
 }
 
 void run_conversion_panel_action(AppState& state, int32_t id) {
