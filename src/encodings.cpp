@@ -523,7 +523,8 @@ std::atomic<int> ansi_override{-1};
 }  // namespace
 
 bool is_utf8_scalar(std::string_view bytes) {
-  return walk_utf8(bytes, [](std::string_view) {}, [](char32_t) { return true; });
+  return walk_utf8(bytes, [](std::string_view) { /* runs of ASCII are scalars already */ },
+                   [](char32_t) { return true; });
 }
 
 bool is_utf8(std::string_view bytes) {
@@ -611,7 +612,8 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Encoding::utf16_le();
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Encoding::utf16_be();
   if (!ascii_as_utf8) {
-    bool ascii = walk_utf8(bytes, [](std::string_view) {}, [](char32_t) { return false; });
+    bool ascii = walk_utf8(bytes, [](std::string_view) { /* ASCII keeps the walk going */ },
+                           [](char32_t) { return false; });
     if (ascii && ansi_code_page() != 65001) return Encoding::ansi();
   }
   if (is_utf8(bytes)) return Encoding::utf8();

@@ -56,7 +56,7 @@ class JsonValue {
   enum class Kind : uint8_t { Null, Bool, Unsigned, Signed, Float, String, Array, Object };
 
   JsonValue() = default;
-  JsonValue(std::nullptr_t) {}
+  JsonValue(std::nullptr_t) { /* v_ starts as std::monostate, the null value */ }
   JsonValue(bool b) : v_(b) {}
   // A signed number that is not negative is held as an unsigned one.
   JsonValue(int64_t n) { if (n < 0) v_ = n; else v_ = static_cast<uint64_t>(n); }

@@ -1039,7 +1039,7 @@ struct EnumCodec {
     }
   }
   static bool has_payload(size_t i) {
-    return with_payload(i, [](const auto&) {});
+    return with_payload(i, [](const auto&) { /* only whether the record has one counts */ });
   }
 
   // -- text
