@@ -38,7 +38,7 @@
 #include "host/main_window.h"
 #include "host/panels/document_switcher.h"
 #include "host/view_bridge.h"
-#include "src/desktop/editing/selection_marks.h"
+#include "src/desktop/window/selection_marks.h"
 #include "src/desktop/state_cell.h"
 #include "src/shortcuts.h"
 

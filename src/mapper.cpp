@@ -11,6 +11,7 @@
 #include "src/availability.h"
 #include "src/commands.h"
 #include "src/embedded.h"
+#include "src/settings.h"
 
 namespace pellucor {
 
@@ -327,6 +328,11 @@ bool row_matches_filter(const MapperRow& row, std::string_view raw_filter) {
       return false;
   }
   return true;
+}
+
+ShortcutSettings shortcut_settings(Settings& s) {
+  return ShortcutSettings{s.overrides,       s.shortcut_names, s.shortcut_positions, s.macros, s.user_commands,
+                          s.profile,         s.disabled_plugins, s.spanish};
 }
 
 }  // namespace pellucor

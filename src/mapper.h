@@ -54,6 +54,10 @@ struct ShortcutStore {
   }
 };
 
+struct Settings;
+// The mapper's view of the settings record.
+ShortcutSettings shortcut_settings(Settings& settings);
+
 // Tabs.
 inline constexpr std::uint8_t kMapperMainMenu = 0;
 inline constexpr std::uint8_t kMapperMacros = 1;

@@ -13,6 +13,7 @@
 #include "host/fake_host.h"
 #include "host/host.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/search/find_view.h"

@@ -107,13 +107,6 @@ TEST(Lookups, NumberedBackupNeverOverwrites) {
   std::filesystem::remove_all(root);
 }
 
-TEST(Lookups, ToolProgramsStartWithoutAShell) {
-  EXPECT_EQ(spawn_tool_thread("true", {"a b", ";"}, std::nullopt), std::nullopt);
-  auto error = spawn_tool_thread("/nonexistent/tool", {}, std::string("/"));
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("/nonexistent/tool\n", 0), 0u);
-}
-
 TEST(MenuTexts, UndoShowsEveryShortcutOtherCommandsTheirFirst) {
   SettingsLookup lookup = build_settings_lookup(Profile::Windows, {});
   EXPECT_EQ(menu_shortcut_text(lookup, "IDM_EDIT_UNDO"), "Ctrl+Z / Alt+Backspace");  // through SCI_UNDO

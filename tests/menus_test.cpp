@@ -11,7 +11,7 @@
 #include "tests/every_command_handled.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/program/routing.h"
-#include "src/desktop/editing/selection_marks.h"
+#include "src/desktop/window/selection_marks.h"
 #include "src/languages.h"
 
 namespace pellucor {

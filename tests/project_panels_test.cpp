@@ -15,6 +15,7 @@
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/panels/docks.h"
 #include "src/desktop/program/routing.h"
+#include "src/desktop/search/find_in_files.h"
 #include "tests/support/views.h"
 
 namespace pellucor {

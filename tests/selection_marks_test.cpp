@@ -1,5 +1,5 @@
 // The Begin/End Select marks follow the insertions and deletions before them.
-#include "src/desktop/editing/selection_marks.h"
+#include "src/desktop/window/selection_marks.h"
 
 #include <gtest/gtest.h>
 

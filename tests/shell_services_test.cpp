@@ -37,6 +37,13 @@ TEST(ShellServices, WebAddressesHandedToTheBrowser) {
   for (const Case& c : cases) EXPECT_EQ(is_http_url(c.url), c.accepted) << c.url;
 }
 
+TEST(ShellServices, ToolProgramsStartWithoutAShell) {
+  EXPECT_EQ(spawn_tool_thread("true", {"a b", ";"}, std::nullopt), std::nullopt);
+  auto error = spawn_tool_thread("/nonexistent/tool", {}, std::string("/"));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->rfind("/nonexistent/tool\n", 0), 0u);
+}
+
 TEST(ShellServices, FilesTheDefaultApplicationMightRun) {
   struct Case {
     const char* path;

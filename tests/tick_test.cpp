@@ -1,4 +1,5 @@
 #include "src/desktop/program/tick.h"
+#include "src/desktop/updates/updater.h"
 
 #include <gtest/gtest.h>
 

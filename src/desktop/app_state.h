@@ -16,11 +16,8 @@
 
 #include "engine/src/tags.h"
 #include "src/converter.h"
-#include "src/desktop/updates/plugin_admin.h"
-#include "src/desktop/preferences_state.h"
-#include "src/desktop/updates/dll.h"
 #include "src/desktop/find_state.h"
-#include "src/desktop/commands/lookups.h"
+#include "src/desktop/preferences_state.h"
 #include "src/snapshot_writer.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
@@ -29,7 +26,10 @@
 #include "src/recent_files.h"
 #include "src/instance.h"
 #include "src/macros.h"
+#include "src/plugin_catalog.h"
+#include "src/plugin_store.h"
 #include "src/settings.h"
+#include "src/shortcuts.h"
 #include "src/storage.h"
 #include "src/udl_profile.h"
 #include "src/update_download.h"
@@ -117,6 +117,29 @@ struct Pane {
 struct PluginSlot {
   std::string name;
   bool loaded = false;
+};
+
+// The plug-in host's options (src/desktop/updates/dll.h).
+struct DllHostOptions {
+  std::string store_folder;    // the profile the instance was started for: its stored DLLs load
+  std::string working_folder;  // the folder the instance works in: configuration, installs, removals
+  PluginDigests digests;       // the accepted SHA-256 of each slot
+};
+
+// What the Plugins Admin dialog keeps while it is open (src/desktop/updates/plugin_admin.h).
+struct PluginsAdminState {
+  std::optional<size_t> selection;                     // a row of the current tab
+  std::array<std::optional<std::string>, 3> failures;  // the slots' load failures, copied
+  int tab = plugin_catalog::kAvailable;
+};
+
+// The shortcut tables: the conflicts found while registering, the key map
+// (code -> the one command bound to it) and the command map (command -> its
+// codes in registration order).
+struct SettingsLookup {
+  std::vector<std::string> conflicts;
+  std::map<ShortcutCode, std::string> keys;
+  std::map<std::string, std::vector<ShortcutCode>, std::less<>> commands;
 };
 
 // One row of the Document List (src/desktop/panels/document_list.h).

@@ -302,6 +302,11 @@ void run_table_e(AppState& state, std::string_view name) {
 
 }  // namespace
 
+bool command_removed(const std::map<std::string, std::optional<std::string>>& shortcut_names, std::string_view name) {
+  auto it = shortcut_names.find(std::string(name));
+  return it != shortcut_names.end() && !it->second;
+}
+
 MacroAvailability macro_gate(const AppState& state, std::string_view name) {
   MacroContext context{state.macro, state.settings.macros.size(),
                        command_removed(state.settings.shortcut_names, "MACRO_TRIM_SAVE")};

@@ -18,6 +18,9 @@ namespace pellucor {
 
 void run_command(AppState& state, const std::string& name);
 
+// Whether the user removed the command (its `shortcut_names` value is null).
+bool command_removed(const std::map<std::string, std::optional<std::string>>& shortcut_names, std::string_view name);
+
 // Whether the command can run in this build and run: the availability rules
 // over its name and state, and a handler registered for it
 // (src/desktop/command_handlers.h). Menus grey out what is not available and

@@ -43,7 +43,7 @@
 #include "src/desktop/documents/tabs.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/editing/selection_marks.h"
+#include "src/desktop/window/selection_marks.h"
 #include "src/desktop/state_cell.h"
 #include "src/settings_json.h"
 #include "tests/gui/support/main_window_env.h"

@@ -15,7 +15,7 @@
 #include "src/desktop/documents/documents.h"
 #include "host/host.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/editing/selection_marks.h"
+#include "src/desktop/window/selection_marks.h"
 #include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/view_registry.h"
 

@@ -1,27 +1,18 @@
 #include "src/desktop/commands/lookups.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "src/commands.h"
 #include "src/file_io.h"
 #include "src/utf8.h"
-#include "src/workers.h"
 
 namespace pellucor {
-
-bool command_removed(const std::map<std::string, std::optional<std::string>>& shortcut_names, std::string_view name) {
-  auto it = shortcut_names.find(std::string(name));
-  return it != shortcut_names.end() && !it->second;
-}
 
 namespace {
 
@@ -88,32 +79,6 @@ KeyList assignable_shortcut_keys(bool (*printable)(uint16_t key)) {
     if (printable && printable(key)) add(key);
   for (size_t i = 0; i < list.keys.size(); ++i) list.position.emplace(list.keys[i], i);
   return list;
-}
-
-Result<pid_t> spawn_program(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::optional<std::string>& folder) {
-  std::vector<std::string> words{program};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder->c_str());
-  pid_t child = 0;
-  int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return system_failure(error, program);
-  return child;
-}
-
-std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
-                                             const std::optional<std::string>& folder) {
-  Result<pid_t> child = spawn_program(program, arguments, folder);
-  if (!child) return program + "\n" + child.text().pick(true);
-  std::thread waiter;
-  if (spawn_named_thread("ostrel-tool", [pid = *child] { ::waitpid(pid, nullptr, 0); }, waiter)) waiter.detach();
-  return std::nullopt;
 }
 
 Status write_numbered_backup(const std::string& path) {

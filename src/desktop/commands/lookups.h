@@ -8,8 +8,6 @@
 // IDM_FORMAT_ command live with command availability (src/availability.h).
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstdint>
 #include <map>
@@ -19,23 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "src/desktop/app_state.h"
 #include "src/macros.h"
 #include "src/result.h"
 #include "src/shortcuts.h"
 
 namespace pellucor {
-
-// Whether the user removed the command (its `shortcut_names` value is null).
-bool command_removed(const std::map<std::string, std::optional<std::string>>& shortcut_names, std::string_view name);
-
-// The shortcut tables: the conflicts found while registering, the key map
-// (code -> the one command bound to it) and the command map (command -> its
-// codes in registration order).
-struct SettingsLookup {
-  std::vector<std::string> conflicts;
-  std::map<ShortcutCode, std::string> keys;
-  std::map<std::string, std::vector<ShortcutCode>, std::less<>> commands;
-};
 
 // Registers the commands of the commands table in table order: first those
 // with an override (with its codes), then the others (with their default
@@ -52,17 +39,6 @@ struct KeyList {
   std::map<uint16_t, size_t> position;
 };
 KeyList assignable_shortcut_keys(bool (*printable)(uint16_t key));
-
-// Starts a program with its arguments (no shell) in the working folder when
-// one is given: its process id, or why it cannot start (naming the program).
-// The caller waits for the process.
-Result<pid_t> spawn_program(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::optional<std::string>& folder);
-
-// spawn_program, and a detached thread waits for the program to end. The
-// program text, a line feed and the reason when it cannot start.
-std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
-                                             const std::optional<std::string>& folder);
 
 // A copy of the file next to it under the first free name among "<name>.xml.bak",
 // "<name>.xml.1.bak", "<name>.xml.2.bak", ...; nothing is ever overwritten.

@@ -10,11 +10,10 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/desktop/command_handlers.h"
-#include "src/desktop/shortcuts/shortcut_mapper.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menu_texts.h"
 #include "src/desktop/run_command.h"
-#include "src/desktop/editing/selection_marks.h"
+#include "src/desktop/window/selection_marks.h"
 #include "src/desktop/commands/toolbar.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
@@ -436,8 +435,9 @@ class MenuWalk {
     return std::nullopt;
   }
 
-  // Plug-in DLLs never load on this platform: no slot has a menu of its own.
-  void append_plugin_dll_menus() {}
+  void append_plugin_dll_menus() {
+    // Plug-in DLLs never load on this platform: no slot has a menu of its own.
+  }
 
   void append_recent_files() {
     const RecentFiles& list = state_.recent_files;

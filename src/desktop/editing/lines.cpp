@@ -18,7 +18,7 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/editing/selection_marks.h"
+#include "src/desktop/window/selection_marks.h"
 #include "src/languages.h"
 #include "src/line_removal.h"
 #include "src/sort_lines.h"

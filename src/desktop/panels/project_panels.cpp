@@ -597,26 +597,6 @@ bool may_close_project_panel(AppState& state, size_t panel) {
   return true;
 }
 
-Result<std::vector<std::string>> project_files(const AppState& state, std::string_view filter_text, size_t limit) {
-  auto filters = parse_file_filters(filter_text);
-  if (!filters) return filters.error();
-  std::vector<std::string> files;
-  std::set<std::string> seen;
-  for (size_t i = 0; i < 3; ++i) {
-    if (!state.settings.find.projects[i]) continue;
-    for (std::string& path : visit_workspace_tree(state.settings.projects[i], *filters)) {
-      if (files.size() >= limit) return files;
-      if (seen.insert(path).second) files.push_back(std::move(path));
-    }
-  }
-  return files;
-}
-
-std::vector<std::string> project_search_files(const AppState& state, std::string_view filter_text) {
-  auto files = project_files(state, filter_text, SIZE_MAX);
-  return files ? std::move(*files) : std::vector<std::string>{};  // the search reports the filter's own error
-}
-
 void retarget_project_entries(AppState& state, const std::string& old_path, const std::string& new_path) {
   for (size_t i = 0; i < 3; ++i) {
     if (!retarget_file_entries(state.settings.projects[i].items, old_path, new_path)) continue;

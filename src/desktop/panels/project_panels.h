@@ -60,13 +60,6 @@ void drop_path_change(AppState& state);
 // when the panel stays (cancelled, or the save failed).
 bool may_close_project_panel(AppState& state, size_t panel);
 
-// The files of the panels that the Find in Projects options tick, taken by
-// the dialog's filters, in panel order, each path once and at most `limit`;
-// the filters' own error.
-Result<std::vector<std::string>> project_files(const AppState& state, std::string_view filter_text, size_t limit);
-// The files Find in Projects searches (its scan reports a filter's error).
-std::vector<std::string> project_search_files(const AppState& state, std::string_view filter_text);
-
 // After a document's file was renamed: the entries of every panel that named
 // the old path name the new one (and their panels count as modified).
 void retarget_project_entries(AppState& state, const std::string& old_path, const std::string& new_path);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <limits>
 #include <utility>
 
 #include "host/host.h"
@@ -25,35 +24,6 @@
 
 namespace pellucor {
 namespace {
-
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int month_days(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && leap(y) ? 29 : days[m - 1];
-}
-
-// Days since 0000-03-01 (proleptic Gregorian), and back.
-int64_t to_days(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  int64_t era = (y >= 0 ? y : y - 399) / 400;
-  int64_t yoe = y - era * 400;
-  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe;
-}
-
-void from_days(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
-  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  int64_t doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = yoe + era * 400;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp + (mp < 10 ? 3 : -9);
-  y += m <= 2;
-}
 
 void open_pending_requests(AppState& s) {
   std::vector<Args> requests = take_open_requests(s.instance);
@@ -128,22 +98,6 @@ void write_snapshot_when_due(AppState& s) {
   start_session_snapshot(s, session_snapshot_path(s));
   // One written here at once (no worker could start) is told now.
   tell();
-}
-
-void schedule_next_update_check(Schedule& schedule, uint32_t today) {
-  int64_t days = schedule.days;
-  if (days < 0) days = days == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -days;
-  schedule.days = static_cast<int32_t>(days);
-  int64_t y = today / 10000, m = today / 100 % 100, d = today % 100;
-  bool real = today >= 10000101 && today <= 99991231 && m >= 1 && m <= 12 && d >= 1 &&
-              d <= month_days(static_cast<int>(y), static_cast<int>(m));
-  if (!real) {
-    schedule.next = 99991231;
-    return;
-  }
-  int64_t ny, nm, nd;
-  from_days(to_days(y, m, d) + days, ny, nm, nd);
-  schedule.next = ny < 10000 ? static_cast<uint32_t>(ny * 10000 + nm * 100 + nd) : 99991231u;
 }
 
 bool session_snapshot_due(const AppState& s, AppState::Clock::time_point now) {

@@ -14,10 +14,6 @@ namespace pellucor {
 // the next watch pass and the Folder as Workspace re-read.
 void handle_background_results(AppState& state);
 
-// The next check date: today plus the schedule's days (made non-negative), or
-// 99991231 (never) when today is not a real date or the sum leaves year 9999.
-void schedule_next_update_check(Schedule& schedule, uint32_t today);
-
 // The periodic snapshot of session.json when it is due and none is on its
 // way; the worker writes it (documents/session.h, start_session_snapshot), and a later
 // call tells how it went: a failure is shown in the status bar and retried

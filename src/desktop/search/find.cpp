@@ -15,7 +15,6 @@
 #include "src/desktop/search/replace_in_files.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/panels/project_panels.h"
 #include "src/file_io.h"
 #include "src/languages.h"
 #include "src/search.h"

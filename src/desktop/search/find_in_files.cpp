@@ -1,6 +1,7 @@
 #include "src/desktop/search/find_in_files.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -13,6 +14,7 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/search/results_panel.h"
 #include "src/desktop/search/replace_in_files.h"
+#include "src/file_filters.h"
 #include "src/file_io.h"
 #include "src/desktop/dialog_events.h"
 
@@ -194,6 +196,26 @@ void cancel_find_in_files_quietly(AppState& state) { end_search(state); }
 void register_find_progress_events() {
   // The progress dialog's one button stops the search.
   register_dialog_events(kFindProgressDialogKind, [](AppState& state, int32_t) { cancel_background_search(state); });
+}
+
+Result<std::vector<std::string>> project_files(const AppState& state, std::string_view filter_text, size_t limit) {
+  auto filters = parse_file_filters(filter_text);
+  if (!filters) return filters.error();
+  std::vector<std::string> files;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < 3; ++i) {
+    if (!state.settings.find.projects[i]) continue;
+    for (std::string& path : visit_workspace_tree(state.settings.projects[i], *filters)) {
+      if (files.size() >= limit) return files;
+      if (seen.insert(path).second) files.push_back(std::move(path));
+    }
+  }
+  return files;
+}
+
+std::vector<std::string> project_search_files(const AppState& state, std::string_view filter_text) {
+  auto files = project_files(state, filter_text, SIZE_MAX);
+  return files ? std::move(*files) : std::vector<std::string>{};  // the search reports the filter's own error
 }
 
 }  // namespace pellucor

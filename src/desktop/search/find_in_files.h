@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,5 +57,13 @@ void update_progress_timer(const AppState& state);
 void cancel_background_search(AppState& state);
 // Registers the dialog's event handler (src/desktop/dialog_events.h).
 void register_find_progress_events();
+
+
+// The files of the panels that the Find in Projects options tick, taken by
+// the dialog's filters, in panel order, each path once and at most `limit`;
+// the filters' own error.
+Result<std::vector<std::string>> project_files(const AppState& state, std::string_view filter_text, size_t limit);
+// The files Find in Projects searches (its scan reports a filter's error).
+std::vector<std::string> project_search_files(const AppState& state, std::string_view filter_text);
 
 }  // namespace pellucor

@@ -12,7 +12,6 @@
 #include "src/desktop/search/find.h"
 #include "src/desktop/search/find_in_files.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/panels/project_panels.h"
 #include "src/file_io.h"
 #include "src/search.h"
 

@@ -173,11 +173,6 @@ void show_tab(AppState& state, uint8_t tab) {
 
 }  // namespace
 
-ShortcutSettings shortcut_settings(Settings& s) {
-  return ShortcutSettings{s.overrides,       s.shortcut_names, s.shortcut_positions, s.macros, s.user_commands,
-                          s.profile,         s.disabled_plugins, s.spanish};
-}
-
 KeyChoices build_key_choices() {
   // The window layer offers no layout names yet: the fixed keys only, each
   // named by the key-name table.

@@ -32,9 +32,6 @@ struct ShortcutMapperState {
   std::array<size_t, 5> selected{};  // per tab, the position in the filtered list
 };
 
-// The mapper's view of the settings record.
-ShortcutSettings shortcut_settings(Settings& settings);
-
 // The keys the editor offers and their layout names.
 KeyChoices build_key_choices();
 

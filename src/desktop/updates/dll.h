@@ -9,18 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "src/plugin_store.h"
+#include "src/desktop/app_state.h"
 #include "src/result.h"
 
 namespace pellucor {
-
-struct AppState;
-
-struct DllHostOptions {
-  std::string store_folder;    // the profile the instance was started for: its stored DLLs load
-  std::string working_folder;  // the folder the instance works in: configuration, installs, removals
-  PluginDigests digests;       // the accepted SHA-256 of each slot
-};
 
 // From the instance's folders and the accepted-digest table.
 DllHostOptions build_dll_host_options(const AppState& state);

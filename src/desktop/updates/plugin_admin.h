@@ -15,19 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "src/desktop/app_state.h"
 #include "src/plugin_catalog.h"
 
 namespace pellucor {
 
-struct AppState;
-
 inline constexpr int32_t kPluginsAdminKind = 5;
-
-struct PluginsAdminState {
-  std::optional<size_t> selection;                     // a row of the current tab
-  std::array<std::optional<std::string>, 3> failures;  // the slots' load failures, copied
-  int tab = plugin_catalog::kAvailable;
-};
 
 using PluginFlags = std::array<bool, 3>;
 using CatalogEntry = plugin_catalog::Entry;

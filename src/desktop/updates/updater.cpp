@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <utility>
 
 #include "host/host.h"
@@ -11,7 +12,6 @@
 #include "src/desktop/updates/update_dialog.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/program/lifecycle.h"
-#include "src/desktop/program/tick.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/workers.h"
@@ -19,6 +19,35 @@
 
 namespace pellucor {
 namespace {
+
+bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int month_days(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && leap(y) ? 29 : days[m - 1];
+}
+
+// Days since 0000-03-01 (proleptic Gregorian), and back.
+int64_t to_days(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe;
+}
+
+void from_days(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = yoe + era * 400;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y += m <= 2;
+}
 
 constexpr const char* kWorkerName = "ostrel-update";
 const Text kInterrupted = spanish_only("Se interrumpió la consulta.");
@@ -152,6 +181,22 @@ void collect_update_result(AppState& s) {
 void register_updater_commands() {
   register_commands([](AppState& state, std::string_view) { start_update_check(state, true); }, {"IDM_UPDATE_ZID"});
   register_commands([](AppState& state, std::string_view) { show_proxy_dialog(state); }, {"IDM_CONFUPDATERPROXY"});
+}
+
+void schedule_next_update_check(Schedule& schedule, uint32_t today) {
+  int64_t days = schedule.days;
+  if (days < 0) days = days == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -days;
+  schedule.days = static_cast<int32_t>(days);
+  int64_t y = today / 10000, m = today / 100 % 100, d = today % 100;
+  bool real = today >= 10000101 && today <= 99991231 && m >= 1 && m <= 12 && d >= 1 &&
+              d <= month_days(static_cast<int>(y), static_cast<int>(m));
+  if (!real) {
+    schedule.next = 99991231;
+    return;
+  }
+  int64_t ny, nm, nd;
+  from_days(to_days(y, m, d) + days, ny, nm, nd);
+  schedule.next = ny < 10000 ? static_cast<uint32_t>(ny * 10000 + nm * 100 + nd) : 99991231u;
 }
 
 }  // namespace pellucor

@@ -55,4 +55,8 @@ void finish_update(AppState& state);
 // IDM_UPDATE_ZID and IDM_CONFUPDATERPROXY.
 void register_updater_commands();
 
+// The next check date: today plus the schedule's days (made non-negative), or
+// 99991231 (never) when today is not a real date or the sum leaves year 9999.
+void schedule_next_update_check(Schedule& schedule, uint32_t today);
+
 }  // namespace pellucor

@@ -1,20 +1,23 @@
 #include "src/desktop/window/shell_services.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <array>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/commands/lookups.h"
 #include "src/file_io.h"
 #include "src/shortcuts.h"
+#include "src/workers.h"
 
 namespace pellucor {
 namespace {
@@ -230,6 +233,32 @@ std::optional<std::string> find_program_on_path(std::string_view name) {
     std::string candidate = std::string(folder) + "/" + std::string(name);
     if (executable(candidate)) return candidate;
   }
+  return std::nullopt;
+}
+
+Result<pid_t> spawn_program(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::optional<std::string>& folder) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder->c_str());
+  pid_t child = 0;
+  int error = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return system_failure(error, program);
+  return child;
+}
+
+std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::optional<std::string>& folder) {
+  Result<pid_t> child = spawn_program(program, arguments, folder);
+  if (!child) return program + "\n" + child.text().pick(true);
+  std::thread waiter;
+  if (spawn_named_thread("ostrel-tool", [pid = *child] { ::waitpid(pid, nullptr, 0); }, waiter)) waiter.detach();
   return std::nullopt;
 }
 

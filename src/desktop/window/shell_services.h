@@ -6,10 +6,13 @@
 // file name can change what runs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/result.h"
 
@@ -55,5 +58,16 @@ void reveal_in_file_manager(const std::string& path);
 // The full path of an executable program named `name` on PATH; none when it
 // is not there.
 std::optional<std::string> find_program_on_path(std::string_view name);
+
+// Starts a program with its arguments (no shell) in the working folder when
+// one is given: its process id, or why it cannot start (naming the program).
+// The caller waits for the process.
+Result<pid_t> spawn_program(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::optional<std::string>& folder);
+
+// spawn_program, and a detached thread waits for the program to end. The
+// program text, a line feed and the reason when it cannot start.
+std::optional<std::string> spawn_tool_thread(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::optional<std::string>& folder);
 
 }  // namespace pellucor

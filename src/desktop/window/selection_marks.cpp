@@ -1,4 +1,4 @@
-#include "src/desktop/editing/selection_marks.h"
+#include "src/desktop/window/selection_marks.h"
 
 #include <array>
 #include <limits>
