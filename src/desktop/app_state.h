@@ -1,8 +1,10 @@
-// The one application state record of the window.
+// The one application state record of the window, and the records of its parts:
+// the find state, the Preferences dialog's pages, the plug-in host, the shortcut tables.
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,14 +18,13 @@
 
 #include "engine/src/tags.h"
 #include "src/converter.h"
-#include "src/desktop/find_state.h"
-#include "src/desktop/preferences_state.h"
 #include "src/snapshot_writer.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/folder_reader.h"
 #include "src/function_list.h"
 #include "src/recent_files.h"
+#include "src/results.h"
 #include "src/instance.h"
 #include "src/macros.h"
 #include "src/plugin_catalog.h"
@@ -39,6 +40,106 @@
 #include "src/workspace.h"
 
 namespace pellucor {
+
+// What the Find dialog, its actions and the find commands work on, kept in
+// the application state for the life of the window (UI thread only). The
+// search options, histories and Find preferences are settings instead.
+
+enum class SwapAction : uint8_t { Swap = 0, CopyFindToReplace = 1, CopyReplaceToFind = 2 };
+
+struct DocumentRange {
+  uint64_t document = 0;
+  size_t start = 0, end = 0;
+  bool operator==(const DocumentRange&) const = default;
+};
+
+struct DocumentPosition {
+  uint64_t document = 0;
+  size_t position = 0;
+  bool operator==(const DocumentPosition&) const = default;
+};
+
+// The Find characters in range dialog's choice (2901 non-ASCII, 2902 ASCII,
+// 2903 the typed range; 0 before first use), its range texts, direction and
+// wrap flag, and the last byte found there.
+struct CharRangeSearch {
+  int32_t choice = 0;
+  std::string low = "0", high = "255";
+  bool up = false;
+  bool wrap = true;
+  std::optional<DocumentRange> last;
+};
+
+// Where the results view stood on a results tab that is not shown.
+struct ResultsViewPosition {
+  uint64_t anchor = 0, caret = 0, first_line = 0, x_offset = 0;
+};
+
+// One tab of the results panel: empty, or a stored model with its view
+// position (the active tab's model is `FindState::results`).
+struct ResultsTab {
+  std::optional<SearchResults> model;
+  ResultsViewPosition position;
+};
+
+// The options of the "Find in search results" dialog, kept between uses.
+struct FindInResultsOptions {
+  std::string find_text;
+  bool match_case = false, whole = false, dot_all = false, only_found_lines = false;
+  uint8_t mode = 0;  // 0 normal, 1 extended, 2 regular expression
+};
+
+struct ResultsPanelState {
+  std::vector<ResultsTab> tabs{ResultsTab{}};
+  size_t active = 0;
+  bool shown = false;  // the caption is written and the panel visible
+  FindInResultsOptions find_options;
+};
+
+struct FindState {
+  // The word at the caret that the dialog selected itself when it opened.
+  std::optional<DocumentRange> auto_word;
+  // The last empty match shown, which the next search steps over.
+  std::optional<DocumentPosition> zero_length;
+  // The In selection range (start, end); none means the whole document.
+  std::optional<std::pair<size_t, size_t>> in_selection;
+  std::string find_text, replace_text, filters_text, directory_text;
+  // The query of the last Find-dialog action; none until the first action or
+  // the first opening of the dialog.
+  std::optional<std::string> last_query;
+  uint8_t tab = 0;  // 0 Find, 1 Replace, 2 Find in Files, 3 Find in Projects, 4 Mark
+  bool backward = false;
+  bool bookmark_line = false;
+  SwapAction swap_action = SwapAction::Swap;
+  // The incremental search bar's text, kept between openings.
+  std::string bar_text;
+  // The results of the find-all searches (the active results tab's model)
+  // and the results panel that shows them.
+  SearchResults results;
+  ResultsPanelState panel;
+  CharRangeSearch char_range;
+};
+
+// What the Preferences dialog keeps between its builds: the page shown and
+// the lists and choices of its pages that are not settings. Its values that
+// wait for the next start (dialog font, change history, compact language
+// menu, the shown right shortcuts) are fields of the application state
+// itself, since the saved record takes them.
+
+struct PreferencesDialogState {
+  uint32_t current_page = 0;  // 0 to 23
+  std::vector<std::string> font_names;  // dialog font faces of page 0, filled once
+  bool restart_notice_shown = false;    // the right-shortcuts notice of this run
+  // Page 11: the language labels offered in the menu (0) and left out (1).
+  std::array<std::vector<std::string>, 2> language_lists;
+  // Page 14: the font faces ("" the default) and sizes its lists offer, and
+  // the header or footer field that had the focus last.
+  std::vector<std::string> print_font_names;
+  std::vector<uint8_t> print_font_sizes;
+  std::optional<int32_t> band_field;
+  // Page 5: the custom colour being chosen in the colour chooser.
+  uint32_t colour_slot = 0;
+};
 
 // What the update worker found: no newer version, an offer, or the verified
 // package at its path.

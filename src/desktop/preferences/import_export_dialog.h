@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "src/desktop/find_state.h"
+#include "src/desktop/app_state.h"
 #include "src/result.h"
 #include "src/settings.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/desktop/find_state.h"
+#include "src/desktop/app_state.h"
 #include "src/results.h"
 
 namespace pellucor {
