@@ -1,3 +1,5 @@
+// The handler registry: names and name families with their handlers and stages, the
+// runner of the saved Run commands, and the keeper that restores the registry after a test.
 #include "src/desktop/command_handlers.h"
 
 #include <map>

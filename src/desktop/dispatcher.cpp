@@ -1,3 +1,5 @@
+// The event dispatcher: each event kind of the window layer handed to the module that owns
+// it (keys, clicks, tabs, margins, panels, dialogs), most followed by the status-bar refresh.
 #include "src/desktop/dispatcher.h"
 
 #include <array>

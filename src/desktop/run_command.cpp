@@ -1,3 +1,5 @@
+// Command dispatch by name (the user's removals, the read-only guard, the macro gate, the
+// registry) and the commands it carries out itself: macros, help, web and instance commands.
 #include "src/desktop/run_command.h"
 
 #include "src/desktop/commands/menus.h"

@@ -1,3 +1,5 @@
+// The entry points of the window layer (start, snapshot timer, termination) and the state
+// cell that lends each of them the application state on the UI thread.
 #include "src/desktop/state_cell.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The shortcut tables built from the commands table and the user's overrides, the keys the
+// shortcut dialog offers, numbered backups, the open confirmation and range merging.
 #include "src/desktop/commands/lookups.h"
 
 #include <fcntl.h>

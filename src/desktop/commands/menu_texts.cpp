@@ -1,3 +1,5 @@
+// The texts of commands wherever they are shown: shortcut texts beside menu items (with the
+// keyboard layout's characters), plain menu texts, captions cut to length.
 #include "src/desktop/commands/menu_texts.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The menu bar built whole from the commands table and the dynamic sections, and the enabled
+// and checked state of every item from the state of the window and the active view.
 #include "src/desktop/commands/menus.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The toolbar, the tray menu and the images of tab bars and panels, sent to the window layer
+// with the menu bar, and the toolbar's overflow and drop-down popups.
 #include "src/desktop/commands/toolbar.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// Documents on the editor views: tabs opened from paths and texts, new documents, reloads,
+// each tab's view state, languages and encodings, and the registration of their commands.
 #include "src/desktop/documents/documents.h"
 
 #include "src/desktop/commands/menu_texts.h"

@@ -1,3 +1,5 @@
+// The Encoding menu's commands as encodings, and a position carried across the
+// reinterpretation of a text's bytes. Pure: no editor views.
 #include "src/desktop/documents/documents_encoding.h"
 
 #include <string>

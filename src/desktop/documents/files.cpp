@@ -1,3 +1,5 @@
+// Saving documents (Save, Save As, Save a Copy, Save All), the save question, and the File
+// menu's commands on files: close, rename, move to the trash, read-only, open in.
 #include "src/desktop/documents/files.h"
 
 #include <sys/stat.h>

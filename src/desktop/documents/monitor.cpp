@@ -1,3 +1,5 @@
+// The watch list of each pass over the open documents' files, the handling of the
+// watcher's change reports (reload, ask, mark deleted) and the last step of every reload.
 #include "src/desktop/documents/monitor.h"
 
 #include <string>

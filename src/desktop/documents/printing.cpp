@@ -1,3 +1,5 @@
+// The print commands on the active document: the pages to print, the header and footer
+// texts, and the print job handed to the window layer.
 #include "src/desktop/documents/printing.h"
 
 #include <ctime>

@@ -1,3 +1,5 @@
+// The recent-files list of the window, kept in step with the settings, and the check on a
+// worker thread that clears it of files that no longer exist.
 #include "src/desktop/documents/recent_list.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The session on the editor views: the snapshot written to session.json, its restore at
+// start, the texts of extra windows, and session XML files.
 #include "src/desktop/documents/session.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The path of the session snapshot, whether this window keeps one, and forgetting the
+// snapshots of extra windows that a window is done with.
 #include "src/desktop/documents/snapshot_place.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Tabs and panes on the editor views: activating, closing, stepping, pinning and sorting
+// tabs, and a document's language and read-only state.
 #include "src/desktop/documents/tabs.h"
 
 #include <algorithm>

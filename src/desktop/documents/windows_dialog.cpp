@@ -1,3 +1,5 @@
+// The Windows dialog: the active pane's tabs in a sortable five-column list with its
+// buttons, and the tab-list copy and context commands.
 #include "src/desktop/documents/windows_dialog.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Column Editor dialog: its controls over the settings' Column record, kept at once,
+// and OK, which inserts the text or numbered column into the active view.
 #include "src/desktop/editing/column_editor.h"
 
 #include <array>

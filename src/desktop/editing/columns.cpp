@@ -1,3 +1,5 @@
+// The Column Editor's insertion into the active view: at every selection of a rectangular
+// or multiple selection, or at the caret's column on the lines below; one undo step.
 #include "src/desktop/editing/columns.h"
 
 #include <algorithm>

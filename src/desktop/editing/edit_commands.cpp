@@ -1,3 +1,5 @@
+// The Edit menu's commands that are not text transformations: undo and redo, cut, copy and
+// paste in their forms, path copies, read-only, column mode, multi-select, date and time.
 #include "src/desktop/editing/edit_commands.h"
 
 #include <algorithm>

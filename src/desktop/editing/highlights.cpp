@@ -1,3 +1,5 @@
+// The marks redrawn by every refresh: links in the visible text of both panes and their
+// clicks, the matching tag pair, and smart highlighting of the selected word.
 #include "src/desktop/editing/highlights.h"
 
 #include <algorithm>

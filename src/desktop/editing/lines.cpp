@@ -1,3 +1,5 @@
+// The Edit menu's text transformations on the active view (sort, duplicates, case, blanks,
+// line ends, comments), the bookmark-line commands, and Enter with its indentation.
 #include "src/desktop/editing/lines.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Typing assistance in the active view: word, function and path completion, call tips,
+// closing tags and bracket pairs, and the word index of the document.
 #include "src/desktop/editing/typing.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Making the running window follow the settings after a change: the views and their text
+// technology, the window layer, the shortcut map, the menus and the status bar.
 #include "src/desktop/frame/apply_preferences.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Full screen, post-it and distraction-free: the frame mode kept in the application state
+// and pushed to the window layer as interface flags.
 #include "src/desktop/frame/frame_modes.h"
 
 #include "host/host.h"

@@ -1,3 +1,5 @@
+// The refresh after a change: the window title, the six status-bar parts, the active tabs'
+// entries and the line-number margin, sent to the window layer.
 #include "src/desktop/frame/status_bar.h"
 
 #include "engine/src/config.h"

@@ -1,3 +1,5 @@
+// The summary box of the active document: its text, selections and lines taken from the
+// active editor view, its file times from the disk, and the box shown.
 #include "src/desktop/frame/summary.h"
 
 #include "engine/src/editing.h"

@@ -1,3 +1,5 @@
+// The View menu's and the tabs' commands: moving and cloning tabs between panes, zoom,
+// synchronized scrolling, monitoring, folding, hidden lines, tab colours and view options.
 #include "src/desktop/frame/view_commands.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Save Macro dialog (name and shortcut of the recorded macro) and the Run a Macro
+// Multiple Times dialog (which macro, how often, or to the end of the file).
 #include "src/desktop/macros/macro_dialogs.h"
 
 #include "host/host.h"

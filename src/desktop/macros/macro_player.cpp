@@ -1,3 +1,5 @@
+// Recording the editor's macro notifications as steps, and playing a list of steps on the
+// active view once, a number of times or to the end of the file.
 #include "src/desktop/macros/macro_player.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The two docks' bookkeeping: which panels are docked where, their titles and pages, what
+// each zone shows, the page events, and the panels docked at start.
 #include "src/desktop/panels/docks.h"
 
 #include <algorithm>

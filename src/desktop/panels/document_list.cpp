@@ -1,3 +1,5 @@
+// The Document List panel: one row per tab of both panes, grouped and sorted as the
+// settings say, with its column menus and the commands on the selected rows.
 #include "src/desktop/panels/document_list.h"
 
 #include <unicode/coll.h>

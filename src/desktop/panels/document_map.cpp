@@ -1,3 +1,5 @@
+// The Document Map panel: view 2 scrolled along with the active view, and a click in it
+// that moves the active view to the clicked line.
 #include "src/desktop/panels/document_map.h"
 
 #include "host/host.h"

@@ -1,3 +1,5 @@
+// The document switcher (Ctrl+Tab): the popup of open documents in use or tab order while
+// Ctrl is held, its steps, and the switch when Ctrl is released.
 #include "src/desktop/panels/document_switcher.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Folder as Workspace panel: the root folders' tree read by the folder reader, its rows,
+// header buttons, keys and context menu, and the commands that open folders into it.
 #include "src/desktop/panels/folder_workspace_panel.h"
 
 #include <algorithm>

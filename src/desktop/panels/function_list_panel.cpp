@@ -1,3 +1,5 @@
+// The Function List panel: the classes and functions of the active document built by its
+// function-list rule, its rows and events, options menu and parser overrides.
 #include "src/desktop/panels/function_list_panel.h"
 
 #include <sys/stat.h>

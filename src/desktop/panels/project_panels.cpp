@@ -1,3 +1,5 @@
+// The three project panels: each workspace shown as a tree under a root row, its menus,
+// renames and path dialog, and the workspace files opened and saved.
 #include "src/desktop/panels/project_panels.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The tab preview: the document of a hovered tab that is not on screen shown in view 5
+// (and in the document map), ended by any other event.
 #include "src/desktop/panels/tab_preview.h"
 
 #include "host/host.h"

@@ -1,3 +1,5 @@
+// The file-association page of the Preferences dialog: the extension groups, the
+// extensions that can be registered and the registered ones, and the two buttons.
 #include "src/desktop/preferences/file_associations_page.h"
 
 #include <unistd.h>

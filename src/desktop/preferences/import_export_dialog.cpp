@@ -1,3 +1,5 @@
+// The Import or export preferences dialog, and the import of the other editor's
+// config.xml, contextMenu.xml, shortcuts.xml and langs.xml indentation.
 #include "src/desktop/preferences/import_export_dialog.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// Reading the tables the Preferences dialog is built from (layout rows, choice rows and
+// page controls, JSON under data/preferences/), and the texts of a choice list.
 #include "src/desktop/preferences/preference_tables.h"
 
 #include <cstdio>

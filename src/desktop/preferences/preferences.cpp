@@ -1,3 +1,5 @@
+// The Preferences dialog: its page list, the build of each page, the routing of control
+// events to the pages, its closing, the export of the settings and its commands.
 #include "src/desktop/preferences/preferences.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Merging another editor's shortcuts.xml into a settings record, with the notes of what
+// was left out or changed, and the drop of clashing macro and Run command keys.
 #include "src/desktop/preferences/shortcuts_import.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The work after the loop has started (the command-line help, the loading time, the due
+// update check), the end on a termination signal, and quitting.
 #include "src/desktop/program/lifecycle.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// Command-number routing: menu, toolbar, tray and context-menu numbers sent to the ranges
+// that own them or run by name, and the paths dropped on the window.
 #include "src/desktop/program/routing.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The once-a-second tick: results of the workers, open requests, the session snapshot and
+// its notices, and the next watch pass and folder re-read.
 #include "src/desktop/program/tick.h"
 
 #include <chrono>

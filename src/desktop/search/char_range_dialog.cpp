@@ -1,3 +1,5 @@
+// The Find characters in range dialog: its choices of byte range, and the search of the
+// active view for the next or previous character in that range.
 #include "src/desktop/search/char_range_dialog.h"
 
 #include <memory>

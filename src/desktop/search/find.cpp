@@ -1,3 +1,5 @@
+// The Find dialog with its five tabs, the actions of its buttons, and the Search menu's find
+// commands on the active view and across the open documents.
 #include "src/desktop/search/find.h"
 
 #include <algorithm>

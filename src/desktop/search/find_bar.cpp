@@ -1,3 +1,5 @@
+// The incremental find bar: opened in the main frame, searching the active view as the user
+// types, with its options kept as the inc_ Find preferences.
 #include "src/desktop/search/find_bar.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Find in files on the UI thread: the scan's job and worker, its progress window, the
+// answers to its text requests, the results handed over, and the files of Find in Projects.
 #include "src/desktop/search/find_in_files.h"
 
 #include <filesystem>

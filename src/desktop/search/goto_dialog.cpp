@@ -1,3 +1,5 @@
+// The Go To dialog: a line number or byte offset typed and checked, and the caret of the
+// active view moved there.
 #include "src/desktop/search/goto_dialog.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// Replace in all open documents, in files and in projects on the UI thread: the targets,
+// the question, the replacements of open documents and the worker for closed files.
 #include "src/desktop/search/replace_in_files.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The search results panel: the results model in view 4 with its tabs and commands (open,
+// fold, copy, delete, purge, wrap), its context menu and Find in search results.
 #include "src/desktop/search/results_panel.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Search menu's commands on marks and lines: bookmarks and changed lines, braces,
+// and marking text with the five token styles.
 #include "src/desktop/search/search_marks.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Shortcut editor: a mapper row's name and key edited with modifier boxes and a key
+// list (or an editor command's key list), its clashes, and the change kept.
 #include "src/desktop/shortcuts/shortcut_editor.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Shortcut mapper: the rows of its five tabs with filter, clashes and details, and
+// its Modify, Delete and Clear actions, which change the settings at once.
 #include "src/desktop/shortcuts/shortcut_mapper.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// The colour dialog: 40 swatches and a hexadecimal box, opened by a surface with its own
+// kind, which learns the choice from colour_dialog_action.
 #include "src/desktop/styles/colour_dialog.h"
 
 #include <array>

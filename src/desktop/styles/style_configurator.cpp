@@ -1,3 +1,5 @@
+// The Style Configurator: the theme, the styles browsed by language, the look of each style,
+// the user's keywords and extensions, and Save & Close.
 #include "src/desktop/styles/style_configurator.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Styler: one style of the user-defined language shown in its dialog (font, colours,
+// transparency, nesting), stored in the definition by OK.
 #include "src/desktop/styles/styler_dialog.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The User Defined Language dialog: one definition on four pages, the profile's languages
+// managed from its top row, docked or floating, and its import and export.
 #include "src/desktop/styles/user_language_dialog.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The Conversion Panel: one value as a character and in four radixes with its control
+// name, and each form copied or inserted into the active view.
 #include "src/desktop/tools/conversion_panel.h"
 
 #include <array>

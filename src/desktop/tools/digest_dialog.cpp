@@ -1,3 +1,5 @@
+// The digest dialog: the digest of a text (line by line when asked) or of chosen files under
+// the command's algorithm, and the copy of the result.
 #include "src/desktop/tools/digest_dialog.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+// Running the user's command lines: the variables filled in from the active document, the
+// line split into words and started, the saved Run commands and their keys.
 #include "src/desktop/tools/external.h"
 
 #include <sys/wait.h>

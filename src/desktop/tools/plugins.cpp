@@ -1,3 +1,5 @@
+// The native commands of the three plug-ins: the conversions of the selection, the ASCII to
+// hexadecimal conversion, the styled export, and the Conversion Panel's configuration.
 #include "src/desktop/tools/plugins.h"
 
 #include <algorithm>

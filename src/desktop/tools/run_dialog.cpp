@@ -1,3 +1,5 @@
+// The Run dialog: a command line run at once or saved as a Run command with a name and an
+// optional shortcut, both put at the front of the Run history.
 #include "src/desktop/tools/run_dialog.h"
 
 #include <optional>

@@ -1,3 +1,5 @@
+// The text tools that work on the active view: the digest commands, Search on Internet,
+// and the registration of the Column Editor's and the plug-ins' commands.
 #include "src/desktop/tools/text_tools.h"
 
 #include <memory>

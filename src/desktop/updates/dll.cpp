@@ -1,3 +1,5 @@
+// The plug-in DLL slots on the application's side: the host's options, loading an accepted
+// DLL through the host's steps, its start, and activating or deactivating a slot.
 #include "src/desktop/updates/dll.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The Plugins Admin dialog: the catalogue's rows on five tabs with search and details, and
+// the store's install, load, remove, deactivate and activate of the three plug-ins.
 #include "src/desktop/updates/plugin_admin.h"
 
 #include "host/host.h"

@@ -1,3 +1,5 @@
+// The Proxy Settings dialog: the host and port of the HTTP proxy of update requests, kept
+// in update-proxy.json of the profile.
 #include "src/desktop/updates/proxy_dialog.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The update dialog: the texts of the check's and the download's states, the newer version
+// with its SHA-256, and its one button's answer.
 #include "src/desktop/updates/update_dialog.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The update worker on the window's side: checks and downloads started, their progress and
+// results taken on the tick, the update commands, and the schedule of the next check.
 #include "src/desktop/updates/updater.h"
 
 #include <ctime>

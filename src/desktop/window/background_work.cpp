@@ -1,3 +1,5 @@
+// A long piece of work run on a worker thread while the window thread waits in the
+// progress box with its Cancel button.
 #include "src/desktop/window/background_work.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The clipboard through the window layer: plain and rich copies, the byte-exact pastes,
+// the column-selection marks, and the history of copied texts.
 #include "src/desktop/window/clipboard.h"
 
 #include <algorithm>

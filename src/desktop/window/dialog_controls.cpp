@@ -1,3 +1,5 @@
+// Typed calls to the window layer's dialog toolkit: dialogs and controls added with their
+// texts, and control values read back as texts, numbers and check states.
 #include "src/desktop/window/dialog_controls.h"
 
 #include <limits>

@@ -1,3 +1,5 @@
+// The file and folder dialogs through the window layer: the documents' Open, Save As and
+// Save a Copy As dialog with its file types, and the other choices of a path.
 #include "src/desktop/window/file_dialogs.h"
 
 #include "host/host.h"

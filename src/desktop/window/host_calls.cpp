@@ -1,3 +1,5 @@
+// Calls into the window layer with owned texts: texts made C strings, the standard message
+// box, error messages and the text prompt.
 #include "src/desktop/window/host_calls.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The interface's own SVG icons found by name and coloured for the icon set and the dark
+// look, cached and handed to the window layer.
 #include "src/desktop/window/icons.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Internet search: the address made from the chosen engine's template (or the user's own)
+// with the searched text percent-encoded.
 #include "src/desktop/window/online.h"
 
 #include "src/conversions.h"

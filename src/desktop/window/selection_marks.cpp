@@ -1,3 +1,5 @@
+// Begin/End Select: the mark of each pane, which the window layer shifts along with every
+// insertion and deletion before the next use.
 #include "src/desktop/window/selection_marks.h"
 
 #include <array>

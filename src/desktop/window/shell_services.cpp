@@ -1,3 +1,5 @@
+// Handing things to the desktop: web links, files and folders opened with another program,
+// programs started without a shell, and the text at the caret taken as a path or query.
 #include "src/desktop/window/shell_services.h"
 
 #include <spawn.h>

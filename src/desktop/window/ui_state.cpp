@@ -1,3 +1,5 @@
+// The settings record to save and saving it at once, and the interface flags, bars and
+// colours pushed to the window layer.
 #include "src/desktop/window/ui_state.h"
 
 #include <algorithm>
