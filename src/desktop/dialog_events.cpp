@@ -1,3 +1,5 @@
+// The dialog-event registry: a handler by dialog kind (or one lent the events of
+// another kind), the lookup of each event, and the report of one that nothing takes.
 #include "src/desktop/dialog_events.h"
 
 #include <cstdio>

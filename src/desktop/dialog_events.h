@@ -8,7 +8,7 @@
 // the window and the unsaved text.
 //
 // The handlers register on the first use of the table
-// (register_core_dialog_events, in dialog_event_list.cpp).
+// (register_core_dialog_events, in program/dialog_event_list.cpp).
 #pragma once
 
 #include <cstdint>
