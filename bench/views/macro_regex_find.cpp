@@ -25,6 +25,7 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/macros/macro_player.h"
 #include "src/desktop/state_cell.h"
