@@ -1,6 +1,6 @@
 // The active pane's editor view as the find commands and the Go To dialog see
-// it. The program's views implement it over the editor views (installed with
-// the document services); core tests give a text of their own.
+// it. find_view_engine.cpp implements it over the editor views and installs it
+// when the views start; the find tests put a text of their own in its place.
 #pragma once
 
 #include <cstddef>
