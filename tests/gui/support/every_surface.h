@@ -246,14 +246,21 @@ inline std::vector<Surface> every_surface() {
       click(1, 100 + tab);
     }));
   {
-    // The progress window stands while a Find in Files waits for the
-    // progress events that the window's timer would send.
+    // The progress window stands while a Find in Files walks a folder of
+    // many files: the worker wakes the window as soon as it is done, so a
+    // small folder would be searched before the window is looked at.
     Surface progress = dialog(
         "Find in Files progress", 18,
         [] {
+          static const std::string many = [] {
+            const std::string folder = scratch_folder() + "/many";
+            std::filesystem::create_directories(folder);
+            for (int i = 0; i < 40000; ++i) std::ofstream(folder + "/" + std::to_string(i) + ".txt") << "x\n";
+            return folder;
+          }();
           command("IDM_SEARCH_FINDINFILES");
           if (auto* what = control_of<QComboBox>(1, 1)) what->setEditText("alpha");
-          if (auto* folder = control_of<QComboBox>(1, 4)) folder->setEditText(QString::fromStdString(scratch_folder()));
+          if (auto* folder = control_of<QComboBox>(1, 4)) folder->setEditText(QString::fromStdString(many));
           click(1, 17);
         },
         [] {
