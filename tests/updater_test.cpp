@@ -71,6 +71,8 @@ class Updater : public ::testing::Test {
   }
   void TearDown() override {
     state.update_worker.drop();
+    // A tick may have started a snapshot into the profile: it ends first.
+    state.snapshot_writer.wait();
     fs::remove_all(root);
   }
 
