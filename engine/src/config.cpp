@@ -419,6 +419,33 @@ void set_caret_colours(ViewId view, std::optional<uint32_t> line, std::optional<
   }
 }
 
+void set_call_tip_colours(ViewId view) {
+  // The editor's default text colours, as red, green, blue.
+  const auto back = swap_rgb(static_cast<uint32_t>(sci(view, SCI_STYLEGETBACK, STYLE_DEFAULT)));
+  const auto fore = swap_rgb(static_cast<uint32_t>(sci(view, SCI_STYLEGETFORE, STYLE_DEFAULT)));
+  auto channel = [](uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
+  const int lightness = (channel(back, 16) * 299 + channel(back, 8) * 587 + channel(back, 0) * 114) / 1000;
+  if (lightness >= 128) {
+    // On a light text the component's own look: white, grey text, dark blue parameter.
+    sci(view, SCI_CALLTIPSETBACK, static_cast<uintptr_t>(colour(0xFFFFFF)));
+    sci(view, SCI_CALLTIPSETFORE, static_cast<uintptr_t>(colour(0x808080)));
+    sci(view, SCI_CALLTIPSETFOREHLT, static_cast<uintptr_t>(colour(0x000080)));
+    return;
+  }
+  // On a dark text the hint stands a little lighter than the text behind it,
+  // its signature between the text's colour and the background, and the
+  // parameter being typed in light blue.
+  auto mix = [&](uint32_t a, uint32_t b, int a_part) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0})
+      out |= static_cast<uint32_t>((channel(a, shift) * a_part + channel(b, shift) * (100 - a_part)) / 100) << shift;
+    return out;
+  };
+  sci(view, SCI_CALLTIPSETBACK, static_cast<uintptr_t>(colour(mix(0xFFFFFF, back, 8))));
+  sci(view, SCI_CALLTIPSETFORE, static_cast<uintptr_t>(colour(mix(fore, back, 65))));
+  sci(view, SCI_CALLTIPSETFOREHLT, static_cast<uintptr_t>(colour(0x80C8F0)));
+}
+
 void set_link_indicator_style(ViewId view, uint32_t link_style, bool dark) {
   const uintptr_t i = link_indicator;
   sci(view, SCI_INDICSETSTYLE, i, link_style == 2 || link_style == 4 ? INDIC_PLAIN : INDIC_HIDDEN);

@@ -79,6 +79,9 @@ void set_substyle_identifiers(ViewId view, uint32_t style, std::string_view word
 void set_caret_colours(ViewId view, std::optional<uint32_t> line, std::optional<uint32_t> caret,
                        std::optional<uint32_t> selection);
 void set_link_indicator_style(ViewId view, uint32_t link_style, bool dark);
+// The parameter hint's colours from the view's default style: the component's
+// own on a light text, colours of the text's own on a dark one.
+void set_call_tip_colours(ViewId view);
 void update_line_number_margin(ViewId view, bool show, bool dynamic);
 
 }  // namespace pellucor

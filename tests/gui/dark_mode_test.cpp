@@ -306,6 +306,49 @@ TEST_F(DarkMode, TheSearchResultsViewShowsEachLineReadablyOnTheDarkColours) {
   settle();
 }
 
+// The parameter hint typed in a C++ text: in dark mode it stands on a dark
+// background with readable text, as the text behind it does; back in light
+// mode it is the light box again.
+TEST_F(DarkMode, AParameterHintStandsOnTheColoursOfTheText) {
+  state->settings.call_tip = true;
+  command("IDM_LANG_CPP");
+  auto hint_look = [&](bool dark) -> std::pair<QColor, int> {
+    choose_mode(dark);
+    EXPECT_EQ(host::dark_mode(), dark);
+    host::send_view_message(state->active_pane, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>("int x = "));
+    host::send_view_message(state->active_pane, 2025 /* SCI_GOTOPOS */, 8, 0);
+    event(6, 0, 0, nullptr);
+    QWidget* view = host::view_widget(state->active_pane);
+    view->setFocus();
+    QTest::keyClicks(view, "max(");
+    settle();
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip) tip = w;
+    if (!tip) {
+      ADD_FAILURE() << "no parameter hint shown, dark " << dark;
+      return {};
+    }
+    const QImage shot = tip->grab().toImage();
+    const QColor back = dominant(shot, shot.rect().adjusted(2, 2, -2, -2));
+    int contrast = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        contrast = std::max(contrast, std::abs(QColor(shot.pixel(x, y)).lightness() - back.lightness()));
+    if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS"))
+      shot.save(QString("%1/parameter-hint-%2.png").arg(folder, dark ? "dark" : "light"));
+    host::send_view_message(state->active_pane, 2201 /* SCI_CALLTIPCANCEL */, 0, 0);
+    settle();
+    return {back, contrast};
+  };
+  const auto [dark_back, dark_contrast] = hint_look(true);
+  EXPECT_TRUE(looks_dark(dark_back)) << "a light hint: " << dark_back.name().toStdString();
+  EXPECT_GE(dark_contrast, 80) << "its text hardly shows";
+  const auto [light_back, light_contrast] = hint_look(false);
+  EXPECT_EQ(light_back.name().toStdString(), "#ffffff");
+  EXPECT_GE(light_contrast, 80);
+}
+
 // The editor's vertical scroll bar over a long text seen from its top: the
 // lightness of its handle (just below the upper arrow) and of its groove
 // (just above the lower arrow), in the middle of the bar.

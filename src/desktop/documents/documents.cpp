@@ -244,6 +244,7 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
   const Settings& st = state.settings;
   apply_representations(view, st.npc, st.controls, st.npc_hex, st.include_controls, st.view);
   set_link_indicator_style(view, static_cast<uint32_t>(st.edit.link_style), st.dark);
+  set_call_tip_colours(view);
   // Last, with the line-number style as the theme left it.
   update_line_number_margin(view, options.numbers && !options.preview, options.view.dynamic_width);
 }
