@@ -11,9 +11,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +77,7 @@ TEST_F(OpeningMany, ABatchLaysTheFrameOutOnceWhateverTheNumberOfFiles) {
   for (size_t n : {20u, 250u}) {
     Args args;
     args.paths = make_files("batch" + std::to_string(n) + "-", n);
-    const uint64_t passes = hs.layout_passes, measures = hs.text_measures;
+    const uint64_t passes = hs.layout_passes, measures = hs.text_measures, counts = hs.status_repaints;
     const size_t tabs = state->panes[0].tabs.size();
     open_from_arguments(*state, args);
     SCOPED_TRACE(n);
@@ -83,8 +87,10 @@ TEST_F(OpeningMany, ABatchLaysTheFrameOutOnceWhateverTheNumberOfFiles) {
     ASSERT_EQ(hs.tabs[0].size(), state->panes[0].tabs.size());
     EXPECT_EQ(hs.tabs[0].back().name.toStdString(), "batch" + std::to_string(n) + "-" + std::to_string(n - 1) + ".txt");
     EXPECT_TRUE(hs.tabs[0].back().flags & 1);
-    // One layout of the frame for the batch, and each new name measured once.
-    EXPECT_LE(hs.layout_passes - passes, 2u);
+    // One layout of the frame for the batch (and one for each time it showed
+    // its count, every hundred files), and each new name measured once.
+    EXPECT_LE(hs.layout_passes - passes, 2u + (hs.status_repaints - counts));
+    EXPECT_LE(hs.status_repaints - counts, n / 100 + 2);
     EXPECT_LE(hs.text_measures - measures, n);
     if (n == 20) {
       passes_before_small = passes;
@@ -216,6 +222,121 @@ TEST_F(OpeningMany, TheTabRowFollowsClicksSwitchesClosesAndCaptionsAmongManyTabs
   state = take_app_state();
 }
 
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Each paint of the frame while a batch runs: the path of the tab the tab bar
+// shows active, and the text the view of pane 0 shows then.
+class PaintsSeen : public QObject {
+ public:
+  struct Seen {
+    std::string active_tip, view;
+  };
+  std::vector<Seen> seen;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    const host::HostState& hs = host::host_state();
+    std::string tip;
+    for (const auto& tab : hs.tabs[0])
+      if (tab.flags & 1) tip = tab.tip.toStdString();
+    seen.push_back({tip, testing_support::view_text(0)});
+    return false;
+  }
+};
+
+// The tab bar, the view and the file agree for every tab after a batch: the
+// active tab (stepped to with Ctrl and the wheel over the tab bar) is the one
+// whose file's text the view shows, and a key typed there and saved lands in
+// that file only.
+void expect_every_tab_shows_its_file(AppState& s, const std::vector<std::string>& paths) {
+  host::HostState& hs = host::host_state();
+  QWidget* frame = hs.main->frame();
+  ASSERT_EQ(s.panes[0].tabs.size(), paths.size());
+  const TabBarLayout& bar = hs.main->frame()->layout().tab_bars[0];
+  const QPoint over_bar((bar.bar.left + bar.bar.right) / 3, (bar.bar.top + bar.bar.bottom) / 2);
+  for (size_t step = 0; step < paths.size(); ++step) {
+    QWheelEvent down(over_bar, frame->mapToGlobal(over_bar), {}, QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(frame, &down);
+    QApplication::processEvents();
+    const size_t active = s.panes[0].active;
+    SCOPED_TRACE(active);
+    std::string tip;
+    for (const auto& tab : hs.tabs[0])
+      if (tab.flags & 1) tip = tab.tip.toStdString();
+    EXPECT_EQ(tip, paths[active]);
+    EXPECT_EQ(s.documents.at(s.panes[0].tabs[active].document).path, paths[active]);
+    EXPECT_EQ(testing_support::view_text(0), file_text(paths[active]));
+    if (active % 97 == 5) {
+      // Typed into and saved: the tab's own file takes the text.
+      testing_support::press_key(host::view_widget(0), Qt::Key_Q, Qt::NoModifier, "q");
+      testing_support::press_key(host::view_widget(0), Qt::Key_S, Qt::ControlModifier);
+      QApplication::processEvents();
+      EXPECT_EQ(file_text(paths[active]), "qfile " + std::to_string(active) + "\n");
+    }
+  }
+}
+
+// Every picture painted while many files open (the count in the status bar
+// repaints the window) shows active the tab whose text the view shows, from
+// the command line of the start and from a drop on the running window; after
+// the batch every tab, its view and its file agree.
+TEST_F(OpeningMany, EveryPictureOfABatchShowsActiveTheTabWhoseTextTheViewShows) {
+  host::HostState& hs = host::host_state();
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "drop" : "command line");
+    state = std::make_unique<AppState>();
+    state->instance.folder = (root / "profile").string();
+    state->settings.spanish = !dropped;
+    state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    new_document(*state);
+    const std::vector<std::string> paths = make_files(dropped ? "drop-" : "args-", 450);
+    PaintsSeen paints;
+    hs.main->frame()->installEventFilter(&paints);
+    if (!dropped) {
+      // The start: the window comes up while the batch counts.
+      hs.main->hide();
+      QApplication::processEvents();
+      state->show_window_for_progress = true;
+      Args args;
+      args.paths = paths;
+      open_from_arguments(*state, args);
+      state->show_window_for_progress = false;
+      hs.main->frame()->removeEventFilter(&paints);
+      install_app_state(std::move(state));
+    } else {
+      install_app_state(std::move(state));
+      QApplication::processEvents();
+      paints.seen.clear();
+      QMimeData data;
+      QList<QUrl> urls;
+      for (const std::string& path : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+      data.setUrls(urls);
+      QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(hs.main.data(), &enter);
+      QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(hs.main.data(), &drop);
+      hs.main->frame()->removeEventFilter(&paints);
+    }
+    AppState& s = *state_cell_access()->state;
+    ASSERT_EQ(s.panes[0].tabs.size(), paths.size());
+    // The batch painted its count (every hundred files) ...
+    ASSERT_GE(paints.seen.size(), 3u);
+    for (size_t i = 0; i < paints.seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      // ... each time with the tab of the text shown active.
+      ASSERT_FALSE(paints.seen[i].active_tip.empty());
+      EXPECT_EQ(paints.seen[i].view, file_text(paints.seen[i].active_tip));
+    }
+    expect_every_tab_shows_its_file(s, paths);
+    state = take_app_state();
+  }
+}
 
 // Presses, in the next message box, the button labelled `label`, noting the
 // box's text and how often the Document List and the frame had been built

@@ -742,10 +742,14 @@ void OpeningBatch::next() {
   if (at_ % kProgressEvery != 0 && now - last_shown_ < kProgressInterval) return;
   last_shown_ = now;
   shown_ = true;
+  // The repaint of the count paints the views as well, each with the document
+  // opened last: the tab bars are sent first, so that the tab shown active is
+  // the one whose text the view shows (else they stay as they were when the
+  // batch began, or when it last counted, until it ends).
+  send_pending_tab_bars(state_);
   if (state_.show_window_for_progress) {
     // The window comes up with the tabs opened so far, then counts.
     state_.show_window_for_progress = false;
-    send_pending_tab_bars(state_);
     host::bring_main_window_to_front();
   }
   const std::string k = std::to_string(at_), n = std::to_string(total_);
@@ -843,6 +847,7 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
     return id;
   }
   if (!is_regular_file(key)) {
+    show_batch_so_far(state);
     message_box("Pellucor", "No se encuentra un archivo regular en " + display_path(path), {"OK"}, 0);
     return std::nullopt;
   }
@@ -874,6 +879,7 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
   };
   auto id = create_file_document_tab(state, std::move(meta), key, std::nullopt, large.limit, std::nullopt, {}, &left_out);
   if (!id) {
+    show_batch_so_far(state);
     message_box("Pellucor", display_path(path) + "\n" + id.text().pick(state.settings.spanish), {"OK"}, 0);
     return std::nullopt;
   }
