@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -187,13 +188,15 @@ TEST_F(SessionSnapshotWriters, AFailingSnapshotIsToldOnceAndOnceWhenItWorksAgain
     const char* unprotected;  // the status bar at the first failure
     const char* box;          // the start of the box that says so
     const char* again;        // the status bar and the box when it works again
+    const char* failing;      // the status bar at each failure after the first
   } languages[] = {
       {true, "Los textos sin guardar no están protegidos: no se pudo escribir session.json.",
        "No se pudo escribir la copia de recuperación session.json:\n",
-       "Se volvió a escribir session.json: los textos sin guardar vuelven a estar protegidos."},
+       "Se volvió a escribir session.json: los textos sin guardar vuelven a estar protegidos.",
+       "Error de recuperación: "},
       {false, "Unsaved text is not protected: session.json could not be written.",
        "The recovery snapshot session.json could not be written:\n",
-       "session.json was written again: unsaved text is protected again."},
+       "session.json was written again: unsaved text is protected again.", "Recovery error: "},
   };
   const fs::path profile = root / "profile";
   for (const Language& language : languages) {
@@ -207,8 +210,8 @@ TEST_F(SessionSnapshotWriters, AFailingSnapshotIsToldOnceAndOnceWhenItWorksAgain
     } steps[] = {
         {false, 0, ""},
         {true, 1, language.unprotected},
-        {true, 1, "Error de recuperación: "},
-        {true, 1, "Error de recuperación: "},
+        {true, 1, language.failing},
+        {true, 1, language.failing},
         {false, 2, language.again},
         {false, 2, ""},  // told no more: the status bar shows what the typing left there
     };
@@ -228,6 +231,12 @@ TEST_F(SessionSnapshotWriters, AFailingSnapshotIsToldOnceAndOnceWhenItWorksAgain
       const std::string status = host::host_state().status[0].toStdString();
       if (!step.status.empty()) EXPECT_EQ(status.rfind(step.status, 0), 0u) << status;
       else EXPECT_EQ(status.find("session.json"), std::string::npos) << status;
+      // The error after "Recovery error: " is the one the box told, in the same language.
+      if (step.status == language.failing && !answers.texts.empty()) {
+        const std::string& box = answers.texts[0];
+        const size_t from = std::strlen(language.box);
+        EXPECT_EQ(status.substr(step.status.size()), box.substr(from, box.find("\n\n", from) - from));
+      }
       EXPECT_EQ(state().session_changed, step.fail);
       EXPECT_EQ(fs::exists(profile / "session.json"), !step.fail);
     }

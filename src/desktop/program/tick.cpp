@@ -91,7 +91,9 @@ void write_snapshot_when_due(AppState& s) {
     if (!saved) return;
     if (!*saved) {
       s.created_at = AppState::Clock::now();
-      host::set_status_field(0, to_c_string("Error de recuperación: " + saved->text().pick(true)).c_str());
+      const Text& error = saved->text();
+      const Text failed{"Error de recuperación: " + error.es, "Recovery error: " + error.en};
+      host::set_status_field(0, to_c_string(failed.pick(s.settings.spanish)).c_str());
     }
     note_snapshot_result(s, *saved);
   };
