@@ -20,6 +20,7 @@
 
 #include "engine/src/lib.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/views_start.h"
 #include "host/chrome_palette.h"
 #include "host/frame.h"
 #include "host/host.h"

@@ -1,5 +1,5 @@
 // The Find dialog, its actions and the find commands on the recording fake
-// of the window layer, over a text of the test's own.
+// of the window layer, over the text of the real editor view of the tab.
 #include "src/desktop/search/find.h"
 
 #include <gtest/gtest.h>
@@ -19,96 +19,48 @@
 #include "src/desktop/search/find_view.h"
 #include "src/desktop/run_command.h"
 #include "tests/support/views.h"
+#include "engine/src/editing.h"
+#include "engine/src/marks.h"
+#include "engine/src/messages.h"
+#include "src/desktop/documents/documents.h"
 
 namespace pellucor {
 namespace {
 
-// The document the provider hands out: text, selection, indicator slots,
-// bookmarks and the undo steps applied.
-struct TextDocument {
-  std::string text;
-  size_t anchor = 0, caret = 0;
-  bool read_only = false;
-  std::map<int, std::vector<bool>> slots;
-  std::set<size_t> bookmarks;
-  int undo_steps = 0;
+// Pane 0's editor view, where the tab of every test shows its document.
+ViewId tab_view() { return pane_view(0); }
+
+// The document as the tests set and read it, on that view.
+struct TabDocument {
+  std::string text() const { return std::string(view_text(tab_view())); }
+  size_t anchor() const { return static_cast<size_t>(get_anchor(tab_view())); }
+  size_t caret() const { return static_cast<size_t>(get_current_pos(tab_view())); }
+  void place(size_t anchor, size_t caret) const {
+    set_sel(tab_view(), static_cast<Position>(anchor), static_cast<Position>(caret));
+  }
+  // A new text: no undo history, marks or bookmarks, writable; the selection as given.
+  void load(std::string_view text, size_t anchor, size_t caret) const {
+    pellucor::set_read_only(tab_view(), false);
+    load_text(tab_view(), text);
+    marker_delete_all(tab_view());
+    place(anchor, caret);
+  }
+  void set_read_only(bool read_only) const { pellucor::set_read_only(tab_view(), read_only); }
+  std::set<size_t> bookmarks() const {
+    const std::vector<size_t> lines = collect_marked_lines(tab_view());
+    return {lines.begin(), lines.end()};
+  }
+  // The undo steps in the history, counted by undoing them all and redoing them.
+  int undo_steps() const {
+    int steps = 0;
+    for (; can_undo(tab_view()); ++steps) send_raw_message(tab_view(), kSciUndo, 0, 0);
+    for (int i = 0; i < steps; ++i) send_raw_message(tab_view(), kSciRedo, 0, 0);
+    return steps;
+  }
+  static constexpr uint32_t kSciUndo = 2176;
+  static constexpr uint32_t kSciRedo = 2011;
 };
-TextDocument document;
-
-bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-class TextView : public FindView {
- public:
-  std::string_view text() override { return document.text; }
-  std::pair<size_t, size_t> selection() override { return std::minmax(document.anchor, document.caret); }
-  size_t caret() override { return document.caret; }
-  void select(size_t start, size_t end) override {
-    document.anchor = start;
-    document.caret = end;
-  }
-  bool read_only() override { return document.read_only; }
-  size_t count_characters(size_t start, size_t end) override {
-    size_t n = 0;
-    for (size_t i = start; i < end; ++i) n += (static_cast<unsigned char>(document.text[i]) & 0xC0) != 0x80;
-    return n;
-  }
-  void apply_replacements(const std::vector<ReplacementEntry>& entries, size_t base) override {
-    for (auto e = entries.rbegin(); e != entries.rend(); ++e)
-      document.text.replace(base + e->start, e->end - e->start, e->text);
-    ++document.undo_steps;
-  }
-  std::vector<bool>& slot(int s) {
-    std::vector<bool>& bytes = document.slots[s];
-    bytes.resize(document.text.size());
-    return bytes;
-  }
-  void fill_indicator(int s, size_t start, size_t end) override {
-    if (start >= end || end > document.text.size()) return;
-    std::fill(slot(s).begin() + static_cast<ptrdiff_t>(start), slot(s).begin() + static_cast<ptrdiff_t>(end), true);
-  }
-  void clear_indicator(int s, size_t start, size_t end) override {
-    end = std::min(end, document.text.size());
-    if (start < end) std::fill(slot(s).begin() + static_cast<ptrdiff_t>(start), slot(s).begin() + static_cast<ptrdiff_t>(end), false);
-  }
-  std::vector<std::pair<size_t, size_t>> indicator_ranges(int s) override {
-    std::vector<std::pair<size_t, size_t>> runs;
-    const std::vector<bool>& bytes = slot(s);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (!bytes[i]) continue;
-      size_t j = i;
-      while (j < bytes.size() && bytes[j]) ++j;
-      runs.emplace_back(i, j);
-      i = j;
-    }
-    return runs;
-  }
-  void add_bookmark(size_t line) override { document.bookmarks.insert(line); }
-  void remove_bookmarks(size_t start, size_t end, bool all) override {
-    if (all) return document.bookmarks.clear();
-    size_t last = line_from_position(end);
-    if (end > start && position_from_line(last) == end) --last;
-    for (size_t l = line_from_position(start); l <= last; ++l) document.bookmarks.erase(l);
-  }
-  size_t line_from_position(size_t position) override {
-    return static_cast<size_t>(std::count(document.text.begin(), document.text.begin() + static_cast<ptrdiff_t>(position), '\n'));
-  }
-  size_t position_from_line(size_t line) override {
-    size_t at = 0;
-    for (size_t l = 0; l < line; ++l) at = document.text.find('\n', at) + 1;
-    return at;
-  }
-  std::pair<size_t, size_t> word_range_at(size_t position) override {
-    size_t s = position, e = position;
-    while (s > 0 && word_char(document.text[s - 1])) --s;
-    while (e < document.text.size() && word_char(document.text[e])) ++e;
-    return {s, e};
-  }
-  size_t line_count() override { return line_from_position(document.text.size()) + 1; }
-  void goto_line(size_t line) override { select(position_from_line(line), position_from_line(line)); }
-  void goto_position(size_t position) override { select(position, position); }
-};
-
-std::unique_ptr<FindView> text_view(AppState&) { return std::make_unique<TextView>(); }
+const TabDocument document;
 
 constexpr int32_t kDialog = kFindDialogKind;
 
@@ -129,21 +81,13 @@ class Find : public ::testing::Test {
     host::fake_dialogs() = {};
     host::fake_clipboard().reset();
     host::fake_file_dialogs() = {};
-    find_view_provider() = &text_view;
-    document = {};
+    document.load("", 0, 0);
     state.find = {};
     state.settings = Settings{};
     state.settings.spanish = false;
     state.goto_offset_mode = false;
   }
-  void TearDown() override { find_view_provider() = editor_find_views; }
-  const FindViewProvider editor_find_views = find_view_provider();
-
-  void load(std::string text, size_t anchor, size_t caret) {
-    document.text = std::move(text);
-    document.anchor = anchor;
-    document.caret = caret;
-  }
+  void load(std::string_view text, size_t anchor, size_t caret) { document.load(text, anchor, caret); }
   // Opens the dialog on the tab's command and types the find text.
   void open(const char* command, const std::string& find_text) {
     run_command(state, command);
@@ -160,7 +104,7 @@ class Find : public ::testing::Test {
     return v ? *v : "<none>";
   }
   bool enabled(int32_t id) { return host::fake_dialogs().dialogs[kDialog].controls[id].enabled; }
-  std::pair<size_t, size_t> selection() { return std::minmax(document.anchor, document.caret); }
+  std::pair<size_t, size_t> selection() { return std::minmax(document.anchor(), document.caret()); }
   std::string status_line() { return value(50); }
 
   AppState state;
@@ -242,8 +186,8 @@ TEST_F(Find, CountMarkAndReplaceAllReportTheirScope) {
     if (c.replacement == "\\t") click(41);
     click(c.button);
     EXPECT_EQ(status_line(), c.message) << c.name;
-    EXPECT_EQ(document.text, c.text_after) << c.name;
-    EXPECT_EQ(document.undo_steps, c.text_after == "a a a" ? 0 : 1) << c.name << ": one undo step";
+    EXPECT_EQ(document.text(), c.text_after) << c.name;
+    EXPECT_EQ(document.undo_steps(), c.text_after == "a a a" ? 0 : 1) << c.name << ": one undo step";
   }
 }
 
@@ -252,18 +196,18 @@ TEST_F(Find, MarkAllBookmarksLinesAndClearAllMarksRemovesThem) {
   open("IDM_SEARCH_MARK", "ab");
   click(28);  // Bookmark line
   click(18);
-  TextView view;
-  EXPECT_EQ(view.indicator_ranges(kSlotMark), (std::vector<std::pair<size_t, size_t>>{{0, 2}, {6, 8}}));
-  EXPECT_EQ(document.bookmarks, (std::set<size_t>{0, 2}));
+  std::unique_ptr<FindView> view = active_find_view(state);
+  EXPECT_EQ(view->indicator_ranges(kSlotMark), (std::vector<std::pair<size_t, size_t>>{{0, 2}, {6, 8}}));
+  EXPECT_EQ(document.bookmarks(), (std::set<size_t>{0, 2}));
   // Purge for each search: the old marks go first.
   set(1, "xx");
   click(29);
   click(18);
-  EXPECT_EQ(view.indicator_ranges(kSlotMark), (std::vector<std::pair<size_t, size_t>>{{3, 5}}));
-  EXPECT_EQ(document.bookmarks, (std::set<size_t>{1}));
+  EXPECT_EQ(view->indicator_ranges(kSlotMark), (std::vector<std::pair<size_t, size_t>>{{3, 5}}));
+  EXPECT_EQ(document.bookmarks(), (std::set<size_t>{1}));
   click(19);
-  EXPECT_TRUE(view.indicator_ranges(kSlotMark).empty());
-  EXPECT_TRUE(document.bookmarks.empty());
+  EXPECT_TRUE(view->indicator_ranges(kSlotMark).empty());
+  EXPECT_TRUE(document.bookmarks().empty());
 }
 
 TEST_F(Find, ReplaceReplacesTheSelectedMatchThenFindsTheNext) {
@@ -284,13 +228,13 @@ TEST_F(Find, ReplaceReplacesTheSelectedMatchThenFindsTheNext) {
   for (const Case& c : cases) {
     reset();
     load("ab ab ab", c.anchor, c.caret);
-    document.read_only = c.read_only;
+    document.set_read_only(c.read_only);
     state.settings.find.fill_selected = false;
     open("IDM_SEARCH_REPLACE", "ab");
     set(2, "xyz");
     set(37, c.stop ? "1" : "0");
     click(13);
-    EXPECT_EQ(document.text, c.text_after) << c.name;
+    EXPECT_EQ(document.text(), c.text_after) << c.name;
     EXPECT_EQ(selection(), c.selection_after) << c.name;
     EXPECT_EQ(status_line(), c.message) << c.name;
   }
@@ -299,13 +243,13 @@ TEST_F(Find, ReplaceReplacesTheSelectedMatchThenFindsTheNext) {
 
 TEST_F(Find, ReplaceAllRefusesReadOnlyAndEmptiedInSelectionIsCleared) {
   load("a a a", 0, 0);
-  document.read_only = true;
+  document.set_read_only(true);
   open("IDM_SEARCH_REPLACE", "a");
   click(14);
   EXPECT_EQ(status_line(), "Replace All: the current document is read-only.");
-  EXPECT_EQ(document.text, "a a a");
+  EXPECT_EQ(document.text(), "a a a");
 
-  document.read_only = false;
+  document.set_read_only(false);
   load("xaaay", 1, 4);
   host::close_dialog(kDialog);
   state.settings.find.threshold = 3;  // the three selected characters turn In selection on
@@ -313,7 +257,7 @@ TEST_F(Find, ReplaceAllRefusesReadOnlyAndEmptiedInSelectionIsCleared) {
   open("IDM_SEARCH_REPLACE", "a");
   EXPECT_EQ(value(23), "1");
   click(14);
-  EXPECT_EQ(document.text, "xy");
+  EXPECT_EQ(document.text(), "xy");
   EXPECT_FALSE(state.find.in_selection.has_value());
   EXPECT_FALSE(enabled(23));
   EXPECT_EQ(value(23), "0");
@@ -515,15 +459,15 @@ TEST_F(Find, TheFindDialogTakesFindNextKeysOnItsFindTab) {
 
 TEST_F(Find, CopyingStyledTextOrdersAllStylesByPosition) {
   load("xxbxxxxxxxaxx\nline", 0, 0);
-  TextView view;
-  view.fill_indicator(2, 2, 3);
-  view.fill_indicator(1, 10, 11);
+  std::unique_ptr<FindView> view = active_find_view(state);
+  view->fill_indicator(2, 2, 3);
+  view->fill_indicator(1, 10, 11);
   run_command(state, "IDM_SEARCH_ALLSTYLESTOCLIP");
   EXPECT_EQ(host::fake_clipboard(), "b\r\na\r\n");
   run_command(state, "IDM_SEARCH_STYLE1TOCLIP");
   EXPECT_EQ(host::fake_clipboard(), "a");
-  view.fill_indicator(0, 12, 16);
-  view.fill_indicator(0, 0, 1);
+  view->fill_indicator(0, 12, 16);
+  view->fill_indicator(0, 0, 1);
   run_command(state, "IDM_SEARCH_MARKEDTOCLIP");
   EXPECT_EQ(host::fake_clipboard(), "x\r\n----\r\nx\nli\r\n");
   host::fake_clipboard() = "kept";
@@ -569,19 +513,19 @@ TEST_F(Find, TheIncrementalBarSearchesAsTheTextIsTyped) {
   EXPECT_EQ(selection(), (std::pair<size_t, size_t>{5, 6}));
   // Highlight all searches again without moving; with the caret off a match
   // the count is the total.
-  document.anchor = document.caret = 2;
+  document.place(2, 2);
   bar_click(1690);
   EXPECT_TRUE(state.settings.find.inc_all);
   EXPECT_EQ(selection(), (std::pair<size_t, size_t>{2, 2}));
   EXPECT_EQ(status(), "3 matches");
-  TextView view;
-  EXPECT_EQ(view.indicator_ranges(kSlotFindBar), (std::vector<std::pair<size_t, size_t>>{{0, 1}, {3, 4}, {5, 6}}));
+  std::unique_ptr<FindView> view = active_find_view(state);
+  EXPECT_EQ(view->indicator_ranges(kSlotFindBar), (std::vector<std::pair<size_t, size_t>>{{0, 1}, {3, 4}, {5, 6}}));
   bar_click(1642);
   EXPECT_TRUE(host::fake_dialogs().bar_top);
   EXPECT_EQ(*host::fake_dialogs().value(bar, 1642), "\u02C5");
   bar_click(2);
   EXPECT_FALSE(host::is_dialog_open(bar));
-  EXPECT_TRUE(view.indicator_ranges(kSlotFindBar).empty());
+  EXPECT_TRUE(view->indicator_ranges(kSlotFindBar).empty());
   EXPECT_EQ(state.find.bar_text, "a");
 }
 
@@ -596,8 +540,8 @@ TEST_F(Find, TheIncrementalBarStopsCountingAndMarkingAtItsBudget) {
   state.settings.find.inc_all = true;
   run_command(state, "IDM_SEARCH_FINDINCREMENT");
   EXPECT_EQ(status(), "1 / 10000+ (count cut short)");
-  TextView view;
-  EXPECT_EQ(view.indicator_ranges(kSlotFindBar).size(), 10000u);
+  std::unique_ptr<FindView> view = active_find_view(state);
+  EXPECT_EQ(view->indicator_ranges(kSlotFindBar).size(), 10000u);
   // The selection on a match past the budget: only the count, cut short.
   load(text, 20004, 20005);
   handle_event(state, 10, bar, 1682, "");
@@ -626,7 +570,7 @@ TEST_F(Find, CharactersInRangeAreFoundInTurnAndBadRangesRefused) {
   EXPECT_FALSE(host::fake_dialogs().dialogs[range].controls[2904].enabled);
   range_click(2910);  // non-ASCII: the two-byte character whole
   EXPECT_EQ(selection(), (std::pair<size_t, size_t>{3, 5}));
-  EXPECT_EQ(document.anchor, 5u);  // the anchor at the end in the search direction
+  EXPECT_EQ(document.anchor(), 5u);  // the anchor at the end in the search direction
   range_click(2903);
   EXPECT_TRUE(host::fake_dialogs().dialogs[range].controls[2904].enabled);
   host::set_control_value(range, 2904, " 10 ");
@@ -638,7 +582,7 @@ TEST_F(Find, CharactersInRangeAreFoundInTurnAndBadRangesRefused) {
   EXPECT_EQ(selection(), (std::pair<size_t, size_t>{3, 5}));
   host::set_control_value(range, 2904, "+5");
   host::set_control_value(range, 2905, "9");
-  document.anchor = document.caret = 0;
+  document.place(0, 0);
   range_click(2910);
   EXPECT_EQ(selection(), (std::pair<size_t, size_t>{1, 2}));
   range_click(2910);  // a second press finds the next one
@@ -684,16 +628,13 @@ class GoTo : public ::testing::Test {
   void SetUp() override {
     host::reset_fake_host();
     host::fake_dialogs() = {};
-    find_view_provider() = &text_view;
-    document = {};
     Document d;
     d.id = 1;
     state.documents[1] = d;
     state.panes[0].tabs.push_back(Tab{.document = 1});
     pellucor::testing::open_records_on_views(state);
+    document.load("", 0, 0);
   }
-  void TearDown() override { find_view_provider() = editor_find_views; }
-  const FindViewProvider editor_find_views = find_view_provider();
   std::string value(int32_t id) {
     const std::string* v = host::fake_dialogs().value(kGoto, id);
     return v ? *v : "<none>";
@@ -731,14 +672,13 @@ TEST_F(GoTo, GoesToTheLineOrOffsetTyped) {
       {"offset between CR and LF", true, "a\r\nb", "2", 3, true, 0},
   };
   for (const Case& c : cases) {
-    document.text = c.text;
-    document.anchor = document.caret = 0;
+    document.load(c.text, 0, 0);
     state.goto_offset_mode = c.offsets;
     host::fake_host().beeps = 0;
     run_command(state, "IDM_SEARCH_GOTOLINE");
     host::set_control_value(kGoto, 2001, c.entry.c_str());
     click(1);
-    EXPECT_EQ(document.caret, c.caret) << c.name;
+    EXPECT_EQ(document.caret(), c.caret) << c.name;
     EXPECT_EQ(host::is_dialog_open(kGoto), !c.closes) << c.name;
     EXPECT_EQ(host::fake_host().beeps, c.beeps) << c.name;
     host::close_dialog(kGoto);
@@ -747,8 +687,7 @@ TEST_F(GoTo, GoesToTheLineOrOffsetTyped) {
 
 TEST_F(GoTo, ShowsThePositionAndLimitOfItsModeAndKeepsTheEntry) {
   state.settings.spanish = true;
-  document.text = "one\ntwo\n";
-  document.anchor = document.caret = 5;
+  document.load("one\ntwo\n", 5, 5);
   run_command(state, "IDM_SEARCH_GOTOLINE");
   const auto& d = host::fake_dialogs().dialogs[kGoto];
   EXPECT_EQ(d.title, "Ir a una l\u00EDnea...");
@@ -771,8 +710,7 @@ TEST_F(GoTo, ShowsThePositionAndLimitOfItsModeAndKeepsTheEntry) {
   run_command(state, "IDM_SEARCH_GOTOLINE");
   EXPECT_EQ(value(2001), "");
   EXPECT_EQ(value(2008), "1");
-  document.text.clear();
-  document.anchor = document.caret = 0;
+  document.load("", 0, 0);
   run_command(state, "IDM_SEARCH_GOTOLINE");
   EXPECT_EQ(value(2002), "0");
   EXPECT_EQ(value(2003), "0");

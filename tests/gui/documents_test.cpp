@@ -2,6 +2,7 @@
 // was not edited, the encoding, the line ends and the permission bits; the
 // session snapshot gives back unsaved texts byte for byte, also after the
 // process writing it was killed.
+#include "src/desktop/program/views_start.h"
 #include "src/desktop/documents/documents.h"
 
 #include <signal.h>
@@ -62,7 +63,7 @@ using testing::write_bytes;
 class Documents : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_document_services(testing::test_registry());
+    use_editor_views(testing::test_registry());
     char tmpl[] = "/tmp/pellucor-docs-XXXXXX";
     root = mkdtemp(tmpl);
     fs::create_directories(root / "profile");

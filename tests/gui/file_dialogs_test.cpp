@@ -1,6 +1,7 @@
 // The documents' file dialog on real widgets: its type list and first type,
 // the name rewritten as the type changes, the "Append extension" box, and
 // Save As adding the chosen type's extension to a typed name.
+#include "src/desktop/program/views_start.h"
 #include "src/desktop/window/file_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ class SaveAsDialog : public FileDialogs {
  protected:
   void SetUp() override {
     FileDialogs::SetUp();
-    install_document_services(testing::test_registry());
+    use_editor_views(testing::test_registry());
     fs::create_directories(root / "profile");
     state = std::make_unique<AppState>();
     state->instance.folder = (root / "profile").string();

@@ -1,6 +1,7 @@
 // The Edit-menu text transformations through the command dispatch on the
 // active pane's real view: the text, the selection afterwards, one undo step,
 // and a read-only document left alone.
+#include "src/desktop/program/views_start.h"
 #include "src/desktop/editing/lines.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ constexpr uint32_t kSciUndo = 2176;
 class Lines : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_document_services(testing::test_registry());
+    use_editor_views(testing::test_registry());
     install_line_commands();
     state = std::make_unique<AppState>();
     state->settings.spanish = false;

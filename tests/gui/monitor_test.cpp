@@ -1,6 +1,7 @@
 // Files changed on disk behind open documents: silent reloads, the question
 // when local edits would be lost, deleted files, the caret after a reload and
 // tail monitoring.
+#include "src/desktop/program/views_start.h"
 #include "src/desktop/documents/monitor.h"
 
 #include <chrono>
@@ -34,7 +35,7 @@ std::string read_bytes(const fs::path& path) {
 class Monitor : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_document_services(testing::test_registry());
+    use_editor_views(testing::test_registry());
     char tmpl[] = "/tmp/pellucor-monitor-XXXXXX";
     root = mkdtemp(tmpl);
     state = std::make_unique<AppState>();

@@ -2,6 +2,7 @@
 // form feeds as page breaks, the selections through the print dialog, the
 // failure message, and the views left as they were. Also the program's
 // -quickPrint run, which prints its file and ends.
+#include "src/desktop/program/views_start.h"
 #include "src/desktop/documents/printing.h"
 
 #include <fcntl.h>
@@ -76,7 +77,7 @@ std::string numbered_lines(int count) {
 class Printing : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_document_services(testing::test_registry());
+    use_editor_views(testing::test_registry());
     char tmpl[] = "/tmp/pellucor-print-XXXXXX";
     root = mkdtemp(tmpl);
     fs::create_directories(root / "profile");

@@ -19,6 +19,7 @@
 
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
+#include "src/desktop/program/views_start.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/documents/files.h"
 #include "src/desktop/documents/monitor.h"
@@ -234,7 +235,7 @@ const Case kCases[] = {
 };
 
 TEST(SafeButtons, EnterEscapeAndCloseGiveTheSafeChoiceOfEveryDestructiveQuestion) {
-  install_document_services(testing::test_registry());
+  use_editor_views(testing::test_registry());
   for (const Case& c : kCases) {
     for (Answer answer : {Answer::Enter, Answer::Escape, Answer::Close}) {
       SCOPED_TRACE(std::string(c.name) + ", " + answer_name(answer));

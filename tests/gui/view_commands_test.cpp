@@ -2,6 +2,7 @@
 // views of both panes: stepping, moving, moving and cloning to the other pane,
 // tab colours, folding, hidden lines, monitoring, the option toggles with the
 // second pane's own values, zoom, synchronized scrolling and docking panels.
+#include "src/desktop/program/views_start.h"
 #include "src/desktop/frame/view_commands.h"
 
 #include <unistd.h>
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 class ViewCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_document_services(testing::test_registry());
+    use_editor_views(testing::test_registry());
     fresh_state();
   }
   void fresh_state() {

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/views_start.h"
 
 namespace pellucor::testing {
 

@@ -23,10 +23,6 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents/windows_dialog.h"
 #include "src/desktop/documents/documents_encoding.h"
-#include "src/desktop/editing/edit_commands.h"
-#include "src/desktop/search/find_view.h"
-#include "src/desktop/editing/highlights.h"
-#include "src/desktop/editing/lines.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/documents/files.h"
 #include "src/desktop/window/host_calls.h"
@@ -35,13 +31,9 @@
 #include "src/desktop/panels/project_panels.h"
 #include "src/desktop/panels/document_map.h"
 #include "src/desktop/panels/preview_views.h"
-#include "src/desktop/search/results_panel.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/frame/status_bar.h"
 #include "src/desktop/documents/tabs.h"
-#include "src/desktop/tools/text_tools.h"
-#include "src/desktop/editing/typing.h"
-#include "src/desktop/frame/view_commands.h"
 #include "src/file_order.h"
 #include "src/languages.h"
 #include "src/storage.h"
@@ -1141,9 +1133,6 @@ uint64_t document_length(AppState& state, uint64_t id) {
   return static_cast<uint64_t>(get_length(view_for_document(state, id)));
 }
 
-namespace {
-
-// The File menu, the tab sorting, the Language menu and the encodings.
 void register_document_commands() {
   std::vector<std::string> files;
   for (std::string_view rest :
@@ -1174,31 +1163,6 @@ void register_document_commands() {
       [](std::string_view name) { return encoding_of_format_command(name).has_value(); });
 }
 
-}  // namespace
-
-void install_document_services(const ViewRegistry& registry) {
-  views = &registry;
-  install_find_views();
-  install_results_view();
-  register_view_commands();
-  register_document_commands();
-  install_windows_dialog();
-}
-
-Status start_document_views() {
-  // The registry lives as long as the views: to the end of the process.
-  static std::optional<ViewRegistry> registry;
-  if (!registry) {
-    Result<ViewRegistry> started = start_views();
-    if (!started) return failure(started.text());
-    registry.emplace(std::move(*started));
-  }
-  install_document_services(*registry);
-  install_line_commands();
-  install_edit_commands();
-  install_text_tools();
-  install_typing();
-  return {};
-}
+void set_document_views(const ViewRegistry& registry) { views = &registry; }
 
 }  // namespace pellucor

@@ -3,7 +3,7 @@
 //
 // These functions work on the editor views (engine/), which the program, the
 // window tests and the core tests link alike; a test that calls them starts
-// the real views first (start_document_views).
+// the real views first (start_document_views, program/views_start.h).
 #pragma once
 
 #include <cstdint>
@@ -23,16 +23,12 @@
 
 namespace pellucor {
 
-// Remembers the views, hands them to the modules that work on them and
-// registers the document and view commands. Called once the six editor views
-// exist (start_document_views).
-void install_document_services(const ViewRegistry& registry);
-// Starts the six editor views, once per process, and hands them to the modules
-// that work on them; then registers the commands that run on the views (again
-// at every call, so that a caller that restored the registry gets them back).
-// Needs the application object of the window layer; the reason in both
-// languages when the views cannot start.
-Status start_document_views();
+// The six editor views that the documents work on, for the rest of the
+// process (program/views_start.h, use_editor_views).
+void set_document_views(const ViewRegistry& registry);
+// Registers the File menu, the tab sorting, the Language menu and the
+// encodings in the command table.
+void register_document_commands();
 // The views; stops the program when they were never started.
 const ViewRegistry& document_views();
 

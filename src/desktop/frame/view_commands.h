@@ -3,8 +3,8 @@
 // folding, hidden lines, tab colours, docking panels and the view options kept
 // in the settings (some of them per pane).
 //
-// The handlers work on the editor views: install_document_services registers
-// them once the views exist.
+// The handlers work on the editor views: use_editor_views
+// (program/views_start.h) registers them once the views exist.
 #pragma once
 
 #include <cstddef>

@@ -71,7 +71,7 @@ void take_group(AppState& state, SearchGroup group, bool files_scope) {
   swap_results_tab(state, panel.tabs.size() - 1);
   add_search_group(state.find.results, std::move(group), true);
   setup_results_panel(state);
-  if (auto load = results_view_ops().load) load(state.find.results);
+  load_results_view(state.find.results);
   refresh_results_title(state);
   host::focus_panel(1);
 }

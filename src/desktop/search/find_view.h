@@ -1,6 +1,5 @@
 // The active pane's editor view as the find commands and the Go To dialog see
-// it. find_view_engine.cpp implements it over the editor views and installs it
-// when the views start; the find tests put a text of their own in its place.
+// it; find_view_engine.cpp implements it over the editor views.
 #pragma once
 
 #include <cstddef>
@@ -60,21 +59,7 @@ class FindView : public MatchView {
   virtual void goto_position(size_t position) = 0;
 };
 
-using FindViewProvider = std::unique_ptr<FindView> (*)(AppState&);
-inline FindViewProvider& find_view_provider() {
-  static FindViewProvider provider = nullptr;
-  return provider;
-}
-
-// The active pane's view while it shows a document; null otherwise (and
-// before any provider is installed).
-inline std::unique_ptr<FindView> active_find_view(AppState& state) {
-  FindViewProvider provider = find_view_provider();
-  return provider ? provider(state) : nullptr;
-}
-
-// Installs the provider over the editor views and the mark commands
-// (src/desktop/search/find_view_engine.cpp).
-void install_find_views();
+// The active pane's view while it shows a document; null otherwise.
+std::unique_ptr<FindView> active_find_view(AppState& state);
 
 }  // namespace pellucor

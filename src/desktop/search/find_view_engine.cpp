@@ -8,7 +8,6 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/search/find_view.h"
-#include "src/desktop/search/search_marks.h"
 
 namespace pellucor {
 namespace {
@@ -61,16 +60,11 @@ class EditorFindView : public FindView {
   ViewMatchTarget target_;
 };
 
-std::unique_ptr<FindView> editor_find_view(AppState& state) {
-  if (!active_tab(state)) return nullptr;
-  return std::make_unique<EditorFindView>(pane_view(state.active_pane));
-}
-
 }  // namespace
 
-void install_find_views() {
-  find_view_provider() = &editor_find_view;
-  register_mark_commands();
+std::unique_ptr<FindView> active_find_view(AppState& state) {
+  if (!active_tab(state)) return nullptr;
+  return std::make_unique<EditorFindView>(pane_view(state.active_pane));
 }
 
 }  // namespace pellucor

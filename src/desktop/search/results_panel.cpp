@@ -52,14 +52,7 @@ const char* plain_title(const AppState& state) { return pick(state, "Encontrar r
 SearchResults& model(AppState& state) { return state.find.results; }
 ResultsPanelState& panel(AppState& state) { return state.find.panel; }
 
-void load_view(AppState& state) {
-  if (auto load = results_view_ops().load) load(model(state));
-}
-
-std::vector<size_t> folded_in_view() {
-  auto folded = results_view_ops().folded_lines;
-  return folded ? folded() : std::vector<size_t>{};
-}
+void load_view(AppState& state) { load_results_view(model(state)); }
 
 // The results line of a rendered position.
 std::optional<size_t> line_at(const SearchResults& results, size_t position) {
@@ -201,15 +194,6 @@ size_t character_boundary(std::string_view text, uint64_t position) {
 
 }  // namespace
 
-ResultsViewOps& results_view_ops() {
-  static ResultsViewOps ops;
-  return ops;
-}
-
-void setup_results_panel(AppState& state) {
-  if (auto setup = results_view_ops().setup) setup(state, state.settings.finder.wrap);
-}
-
 void refresh_results_title(AppState& state) {
   const SearchResults& results = model(state);
   const std::string caption = results.groups.empty() ? plain_title(state) : results_title_text(results.groups.front());
@@ -248,7 +232,7 @@ ResultsViewPosition swap_results_tab(AppState& state, size_t index) {
   ResultsPanelState& p = panel(state);
   if (index == p.active || index >= p.tabs.size()) return {};
   SearchResults& current = model(state);
-  current.folded_lines = folded_in_view();
+  current.folded_lines = results_view_folded_lines();
   ResultsTab& leaving = p.tabs[p.active];
   leaving.position = {static_cast<uint64_t>(sci_size(kSciGetAnchor)), static_cast<uint64_t>(sci_size(kSciGetCurrentPos)),
                       static_cast<uint64_t>(sci_size(kSciGetFirstVisibleLine)),

@@ -18,16 +18,11 @@ struct AppState;
 inline constexpr uint32_t kResultsView = 4;
 inline constexpr int32_t kFindInResultsDialogKind = 17;
 
-// How the window layer fills and reads view 4; installed with the editor
-// views (src/desktop/search/results_view_engine.cpp). Without them the panel
-// keeps its model and shows nothing.
-struct ResultsViewOps {
-  void (*setup)(AppState& state, bool wrap) = nullptr;
-  void (*load)(const SearchResults& results) = nullptr;
-  std::vector<size_t> (*folded_lines)() = nullptr;
-};
-ResultsViewOps& results_view_ops();
-void install_results_view();
+// View 4 as the panel fills and reads it, over the editor views
+// (src/desktop/search/results_view_engine.cpp): the rendered results with
+// their styles and folds, and the lines folded there now.
+void load_results_view(const SearchResults& results);
+std::vector<size_t> results_view_folded_lines();
 
 // IDM_FOCUS_ON_FOUND_RESULTS: sets the panel up when it is not shown, then
 // focuses it.

@@ -8,17 +8,15 @@ namespace {
 
 ViewId results_view() { return check_view_index(document_views(), kResultsView); }
 
-void setup(AppState& state, bool wrap) { setup_results_view(state, results_view(), wrap); }
+}  // namespace
 
-void load(const SearchResults& results) {
+void setup_results_panel(AppState& state) { setup_results_view(state, results_view(), state.settings.finder.wrap); }
+
+void load_results_view(const SearchResults& results) {
   const std::vector<uint8_t> styles(results.styles.begin(), results.styles.end());
   load_styled_output(results_view(), results.text, styles, results.fold_levels, results.folded_lines);
 }
 
-std::vector<size_t> folded_lines() { return collect_folded_lines(results_view()); }
-
-}  // namespace
-
-void install_results_view() { results_view_ops() = ResultsViewOps{&setup, &load, &folded_lines}; }
+std::vector<size_t> results_view_folded_lines() { return collect_folded_lines(results_view()); }
 
 }  // namespace pellucor

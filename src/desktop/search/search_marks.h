@@ -2,8 +2,8 @@
 // between bookmarks and changed lines, toggling and clearing bookmarks,
 // braces, and marking text with the five token styles.
 //
-// They work on the editor views: install_find_views registers them with the
-// command table once the views exist.
+// They work on the editor views: use_editor_views (program/views_start.h)
+// registers them with the command table once the views exist.
 #pragma once
 
 #include <string_view>

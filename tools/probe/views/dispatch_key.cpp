@@ -11,6 +11,7 @@
 #include "host/fake_host.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/views_start.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menu_texts.h"
 #include "src/desktop/run_command.h"
