@@ -4,6 +4,10 @@
 #include <cstring>
 #include <map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "src/file_io.h"
 #include "src/search_utf8.h"
 
@@ -39,6 +43,25 @@ size_t line_index_at(const SearchResults& results, size_t position) {
   return static_cast<size_t>(it - results.lines.begin()) - 1;
 }
 
+// The LF bytes in [p, end): the hit lines of every file with hits are
+// numbered, and the whole file is counted for the width of its numbers.
+size_t count_line_feeds(const char* p, const char* end) {
+  size_t n = 0;
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    // Each byte of the sum counts up to 255 blocks of 16 bytes.
+    const size_t blocks = std::min<size_t>(static_cast<size_t>(end - p) / 16, 255);
+    __m128i sum = _mm_setzero_si128();
+    for (size_t k = 0; k < blocks; ++k, p += 16)
+      sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf));
+    const __m128i wide = _mm_sad_epu8(sum, _mm_setzero_si128());
+    n += static_cast<size_t>(_mm_cvtsi128_si64(wide)) + static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(wide, wide)));
+  }
+#endif
+  return n + static_cast<size_t>(std::count(p, end, '\n'));
+}
+
 // Appends `s` to the rendered text with one style byte per byte.
 struct Renderer {
   SearchResults& r;
@@ -72,24 +95,23 @@ void HitCollector::advance_to(size_t pos) {
   const char* p = base + scanned;
   const char* end = base + pos;
   while (p < end) {
-    // Jump to the next line-end byte.
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = lf ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-    while (cr) {
-      // A CR not followed by LF ends a line (a CR before LF waits for the LF).
-      const size_t i = static_cast<size_t>(cr - base);
-      if (i + 1 >= text.size() || text[i + 1] != '\n') {
-        ++line;
-        line_start = i + 1;
-      }
-      const char* next = cr + 1;
-      cr = next < stop ? static_cast<const char*>(std::memchr(next, '\r', static_cast<size_t>(stop - next))) : nullptr;
+    // Up to the next CR only LF ends a line: those are counted at once, and
+    // the line starts after the last of them.
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+    const char* stop = cr ? cr : end;
+    if (const size_t n = count_line_feeds(p, stop)) {
+      line += n;
+      const auto* lf = static_cast<const char*>(memrchr(p, '\n', static_cast<size_t>(stop - p)));
+      line_start = static_cast<size_t>(lf - base) + 1;
     }
-    if (!lf) break;
-    ++line;
-    line_start = static_cast<size_t>(lf - base) + 1;
-    p = lf + 1;
+    if (!cr) break;
+    // A CR not followed by LF ends a line (a CR before LF waits for the LF).
+    const size_t i = static_cast<size_t>(cr - base);
+    if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+    p = cr + 1;
   }
   scanned = pos;
 }

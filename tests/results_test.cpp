@@ -40,6 +40,43 @@ TEST(CollectHit, LineNumbersFollowTheEditor) {
   EXPECT_EQ(g.files[0].hits[3].line_start, 7u);
 }
 
+// Long runs of each line end before, between and after the hits, so that the
+// line count goes through many blocks at a time; the width of the numbers is
+// that of the file's last line.
+TEST(CollectHit, LineNumbersOverLongRunsOfLineEnds) {
+  const auto repeat = [](std::string_view s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    std::vector<uint64_t> lines;
+    uint64_t width;
+  };
+  const std::vector<Case> cases{
+      {repeat("line\n", 5000) + "x", {5001}, 4},
+      {"x" + repeat("\n", 70000), {1}, 5},
+      {repeat("\r\n", 2000) + "x" + repeat("ab\r", 300) + "x\r\n", {2001, 2301}, 4},
+      {repeat("\r", 17) + "x" + repeat("\n", 4200) + "x" + repeat("\n", 4081) + "x", {18, 4218, 8299}, 4},
+      {repeat("a", 40) + "\r" + repeat("b", 40) + "\n" + repeat("c", 40) + "x", {3}, 1},
+  };
+  for (const auto& c : cases) {
+    SearchGroup g = new_search_group("x", kNormal, false, false, false);
+    collect(g, c.text, "x", "f");
+    ASSERT_EQ(g.files.size(), 1u);
+    std::vector<uint64_t> lines;
+    for (const auto& h : g.files[0].hits) {
+      lines.push_back(h.line);
+      EXPECT_EQ(h.text.find_first_of("\r\n"), std::string::npos);
+      EXPECT_EQ(c.text.compare(h.line_start, h.text.size(), h.text), 0);
+      EXPECT_TRUE(h.line_start == 0 || c.text[h.line_start - 1] == '\n' || c.text[h.line_start - 1] == '\r');
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(g.files[0].width, c.width);
+  }
+}
+
 TEST(CollectHit, OneEntryPerLine) {
   for (bool one : {true, false}) {
     SearchGroup g = new_search_group("a", kNormal, false, one, false);
