@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -38,6 +39,19 @@ std::string join_path(const std::string& folder, std::string_view name) {
   if (out.empty() || out.back() != '/') out += '/';
   out.append(name);
   return out;
+}
+
+// A thread of the walk or of the search opens and closes its files in a
+// table of descriptors of its own, rather than in the process's one, whose
+// lock every open and close of every thread takes: with a dozen threads
+// opening small files, waiting on that lock was a fifth of the work. The
+// thread keeps only the standard streams of the process's table; it uses no
+// other descriptor of the process. Where the system cannot, the thread goes
+// on with the shared table.
+void use_own_descriptor_table() {
+  // Fails only on a system without it (before Linux 5.9), which keeps the
+  // shared table.
+  close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
 }
 
 struct FdCloser {
@@ -133,6 +147,7 @@ class Walk {
     // caller.
     std::vector<std::exception_ptr> failures(threads);
     auto work_or_fail = [this, &failures](unsigned t) {
+      if (t != 0) use_own_descriptor_table();
       try {
         work();
       } catch (...) {
@@ -579,12 +594,16 @@ void ScanBuffer::trim() {
   touched_ = std::min(touched_, kept);
 }
 
-std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,
-                                                     bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
-                                                     ScanBuffer& buffer, uint64_t size_limit) {
+namespace {
+
+// The file `name` of the folder open as `dir` (AT_FDCWD: a path), read for
+// searching as read_file_for_search reads it.
+std::optional<std::string_view> read_for_search_at(int dir, const char* name, bool use_detector,
+                                                   bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
+                                                   ScanBuffer& buffer, uint64_t size_limit) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   const FdCloser closer{fd};
   struct stat st {};
@@ -650,6 +669,14 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
   return text;
 }
 
+}  // namespace
+
+std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,
+                                                     bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
+                                                     ScanBuffer& buffer, uint64_t size_limit) {
+  return read_for_search_at(AT_FDCWD, path.c_str(), use_detector, open_ansi_as_utf8, cancel, buffer, size_limit);
+}
+
 std::optional<std::string> read_file_for_search(const std::string& path, bool detect_encoding,
                                                 bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                 uint64_t size_limit) {
@@ -669,16 +696,26 @@ struct FileSearch {
   const std::atomic<bool>& cancel;
 };
 
+// A file named in a folder already open: opening it there looks up one name
+// instead of every folder of its path.
+struct FileInFolder {
+  int folder;
+  const char* name;
+};
+
 // Searches one item into `group`: the given text, or else the file read from
-// disk. False when the item had to be skipped.
+// disk (where `in_folder` says, when given). False when the item had to be
+// skipped.
 Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget target,
                          std::optional<std::string_view> text, const std::set<uint64_t>* line_filter,
-                         ScanBuffer& buffer) {
+                         ScanBuffer& buffer, std::optional<FileInFolder> in_folder = std::nullopt) {
   // A file read from disk is UTF-8 by now; an open document's text is
   // checked by the search.
   const bool from_disk = !text;
   if (!text && target.path)
-    text = read_file_for_search(*target.path, s.detect_encoding, s.open_ansi_as_utf8, &s.cancel, buffer);
+    text = in_folder ? read_for_search_at(in_folder->folder, in_folder->name, s.detect_encoding, s.open_ansi_as_utf8,
+                                          &s.cancel, buffer, kScanFileSizeLimit)
+                     : read_file_for_search(*target.path, s.detect_encoding, s.open_ansi_as_utf8, &s.cancel, buffer);
   if (!text) return false;
   ResultFile file;
   static_cast<FileTarget&>(file) = std::move(target);
@@ -798,8 +835,9 @@ class SearchAhead {
 
   void run() {
     pthread_setname_np(pthread_self(), kFindInFilesThreadName);
+    use_own_descriptor_table();
     ScanBuffer buffer;
-    std::string path;
+    std::string path, name;
     for (;;) {
       Run chunk{};
       {
@@ -812,6 +850,15 @@ class SearchAhead {
         r.next = chunk.end;
         if (r.next == r.end) runs_.pop_front();
       }
+      // A folder's files are opened in the folder, opened once for the
+      // chunk at its first file searched here.
+      struct Opened {
+        int fd = -1;
+        bool tried = false;
+        ~Opened() {
+          if (fd >= 0) close(fd);
+        }
+      } folder;
       for (size_t k = chunk.next; k < chunk.end; ++k) {
         Slot& slot = chunk.slots[k];
         if (!slot.ahead) continue;
@@ -825,13 +872,22 @@ class SearchAhead {
         uint8_t state = Slot::kFree;
         if (!slot.state.compare_exchange_strong(state, Slot::kTaken)) continue;  // the merge has it
         const std::set<uint64_t>* lines = nullptr;
+        std::optional<FileInFolder> in_folder;
         if (chunk.folder) {
           chunk.folder->path_of(k, path);
+          if (!folder.tried) {
+            folder.tried = true;
+            folder.fd = open(chunk.folder->path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+          }
+          if (folder.fd >= 0) {
+            name.assign(chunk.folder->name(chunk.folder->entries[k]));
+            in_folder = FileInFolder{folder.fd, name.c_str()};
+          }
         } else {
           chunk.items[k].path(path);
           lines = chunk.items[k].lines();
         }
-        search(slot, path, lines, buffer);
+        search(slot, path, lines, buffer, in_folder);
         slot.state.store(Slot::kReady);
         if (waiting_for_.load() == &slot) {
           std::lock_guard guard(lock_);
@@ -841,14 +897,15 @@ class SearchAhead {
     }
   }
 
-  void search(Slot& slot, const std::string& path, const std::set<uint64_t>* lines, ScanBuffer& buffer) {
+  void search(Slot& slot, const std::string& path, const std::set<uint64_t>* lines, ScanBuffer& buffer,
+              std::optional<FileInFolder> in_folder) {
     static const std::set<uint64_t> no_lines;
     Prefetched out;
     out.alone = proto_;
     const std::set<uint64_t>* filter = nullptr;
     if (proto_.line_filter) filter = lines ? lines : &no_lines;
     try {
-      auto r = search_item(search_, out.alone, disk_target(path), std::nullopt, filter, buffer);
+      auto r = search_item(search_, out.alone, disk_target(path), std::nullopt, filter, buffer, in_folder);
       if (!r)
         out.error = r.error();
       else
