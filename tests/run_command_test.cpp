@@ -8,6 +8,8 @@
 #include "host/fake_host.h"
 #include "tests/every_command_handled.h"
 #include "src/desktop/commands/lookups.h"
+#include "src/desktop/macros/macro_commands.h"
+#include "src/desktop/program/core_commands.h"
 #include "tests/support/views.h"
 
 namespace pellucor {

@@ -6,7 +6,6 @@
 
 #include "src/commands.h"
 #include "src/desktop/registry_table.h"
-#include "src/desktop/run_command.h"
 
 namespace pellucor {
 namespace {

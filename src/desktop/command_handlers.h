@@ -76,6 +76,10 @@ std::vector<std::string> table_command_names(std::string_view prefix);
 // The names registered one by one, in byte order (families are not listed).
 std::vector<std::string> registered_command_names();
 
+// Registers the handlers of every module of the program; the table calls it
+// on its first use (program/command_list.cpp names every module's registration).
+void register_core_commands();
+
 // Keeps a copy of the whole registry (names, families, the Run-command runner)
 // and puts it back when it ends: a run of several tests in one process leaves
 // the registry of each test as the one before found it.

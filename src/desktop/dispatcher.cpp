@@ -27,6 +27,7 @@
 #include "src/desktop/panels/function_list_panel.h"
 #include "src/desktop/panels/tab_preview.h"
 #include "src/desktop/program/routing.h"
+#include "src/desktop/program/core_commands.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/program/tick.h"
 #include "src/desktop/editing/typing.h"

@@ -6,6 +6,7 @@
 #include "src/desktop/app_state.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/window/host_calls.h"
+#include "src/desktop/macros/macro_commands.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/dialog_events.h"
 

@@ -1,16 +1,6 @@
-// Command dispatch by name (the user's removals, the read-only guard, the macro gate, the
-// registry) and the commands it carries out itself: macros, help, web and instance commands.
-#include "src/desktop/run_command.h"
-
-#include "src/desktop/commands/menus.h"
-#include "src/desktop/documents/documents.h"
-#include "src/desktop/window/ui_state.h"
-#include "src/desktop/command_handlers.h"
-#include "src/desktop/panels/docks.h"
-#include "src/desktop/panels/document_switcher.h"
-#include "src/desktop/frame/apply_preferences.h"
-#include "src/desktop/preferences/preferences.h"
-#include "src/desktop/search/results_panel.h"
+// The commands of the program itself: the editor's own commands by name, help, web and instance
+// commands, the tray, the Search menu's dialogs, the status bar's quick actions, and their registration.
+#include "src/desktop/program/core_commands.h"
 
 #include <sys/stat.h>
 
@@ -18,57 +8,51 @@
 #include <system_error>
 
 #include "host/host.h"
-#include "src/availability.h"
-#include "src/commands.h"
-#include "src/encodings.h"
-#include "src/editor_commands.h"
+#include "src/context_menu.h"
+#include "src/desktop/command_handlers.h"
+#include "src/desktop/commands/menus.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/files.h"
+#include "src/desktop/documents/tabs.h"
+#include "src/desktop/editing/edit_commands.h"
+#include "src/desktop/editing/lines.h"
+#include "src/desktop/frame/apply_preferences.h"
+#include "src/desktop/frame/summary.h"
+#include "src/desktop/preferences/preferences.h"
+#include "src/desktop/program/lifecycle.h"
 #include "src/desktop/search/char_range_dialog.h"
-#include "src/desktop/window/clipboard.h"
-#include "src/desktop/preferences/import_export_dialog.h"
-#include "src/desktop/updates/plugin_admin.h"
-#include "src/desktop/shortcuts/shortcut_mapper.h"
-#include "src/desktop/styles/style_configurator.h"
-#include "src/desktop/styles/user_language_dialog.h"
-#include "src/desktop/tools/external.h"
-#include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/search/find.h"
 #include "src/desktop/search/find_bar.h"
 #include "src/desktop/search/goto_dialog.h"
+#include "src/desktop/styles/style_configurator.h"
+#include "src/desktop/styles/user_language_dialog.h"
+#include "src/desktop/window/clipboard.h"
+#include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/program/lifecycle.h"
 #include "src/desktop/window/online.h"
 #include "src/desktop/window/shell_services.h"
-#include "src/desktop/updates/updater.h"
+#include "src/desktop/window/ui_state.h"
+#include "src/editor_commands.h"
+#include "src/encodings.h"
 #include "src/file_io.h"
-#include "src/themes.h"
-#include "src/context_menu.h"
 #include "src/instance.h"
-#include "src/desktop/editing/edit_commands.h"
-#include "src/desktop/frame/summary.h"
-#include "src/desktop/macros/macro_dialogs.h"
-#include "src/desktop/editing/lines.h"
-#include "src/desktop/macros/macro_player.h"
-#include "src/desktop/documents/tabs.h"
-#include "src/desktop/documents/documents.h"
-#include "src/desktop/documents/files.h"
+#include "src/shortcuts_xml.h"
+#include "src/themes.h"
 
 namespace pellucor {
 namespace {
 
-bool starts_with(std::string_view name, std::string_view prefix) {
-  return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
-}
-
-const Tab* active_tab(const AppState& state) {
-  const Pane& pane = state.panes[state.active_pane];
-  return pane.active < pane.tabs.size() ? &pane.tabs[pane.active] : nullptr;
-}
+// The web addresses of the help and web commands.
+constexpr const char* kHomePage = "https://zavuzev-plus-plus.org/";
+constexpr const char* kProjectPage = "https://github.com/zavuzev-plus-plus/zavuzev-plus-plus";
+constexpr const char* kOnlineDocument = "https://zavuzev-plus-plus.org/online-help/";
+constexpr const char* kForum = "https://community.zavuzev-plus-plus.org/";
+constexpr const char* kUdlCollection = "https://github.com/zavuzev-plus-plus/userDefinedLanguages";
 
 // The document of the active tab, or null when there is none.
-const Document* active_document_or_null(const AppState& state) {
+const Document* active_document_or_null(AppState& state) {
   const Tab* tab = active_tab(state);
-  if (!tab) return nullptr;
-  auto it = state.documents.find(tab->document);
+  auto it = tab ? state.documents.find(tab->document) : state.documents.end();
   return it == state.documents.end() ? nullptr : &it->second;
 }
 
@@ -124,34 +108,6 @@ void import_style_themes(AppState& state) {
   keep_style_settings(state.settings, styles);
   apply_preferences(state);
   open_style_configurator_after_import(state);
-}
-
-// ---- table B ----
-
-void set_recording(AppState& state, bool on) {
-  MacroRecording& macro = state.macro;
-  if (on) {
-    macro.steps.clear();
-    macro.playing = macro.saved = macro.pending_cr = false;
-  }
-  macro.recording = on;
-  for (uint32_t view = 0; view < 2; ++view) host::editor_message(view, on ? 3001 : 3002, 0, 0);  // SCI_START/STOPRECORD
-}
-
-void run_macro_command(AppState& state, std::string_view name) {
-  if (name == "MACRO_TRIM_SAVE") {
-    run_command(state, "IDM_EDIT_TRIMTRAILING");
-    run_command(state, "IDM_FILE_SAVE");
-  } else if (name == "IDM_MACRO_STARTRECORDINGMACRO" || name == "IDM_MACRO_STOPRECORDINGMACRO" ||
-             name == "IDC_EDIT_TOGGLEMACRORECORDING") {
-    set_recording(state, !state.macro.recording);
-  } else if (name == "IDM_MACRO_PLAYBACKRECORDEDMACRO") {
-    play_macro(state, state.macro.steps, 1, false);
-  } else if (name == "IDM_MACRO_SAVECURRENTMACRO") {
-    show_save_macro_dialog(state);
-  } else if (name == "IDM_MACRO_RUNMULTIMACRODLG") {
-    show_run_macro_dialog(state, macro_run_items(state));
-  }
 }
 
 // ---- table C ----
@@ -304,69 +260,6 @@ void run_table_e(AppState& state, std::string_view name) {
 
 }  // namespace
 
-bool command_removed(const std::map<std::string, std::optional<std::string>>& shortcut_names, std::string_view name) {
-  auto it = shortcut_names.find(std::string(name));
-  return it != shortcut_names.end() && !it->second;
-}
-
-MacroAvailability macro_gate(const AppState& state, std::string_view name) {
-  MacroContext context{state.macro, state.settings.macros.size(),
-                       command_removed(state.settings.shortcut_names, "MACRO_TRIM_SAVE")};
-  return macro_command_availability(context, name);
-}
-
-bool read_only_guard(const AppState& state, std::string_view name) {
-  const Document* document = active_document_or_null(state);
-  bool read_only_toggle = name == "IDM_EDIT_TOGGLEREADONLY" || name == "IDM_EDIT_SETREADONLYFORALLDOCS" ||
-                          name == "IDM_EDIT_CLEARREADONLYFORALLDOCS";
-  if (document && document->monitoring && read_only_toggle) return true;
-  if (state.full_read_only == 2) {
-    static constexpr std::string_view kForbidden[] = {"IDM_FILE_SAVE",     "IDM_FILE_SAVEAS",   "IDM_FILE_SAVEALL",
-                                                      "IDM_FILE_SAVECOPYAS", "IDM_FILE_RENAME", "IDM_FILE_DELETE",
-                                                      "IDM_EDIT_TOGGLESYSTEMREADONLY"};
-    if (read_only_toggle) return true;
-    for (std::string_view forbidden : kForbidden)
-      if (forbidden == name) return true;
-  }
-  return false;
-}
-
-void run_command(AppState& state, const std::string& name) {
-  // 1. Removed by the user.
-  if (command_removed(state.settings.shortcut_names, name)) return;
-  // 2. The read-only guard, when there is an active document.
-  if (active_tab(state) && read_only_guard(state, name)) return;
-  // A name with no handler is not implemented: nothing runs.
-  const CommandEntry* found = find_command_handler(name);
-  if (!found) return;
-  // The handler may run other commands: keep this entry's own copy.
-  const CommandEntry entry = *found;
-  // 3. Names handled before the macro gate.
-  if (entry.stage == CommandStage::Early) return entry.run(state, name);
-  // 4. The macro gate.
-  switch (macro_gate(state, name)) {
-    case MacroAvailability::Unavailable:
-      return;
-    case MacroAvailability::Available:
-      return entry.run(state, name);
-    case MacroAvailability::NotMacro:
-      break;
-  }
-  // 5. Help, web and instance commands.
-  if (entry.stage == CommandStage::Tool) return entry.run(state, name);
-  // 6. Recording, before the command runs.
-  if (state.macro.recording) {
-    if (name == "IDM_EDIT_DUP_LINE") append_macro_step(state.macro, Step::command("SCI_LINEDUPLICATE"));
-    append_macro_step(state.macro, Step::command(name));
-  }
-  entry.run(state, name);
-}
-
-bool command_available(const AppState& state, std::string_view name) {
-  AvailabilityState availability{state.update_state.has_value(), state.no_plugin, state.settings.disabled_plugins};
-  return is_command_available(availability, name) && command_has_handler(name);
-}
-
 void run_quick_action(AppState& state, intptr_t field) {
   switch (field) {
     case 0:
@@ -390,56 +283,7 @@ void run_quick_action(AppState& state, intptr_t field) {
   }
 }
 
-std::vector<std::string> macro_run_items(const AppState& state) {
-  std::vector<std::string> items;
-  const bool es = spanish(state);
-  if (!state.macro.steps.empty()) items.push_back(es ? "Macro grabada" : "Current recorded macro");
-  for (const SavedMacro& macro : state.settings.macros) items.push_back(macro.name);
-  auto trim = state.settings.shortcut_names.find("MACRO_TRIM_SAVE");
-  if (trim == state.settings.shortcut_names.end())
-    items.push_back("Trim Trailing Space and Save");
-  else if (trim->second)
-    items.push_back(*trim->second);
-  return items;
-}
-
-Status save_recorded_macro(AppState& state, std::string_view name_text, std::string_view shortcut_text) {
-  std::string name(trim_unicode_space(name_text));
-  std::vector<SavedMacro>& macros = state.settings.macros;
-  bool taken = false;
-  for (const SavedMacro& macro : macros) taken = taken || macro.name == name;
-  if (name.empty() || name.find_first_of("\n\r\t") != std::string::npos || taken || macros.size() >= kMaxSavedMacros)
-    return failure_es("Escriba un nombre único válido.");
-  std::map<ShortcutCode, std::string> bound;
-  for (const auto& [code, command] : state.settings_lookup.keys) bound[code] = command;
-  auto key = parse_user_shortcut(shortcut_text, state.settings.profile, bound, macros,
-                                 state.settings.user_commands);
-  if (!key) return key.error();
-  macros.push_back(SavedMacro{MenuPlacement{}, name, *key, state.macro.steps});
-  state.macro.saved = true;
-  refresh_menus(state);
-  save_settings_with_placement_now(state);
-  return {};
-}
-
-Status run_macro_several_times(AppState& state, size_t item, uint64_t count, bool until_end) {
-  if (!until_end && (count < 1 || count > 1000000)) return failure_es("Indique el número de repeticiones.");
-  const bool recorded = !state.macro.steps.empty();
-  const std::vector<SavedMacro>& macros = state.settings.macros;
-  if (recorded && item == 0) {
-    play_macro(state, state.macro.steps, count, until_end);
-    return {};
-  }
-  size_t saved = recorded ? item - 1 : item;
-  if (saved < macros.size()) {
-    play_macro(state, macros[saved].steps, count, until_end);
-    return {};
-  }
-  run_command(state, "MACRO_TRIM_SAVE");
-  return {};
-}
-
-void register_core_commands() {
+void register_program_commands() {
   // The editor's own commands by name; Enter goes through auto-indent.
   register_command_family(
       "SCI_",
@@ -453,12 +297,6 @@ void register_core_commands() {
                     {"IDM_SETTING_EDITCONTEXTMENU"}, CommandStage::Early);
   register_commands([](AppState& state, std::string_view) { import_style_themes(state); },
                     {"IDM_SETTING_IMPORTSTYLETHEMES"}, CommandStage::Early);
-  // The macro commands.
-  register_commands(&run_macro_command,
-                    {"MACRO_TRIM_SAVE", "IDM_MACRO_STARTRECORDINGMACRO", "IDM_MACRO_STOPRECORDINGMACRO",
-                     "IDC_EDIT_TOGGLEMACRORECORDING", "IDM_MACRO_PLAYBACKRECORDEDMACRO", "IDM_MACRO_SAVECURRENTMACRO",
-                     "IDM_MACRO_RUNMULTIMACRODLG"},
-                    CommandStage::Macro);
   // Help and instance commands.
   register_commands(&run_help_or_tool,
                     {"IDM_HOMESWEETHOME", "IDM_PROJECTPAGE", "IDM_ONLINEDOCUMENT", "IDM_FORUM", "RUN_PHP", "RUN_WIKI",
@@ -490,21 +328,6 @@ void register_core_commands() {
     find.push_back("IDM_SEARCH_" + std::string(rest));
   for (std::string& name : table_command_names("IDM_SEARCH_STYLE")) find.push_back(std::move(name));
   register_commands([](AppState& state, std::string_view name) { run_find_command(state, name.substr(11)); }, find);
-  // The Shortcut mapper, the Run dialog and the saved Run commands.
-  register_shortcut_mapper_commands();
-  register_run_commands();
-  register_style_configurator_commands();
-  register_plugins_admin_commands();
-  // The import of the other editor's files.
-  register_import_commands();
-  // The Preferences dialog.
-  register_preferences_commands();
-  // The docked panels and the search results panel.
-  register_panel_commands();
-  register_switcher_commands();
-  register_results_panel_commands();
-  // The update check and the proxy of its requests.
-  register_updater_commands();
 }
 
 }  // namespace pellucor
