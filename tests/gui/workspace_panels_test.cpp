@@ -280,6 +280,30 @@ TEST_F(WorkspacePanels, AProjectIsBuiltWithTheMenusAndRenamedInPlace) {
         return true;
       },
       [&] { return rows() == QStringList({"Workspace", "Tools"}) && !left_list()->findChild<QLineEdit*>("inlineRename"); },
+      // Ctrl+Up moves the selected project up, Delete removes an empty one without asking.
+      [&] {
+        pellucor::event(1, 3121, 0, nullptr);
+        return true;
+      },
+      [&] {
+        auto* edit = left_list()->findChild<QLineEdit*>("inlineRename");
+        if (!edit) return false;
+        QTest::keyClick(edit, Qt::Key_Return);
+        return true;
+      },
+      [&] { return rows() == QStringList({"Workspace", "Tools", "Project Name"}); },
+      [&] {
+        left_list()->setFocus();
+        left_list()->setCurrentRow(2);
+        QTest::keyClick(left_list(), Qt::Key_Up, Qt::ControlModifier);
+        return true;
+      },
+      [&] { return rows() == QStringList({"Workspace", "Project Name", "Tools"}) && left_list()->currentRow() == 1; },
+      [&] {
+        QTest::keyClick(left_list(), Qt::Key_Delete);
+        return true;
+      },
+      [&] { return rows() == QStringList({"Workspace", "Tools"}); },
   };
   EXPECT_EQ(run_steps({"--profile", profile.string()}, steps), 0);
   EXPECT_EQ(steps->done, steps->steps.size());
