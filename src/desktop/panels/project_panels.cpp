@@ -19,7 +19,6 @@
 #include "src/desktop/search/find.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
-#include "src/desktop/program/routing.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/shared_ops.h"
@@ -521,8 +520,10 @@ void project_list_action(AppState& state, int64_t action, int64_t item) {
     case 5:
     case 6:
     case 7: {
+      // Rename, remove, move up and down: the entries of the panel's own menu.
       const uint32_t id = action == 4 ? 3111 : action == 5 ? (file ? 3115 : 3114) : action == 6 ? 3118 : 3119;
-      return route_command_id(state, id);
+      if (auto error = project_panel_command(state, id)) show_message(*error);
+      return;
     }
     case 8:
     case 9:
