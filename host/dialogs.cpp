@@ -864,7 +864,8 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   PellucorDialog* dialog = found->second.window;
   QWidget* main = owner();
   const bool docked = found->second.docked;
-  if ((recentre || !dialog->isVisible()) && main && kind != kSearchBar && !docked) {
+  const bool was_visible = dialog->isVisible();
+  if ((recentre || !was_visible) && main && kind != kSearchBar && !docked) {
     const QRect outer = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
@@ -894,7 +895,9 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
       combo->lineEdit()->selectAll();
   }
   apply_alpha(kind);
-  dialog->update();
+  // A dialog shown again repaints only what its focus and selection change,
+  // not the whole of it.
+  if (!was_visible) dialog->update();
 }
 
 void close_dialog(int32_t kind) {

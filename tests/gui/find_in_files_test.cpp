@@ -148,7 +148,9 @@ TEST_F(FindInFiles, FindAllFillsTheResultsViewAsTheProbePrintsItAndEnterOpensThe
   testing::write_bytes(folder / "d.md", "alpha left out by the filter\n");
   open_find_in_files("alpha", "*.txt *.c");
   click(1, 17);
-  EXPECT_TRUE(host::is_dialog_open(18));  // the progress window
+  // The progress window waits for the search to have run a moment: this one
+  // ends before it would show.
+  EXPECT_FALSE(host::is_dialog_open(18));
   run_progress_events();
   EXPECT_FALSE(host::is_dialog_open(18));
 
@@ -205,8 +207,12 @@ TEST_F(FindInFiles, CancelStopsASearchThatWaitsForAnOpenDocument) {
   ASSERT_TRUE(open_paths(state(), (folder / "a.txt").string()));
   open_find_in_files("alpha", "*.txt");
   click(1, 17);
+  EXPECT_FALSE(host::is_dialog_open(18));
+  std::this_thread::sleep_for(kFindProgressWindowDelay + std::chrono::milliseconds(50));
+  // The first progress event after the delay shows the progress window.
+  pellucor::event(31, 0, 0, nullptr);
   ASSERT_TRUE(host::is_dialog_open(18));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(dialog_of(18)->windowTitle(), state().settings.spanish ? "Buscar todo" : "Find All");
   click(18, 3);  // Cancel
   EXPECT_FALSE(host::is_dialog_open(18));
   EXPECT_FALSE(find_in_files_running(state()));

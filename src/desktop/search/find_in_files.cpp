@@ -135,9 +135,9 @@ Status start_find_in_files(AppState& state, SearchGroup group, SearchScope scope
   auto slot = std::make_shared<FindInFilesSlot>();
   slot->worker = std::move(*worker);
   slot->files_scope = files_scope;
+  slot->started = std::chrono::steady_clock::now();
   state.find_in_files = std::move(slot);
   update_progress_timer(state);
-  open_progress_window(state, es(state) ? "Buscar todo" : "Find All");
   return {};
 }
 
@@ -147,6 +147,15 @@ void poll_find_in_files(AppState& state) {
   const bool files_scope = state.find_in_files->files_scope;
   if (worker.cancelled()) return cancel_find_in_files(state);
   std::optional<WorkerMessage> message = worker.try_receive();
+  // A search still going once the delay has passed shows its progress
+  // window (before its requests are answered); one that has ended never
+  // does.
+  FindInFilesSlot& slot = *state.find_in_files;
+  if (!slot.progress_shown && (!message || std::holds_alternative<TextRequest>(*message)) && !worker.disconnected() &&
+      std::chrono::steady_clock::now() - slot.started >= kFindProgressWindowDelay) {
+    slot.progress_shown = true;
+    open_progress_window(state, es(state) ? "Buscar todo" : "Find All");
+  }
   // Every request waiting is answered in this turn, so that a search over
   // many open documents is not held to one document per tick.
   while (message && std::holds_alternative<TextRequest>(*message)) {
@@ -156,6 +165,7 @@ void poll_find_in_files(AppState& state) {
   }
   if (!message) {
     if (!worker.disconnected()) {
+      if (!slot.progress_shown) return;
       const ProgressSnapshot p = read_find_progress(worker.progress());
       if (p.files_total != 0) {
         const std::string counts = std::to_string(p.files_done) + " / " + std::to_string(p.files_total) +

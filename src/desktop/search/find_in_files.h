@@ -5,6 +5,7 @@
 // finished search to the results panel. At most one runs at a time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,9 +21,15 @@ struct AppState;
 
 inline constexpr int32_t kFindProgressDialogKind = 18;
 
+// A search that ends sooner than this never shows the progress window: it
+// would only flash over the dialog.
+inline constexpr std::chrono::milliseconds kFindProgressWindowDelay{200};
+
 struct FindInFilesSlot {
   std::unique_ptr<FindInFilesWorker> worker;
   bool files_scope = false;
+  std::chrono::steady_clock::time_point started;
+  bool progress_shown = false;
 };
 
 // The open documents as the scan takes them, in document-id order: a
@@ -30,12 +37,13 @@ struct FindInFilesSlot {
 // the folder walk lists files), one without a file only for the Files scope.
 std::vector<FileTarget> open_document_targets(AppState& state, bool files_scope);
 
-// Starts the scan (a running one is dropped first) and shows the progress
-// window. The error text when the worker cannot start.
+// Starts the scan (a running one is dropped first); the progress window
+// shows once it has run for kFindProgressWindowDelay. The error text when
+// the worker cannot start.
 Status start_find_in_files(AppState& state, SearchGroup group, SearchScope scope);
 
-// On every progress event: answers a text request, shows the counts, or
-// takes the outcome.
+// On every progress event: answers a text request, shows the progress
+// window when it is due and the counts, or takes the outcome.
 void poll_find_in_files(AppState& state);
 
 // Stops the running search, closes the progress window and says so.

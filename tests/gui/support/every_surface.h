@@ -246,9 +246,10 @@ inline std::vector<Surface> every_surface() {
       click(1, 100 + tab);
     }));
   {
-    // The progress window stands while a Find in Files walks a folder of
-    // many files: the worker wakes the window as soon as it is done, so a
-    // small folder would be searched before the window is looked at.
+    // The progress window of a Find in Files over a folder of many files: it
+    // shows once the search has run a moment, and the worker wakes the
+    // window as soon as it is done, so the search is held at its last file
+    // until the window has been looked at.
     Surface progress = dialog(
         "Find in Files progress", 18,
         [] {
@@ -258,10 +259,18 @@ inline std::vector<Surface> every_surface() {
             for (int i = 0; i < 40000; ++i) std::ofstream(folder + "/" + std::to_string(i) + ".txt") << "x\n";
             return folder;
           }();
+          // The folder's last file open in a tab: the search asks the window
+          // for its text at its end and waits for the answer, which the
+          // progress event that shows the window (once the search has run a
+          // moment) gives; so the window still stands when it is looked at.
+          open_paths(app(), many + "/9999.txt");
           command("IDM_SEARCH_FINDINFILES");
           if (auto* what = control_of<QComboBox>(1, 1)) what->setEditText("alpha");
+          if (auto* filters = control_of<QComboBox>(1, 3)) filters->setEditText("*.txt");
           if (auto* folder = control_of<QComboBox>(1, 4)) folder->setEditText(QString::fromStdString(many));
           click(1, 17);
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          event(31, 0, 0, nullptr);
         },
         [] {
           click(18, 3);
@@ -271,6 +280,7 @@ inline std::vector<Surface> every_surface() {
             settle();
           }
           escape(1);
+          command("IDM_FILE_CLOSE");
         });
     out.push_back(progress);
   }
