@@ -984,7 +984,8 @@ void show_walked(std::string& shown, const std::string& path) {
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel) {
   const std::atomic<bool>& cancel = progress.cancel;
   SearchGroup& group = job.group;
-  auto matcher = compile_search_query(group.query, group.flags);
+  auto matcher =
+      job.matcher ? Result<SearchMatcher>(std::move(*job.matcher)) : compile_search_query(group.query, group.flags);
   if (!matcher) return failed(matcher.text());
   const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel};
 

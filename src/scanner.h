@@ -76,6 +76,9 @@ using SearchScope = std::variant<FolderScope, ProjectsScope, FilesScope>;
 
 struct FindInFilesJob {
   SearchGroup group;  // its query and flags are what is searched
+  // The group's query as the starter compiled it, when it did (a regular
+  // expression can take milliseconds to compile); compiled here otherwise.
+  std::optional<SearchMatcher> matcher;
   std::string filter_text;
   std::vector<FileTarget> open_documents;
   SearchScope scope;

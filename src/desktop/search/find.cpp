@@ -506,13 +506,14 @@ Status find_all_in_documents(AppState& state, const SearchMatcher& matcher, int3
 
 // Find All of the Find in Files tab: the folder, its sub-folders and hidden
 // folders as the dialog says.
-Status find_all_in_files(AppState& state) {
+// `matcher`: the query compiled from the same text and flags.
+Status find_all_in_files(AppState& state, SearchMatcher matcher) {
   FindState& f = state.find;
   SearchGroup group = new_search_group(f.find_text, current_flags(state), es(state), state.settings.finder.single,
                                        false);
   SearchScope scope = FolderScope{f.directory_text, state.settings.recursive, state.settings.hidden};
   if (f.tab == 3) scope = ProjectsScope{project_search_files(state, f.filters_text)};
-  return start_find_in_files(state, std::move(group), std::move(scope));
+  return start_find_in_files(state, std::move(group), std::move(scope), std::move(matcher));
 }
 
 void refill_history(int32_t id, const std::vector<std::string>& history) {
@@ -770,7 +771,7 @@ Status perform_find_action(AppState& state, int32_t code) {
     return replace_across_files(state, code == kActionReplaceInFiles);
   if (code == kActionFindAllInDocument || code == kActionFindAllOpen)
     return find_all_in_documents(state, matcher.value(), code);
-  if (code == kActionFindInFiles) return find_all_in_files(state);
+  if (code == kActionFindInFiles) return find_all_in_files(state, std::move(matcher.value()));
   std::unique_ptr<FindView> view = active_find_view(state);
   if (!view) return {};
   if (code == kActionFindNext || code == kActionFindPrevious || code == kActionReplace)

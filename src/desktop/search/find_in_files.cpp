@@ -118,10 +118,12 @@ std::vector<FileTarget> open_document_targets(AppState& state, bool files_scope)
 
 bool find_in_files_running(const AppState& state) { return state.find_in_files != nullptr; }
 
-Status start_find_in_files(AppState& state, SearchGroup group, SearchScope scope) {
+Status start_find_in_files(AppState& state, SearchGroup group, SearchScope scope,
+                           std::optional<SearchMatcher> matcher) {
   const bool files_scope = std::holds_alternative<FilesScope>(scope);
   FindInFilesJob job;
   job.group = std::move(group);
+  job.matcher = std::move(matcher);
   job.filter_text = state.find.filters_text;
   job.open_documents = open_document_targets(state, files_scope);
   job.scope = std::move(scope);

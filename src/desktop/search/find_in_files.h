@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,10 @@ std::vector<FileTarget> open_document_targets(AppState& state, bool files_scope)
 
 // Starts the scan (a running one is dropped first); the progress window
 // shows once it has run for kFindProgressWindowDelay. The error text when
-// the worker cannot start.
-Status start_find_in_files(AppState& state, SearchGroup group, SearchScope scope);
+// the worker cannot start. `matcher`: the group's query compiled, when the
+// starter has it.
+Status start_find_in_files(AppState& state, SearchGroup group, SearchScope scope,
+                           std::optional<SearchMatcher> matcher = std::nullopt);
 
 // On every progress event: answers a text request, shows the progress
 // window when it is due and the counts, or takes the outcome.
