@@ -459,4 +459,73 @@ void indent_by_tab(ViewId view, bool indent) {
 UndoGroup::UndoGroup(ViewId view) : view_(view) { sci(view_, SCI_BEGINUNDOACTION); }
 UndoGroup::~UndoGroup() { sci(view_, SCI_ENDUNDOACTION); }
 
+// The history's action `index`. The history is read in order from action 0,
+// which the editor needs to find each action's text in one pass.
+RevocableEdit::Action RevocableEdit::read_action(ViewId view, int index) {
+  const auto at = static_cast<uintptr_t>(index);
+  Action action{static_cast<int>(sci(view, SCI_GETUNDOACTIONTYPE, at)), upos(sci(view, SCI_GETUNDOACTIONPOSITION, at)),
+                std::string(static_cast<size_t>(sci(view, SCI_GETUNDOACTIONTEXT, at)), '\0')};
+  if (!action.text.empty()) sci(view, SCI_GETUNDOACTIONTEXT, at, text_arg(action.text.data()));
+  return action;
+}
+
+RevocableEdit::RevocableEdit(ViewId view)
+    : view_(view),
+      current_(static_cast<int>(sci(view, SCI_GETUNDOCURRENT))),
+      save_point_(static_cast<int>(sci(view, SCI_GETUNDOSAVEPOINT))),
+      detach_(static_cast<int>(sci(view, SCI_GETUNDODETACH))),
+      tentative_(static_cast<int>(sci(view, SCI_GETUNDOTENTATIVE))) {
+  // The group's start marks the action before it as the end of its step: its
+  // own mark is kept to be put back.
+  if (current_ > 0)
+    last_type_ = static_cast<int>(sci(view, SCI_GETUNDOACTIONTYPE, static_cast<uintptr_t>(current_) - 1));
+  const int actions = static_cast<int>(sci(view, SCI_GETUNDOACTIONS));
+  if (actions > current_) {
+    sci(view, SCI_GETUNDOACTIONTEXT, 0);
+    for (int i = current_; i < actions; ++i) redo_.push_back(read_action(view, i));
+  }
+  sci(view, SCI_BEGINUNDOACTION);
+}
+
+RevocableEdit::~RevocableEdit() {
+  if (open_) sci(view_, SCI_ENDUNDOACTION);
+}
+
+void RevocableEdit::take_back() {
+  if (!open_) return;
+  open_ = false;
+  if (sci(view_, SCI_GETUNDOCURRENT) == current_) {
+    // Nothing was changed, so nothing of the history was cut off.
+    sci(view_, SCI_ENDUNDOACTION);
+    redo_.clear();
+    return;
+  }
+  // Undone before the step is closed, so that the editor remembers no
+  // selection for redoing it.
+  sci(view_, SCI_UNDO);
+  sci(view_, SCI_ENDUNDOACTION);
+  // The actions before the current one are read back, and the history is
+  // built again from them and the kept ones; the editor takes a history
+  // only into an empty one.
+  std::vector<Action> before;
+  before.reserve(static_cast<size_t>(current_));
+  if (current_ > 0) sci(view_, SCI_GETUNDOACTIONTEXT, 0);
+  for (int i = 0; i < current_; ++i) before.push_back(read_action(view_, i));
+  if (!before.empty()) before.back().type = last_type_;
+  sci(view_, SCI_EMPTYUNDOBUFFER);
+  for (auto* part : {&before, &redo_})
+    for (Action& action : *part) {
+      sci(view_, SCI_PUSHUNDOACTIONTYPE, static_cast<uintptr_t>(action.type), spos(action.position));
+      sci(view_, SCI_CHANGELASTUNDOACTIONTEXT, action.text.size(), text_arg(action.text.data()));
+      std::string().swap(action.text);
+    }
+  redo_.clear();
+  sci(view_, SCI_SETUNDOSAVEPOINT, static_cast<uintptr_t>(save_point_));
+  sci(view_, SCI_SETUNDODETACH, static_cast<uintptr_t>(detach_));
+  sci(view_, SCI_SETUNDOTENTATIVE, static_cast<uintptr_t>(tentative_));
+  // The editor checks the history against the text here; it cannot fail
+  // on one that was its own over this same text.
+  sci(view_, SCI_SETUNDOCURRENT, static_cast<uintptr_t>(current_));
+}
+
 }  // namespace pellucor

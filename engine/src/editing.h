@@ -109,4 +109,34 @@ class UndoGroup {
   ViewId view_;
 };
 
+// Changes made a piece at a time that the person may cancel: while it lives,
+// they are one undo step of the view (as with UndoGroup). take_back() undoes
+// them and then puts the undo history back as it was before the first one:
+// undone, they would stay to be redone, and the redo history that the first
+// change cut off would be lost. Only the actions after the current one are
+// kept beforehand (usually none); the rest is read back on a take_back.
+class RevocableEdit {
+ public:
+  explicit RevocableEdit(ViewId view);
+  ~RevocableEdit();
+  RevocableEdit(const RevocableEdit&) = delete;
+  RevocableEdit& operator=(const RevocableEdit&) = delete;
+  // The text, the selection and both histories as before the changes; the
+  // step is closed.
+  void take_back();
+
+ private:
+  struct Action {
+    int type;
+    Position position;
+    std::string text;
+  };
+  static Action read_action(ViewId view, int index);
+  ViewId view_;
+  bool open_ = true;
+  int current_, save_point_, detach_, tentative_;
+  int last_type_ = 0;         // the type of the action before the current one, as it was
+  std::vector<Action> redo_;  // the actions after the current one
+};
+
 }  // namespace pellucor

@@ -65,7 +65,8 @@ intptr_t sci(uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
   return host::send_view_message(0, message, wparam, lparam);
 }
 
-constexpr uint32_t kSetSel = 2160, kGetCurrentPos = 2008, kGetAnchor = 2009, kCanUndo = 2174;
+constexpr uint32_t kSetSel = 2160, kGetCurrentPos = 2008, kGetAnchor = 2009, kCanUndo = 2174, kCanRedo = 2016,
+                   kGetModify = 2159;
 
 // Links handed to the desktop, caught before they reach a browser.
 class UrlCatcher : public QObject {
@@ -154,21 +155,23 @@ std::string lines(int count, const std::string& each) {
   return out;
 }
 
-// What the progress box showed while `run` ran (its first look) and whether
-// the window painted under it; its Cancel pressed as soon as it shows, when
+// What the progress box showed while `run` ran (its first look; with
+// `only_label`, that of the first box with that text once its bar has moved)
+// and whether the window painted under it; its Cancel pressed then, when
 // asked. How long the window goes unserved is measured in
 // bench/views/text_tools_view.cpp, not here.
 struct ProgressSeen {
   std::string label, button;
   bool painted = false;
 };
-ProgressSeen watch_progress(bool cancel, const std::function<void()>& run) {
+ProgressSeen watch_progress(bool cancel, const std::function<void()>& run, const std::string& only_label = {}) {
   ProgressSeen seen;
   QTimer watch;
   watch.setInterval(10);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
     if (!box || !seen.label.empty()) return;
+    if (!only_label.empty() && (box->labelText().toStdString() != only_label || box->value() <= 0)) return;
     seen.label = box->labelText().toStdString();
     seen.painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
     QPushButton* button = box->findChild<QPushButton*>();
@@ -444,6 +447,66 @@ TEST_F(TextTools, ALargeConversionShowsItsProgressAndCancelKeepsTheText) {
     sci(2176 /* SCI_UNDO */);
     EXPECT_TRUE(view_text(0) == row.input);
     EXPECT_EQ(sci(kCanUndo), 0);
+  }
+}
+
+// Cancel of a large conversion while its result is going into the document
+// (ASCII -> HEX converting in place; HEX -> ASCII writing its result, as every
+// conversion but ASCII -> HEX does) leaves the undo and the redo history as
+// they were: Ctrl+Y then redoes what was undone before the command, not a
+// part of the conversion, and Ctrl+Z takes back what was typed before it
+// (hexadecimal, so that HEX -> ASCII takes it); the text is still as saved.
+TEST_F(TextTools, CancelOfALargeConversionLeavesTheUndoAndRedoHistories) {
+  struct Row {
+    const char* command;
+    std::string input;
+    std::string es_label, en_label;  // the box whose Cancel is pressed
+  };
+  std::vector<Row> rows(2);
+  rows[0].command = "PLUGIN_CMD_HEX";
+  for (int i = 0; rows[0].input.size() < (32u << 20); ++i)
+    rows[0].input += "line " + std::to_string(i) + " \xC3\xA9\r\n";
+  rows[0].es_label = "Convirtiendo la selección\u2026", rows[0].en_label = "Converting the selection\u2026";
+  rows[1].command = "PLUGIN_CMD_UNHEX";
+  while (rows[1].input.size() < (96u << 20)) rows[1].input += "41 42 43 44 45 46 47 0D 0A\r\n";
+  rows[1].es_label = "Escribiendo el resultado\u2026", rows[1].en_label = "Writing the result\u2026";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    for (bool spanish : {false, true}) {
+      state->settings.spanish = spanish;
+      set_text(row.input, 0, 0);
+      // "41" typed at the end, "b" at the start, and "b" undone: one step to
+      // undo, one to redo.
+      view0->setFocus();
+      testing_support::press_key(view0, Qt::Key_End, Qt::ControlModifier);
+      testing_support::press_key(view0, Qt::Key_4, Qt::NoModifier, "4");
+      testing_support::press_key(view0, Qt::Key_1, Qt::NoModifier, "1");
+      sci(2014 /* SCI_SETSAVEPOINT */);  // as saved there
+      testing_support::press_key(view0, Qt::Key_Home, Qt::ControlModifier);
+      testing_support::press_key(view0, Qt::Key_B, Qt::NoModifier, "b");
+      testing_support::press_key(view0, Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+      testing_support::press_key(view0, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+      const auto size = static_cast<intptr_t>(row.input.size() + 2);
+      ASSERT_EQ(sci(kGetAnchor), size);  // Select All leaves the caret at the start
+      ASSERT_EQ(sci(kGetCurrentPos), 0);
+      const std::string& label = spanish ? row.es_label : row.en_label;
+      const ProgressSeen seen = watch_progress(true, [&] { choose(row.command); }, label);
+      ASSERT_EQ(seen.label, label);
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+      EXPECT_TRUE(view_text(0) == row.input + "41");
+      EXPECT_EQ(sci(kGetAnchor), size);
+      EXPECT_EQ(sci(kGetCurrentPos), 0);
+      EXPECT_EQ(sci(kGetModify), 0);
+      view0->setFocus();
+      testing_support::press_key(view0, Qt::Key_Y, Qt::ControlModifier, QString(QChar(25)));
+      EXPECT_TRUE(view_text(0) == "b" + row.input + "41");
+      EXPECT_EQ(sci(kCanRedo), 0);
+      EXPECT_EQ(sci(kGetModify), 1);
+      testing_support::press_key(view0, Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+      testing_support::press_key(view0, Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+      EXPECT_TRUE(view_text(0) == row.input);
+      EXPECT_EQ(sci(kCanUndo), 0);
+    }
   }
 }
 

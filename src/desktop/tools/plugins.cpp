@@ -78,33 +78,30 @@ bool replace_in_pieces(AppState& state, ViewId view, Range range, std::vector<st
   const auto [start, end] = range;
   size_t block = 0, in_block = 0, put = 0;
   bool removed = false;
-  bool finished = false;
-  {
-    UndoGroup group(view);
-    finished = wait_with_progress(
-        state, Text{"Escribiendo el resultado\u2026", "Writing the result\u2026"},
-        [&] {
-          while (block < blocks.size() && in_block >= blocks[block].size()) {
-            std::string().swap(blocks[block++]);
-            in_block = 0;
-          }
-          const std::string_view text = block < blocks.size() ? std::string_view(blocks[block]) : std::string_view();
-          const size_t next = removed || !removed_first ? piece_end(text, in_block, in_block + kPiece) : 0;
-          const std::string_view piece = text.substr(in_block, next - in_block);
-          if (removed) {
-            replace_range(view, start + put, start + put, piece);
-          } else {
-            removed = true;
-            replace_range(view, start, end, piece);
-          }
-          in_block = next;
-          put += piece.size();
-          return put >= total && removed;
-        },
-        [&] { return static_cast<int32_t>(total == 0 ? 1000 : put * 1000 / total); }, true);
-  }
+  RevocableEdit edit(view);
+  const bool finished = wait_with_progress(
+      state, Text{"Escribiendo el resultado\u2026", "Writing the result\u2026"},
+      [&] {
+        while (block < blocks.size() && in_block >= blocks[block].size()) {
+          std::string().swap(blocks[block++]);
+          in_block = 0;
+        }
+        const std::string_view text = block < blocks.size() ? std::string_view(blocks[block]) : std::string_view();
+        const size_t next = removed || !removed_first ? piece_end(text, in_block, in_block + kPiece) : 0;
+        const std::string_view piece = text.substr(in_block, next - in_block);
+        if (removed) {
+          replace_range(view, start + put, start + put, piece);
+        } else {
+          removed = true;
+          replace_range(view, start, end, piece);
+        }
+        in_block = next;
+        put += piece.size();
+        return put >= total && removed;
+      },
+      [&] { return static_cast<int32_t>(total == 0 ? 1000 : put * 1000 / total); }, true);
   blocks.clear();
-  if (!finished) send_editor_command(view, 2176 /* SCI_UNDO */);
+  if (!finished) edit.take_back();
   return finished;
 }
 
@@ -112,11 +109,14 @@ bool replace_in_pieces(AppState& state, ViewId view, Range range, std::vector<st
 // under the progress box, as one undo step: each slice of about a mebibyte
 // of the selection is read where it lies, converted, and put in its own
 // place, so that no copy of the selection nor of the whole result is held
-// beside the document. The editor's text, styles and line index are grown
-// once to their final size first, so that they are not copied again and
-// again while they grow. The slices hold whole output lines, so their
+// beside the document. The editor's text and styles, then its line index,
+// are grown first to their final size, each as a step of its own (growing
+// the text writes the whole of its new memory: about a third of a second at
+// 100 MiB, the longest the window waits), so that they are not copied again
+// and again while they grow. The slices hold whole output lines, so their
 // results joined are the conversion of the whole. The size of the result,
-// or nothing when the person cancelled (the text is then as it was).
+// or nothing when the person cancelled (the text and its history are then
+// as they were).
 std::optional<size_t> hex_in_place(AppState& state, ViewId view, Range range, const ConverterSettings& settings,
                                    std::string_view line_break) {
   constexpr size_t kSlice = 1u << 20;
@@ -126,28 +126,35 @@ std::optional<size_t> hex_in_place(AppState& state, ViewId view, Range range, co
   const auto [start, end] = range;
   const size_t total = end - start, result = ascii_to_hex_size(settings, total, line_break.size());
   const size_t lines_added = per_line == 0 ? 0 : total / per_line;
-  send_raw_message(view, kSciAllocate, get_length(view) - total + result, 0);
-  if (lines_added > 0) send_raw_message(view, kSciAllocateLines, get_line_count(view) + lines_added, 0);
+  const size_t final_length = get_length(view) - total + result;
   size_t done = 0, put = 0;
-  bool finished = false;
-  {
-    UndoGroup group(view);
-    finished = wait_with_progress(
-        state, Text{"Convirtiendo la selección\u2026", "Converting the selection\u2026"},
-        [&] {
-          const size_t length = std::min(slice, total - done);
-          const std::string hex = ascii_to_hex(settings, view_text_range(view, start + put, length), line_break);
-          // A slice may end inside a character: the bytes are replaced as they are.
-          send_raw_message(view, kSciSetTargetRange, start + put, static_cast<intptr_t>(start + put + length));
-          send_raw_message(view, kSciReplaceTarget, hex.size(), reinterpret_cast<intptr_t>(hex.data()));
-          done += length;
-          put += hex.size();
-          return done >= total;
-        },
-        [&] { return static_cast<int32_t>(done * 1000 / total); }, true);
-  }
+  int grown = 0;
+  RevocableEdit edit(view);
+  const bool finished = wait_with_progress(
+      state, Text{"Convirtiendo la selección\u2026", "Converting the selection\u2026"},
+      [&] {
+        if (grown == 0) {
+          send_raw_message(view, kSciAllocate, final_length, 0);
+          grown = 1;
+          return false;
+        }
+        if (grown == 1) {
+          if (lines_added > 0) send_raw_message(view, kSciAllocateLines, get_line_count(view) + lines_added, 0);
+          grown = 2;
+          return false;
+        }
+        const size_t length = std::min(slice, total - done);
+        const std::string hex = ascii_to_hex(settings, view_text_range(view, start + put, length), line_break);
+        // A slice may end inside a character: the bytes are replaced as they are.
+        send_raw_message(view, kSciSetTargetRange, start + put, static_cast<intptr_t>(start + put + length));
+        send_raw_message(view, kSciReplaceTarget, hex.size(), reinterpret_cast<intptr_t>(hex.data()));
+        done += length;
+        put += hex.size();
+        return done >= total;
+      },
+      [&] { return static_cast<int32_t>(done * 1000 / total); }, true);
   if (!finished) {
-    send_editor_command(view, 2176 /* SCI_UNDO */);
+    edit.take_back();
     return std::nullopt;
   }
   return put;
