@@ -469,7 +469,7 @@ RevocableEdit::Action RevocableEdit::read_action(ViewId view, int index) {
   return action;
 }
 
-RevocableEdit::RevocableEdit(ViewId view)
+RevocableEdit::RevocableEdit(ViewId view, size_t keep_redo_up_to)
     : view_(view),
       current_(static_cast<int>(sci(view, SCI_GETUNDOCURRENT))),
       save_point_(static_cast<int>(sci(view, SCI_GETUNDOSAVEPOINT))),
@@ -481,8 +481,14 @@ RevocableEdit::RevocableEdit(ViewId view)
     last_type_ = static_cast<int>(sci(view, SCI_GETUNDOACTIONTYPE, static_cast<uintptr_t>(current_) - 1));
   const int actions = static_cast<int>(sci(view, SCI_GETUNDOACTIONS));
   if (actions > current_) {
+    size_t bytes = 0;
     sci(view, SCI_GETUNDOACTIONTEXT, 0);
-    for (int i = current_; i < actions; ++i) redo_.push_back(read_action(view, i));
+    for (int i = current_; i < actions && bytes <= keep_redo_up_to; ++i)
+      bytes += static_cast<size_t>(sci(view, SCI_GETUNDOACTIONTEXT, static_cast<uintptr_t>(i)));
+    if (bytes <= keep_redo_up_to) {
+      sci(view, SCI_GETUNDOACTIONTEXT, 0);
+      for (int i = current_; i < actions; ++i) redo_.push_back(read_action(view, i));
+    }
   }
   sci(view, SCI_BEGINUNDOACTION);
 }

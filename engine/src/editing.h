@@ -114,10 +114,13 @@ class UndoGroup {
 // them and then puts the undo history back as it was before the first one:
 // undone, they would stay to be redone, and the redo history that the first
 // change cut off would be lost. Only the actions after the current one are
-// kept beforehand (usually none); the rest is read back on a take_back.
+// kept beforehand (usually none), and only when their texts come to at most
+// `keep_redo_up_to` bytes, so that keeping them never costs more than the
+// change itself (a larger redo history is lost on a take_back, as on any
+// change); the rest is read back on a take_back.
 class RevocableEdit {
  public:
-  explicit RevocableEdit(ViewId view);
+  RevocableEdit(ViewId view, size_t keep_redo_up_to);
   ~RevocableEdit();
   RevocableEdit(const RevocableEdit&) = delete;
   RevocableEdit& operator=(const RevocableEdit&) = delete;

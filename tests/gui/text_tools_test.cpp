@@ -508,6 +508,23 @@ TEST_F(TextTools, CancelOfALargeConversionLeavesTheUndoAndRedoHistories) {
       EXPECT_EQ(sci(kCanUndo), 0);
     }
   }
+  // A redo history larger than the selection (the whole text typed over and
+  // that undone) is not kept for a Cancel: it is lost as on any change, and
+  // the part converted is not left to redo either.
+  state->settings.spanish = false;
+  set_text(rows[0].input, 0, static_cast<intptr_t>(rows[0].input.size()));
+  view0->setFocus();
+  testing_support::press_key(view0, Qt::Key_X, Qt::NoModifier, "x");
+  testing_support::press_key(view0, Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+  testing_support::press_key(view0, Qt::Key_Home, Qt::ControlModifier);
+  testing_support::press_key(view0, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(view_text(0) == rows[0].input);
+  ASSERT_EQ(sci(kCanRedo), 1);
+  const ProgressSeen seen = watch_progress(true, [&] { choose(rows[0].command); }, rows[0].en_label);
+  ASSERT_EQ(seen.label, rows[0].en_label);
+  EXPECT_TRUE(view_text(0) == rows[0].input);
+  EXPECT_EQ(sci(kCanRedo), 0);
+  EXPECT_EQ(sci(kCanUndo), 0);
 }
 
 // Choose Files with a 3 GB file (sparse: its bytes cost no disk) reads it on

@@ -65,6 +65,11 @@ size_t piece_end(std::string_view text, size_t from, size_t at) {
   return text.size();
 }
 
+// The redo history that a Cancel of a conversion keeps whatever its size: a
+// larger one only when it is no larger than the conversion's input (for
+// ASCII to HEX) or result.
+constexpr size_t kRedoKept = 1u << 20;
+
 // Puts the blocks of a result, in order, in place of `range` as one undo step
 // (with `removed_first`, the range removed in a step of its own inside it), a
 // few megabytes at a time under the progress box, so that a large result does
@@ -78,7 +83,7 @@ bool replace_in_pieces(AppState& state, ViewId view, Range range, std::vector<st
   const auto [start, end] = range;
   size_t block = 0, in_block = 0, put = 0;
   bool removed = false;
-  RevocableEdit edit(view);
+  RevocableEdit edit(view, std::max(total, kRedoKept));
   const bool finished = wait_with_progress(
       state, Text{"Escribiendo el resultado\u2026", "Writing the result\u2026"},
       [&] {
@@ -129,7 +134,7 @@ std::optional<size_t> hex_in_place(AppState& state, ViewId view, Range range, co
   const size_t final_length = get_length(view) - total + result;
   size_t done = 0, put = 0;
   int grown = 0;
-  RevocableEdit edit(view);
+  RevocableEdit edit(view, std::max(total, kRedoKept));
   const bool finished = wait_with_progress(
       state, Text{"Convirtiendo la selección\u2026", "Converting the selection\u2026"},
       [&] {
