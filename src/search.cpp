@@ -553,11 +553,12 @@ std::optional<ByteHit> find_byte_in_range(std::string_view text, size_t position
 
 Result<std::optional<std::string>> replacement_for_match(const SearchMatcher& matcher, std::string_view text,
                                                          size_t selection_start, size_t selection_end,
-                                                         std::string_view replacement) {
+                                                         std::string_view replacement, bool checked_utf8) {
   if (!is_char_start(text, selection_start)) return failure_es(kBadPosition);
   if (text.empty() && selection_start == 0) return std::optional<std::string>();
   const bool regex = matcher.mode == SearchMode::Regex;
-  auto finder = Finder::make(matcher, text, regex ? std::optional<std::string_view>(replacement) : std::nullopt);
+  auto finder =
+      Finder::make(matcher, text, regex ? std::optional<std::string_view>(replacement) : std::nullopt, checked_utf8);
   if (!finder) return finder.error();
   auto found = finder->find(selection_start);
   if (!found) return found.error();

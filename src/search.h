@@ -184,9 +184,12 @@ struct ReplacementEntry {
   std::string text;
   bool operator==(const ReplacementEntry&) const = default;
 };
+// The replacement of the selection when the next match from its start is
+// exactly the selection; none when it is not. With `checked_utf8` the caller
+// knows the text to be valid UTF-8, and it is not read through to check it.
 Result<std::optional<std::string>> replacement_for_match(const SearchMatcher& matcher, std::string_view text,
                                                          size_t selection_start, size_t selection_end,
-                                                         std::string_view replacement);
+                                                         std::string_view replacement, bool checked_utf8 = false);
 Result<std::vector<ReplacementEntry>> collect_replacements(const SearchMatcher& matcher, std::string_view text,
                                                       size_t start, size_t end, std::string_view replacement);
 struct ReplacedText {

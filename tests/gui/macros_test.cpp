@@ -332,23 +332,24 @@ TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOne
   std::filesystem::remove_all(profile);
 }
 
-// A hostile step: a regular expression whose search would backtrack without
-// end, run from a saved macro over a long line, gives up within a second,
-// ends the playback with the text whole, and says why in the status bar
-// after the refresh that follows the run.
-// A regular-expression Find step no longer reads the whole text after the
-// caret to check its UTF-8; the editor follows the text's validity through
-// each change instead. A text that is not valid UTF-8 after the caret still
-// stops the step with the reason, whichever change made it so: a byte
-// inserted far after the caret, one byte of a character deleted, and the
-// same text mended again. Each row plays "find ne+dle, type Q" once from the
-// start of the text as it stands after its change.
+// Regular-expression Find and Replace steps no longer read the whole text
+// after the caret to check its UTF-8; the editor follows the text's validity
+// through each change instead. A text that is not valid UTF-8 after the
+// caret still stops the step with the reason, whichever change made it so: a
+// byte inserted far after the caret, one byte of a character deleted, and
+// the same text mended again. Each row plays, on the text as it stands after
+// its change, "find ne+dle, type Q" once from the start of the text, and
+// "replace ne+dle by pin" once with the first "needle" selected.
 TEST_F(Macros, ARegexFindStepOverTextThatIsNotUtf8AfterTheCaretSaysSoAfterAnyChange) {
-  Plan plan;
-  plan.find = "ne+dle";
-  plan.options.mode = SearchMode::Regex;
-  plan.action = kFindActionNext;
-  state().settings.macros = {SavedMacro{{}, "find", 0, {Step::find(plan), Step::typed("Q")}}};
+  Plan find;
+  find.find = "ne+dle";
+  find.options.mode = SearchMode::Regex;
+  find.action = kFindActionNext;
+  Plan replace = find;
+  replace.replacement = "pin";
+  replace.action = kFindActionReplace;
+  state().settings.macros = {SavedMacro{{}, "find", 0, {Step::find(find), Step::typed("Q")}},
+                             SavedMacro{{}, "replace", 0, {Step::find(replace)}}};
   std::string filler;
   for (int i = 0; i < 2000; ++i) filler += "line " + std::to_string(i) + " caf\xC3\xA9\n";
   const std::string original = "a needle b\n" + filler + "end needle";
@@ -373,26 +374,43 @@ TEST_F(Macros, ARegexFindStepOverTextThatIsNotUtf8AfterTheCaretSaysSoAfterAnyCha
       {"the first byte deleted too", [&] { erase(e_acute, 1); },
        original.substr(0, e_acute) + original.substr(e_acute + 2), true},
   };
+  struct Macro {
+    const char* name;
+    uint32_t id;
+    size_t selection_end;  // of the selection from the start of "needle"; 0: the caret at the start of the text
+    const char* played;    // what stands for "a needle b" once played
+  };
+  const std::vector<Macro> macros = {{"find and type", kFirstMacroId, 0, "a Q b"},
+                                     {"replace", kFirstMacroId + 1, 8, "a pin b"}};
   set_view_text(original.c_str());
   for (const Row& row : rows) {
     SCOPED_TRACE(row.change);
     row.make();
     ASSERT_TRUE(view_text(0) == row.text);
-    host::send_view_message(0, kGotoPos, 0, 0);
-    host::host_state().status[0].clear();
-    event(kEventCommand, kFirstMacroId, 0, nullptr);
-    const std::string status = host::host_state().status[0].toStdString();
-    if (row.valid) {
-      EXPECT_TRUE(view_text(0) == "a Q b\n" + row.text.substr(11)) << view_text(0).substr(0, 20);
-      EXPECT_EQ(status.find("UTF-8"), std::string::npos) << status;
-      host::send_view_message(0, kUndo, 0, 0);
-    } else {
-      EXPECT_TRUE(view_text(0) == row.text) << view_text(0).substr(0, 20);
-      EXPECT_NE(status.find("UTF-8"), std::string::npos) << status;
+    for (const Macro& macro : macros) {
+      SCOPED_TRACE(macro.name);
+      if (macro.selection_end) host::send_view_message(0, kSetSel, 2, static_cast<intptr_t>(macro.selection_end));
+      else host::send_view_message(0, kGotoPos, 0, 0);
+      host::host_state().status[0].clear();
+      event(kEventCommand, macro.id, 0, nullptr);
+      const std::string status = host::host_state().status[0].toStdString();
+      if (row.valid) {
+        EXPECT_TRUE(view_text(0) == macro.played + row.text.substr(10)) << view_text(0).substr(0, 20);
+        EXPECT_EQ(status.find("UTF-8"), std::string::npos) << status;
+        host::send_view_message(0, kUndo, 0, 0);
+        ASSERT_TRUE(view_text(0) == row.text);
+      } else {
+        EXPECT_TRUE(view_text(0) == row.text) << view_text(0).substr(0, 20);
+        EXPECT_NE(status.find("UTF-8"), std::string::npos) << status;
+      }
     }
   }
 }
 
+// A hostile step: a regular expression whose search would backtrack without
+// end, run from a saved macro over a long line, gives up within a second,
+// ends the playback with the text whole, and says why in the status bar
+// after the refresh that follows the run.
 TEST_F(Macros, AFindStepWithARunawayExpressionGivesUpWithinASecondAndSaysWhy) {
   const std::string line = std::string(30000, 'a') + "b\n";
   set_view_text(line.c_str());

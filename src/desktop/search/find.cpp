@@ -230,10 +230,14 @@ Status find_or_replace(AppState& state, FindView& view, const SearchMatcher& mat
     if (view.read_only()) return failure("Documento de solo lectura.", "Read-only document.");
     const auto [s, e] = view.selection();
     if (s >= range.first && e <= range.second) {
-      // The selection and the text around it that the match can depend on.
-      const size_t limit = matcher.mode == SearchMode::Regex ? view.length() : std::min(view.length(), e + kSearchContext);
+      // The selection and the text around it that the match can depend on:
+      // a regular expression's reaches the end of the text, which is not
+      // read through to check its UTF-8 again when it is known to be valid.
+      const bool regex = matcher.mode == SearchMode::Regex;
+      const size_t limit = regex ? view.length() : std::min(view.length(), e + kSearchContext);
       const auto [text, from] = read_stretch(view, context_start(s, 0), s, limit);
-      auto replacement = replacement_for_match(matcher, text, s - from, e - from, find.replace_text);
+      auto replacement = replacement_for_match(matcher, text, s - from, e - from, find.replace_text,
+                                               regex && view.text_is_valid_utf8());
       if (!replacement) return replacement.error();
       if (replacement.value()) {
         const std::string& with = *replacement.value();
