@@ -43,7 +43,8 @@ using testing_support::view_text;
 
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
 
-constexpr uint32_t kSetText = 2181, kUndo = 2176, kGotoPos = 2025, kSetSel = 2160;
+constexpr uint32_t kSetText = 2181, kUndo = 2176, kGotoPos = 2025, kSetSel = 2160, kFirstVisibleLine = 2152,
+                   kLinesOnScreen = 2370, kTextWidth = 2276, kGetMarginWidth = 2243, kLineNumberStyle = 33;
 
 void set_view_text(const char* text) {
   host::send_view_message(0, kSetText, 0, reinterpret_cast<intptr_t>(text));
@@ -273,8 +274,8 @@ TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOne
 
     // When the box comes up: what it says, a tick of the window's one-second
     // timer (the snapshot), then its Cancel pressed.
-    std::string label, cancel_text;
-    bool snapshot = false, painted = false;
+    std::string label, cancel_text, widest_number;
+    bool snapshot = false, painted = false, numbers_fit = false;
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -282,6 +283,13 @@ TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOne
       if (!box || !label.empty()) return;
       label = box->labelText().toStdString();
       painted = !box->grab().isNull() && !host::host_state().main->grab().isNull();
+      // The view shows the lines the playback reached, thousands down: their
+      // numbers fit in the line-number margin.
+      widest_number = std::to_string(host::send_view_message(0, kFirstVisibleLine, 0, 0) +
+                                     host::send_view_message(0, kLinesOnScreen, 0, 0));
+      numbers_fit = host::send_view_message(0, kTextWidth, kLineNumberStyle,
+                                            reinterpret_cast<intptr_t>(widest_number.c_str())) <
+                    host::send_view_message(0, kGetMarginWidth, 0, 0);
       // Ticks while the box stands: one takes the text (after the previous
       // case's write is collected), the snapshot's worker writes it.
       for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -308,6 +316,8 @@ TEST_F(Macros, ALongRunShowsItsProgressKeepsTheSnapshotsAndItsCancelStopsItAsOne
     EXPECT_EQ(label.substr(label.size() - std::strlen(c.of)), c.of) << label;
     EXPECT_EQ(cancel_text, c.cancel);
     EXPECT_TRUE(painted);
+    EXPECT_GE(widest_number.size(), 4u);
+    EXPECT_TRUE(numbers_fit) << widest_number;
     EXPECT_TRUE(snapshot);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(state().macro.playing);
