@@ -15,8 +15,8 @@
 // lines played are in `lines`, the time per line in `us_per_line`, and the
 // growth over the three sizes is printed at the end (the time per line stays
 // flat when the playback is linear) with a CRC-32 of each text after its
-// playback, to compare builds. The playback is undone between
-// iterations (not timed).
+// playback, to compare builds. The playback is undone, one step, between
+// iterations: not in the time, in `undo_ms`.
 //
 // Links like the window tests and makes its own QApplication on the
 // offscreen platform.
@@ -109,7 +109,7 @@ void Play(benchmark::State& bench, const char* name, const std::vector<pellucor:
   const auto lines = static_cast<size_t>(bench.range(0));
   const std::string text = lines_of(lines);
   pellucor::AppState& state = open_window(text);
-  std::chrono::duration<double> played{};
+  std::chrono::duration<double> played{}, undone{};
   double lines_played = 0;
   unsigned long crc = 0;
   for (auto _ : bench) {
@@ -124,15 +124,18 @@ void Play(benchmark::State& bench, const char* name, const std::vector<pellucor:
     lines_played = static_cast<double>(send(kSciLineFromPosition, static_cast<uintptr_t>(send(kSciGetCurrentPos))));
     const auto* bytes = reinterpret_cast<const Bytef*>(send(kSciGetCharacterPointer));
     crc = crc32(0, bytes, static_cast<uInt>(send(kSciGetLength)));
+    const auto undo_start = std::chrono::steady_clock::now();
     send(kSciUndo);
-    send(kSciEmptyUndoBuffer);
     QApplication::processEvents();
+    undone += std::chrono::steady_clock::now() - undo_start;
+    send(kSciEmptyUndoBuffer);
     bench.ResumeTiming();
   }
   const double each = until_end ? lines_played : static_cast<double>(runs);
   const double per_line = played.count() * 1e6 / (each * static_cast<double>(bench.iterations()));
   bench.counters["lines"] = each;
   bench.counters["us_per_line"] = per_line;
+  bench.counters["undo_ms"] = undone.count() * 1e3 / static_cast<double>(bench.iterations());
   growth[name].push_back({each, per_line, crc});
   pellucor::take_app_state().reset();
 }
