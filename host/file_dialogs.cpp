@@ -17,6 +17,7 @@
 
 #include "host/host.h"
 #include "host/main_window.h"
+#include "src/desktop/state_cell.h"
 #include "src/file_types.h"
 
 namespace pellucor::host {
@@ -181,6 +182,7 @@ const char* show_save_dialog(const char* title, const char* folder, const char* 
   DocumentFileDialog dialog(dialog_owner(), text_of(title), options, save);
   start_in_folder(dialog, text_of(folder));
   if (save) dialog.selectFile(text_of(name));
+  pellucor::before_waiting();
   const bool chosen = dialog.exec() == QDialog::Accepted;
   if (QCheckBox* box = dialog.append_box()) options.append_extension = box->isChecked();
   const int type = dialog.current_type();
@@ -221,6 +223,7 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
     dialog.setDirectory(from);
   else if (mode == 1 && !from.isEmpty() && from.size() < 0x40000)
     dialog.selectFile(from);
+  pellucor::before_waiting();
   if (dialog.exec() != QDialog::Accepted) return nullptr;
   QStringList paths;
   for (const QString& path : dialog.selectedFiles())

@@ -224,6 +224,7 @@ uint32_t show_message_box(const char* title, const char* text, const char* choic
   // the caller put it among the buttons.
   box.setEscapeButton(buttons[escape_choice]);
   box.setDefaultButton(buttons[escape_choice]);
+  pellucor::before_waiting();
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
   for (size_t i = 0; i < buttons.size(); ++i)
@@ -243,6 +244,7 @@ const char* prompt_for_text(const char* title, const char* prompt, const char* i
   dialog.setTextValue(QString::fromUtf8(initial ? initial : ""));
   dialog.setOkButtonText(QString::fromUtf8(ok_label ? ok_label : "OK"));
   dialog.setCancelButtonText(QString::fromUtf8(cancel_label ? cancel_label : "Cancel"));
+  pellucor::before_waiting();
   if (dialog.exec() != QDialog::Accepted) return nullptr;
   return return_host_text(dialog.textValue());
 }
@@ -288,6 +290,7 @@ bool show_work_progress(const char* text, int32_t permille, const char* cancel) 
     w.box->setRange(0, 1000);
     w.box->setValue(std::min(permille, 1000));
   }
+  pellucor::before_waiting();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   return !w.cancelled && w.box && w.box->isVisible() && !ending();
 }

@@ -128,6 +128,7 @@ void show_popup() {
   b.stack.clear();
   if (!popup || ending()) return;
   // The chosen item raises its command by itself (triggered).
+  pellucor::before_waiting();
   popup->exec(QCursor::pos());
   if (popup) popup->deleteLater();
 }

@@ -19,6 +19,7 @@
 #include "Scintilla.h"
 #include "host/host.h"
 #include "host/main_window.h"
+#include "src/desktop/state_cell.h"
 #include "host/view_bridge.h"
 #include "src/printing.h"
 
@@ -163,6 +164,7 @@ int32_t print_document(const PrintJob& job, bool show_dialog) {
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, job.selection.count > 0);
     if (job.selection.count > 0) dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    pellucor::before_waiting();
     if (dialog.exec() != QDialog::Accepted) return 0;
     selection = printer.printRange() == QPrinter::Selection;
   }

@@ -14,6 +14,7 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/open_arguments.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/frame/apply_preferences.h"
 #include "src/desktop/frame/status_bar.h"

@@ -26,6 +26,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/open_arguments.h"
 #include "src/desktop/documents/tabs.h"
 
 extern char** environ;

@@ -422,6 +422,20 @@ struct StatusHint {
   size_t caret = 0;
 };
 
+// What the window shows that no longer matches the state. A module below the
+// frame that changes what they show sets its mark instead of refreshing; the
+// dispatcher at the end of each event, the tick, and the window layer before
+// it opens a box while a handler waits turn the marks into one refresh
+// (frame/status_bar.h, show_current_state). Many changes in one event (2,000
+// files opened) are so shown once.
+struct StaleShown {
+  bool status = false;             // the title, the status bar and the panels refresh_status_bar refreshes
+  bool document_map = false;       // the document map shows the active document
+  uint8_t project_trees = 0;       // bit i: the tree of project panel i, when it is the one shown
+  bool clipboard_history = false;  // the Clipboard History panel's list
+  std::string note;                // a note for part 0, shown just after that refresh
+};
+
 // Partners inserted after typed opening characters, so that typing the
 // closing character steps over them: the position of the opening character,
 // both characters, newest last (at most 256). They belong to the tab (pane and
@@ -477,6 +491,7 @@ struct AppState {
   // What the last refresh showed of each pane's active tab (document id and
   // unsaved state), so that its tab entry is sent again only when it changed.
   std::array<std::pair<uint64_t, bool>, 2> shown_tab_state{};
+  StaleShown stale;
   // What each tab bar of the window shows: a change sends only the tabs it
   // touched. A tab keeps the name and path its texts were made from.
   struct ShownTab {

@@ -1,5 +1,5 @@
 // The event dispatcher: each event kind of the window layer handed to the module that owns
-// it (keys, clicks, tabs, margins, panels, dialogs), most followed by the status-bar refresh.
+// it (keys, clicks, tabs, margins, panels, dialogs), then what it changed shown at once.
 #include "src/desktop/dispatcher.h"
 
 #include <array>
@@ -370,6 +370,32 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
   }
 }
 
+// The event handed to the module that owns it, before the stale marks are shown.
+intptr_t dispatch(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const std::string& text) {
+  // The tab preview, the drop collection and the folder result skip the steps below.
+  if (kind == kEventTabHover) {
+    tab_preview(state, static_cast<int32_t>(a), static_cast<int32_t>(b));
+    return 1;
+  }
+  if (kind == kEventDrop) return collect_drop(state, a, b, text);
+  if (kind == kEventFolderResult) {
+    poll_folder_tree(state);
+    return 1;
+  }
+  // A preview on screen ends with every event but focus refreshes and timers.
+  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress)
+    end_tab_preview(state);
+  if (state.switcher) {
+    if (closes_switcher(kind)) {
+      close_document_switcher(state);
+    } else if (kind == kEventKey && a >= 0 && a <= 0xFFFF && handle_switcher_key(state, static_cast<uint16_t>(a))) {
+      return 1;
+    }
+  }
+  if (kind < 1 || kind > kEventLast) return 0;
+  return run_kind(state, kind, a, b, text);
+}
+
 }  // namespace
 
 std::string right_to_left_command(const std::string& name) {
@@ -442,28 +468,10 @@ intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
 intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const std::string& text) {
   // Without any document the state is being torn down: nothing is taken.
   if (state.documents.empty()) return 0;
-  // The tab preview, the drop collection and the folder result skip the steps below.
-  if (kind == kEventTabHover) {
-    tab_preview(state, static_cast<int32_t>(a), static_cast<int32_t>(b));
-    return 1;
-  }
-  if (kind == kEventDrop) return collect_drop(state, a, b, text);
-  if (kind == kEventFolderResult) {
-    poll_folder_tree(state);
-    return 1;
-  }
-  // A preview on screen ends with every event but focus refreshes and timers.
-  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress)
-    end_tab_preview(state);
-  if (state.switcher) {
-    if (closes_switcher(kind)) {
-      close_document_switcher(state);
-    } else if (kind == kEventKey && a >= 0 && a <= 0xFFFF && handle_switcher_key(state, static_cast<uint16_t>(a))) {
-      return 1;
-    }
-  }
-  if (kind < 1 || kind > kEventLast) return 0;
-  return run_kind(state, kind, a, b, text);
+  const intptr_t taken = dispatch(state, kind, a, b, text);
+  // What the event changed is shown before the window layer paints again.
+  if (!state.documents.empty()) show_current_state(state);
+  return taken;
 }
 
 }  // namespace pellucor

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "src/desktop/dispatcher.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/program/lifecycle.h"
 #include "src/desktop/program/tick.h"
 #include "src/utf8.h"
@@ -73,6 +74,12 @@ intptr_t event(uint32_t kind, intptr_t a, intptr_t b, const char* text) noexcept
   // An exception here is a broken invariant; noexcept ends the process before it
   // can unwind into the window layer.
   return handle_event(*cell->state, kind, a, b, owned);
+}
+
+void before_waiting() noexcept {
+  StateCell* cell = state_cell_access();
+  if (!cell || !cell->state || cell->state->documents.empty()) return;
+  show_current_state(*cell->state);
 }
 
 void on_snapshot_timer() noexcept {

@@ -55,6 +55,13 @@ void on_snapshot_timer() noexcept;
 // again).
 bool on_termination() noexcept;
 
+// The window layer is about to run its loop inside a call of the logic (a
+// box, a file dialog, a menu, a progress box while the handler waits): what
+// the handler changed so far is shown first (frame/status_bar.h,
+// show_current_state), so that the window behind the box shows the state the
+// box speaks of. Nothing when nothing is stale or no state is installed.
+void before_waiting() noexcept;
+
 // Called once by the main window when the loop has started.
 void on_started() noexcept;
 

@@ -4,6 +4,7 @@
 // process writing it was killed.
 #include "src/desktop/program/views_start.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/open_arguments.h"
 
 #include <signal.h>
 #include <spawn.h>

@@ -27,9 +27,11 @@
 #include "src/commands.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/open_arguments.h"
 #include "src/desktop/commands/menu_texts.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/documents/tabs.h"
+#include "src/desktop/frame/status_bar.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/main_window_views.h"
 
@@ -110,7 +112,9 @@ TEST_F(OpeningMany, ALongBatchShowsItsCountInTheStatusBarWhileItRuns) {
   open_path_list(*state, make_files("long-", 250));
   // The count was painted while the files opened (every hundred files at least) ...
   EXPECT_GE(hs.status_repaints - repaints, 2u);
-  // ... and the status shows the active document again at the end.
+  // ... and the status shows the active document again at the end of the
+  // event that opened them.
+  show_current_state(*state);
   EXPECT_EQ(hs.status[0].toStdString().find("Abriendo"), std::string::npos);
   EXPECT_EQ(state->panes[0].tabs.size(), 250u);
   // A single file shows no count.

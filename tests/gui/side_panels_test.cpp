@@ -41,6 +41,7 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/frame/status_bar.h"
+#include "src/desktop/dispatcher.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/desktop/window/ui_state.h"
@@ -120,11 +121,14 @@ class SidePanels : public ::testing::Test {
     f(*owned);
     install_app_state(std::move(owned));
   }
+  // The path opened as a drop or an open request of the window layer does.
   void open(const fs::path& path) {
-    with_state([&](AppState& s) {
-      open_paths(s, path.string());
-      refresh_menus(s);
-    });
+    pellucor::event(kEventOpenPath, 0, 0, path.string().c_str());
+    settle();
+  }
+  // A click on the tab, as the tab bar reports it.
+  void click_tab(uint32_t pane, uint32_t tab) {
+    pellucor::event(kEventTabClick, pane, tab, nullptr);
     settle();
   }
   // Files of these names and texts, each opened in its own tab of pane 0 in
@@ -321,7 +325,7 @@ QTreeWidgetItem* document_row(const std::string& name) {
 
 TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected) {
   open_files({{"b.txt", "b.txt\n"}, {"a.cpp", "a.cpp\n"}, {"c.md", "c.md\n"}});
-  with_state([](AppState& s) { activate_pane(s, 0, 2); });
+  click_tab(0, 2);
   choose("IDM_VIEW_DOCLIST");
   QTreeWidget* list = frame()->document_list();
   ASSERT_TRUE(list->isVisible());
@@ -339,12 +343,12 @@ TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected
   EXPECT_TRUE(document_row("a")->isSelected());
   EXPECT_FALSE(document_row("c")->isSelected());
   // Another tab made active moves the selection with it.
-  with_state([](AppState& s) { activate_pane(s, 0, 0); });
+  click_tab(0, 0);
   settle();
   EXPECT_TRUE(document_row("b")->isSelected());
   EXPECT_FALSE(document_row("a")->isSelected());
   EXPECT_EQ(list->currentItem(), document_row("b"));
-  with_state([](AppState& s) { activate_pane(s, 0, 1); });
+  click_tab(0, 1);
   settle();
 
   // The Name header sorts.
@@ -455,7 +459,7 @@ TEST_F(SidePanels, CtrlTabShowsTheSwitcherAndReleasingCtrlActivatesThePreviously
 
 TEST_F(SidePanels, TheWindowsDialogListsTheTabsSortsBySizeBothWaysAndActivatesOne) {
   open_files({{"mid.txt", "12345"}, {"big.txt", "1234567890"}, {"small.txt", "1"}});
-  with_state([](AppState& s) { activate_pane(s, 0, 0); });
+  click_tab(0, 0);
   choose("IDM_WINDOW_WINDOWS");
   settle();
   QWidget* dialog = windows_dialog();
@@ -553,7 +557,7 @@ TEST_F(SidePanels, HoveringATabPreviewsItsDocumentUnderTheTabAndInTheMapUntilThe
   state->settings.tab_peek = true;
   state->settings.map_peek = true;
   open_files({{"shown.txt", "the active one\n"}, {"other.txt", "previewed text\n"}});
-  with_state([](AppState& s) { activate_pane(s, 0, 0); });
+  click_tab(0, 0);
   choose("IDM_VIEW_DOC_MAP");
   settle();
   // The active tab shows nothing more.

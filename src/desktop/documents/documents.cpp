@@ -27,12 +27,8 @@
 #include "src/desktop/documents/files.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/documents/monitor.h"
-#include "src/desktop/panels/folder_workspace_panel.h"
 #include "src/desktop/panels/project_panels.h"
-#include "src/desktop/panels/document_map.h"
-#include "src/desktop/panels/preview_views.h"
 #include "src/desktop/documents/session.h"
-#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/file_order.h"
 #include "src/languages.h"
@@ -41,8 +37,6 @@
 namespace pellucor {
 
 namespace {
-
-const ViewRegistry* views = nullptr;
 
 constexpr uint32_t kSciGetFoldLevel = 2223;
 constexpr uint32_t kSciGetFoldExpanded = 2230;
@@ -124,18 +118,6 @@ uint64_t clamp_position(ViewId view, uint64_t position) {
 }
 
 }  // namespace
-
-const ViewRegistry& document_views() {
-  if (!views) internal_fault("editor views not started");
-  return *views;
-}
-
-ViewId pane_view(uint32_t pane) {
-  if (pane >= 2) internal_fault("assertion failed: pane < 2");
-  return check_view_index(document_views(), pane);
-}
-
-ViewId spare_view() { return check_view_index(document_views(), 3); }
 
 void setup_results_view(AppState& state, ViewId view, bool wrap) {
   configure_results_view(view, base_view_options(view_config_of(state.settings), style_settings(state)), wrap);
@@ -391,7 +373,7 @@ std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t 
   }
   if (!in_a_pane) apply_language_to_view(state, spare, document);
   const Tab* tab = active_tab(state);
-  if (state.document_map_shown && tab && tab->document == id) show_in_document_map(state);
+  if (state.document_map_shown && tab && tab->document == id) state.stale.document_map = true;
   return std::move(loaded->second);
 }
 
@@ -673,10 +655,12 @@ void push_ui_after_change(AppState& state) {
 
 namespace {
 
+// The focus goes to the active view; the map and the status bar show the
+// active document at the end of the event (show_current_state).
 void refresh_now(AppState& state) {
-  sync_document_map(state);
   host::focus_view(static_cast<int32_t>(state.active_pane));
-  refresh_status_bar(state);
+  state.stale.document_map = true;
+  state.stale.status = true;
 }
 
 // What a batch held back, sent.
@@ -1056,58 +1040,34 @@ void move_tab(AppState& state, size_t from, size_t to, bool force) {
   push_tab_bar(state, state.active_pane);
 }
 
-void open_from_arguments(AppState& state, const Args& args) {
-  auto paths = expand_command_line_paths(args);
-  if (!paths) {
-    show_message(paths.text().pick(state.settings.spanish));
-    return;
+void apply_arguments_to_opened(AppState& state, const Args& args, const std::string& path) {
+  Tab* tab = active_tab(state);
+  if (!tab) return;
+  Document& document = document_by_id(state, tab->document);
+  if (!document.disk) return;
+  auto canonical = canonical_path(path);
+  if (document.disk->path != path && !(canonical && *canonical == document.disk->path)) return;
+  if (args.read_only) {
+    document.read_only_request = true;
+    set_read_only(pane_view(state.active_pane), true);
   }
-  if (paths->size() == 1 && (args.open_session || classify_by_extension(state.settings, paths->front()) == 1)) {
-    load_session(state, paths->front());
-    return;
+  // A user-defined language named by -udl= wins over -l.
+  if (args.udl) set_document_language(state, "udl:" + *args.udl);
+  else if (args.lang) set_document_language(state, *args.lang);
+  ViewId view = pane_view(state.active_pane);
+  if (args.position) {
+    goto_pos(view, static_cast<Position>(clamp_position(view, *args.position)));
+  } else if (args.line) {
+    size_t line = *args.line > 0 ? static_cast<size_t>(*args.line - 1) : 0;
+    size_t lines = get_line_count(view);
+    if (line >= lines) line = lines ? lines - 1 : 0;
+    Position pos = position_from_line(view, line);
+    if (args.column && *args.column > 1) pos = find_column(view, line, static_cast<size_t>(*args.column - 1));
+    goto_pos(view, pos);
   }
-  if (args.open_folders_as_workspace) {
-    std::vector<std::string> folders;
-    std::copy_if(paths->begin(), paths->end(), std::back_inserter(folders), is_directory);
-    open_folders_as_workspace(state, folders);
-    return;
-  }
-  OpeningBatch batch(state, paths->size());
-  for (const std::string& path : *paths) {
-    batch.next();
-    if (is_directory(path)) {
-      open_folders_as_workspace(state, {path});
-      continue;
-    }
-    if (!open_paths(state, path)) continue;
-    Tab* tab = active_tab(state);
-    if (!tab) continue;
-    Document& document = document_by_id(state, tab->document);
-    if (!document.disk) continue;
-    auto canonical = canonical_path(path);
-    if (document.disk->path != path && !(canonical && *canonical == document.disk->path)) continue;
-    if (args.read_only) {
-      document.read_only_request = true;
-      set_read_only(pane_view(state.active_pane), true);
-    }
-    // A user-defined language named by -udl= wins over -l.
-    if (args.udl) set_document_language(state, "udl:" + *args.udl);
-    else if (args.lang) set_document_language(state, *args.lang);
-    ViewId view = pane_view(state.active_pane);
-    if (args.position) {
-      goto_pos(view, static_cast<Position>(clamp_position(view, *args.position)));
-    } else if (args.line) {
-      size_t line = *args.line > 0 ? static_cast<size_t>(*args.line - 1) : 0;
-      size_t lines = get_line_count(view);
-      if (line >= lines) line = lines ? lines - 1 : 0;
-      Position pos = position_from_line(view, line);
-      if (args.column && *args.column > 1) pos = find_column(view, line, static_cast<size_t>(*args.column - 1));
-      goto_pos(view, pos);
-    }
-    if (args.monitor) {
-      document.monitoring = true;
-      set_read_only(view, true);
-    }
+  if (args.monitor) {
+    document.monitoring = true;
+    set_read_only(view, true);
   }
 }
 
@@ -1162,7 +1122,5 @@ void register_document_commands() {
       },
       [](std::string_view name) { return encoding_of_format_command(name).has_value(); });
 }
-
-void set_document_views(const ViewRegistry& registry) { views = &registry; }
 
 }  // namespace pellucor

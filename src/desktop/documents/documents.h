@@ -17,23 +17,16 @@
 #include "src/command_line.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents/recent_list.h"
+#include "src/desktop/window/editor_views.h"
 #include "src/encodings.h"
 #include "src/search.h"
 #include "src/storage.h"
 
 namespace pellucor {
 
-// The six editor views that the documents work on, for the rest of the
-// process (program/views_start.h, use_editor_views).
-void set_document_views(const ViewRegistry& registry);
 // Registers the File menu, the tab sorting, the Language menu and the
 // encodings in the command table.
 void register_document_commands();
-// The views; stops the program when they were never started.
-const ViewRegistry& document_views();
-
-ViewId pane_view(uint32_t pane);  // view 0 or 1
-ViewId spare_view();              // view 3
 // View 4 set up for the search results, with the document views' font and colours.
 void setup_results_view(AppState& state, ViewId view, bool wrap);
 // The current text of an open document.
@@ -158,7 +151,10 @@ class TabBatch {
 void show_batch_so_far(AppState& state);
 
 bool open_paths(AppState& state, const std::string& path);
-void open_from_arguments(AppState& state, const Args& args);
+// After open_paths(path) from the command line: when the active tab shows
+// that path's file, the arguments' read-only, language, position (or line
+// and column) and monitoring are applied to it.
+void apply_arguments_to_opened(AppState& state, const Args& args, const std::string& path);
 // Opens each path in order as one batch.
 void open_path_list(AppState& state, const std::vector<std::string>& paths);
 

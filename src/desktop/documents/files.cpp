@@ -17,7 +17,6 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/program/lifecycle.h"
-#include "src/desktop/panels/project_panels.h"
 #include "src/desktop/documents/printing.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/documents/tabs.h"
@@ -27,6 +26,7 @@
 #include "src/languages.h"
 #include "src/profile_import.h"
 #include "src/storage.h"
+#include "src/workspace.h"
 
 namespace pellucor {
 
@@ -316,7 +316,13 @@ void rename_document_file(AppState& state) {
     show_error_message(renamed.error(), spanish);
     return;
   }
-  retarget_project_entries(state, old_path, disk.path);
+  // The entries of every project that named the old path name the new one
+  // (their workspaces count as modified).
+  for (size_t i = 0; i < 3; ++i) {
+    if (!retarget_file_entries(state.settings.projects[i].items, old_path, disk.path)) continue;
+    state.settings.projects[i].dirty = true;
+    state.stale.project_trees |= static_cast<uint8_t>(1u << i);
+  }
   document.disk = disk;
   document.path = disk.path;
   document.name = display_path(file_name_of_path(disk.path));

@@ -8,7 +8,6 @@
 #include "engine/src/messages.h"
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
-#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/host_calls.h"
 
 namespace pellucor {
@@ -128,10 +127,10 @@ void handle_watch_report(AppState& state, const WatchReport& report) {
   } else if (kind == 3) {
     document.deleted = true;
     state.session_changed = true;
-    refresh_status_bar(state);
-    std::string text = document.name + " · " +
+    // The note stays in part 0 after the refresh that shows the deleted state.
+    state.stale.status = true;
+    state.stale.note = document.name + " · " +
                        (spanish ? "Eliminado en disco. Use Guardar como…" : "Deleted on disk. Use Save As…");
-    host::set_status_field(0, to_c_string(text).c_str());
   } else if (kind == 4) {
     const char* text = spanish ? "El archivo cambió en disco y hay cambios locales. Si recarga se perderán las "
                                  "ediciones locales."
@@ -242,7 +241,7 @@ void finish_refresh(AppState& state, uint64_t id, const DiskState& disk, std::op
   state.session_changed = true;
   push_tab_bar(state, 0);
   push_tab_bar(state, 1);
-  refresh_status_bar(state);
+  state.stale.status = true;
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/documents/files.h"
 #include "src/desktop/program/lifecycle.h"
-#include "src/desktop/panels/document_map.h"
-#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_order.h"
 #include "src/languages.h"
@@ -161,7 +159,7 @@ void order_pane_tabs(AppState& state, uint32_t p, const std::vector<uint64_t>& o
   state.session_changed = true;
   push_tab_bar(state, p);
   refresh_menus(state);
-  refresh_status_bar(state);
+  state.stale.status = true;
 }
 
 void set_document_language(AppState& state, const std::string& key) {
@@ -172,7 +170,7 @@ void set_document_language(AppState& state, const std::string& key) {
     if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == document.id)
       apply_document_language(state, p);
   }
-  sync_document_map(state);
+  state.stale.document_map = true;
   state.session_changed = true;
 }
 

@@ -14,7 +14,6 @@
 #include "engine/src/sci_commands.h"
 #include "host/host.h"
 #include "src/dates.h"
-#include "src/desktop/panels/docks.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/window/clipboard.h"
 #include "src/desktop/command_handlers.h"
@@ -78,7 +77,7 @@ std::string_view line_end(ViewId view) {
 void cut_or_copy(AppState& state, ViewId view, bool cut) {
   if (!get_selection_empty(view)) {
     remember_clipboard_text(state.clipboard_history, get_selected_text(view));
-    clipboard_history_changed(state);
+    state.stale.clipboard_history = true;
     clipboard_command(view, cut ? "cut" : "copy");
   } else if (state.settings.edit.copy_line) {
     clipboard_command(view, cut ? "cut_line" : "copy_line");

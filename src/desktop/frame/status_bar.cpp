@@ -1,6 +1,8 @@
 // The refresh after a change: the window title, the six status-bar parts, the active tabs'
-// entries and the line-number margin, sent to the window layer.
+// entries, the line-number margin and the panels, sent to the window layer.
 #include "src/desktop/frame/status_bar.h"
+
+#include <utility>
 
 #include "engine/src/config.h"
 #include "engine/src/messages.h"
@@ -10,8 +12,10 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/panels/document_list.h"
+#include "src/desktop/panels/docks.h"
 #include "src/desktop/panels/document_map.h"
 #include "src/desktop/panels/function_list_panel.h"
+#include "src/desktop/panels/project_panels.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/languages.h"
@@ -71,7 +75,9 @@ std::string window_title(AppState& state) {
   return title;
 }
 
-void refresh_status_bar(AppState& state) {
+namespace {
+
+void refresh_active_document(AppState& state) {
   if (!active_tab(state)) return;
   refresh_function_list(state, false);
   const ViewId view = pane_view(state.active_pane);
@@ -104,6 +110,22 @@ void refresh_status_bar(AppState& state) {
   refresh_document_list(state, false);
   refresh_menu_item_states(state);
   scroll_document_map(state);
+}
+
+}  // namespace
+
+void refresh_status_bar(AppState& state) {
+  state.stale.status = true;
+  show_current_state(state);
+}
+
+void show_current_state(AppState& state) {
+  const StaleShown stale = std::exchange(state.stale, {});
+  if (stale.document_map) sync_document_map(state);
+  if (stale.project_trees) show_project_trees(state, stale.project_trees);
+  if (stale.clipboard_history) clipboard_history_changed(state);
+  if (stale.status) refresh_active_document(state);
+  if (!stale.note.empty()) host::set_status_field(0, to_c_string(stale.note).c_str());
 }
 
 }  // namespace pellucor

@@ -16,6 +16,12 @@ std::array<std::string, 6> status_bar_texts(AppState& state);
 // "<*><name> - Pellucor< - addition>".
 std::string window_title(AppState& state);
 
+// Refreshes the title, the status bar and the panels that follow the active
+// document, with whatever else state.stale marks (show_current_state).
 void refresh_status_bar(AppState& state);
+
+// Shows what the marks of state.stale say is out of date, once, and clears
+// them; nothing when none is set.
+void show_current_state(AppState& state);
 
 }  // namespace pellucor

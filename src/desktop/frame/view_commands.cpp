@@ -373,8 +373,6 @@ void toggle_bookmark(AppState&, uint32_t pane, size_t line) {
   if (pane <= 1) toggle_marker(pane_view(pane), line);
 }
 
-void center_text(AppState& state, uint32_t divisor) { set_text_margins(pane_view(state.active_pane), divisor); }
-
 uint32_t panel_command_id(std::string_view name) {
   struct Entry {
     std::string_view name;

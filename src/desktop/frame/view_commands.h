@@ -26,10 +26,6 @@ bool run_view_command(AppState& state, std::string_view name);
 bool reveal_hidden_block(AppState& state, uint32_t pane, size_t line);
 void toggle_bookmark(AppState& state, uint32_t pane, size_t line);
 
-// Distraction-free mode: the active view's text in the middle, with equal
-// left and right margins of its width divided by `divisor` (3 to 9).
-void center_text(AppState& state, uint32_t divisor);
-
 // Registers the View-menu commands that are built with the command table.
 void register_view_commands();
 

@@ -600,12 +600,8 @@ bool may_close_project_panel(AppState& state, size_t panel) {
   return true;
 }
 
-void retarget_project_entries(AppState& state, const std::string& old_path, const std::string& new_path) {
-  for (size_t i = 0; i < 3; ++i) {
-    if (!retarget_file_entries(state.settings.projects[i].items, old_path, new_path)) continue;
-    state.settings.projects[i].dirty = true;
-    if (shown_panel(state) == i) show_project_tree(state, i);
-  }
+void show_project_trees(AppState& state, uint8_t panels) {
+  if (const auto shown = shown_panel(state); shown && (panels >> *shown & 1)) show_project_tree(state, *shown);
 }
 
 void register_project_panel_commands() {

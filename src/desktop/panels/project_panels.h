@@ -60,9 +60,9 @@ void drop_path_change(AppState& state);
 // when the panel stays (cancelled, or the save failed).
 bool may_close_project_panel(AppState& state, size_t panel);
 
-// After a document's file was renamed: the entries of every panel that named
-// the old path name the new one (and their panels count as modified).
-void retarget_project_entries(AppState& state, const std::string& old_path, const std::string& new_path);
+// Shows the tree again when the panel shown is one of `panels` (bit i for
+// panel i): their workspaces changed elsewhere (a renamed file's entries).
+void show_project_trees(AppState& state, uint8_t panels);
 
 // IDM_VIEW_PROJECT_PANEL_1 to 3 in the command table.
 void register_project_panel_commands();

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/open_arguments.h"
 #include "src/desktop/documents/monitor.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/frame/apply_preferences.h"
@@ -133,6 +134,8 @@ void handle_background_results(AppState& s) {
   show_snapshot_notice(s);
   // 7, 8.
   handle_file_change_reports(s);
+  // What the reports changed is shown before the notes of the steps below.
+  show_current_state(s);
   start_next_watch_pass(s);
   // The check of the recent files, when it has finished.
   collect_recent_files_check(s);

@@ -9,7 +9,6 @@
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
-#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/search/find.h"
@@ -196,7 +195,7 @@ void poll_find_in_files(AppState& state) {
       take_group(state, std::move(outcome.group), files_scope);
       break;
   }
-  refresh_status_bar(state);
+  state.stale.status = true;
 }
 
 void cancel_find_in_files(AppState& state) {

@@ -10,7 +10,6 @@
 
 #include "src/desktop/app_state.h"
 #include "src/desktop/documents/documents.h"
-#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/search/find.h"
 #include "src/desktop/search/find_in_files.h"
 #include "src/desktop/window/host_calls.h"
@@ -74,7 +73,7 @@ void finish(AppState& state, const ReplaceInFilesSlot& slot) {
   for (const auto& [id, entries] : changes->documents) apply_document_replacements(state, id, entries);
   total += changes->count;
   show_find_message(state, "Se realizaron " + std::to_string(total) + " sustituciones.");
-  refresh_status_bar(state);
+  state.stale.status = true;
 }
 
 void end(AppState& state) {

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/src/messages.h"
 #include "host/host.h"
-#include "src/desktop/frame/view_commands.h"
+#include "src/desktop/window/editor_views.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/frame_layout.h"
 #include "src/placement.h"
@@ -186,7 +187,7 @@ void push_ui_state(AppState& s) {
 void center_text_in_distraction_free(AppState& s) {
   if (!s.distraction_free) return;
   const uint64_t d = std::clamp<uint64_t>(s.settings.edit.center_divisor, 3, 9);
-  center_text(s, static_cast<uint32_t>(d));
+  set_text_margins(pane_view(s.active_pane), static_cast<uint32_t>(d));
 }
 
 }  // namespace pellucor

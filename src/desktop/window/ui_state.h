@@ -52,7 +52,8 @@ uint32_t bar_flags_of(const Settings& settings);
 void push_ui_state(AppState& state);
 
 // Distraction-free mode: the active view's text in the middle of the window,
-// for the view's width now (the window's size follows a mode change later,
+// with equal left and right margins of its width divided by the settings'
+// divisor (3 to 9), for the view's width now (the window's size follows a mode change later,
 // and the refresh after a resize centres it again).
 void center_text_in_distraction_free(AppState& state);
 
