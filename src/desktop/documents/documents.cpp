@@ -21,13 +21,13 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/file_openers.h"
 #include "src/desktop/documents/windows_dialog.h"
 #include "src/desktop/documents/documents_encoding.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/documents/files.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/documents/monitor.h"
-#include "src/desktop/panels/project_panels.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/file_order.h"
@@ -828,9 +828,9 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
     return std::nullopt;
   }
   int kind = classify_by_extension(state.settings, key);
-  if (kind == 2) {
+  if (kind == kWorkspaceFileKind) {
     handled = true;  // a workspace file goes to a project panel
-    open_project_in_panel(state, key);
+    open_file_of_kind(state, kind, key);
     return std::nullopt;
   }
   if (kind == 1) {

@@ -13,6 +13,7 @@
 #include "src/command_line.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
+#include "src/desktop/file_openers.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/panels/docks.h"
 #include "src/desktop/window/file_dialogs.h"
@@ -610,6 +611,12 @@ void register_project_panel_commands() {
         toggle_docked_panel(state, kProjectPanelIds[static_cast<size_t>(name.back() - '1')]);
       },
       {"IDM_VIEW_PROJECT_PANEL_1", "IDM_VIEW_PROJECT_PANEL_2", "IDM_VIEW_PROJECT_PANEL_3"});
+}
+
+void register_workspace_file_opener() {
+  register_file_opener(kWorkspaceFileKind, [](AppState& state, const std::string& path) {
+    open_project_in_panel(state, path);  // a failure was shown
+  });
 }
 
 void register_path_dialog_events() {

@@ -47,6 +47,10 @@ void finish_project_rename(AppState& state, int64_t row, int64_t result, const s
 // project panel, 0 failed (the message was shown), 2 not a workspace file.
 int open_project_in_panel(AppState& state, const std::string& path);
 
+// Registers open_project_in_panel as the opener of workspace files
+// (src/desktop/file_openers.h), which the documents hand over when they open one.
+void register_workspace_file_opener();
+
 // Event kind 11 while a project panel shows.
 void project_list_action(AppState& state, int64_t action, int64_t item);
 
