@@ -342,13 +342,18 @@ TEST_F(OpeningMany, EveryPictureOfABatchShowsActiveTheTabWhoseTextTheViewShows) 
   }
 }
 
+std::vector<std::string> list_rows();
+
 // Presses, in the next message box, the button labelled `label`, noting the
-// box's text and how often the Document List and the frame had been built
-// when it came up.
+// box's text, how often the Document List and the frame had been built when
+// it came up, and what the window behind it showed: its title and the rows
+// of the Document List.
 struct QuestionSeen {
   std::string text;
   uint64_t fills = 0, passes = 0;
   bool seen = false;
+  std::string title;
+  std::vector<std::string> rows;
 };
 void answer_question(QuestionSeen& seen, const std::string& label) {
   auto* timer = new QTimer;
@@ -357,7 +362,8 @@ void answer_question(QuestionSeen& seen, const std::string& label) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     const host::HostState& hs = host::host_state();
-    seen = {box->text().toStdString(), hs.document_list_fills, hs.layout_passes, true};
+    seen = {box->text().toStdString(), hs.document_list_fills, hs.layout_passes, true,
+            hs.main->windowTitle().toStdString(), list_rows()};
     timer->deleteLater();
     for (QAbstractButton* b : box->buttons())
       if (b->text().toStdString() == label) return b->click();
@@ -405,7 +411,12 @@ TEST_F(OpeningMany, ClosingAllOfManyTabsBuildsTheListAndTheFrameOnceNotOncePerTa
     run_named("IDM_FILE_CLOSEALL");
     QApplication::processEvents();
     ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(seen.text, "\u00BFGuardar los cambios en \u00ABclose-" + std::to_string(kTabs - 1) + ".txt\u00BB?");
+    const std::string asked = "close-" + std::to_string(kTabs - 1);
+    EXPECT_EQ(seen.text, "\u00BFGuardar los cambios en \u00AB" + asked + ".txt\u00BB?");
+    // Behind the question, the window shows the document asked about as the
+    // active one, alone among the tabs left: the title and the list.
+    EXPECT_EQ(seen.title, "*" + (root / (asked + ".txt")).string() + " - Pellucor");
+    EXPECT_EQ(seen.rows, std::vector<std::string>{asked});
     // Up to the question, and over the whole close, the list was built and
     // the frame laid out a few times, not once for each tab closed.
     EXPECT_LE(seen.fills - fills, 1u);
