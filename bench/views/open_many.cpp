@@ -26,6 +26,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/frame/status_bar.h"
 #include "src/desktop/program/open_arguments.h"
 #include "src/desktop/documents/tabs.h"
 
@@ -93,6 +94,8 @@ void BM_CommandLineUntilTheWindowShows(benchmark::State& bench) {
     bench.ResumeTiming();
     pellucor::open_from_arguments(*state, args);
     if (state->documents.empty()) pellucor::new_document(*state);
+    // The start refreshes the status bar after its openings, as here.
+    pellucor::refresh_status_bar(*state);
     pellucor::host::host_state().main->show();
     QApplication::processEvents();
     bench.PauseTiming();
@@ -117,6 +120,8 @@ void BM_HandedToARunningWindow(benchmark::State& bench) {
     QApplication::processEvents();
     bench.ResumeTiming();
     pellucor::open_from_arguments(*state, args);
+    // The tick refreshes the status bar after an open request, as here.
+    pellucor::refresh_status_bar(*state);
     QApplication::processEvents();
     bench.PauseTiming();
     state.reset();
