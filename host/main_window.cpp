@@ -102,11 +102,11 @@ const char* start_editor_views() {
 MainWindow::MainWindow() {
   setObjectName("PellucorMain");
   setWindowTitle("Pellucor");
-  setWindowIcon(application_icon());
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
   frame_ = new FrameWidget(this);
   setCentralWidget(frame_);
+  frame_->installEventFilter(this);
 }
 
 void MainWindow::relayout() { frame_->relayout(); }
@@ -116,6 +116,17 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   e->ignore();
   if ((host_state().ui_flags & kUiCloseToTray) && hide_to_tray(true)) return;
   pellucor::event(9, 0, 0, nullptr);
+}
+
+// The icon (an image drawn at six sizes, about 4 ms) is set after the
+// window's first paint rather than before it.
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == frame_ && e->type() == QEvent::Paint && !icon_set_) {
+    icon_set_ = true;
+    frame_->removeEventFilter(this);
+    QTimer::singleShot(0, this, [this] { setWindowIcon(application_icon()); });
+  }
+  return QMainWindow::eventFilter(watched, e);
 }
 
 void MainWindow::changeEvent(QEvent* e) {

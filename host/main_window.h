@@ -29,9 +29,11 @@ class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   class FrameWidget* frame_ = nullptr;
+  bool icon_set_ = false;
 };
 
 // The window layer's own state, on the UI thread.

@@ -48,6 +48,8 @@ TEST(MainWindow, HoldsViewZeroAndRunsTheLoopUntilClosed) {
     EXPECT_TRUE(hs.started);
     EXPECT_GE(hs.fast_ticks, 10u);
     EXPECT_GE(hs.slow_ticks, 1u);
+    // The icon, set after the first paint, is there once the window shows.
+    EXPECT_FALSE(hs.main->windowIcon().isNull());
     // The view takes text.
     const char* text = "hola";
     host::send_view_message(0, 2001 /* SCI_ADDTEXT */, 4, reinterpret_cast<intptr_t>(text));
