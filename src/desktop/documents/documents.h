@@ -130,6 +130,9 @@ void push_tab_bar(AppState& state, uint32_t pane);
 // document's name, marks or icons shows on each of its tabs.
 void push_document_tabs(AppState& state, uint64_t document);
 void push_ui_after_change(AppState& state);
+// After a change of the active tab or document: the focus goes to the active
+// view, and the document map and the status bar are marked stale (shown at
+// the end of the event); in a batch, all of it once the batch ends.
 void refresh_after_change(AppState& state);
 // A batch begins and ends (OpeningBatch does both).
 void begin_tab_batch(AppState& state);
@@ -147,7 +150,8 @@ class TabBatch {
   AppState& state_;
 };
 // Sends now what the running batch has held back, so that the window behind
-// a question asked in the middle of it shows where the batch got to.
+// a question asked in the middle of it shows where the batch got to (the
+// window layer shows the stale marks before it opens the box).
 void show_batch_so_far(AppState& state);
 
 bool open_paths(AppState& state, const std::string& path);

@@ -1,7 +1,8 @@
 // The refresh after a change: the window title, the six status-bar parts,
-// the tab entries of the active tabs and the line-number margin, each sent to
-// the window layer, which repaints only what changed.
-// It reads the editor views.
+// the tab entries of the active tabs, the line-number margin and the panels
+// that follow the active document, each sent to the window layer, which
+// repaints only what changed; and what the stale marks of the application
+// state name (state.stale), shown once. It reads the editor views.
 #pragma once
 
 #include <array>
