@@ -23,8 +23,10 @@
 namespace pellucor {
 namespace {
 
-const char* const kNeedConfigFile = "Se requiere un archivo de configuración.";
-const char* const kBadPath = "Ruta no válida";
+Failure need_config_file() {
+  return failure("Se requiere un archivo de configuración.", "A configuration file is required.");
+}
+Failure bad_path() { return failure("Ruta no válida", "Invalid path"); }
 // A file of the kernel (/proc, /sys) reports no size: it is read to its end,
 // up to this much.
 constexpr std::uint64_t kUnsizedReadCap = 64u << 20;
@@ -219,7 +221,7 @@ Result<std::string> read_up_to(int fd, const std::string& path, std::uint64_t ca
 Result<std::string> read_opened_config(int fd, const std::string& path) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return system_failure(errno, path);
-  if (!S_ISREG(st.st_mode)) return failure_es(kNeedConfigFile);
+  if (!S_ISREG(st.st_mode)) return need_config_file();
   auto bytes = read_up_to(fd, path, kConfigFileMaxBytes + 1, static_cast<std::uint64_t>(st.st_size) + 1);
   if (bytes && bytes->size() > kConfigFileMaxBytes) return config_too_large(path);
   return bytes;
@@ -252,7 +254,7 @@ Result<std::string> read_config_file(const std::string& path) {
   // is refused like a folder or a device.
   Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (!f) {
-    if (errno == ELOOP) return failure_es(kNeedConfigFile);
+    if (errno == ELOOP) return need_config_file();
     return system_failure(errno, path);
   }
   return read_opened_config(f.fd, path);
@@ -533,7 +535,7 @@ Status write_in_place(const std::string& path, const struct stat& seen, std::str
   if (!target) return system_failure(errno, path);
   struct stat st;
   if (::fstat(target.fd, &st) != 0) return system_failure(errno, path);
-  if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) return failure_es(kChangedOnDisk);
+  if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) return changed_on_disk_failure();
 
   // The copy, hashed on the way for the check.
   if (::ftruncate(temp_fd, 0) != 0) return system_failure(errno, path);
@@ -541,7 +543,7 @@ Status write_in_place(const std::string& path, const struct stat& seen, std::str
   auto copied = copy_file_bytes(target.fd, path, temp_fd, path, &sha);
   if (!copied) return copied.error();
   if (::fsync(temp_fd) != 0) return system_failure(errno, path);
-  if (!matches_expectation(expected, finish_sha256(sha))) return failure_es(kChangedOnDisk);
+  if (!matches_expectation(expected, finish_sha256(sha))) return changed_on_disk_failure();
 
   auto settle = [&](std::uint64_t size) {
     return ::ftruncate(target.fd, static_cast<off_t>(size)) == 0 && ::fsync(target.fd) == 0;
@@ -597,9 +599,9 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
                         const ExpectedDisk& expected, std::optional<unsigned> mode_wanted) {
   // The program does not end while a write is between its temporary and its rename.
   FileWriteScope writing;
-  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return failure_es(kBadPath);
+  if (path.empty() || path.back() == '/' || path.find('\0') != std::string::npos) return bad_path();
   const std::string name = file_name_of_path(path);
-  if (name.empty()) return failure_es(kBadPath);
+  if (name.empty()) return bad_path();
   std::string folder = folder_of_path(path);
   if (folder.empty()) folder = ".";
 
@@ -674,7 +676,7 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
   if (expected.kind != ExpectedDisk::Kind::Unchecked) {
     auto digest = hash_file_sha256(path);
     if (!digest) return digest.error();
-    if (!matches_expectation(expected, *digest)) return failure_es(kChangedOnDisk);
+    if (!matches_expectation(expected, *digest)) return changed_on_disk_failure();
   }
 
   // 7. Replace what was checked, or create without replacing a file that
@@ -716,7 +718,7 @@ std::optional<FileStamp> file_stamp(const std::string& path) {
 
 Status move_file(const std::string& from, const std::string& to) {
   if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos || from.empty() || to.empty())
-    return failure_es("Ruta no válida.");
+    return failure("Ruta no válida.", "Invalid path.");
   if (rename_no_replace(from, to) == 0) return {};
   if (errno != EXDEV) return system_failure(errno, errno == EEXIST ? to : from);
 

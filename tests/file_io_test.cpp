@@ -94,7 +94,9 @@ TEST_F(FileIo, ConfigFileMustBeARegularFile) {
   ASSERT_EQ(fifo.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(fifo.get(), "Se requiere un archivo de configuración.");
   for (const char* name : {"folder", "link"})
-    EXPECT_EQ(read_config_file(path(name)).text().es, "Se requiere un archivo de configuración.") << name;
+    EXPECT_EQ(read_config_file(path(name)).text(),
+              Text("Se requiere un archivo de configuración.", "A configuration file is required."))
+        << name;
   EXPECT_EQ(read_config_file("/dev/zero").text().es, "Se requiere un archivo de configuración.");
   auto missing = read_config_file(path("missing"));
   EXPECT_EQ(missing.text().es, "No existe el archivo o la carpeta: " + path("missing"));
@@ -139,7 +141,7 @@ TEST_F(FileIo, AtomicWriteChecksWhatIsOnDisk) {
     Status s = write_file_atomically(path(c.name), "new", c.expected);
     EXPECT_EQ(s.ok(), c.ok) << c.name;
     if (!c.ok) {
-      EXPECT_EQ(s.text().es, kChangedOnDisk) << c.name;
+      EXPECT_EQ(s.text(), Text(kChangedOnDisk, kChangedOnDiskEn)) << c.name;
     }
     if (c.after) {
       EXPECT_EQ(get(c.name), c.after) << c.name;
@@ -166,7 +168,7 @@ TEST_F(FileIo, AtomicWriteRefusesWhatIsNotAWritableRegularFile) {
   EXPECT_EQ(get("real"), "keep");
   EXPECT_EQ(names(), (Names{"fifo", "folder", "link", "real", "ro.txt"}));
 
-  EXPECT_EQ(write_file_atomically("", "x", ExpectedDisk::unchecked()).text().es, "Ruta no válida");
+  EXPECT_EQ(write_file_atomically("", "x", ExpectedDisk::unchecked()).text(), Text("Ruta no válida", "Invalid path"));
   EXPECT_EQ(write_file_atomically(dir + "/", "x", ExpectedDisk::unchecked()).text().es, "Ruta no válida");
   Status no_folder = write_file_atomically(path("none/x.txt"), "x", ExpectedDisk::unchecked());
   EXPECT_EQ(no_folder.text().en, "No such file or directory: " + path("none/x.txt"));  // the file, not its temporary

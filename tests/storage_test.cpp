@@ -85,18 +85,23 @@ TEST_F(Storage, LoadFailures) {
   struct Case {
     const char* name;
     std::optional<Encoding> encoding;
-    std::string error;
+    std::string error, english;
   } cases[] = {
-      {"bad.txt", Encoding::utf8(), "Secuencia no válida en UTF-8. El original está intacto."},
-      {"bad.txt", Encoding::legacy(1253), "(loaded)"},
-      {"bad.txt", Encoding::legacy(932), "Secuencia no válida en Shift_JIS. El original está intacto."},
-      {"sjis.txt", Encoding::legacy(932), "Esta página de códigos no permite una conversión reversible."},
-      {"folder", Encoding::utf8(), "Es una carpeta: " + path("folder")},
-      {"missing", std::nullopt, "No existe el archivo o la carpeta: " + path("missing")},
+      {"bad.txt", Encoding::utf8(), "Secuencia no válida en UTF-8. El original está intacto.",
+       "Invalid sequence in UTF-8. The original is intact."},
+      {"bad.txt", Encoding::legacy(1253), "(loaded)", "(loaded)"},
+      {"bad.txt", Encoding::legacy(932), "Secuencia no válida en Shift_JIS. El original está intacto.",
+       "Invalid sequence in Shift_JIS. The original is intact."},
+      {"sjis.txt", Encoding::legacy(932), "Esta página de códigos no permite una conversión reversible.",
+       "This code page does not allow a reversible conversion."},
+      {"folder", Encoding::utf8(), "Es una carpeta: " + path("folder"), "Is a directory: " + path("folder")},
+      {"missing", std::nullopt, "No existe el archivo o la carpeta: " + path("missing"),
+       "No such file or directory: " + path("missing")},
   };
   for (const auto& c : cases) {
     auto r = load_document_file(path(c.name), c.encoding, true, false);
     EXPECT_EQ(r ? std::string("(loaded)") : r.text().es, c.error) << c.name;
+    EXPECT_EQ(r ? std::string("(loaded)") : r.text().en, c.english) << c.name;
   }
 }
 
@@ -251,8 +256,8 @@ TEST_F(Storage, SaveDocumentFile) {
   ASSERT_EQ(chdir(cwd), 0);
   ASSERT_TRUE(relative);
   EXPECT_EQ(relative->path, path("rel.txt"));
-  EXPECT_EQ(save_document_file("", "x", Encoding::utf8(), ExpectedDisk::unchecked()).text().es,
-            "cannot make an empty path absolute");
+  EXPECT_EQ(save_document_file("", "x", Encoding::utf8(), ExpectedDisk::unchecked()).text(),
+            Text("No se puede hacer absoluta una ruta vacía.", "An empty path cannot be made absolute."));
 }
 
 TEST_F(Storage, EveryEncodingRoundTripsThroughTheDisk) {
@@ -342,8 +347,10 @@ TEST_F(Storage, TimestampedBackupNames) {
   ::stat(path("zidBackup/a.txt.2025-01-31_235959.2.bak").c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  EXPECT_EQ(write_backup({}, "a.txt", "x", stamp).text().es, "Falta la carpeta de origen.");
-  EXPECT_EQ(write_backup({}, dir + "/", "x", stamp).text().es, "Falta el nombre del archivo.");
+  EXPECT_EQ(write_backup({}, "a.txt", "x", stamp).text(),
+            Text("Falta la carpeta de origen.", "The source folder is missing."));
+  EXPECT_EQ(write_backup({}, dir + "/", "x", stamp).text(),
+            Text("Falta el nombre del archivo.", "The file name is missing."));
   ::unsetenv("TZ");
   ::tzset();
 }
@@ -430,8 +437,10 @@ TEST_F(Storage, RenameFile) {
   EXPECT_EQ(state.path, path("a.txt"));
   EXPECT_EQ(rename_file(state, path("nowhere/b.txt")).text().es,
             "No existe el archivo o la carpeta: " + path("nowhere"));
-  EXPECT_EQ(rename_file(state, dir + "/").text().es, "El nombre de destino no es válido.");
-  EXPECT_EQ(rename_file(state, path("b") + std::string(1, '\0') + "c").text().es, "Ruta no válida.");
+  EXPECT_EQ(rename_file(state, dir + "/").text(),
+            Text("El nombre de destino no es válido.", "The target name is not valid."));
+  EXPECT_EQ(rename_file(state, path("b") + std::string(1, '\0') + "c").text(),
+            Text("Ruta no válida.", "Invalid path."));
   EXPECT_FALSE(rename_file(state, path("taken.txt")));
   EXPECT_EQ(get("taken.txt"), "t");
   EXPECT_EQ(state.path, path("a.txt"));
