@@ -26,7 +26,7 @@ const EVP_MD* algorithm_of(std::string_view name) {
   return nullptr;
 }
 
-Failure unknown_algorithm() { return failure_es("Algoritmo desconocido"); }
+Failure unknown_algorithm() { return failure("Algoritmo desconocido", "Unknown algorithm"); }
 
 struct ContextFree {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
@@ -43,7 +43,8 @@ Context start(const EVP_MD* md) {
 Result<std::string> finish(EVP_MD_CTX* context) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context, digest, &length) != 1) return failure_es("No se pudo calcular el resumen.");
+  if (EVP_DigestFinal_ex(context, digest, &length) != 1)
+    return failure("No se pudo calcular el resumen.", "The digest could not be computed.");
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(2 * length);
@@ -54,7 +55,7 @@ Result<std::string> finish(EVP_MD_CTX* context) {
   return out;
 }
 
-Failure not_computed() { return failure_es("No se pudo calcular el resumen."); }
+Failure not_computed() { return failure("No se pudo calcular el resumen.", "The digest could not be computed."); }
 
 class Fd {
  public:

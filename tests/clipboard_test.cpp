@@ -77,7 +77,8 @@ TEST_F(Clipboard, ReadsOfMissingFormatsAndOfBytesThatAreNotUtf8) {
   host::fake_clipboard_formats().binary = std::string("\xFF\xFE", 2);
   auto read = read_clipboard_format(0);
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.text().pick(false), "Los datos del portapapeles no son UTF-8 válido.");
+  EXPECT_EQ(read.text(),
+            Text("Los datos del portapapeles no son UTF-8 válido.", "The clipboard data is not valid UTF-8."));
 }
 
 TEST_F(Clipboard, ColumnRowsSpreadOverTheSelections) {

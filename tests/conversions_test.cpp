@@ -13,10 +13,25 @@ constexpr const char* kNotBase64 = "Base64 no válido.";
 constexpr const char* kBadPair = "Par hexadecimal no válido.";
 constexpr const char* kBinary = "La salida contiene datos binarios que no son texto UTF-8.";
 constexpr const char* kBadSaml = "Mensaje SAML no válido o mayor de 32 MiB.";
+constexpr const char* kUnknown = "Conversión no reconocida.";
+
+// The English an English interface shows for each of the messages above.
+std::string english_of(std::string_view spanish) {
+  static const std::pair<std::string_view, const char*> kEnglish[] = {
+      {kNotBase64, "Invalid Base64."},
+      {kBadPair, "Invalid hexadecimal pair."},
+      {kBinary, "The output holds binary data that is not UTF-8 text."},
+      {kBadSaml, "Invalid SAML message, or larger than 32 MiB."},
+      {kUnknown, "Unknown conversion."},
+  };
+  for (const auto& [es, en] : kEnglish)
+    if (es == spanish) return en;
+  return "(no English for " + std::string(spanish) + ")";
+}
 
 std::string converted(std::string_view key, std::string_view text) {
   auto out = convert_text(key, text);
-  return out ? *out : "FAILED: " + out.text().pick(false);
+  return out ? *out : "FAILED: " + out.text().pick(true);
 }
 
 TEST(Conversions, CasesOfEveryKey) {
@@ -87,14 +102,15 @@ TEST(Conversions, InvalidInputGivesItsMessage) {
       {"unhex", "1", kBadPair},
       {"unhex", "4g", kBadPair},
       {"unhex", "ff", kBinary},
-      {"nope", "x", "Conversión no reconocida."},
-      {"lines", "x", "Conversión no reconocida."},
-      {"nope_lines", "x", "Conversión no reconocida."},
+      {"nope", "x", kUnknown},
+      {"lines", "x", kUnknown},
+      {"nope_lines", "x", kUnknown},
   };
   for (const Case& c : cases) {
     auto out = convert_text(c.key, c.input);
     ASSERT_FALSE(out) << c.key << " of " << c.input;
     EXPECT_EQ(out.text().pick(true), c.message) << c.key << " of " << c.input;
+    EXPECT_EQ(out.text().pick(false), english_of(c.message)) << c.key << " of " << c.input;
   }
   EXPECT_EQ(converted("nope_lines", ""), "");  // no segment to convert
 }

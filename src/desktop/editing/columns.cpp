@@ -74,7 +74,7 @@ void insert_at_caret_column(ViewId view, size_t first_line, size_t caret_column,
 }  // namespace
 
 Status apply_column_edit(ViewId view, const Column& column) {
-  if (get_read_only(view)) return failure_es("Documento de solo lectura.");
+  if (get_read_only(view)) return failure("Documento de solo lectura.", "Read-only document.");
   if (!column.numeric && column.text.empty()) return {};
   const std::vector<Selection> selections = collect_selections(view);
   const bool rectangular = selection_is_rectangle(view);
@@ -102,7 +102,8 @@ Status apply_column_edit(ViewId view, const Column& column) {
     return std::tie(a.start, a.end, a.index) < std::tie(b.start, b.end, b.index);
   });
   for (size_t k = 1; k < items.size(); ++k)
-    if (items[k].start < items[k - 1].end) return failure_es("Hay selecciones superpuestas.");
+    if (items[k].start < items[k - 1].end)
+      return failure("Hay selecciones superpuestas.", "There are overlapping selections.");
   insert_at_selections(view, items, column);
   return {};
 }
