@@ -43,7 +43,8 @@ Status writable_for_replace(const std::string& path) {
     case WriteTarget::Writable:
       return {};
     case WriteTarget::ReadOnly:
-      return failure_es("Archivo de solo lectura \u00B7 " + display_path(path));
+      return failure("Archivo de solo lectura \u00B7 " + display_path(path),
+                     "Read-only file \u00B7 " + display_path(path));
     case WriteTarget::Absent:
     case WriteTarget::NotRegular:
       break;
@@ -130,12 +131,15 @@ Result<CollectedChanges> collect_file_changes(const ReplaceJob& job, const Worke
     auto filters = parse_file_filters(job.filters);
     if (!filters) return filters.error();
     struct stat st {};
-    if (lstat(job.folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return failure_es("Seleccione un directorio v\u00E1lido.");
+    if (lstat(job.folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return failure("Seleccione un directorio v\u00E1lido.", "Select a valid folder.");
     files = walk_folder_filtered({*job.folder}, *filters, job.subfolders, job.hidden, kReplaceFileListLimit,
                                  control.cancel.get());
     if (control.cancelled()) return cancelled();
   }
-  if (files.size() >= kReplaceFileListLimit) return failure_es("Acote los filtros a un m\u00E1ximo de 10 000 archivos.");
+  if (files.size() >= kReplaceFileListLimit)
+    return failure("Acote los filtros a un m\u00E1ximo de 10 000 archivos.",
+                   "Narrow the filters to at most 10,000 files.");
   CollectedChanges out;
   out.files_listed = files.size();
   uint64_t total_bytes = 0;
@@ -171,7 +175,8 @@ Result<CollectedChanges> collect_file_changes(const ReplaceJob& job, const Worke
     if (!encoded) return about(path, encoded.error());
     total_bytes += replaced->text.size();
     if (total_bytes > kReplaceTotalLimit)
-      return failure_es("Los cambios superan 256 MiB. Limite el conjunto de archivos.");
+      return failure("Los cambios superan 256 MiB. Limite el conjunto de archivos.",
+                     "The changes exceed 256 MiB. Limit the set of files.");
     FileChange change;
     change.path = path;
     change.digest = sha256_of_bytes(*bytes);
@@ -223,7 +228,9 @@ Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChang
     if (control.cancelled()) return cancelled();
     auto digest = hash_file_sha256(c.path);
     if (!digest) return digest.error();
-    if (!*digest || **digest != c.digest) return failure_es("El archivo cambi\u00F3 durante la confirmaci\u00F3n \u00B7 " + display_path(c.path));
+    if (!*digest || **digest != c.digest)
+      return failure("El archivo cambi\u00F3 durante la confirmaci\u00F3n \u00B7 " + display_path(c.path),
+                     "The file changed during the confirmation \u00B7 " + display_path(c.path));
     if (Status writable = writable_for_replace(c.path); !writable) return writable.error();
   }
   // 2. The backups: the original bytes, read again and checked once more.
@@ -232,7 +239,9 @@ Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChang
     if (control.cancelled()) return cancelled();
     auto bytes = read_file_capped(c.path, kReplaceFileSizeLimit);
     if (!bytes) return bytes.error();
-    if (sha256_of_bytes(*bytes) != c.digest) return failure_es("El archivo cambi\u00F3 en el disco \u00B7 " + display_path(c.path));
+    if (sha256_of_bytes(*bytes) != c.digest)
+      return failure("El archivo cambi\u00F3 en el disco \u00B7 " + display_path(c.path),
+                     "The file changed on disk \u00B7 " + display_path(c.path));
     FileWriteScope writing;
     auto backup = write_backup(c.path, *bytes);
     if (!backup) return backup.error();

@@ -29,6 +29,11 @@ const char* const kFindInFilesThreadName = "Pellucor Find i";
 
 namespace {
 
+// A search ended by an exception (memory running out), with its text.
+Text search_stopped(const std::string& what) {
+  return {"La búsqueda se detuvo: " + what, "The search stopped: " + what};
+}
+
 std::string_view base_name(std::string_view path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -911,7 +916,7 @@ class SearchAhead {
       else
         out.skipped = !*r;
     } catch (const std::exception& e) {  // out of memory: the scan ends with its text
-      out.error = failure_es(e.what());
+      out.error = failure(search_stopped(e.what()));
     }
     const SearchGroup& g = out.alone;
     if (!out.error && (out.skipped || (g.files.empty() && !g.limit_reached && g.hits == 0 && g.bytes == 0 &&
@@ -1001,7 +1006,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   if (auto* folder = std::get_if<FolderScope>(&job.scope)) {
     struct stat st {};
     if (folder->path.empty() || lstat(folder->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return failed(spanish_only("Seleccione un directorio válido."));
+      return failed(Text{"Seleccione un directorio válido.", "Select a valid folder."});
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());
     walk_filters = std::move(*filters);
@@ -1132,7 +1137,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     }
     ++finished;
     if (turn == SearchAhead::Turn::Ready && !in_turn[i]) {
-      if (slot->out_of_memory) return failed(spanish_only(std::bad_alloc().what()));
+      if (slot->out_of_memory) return failed(search_stopped(std::bad_alloc().what()));
       if (!slot->full) {
         if (slot->skipped)
           ++group.skipped;
@@ -1187,13 +1192,14 @@ Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJ
       try {
         outcome = scan_for_matches(std::move(job), *progress, *channel);
       } catch (const std::exception& e) {
-        outcome = failed(spanish_only(e.what()));
+        outcome = failed(search_stopped(e.what()));
       }
       channel->send(std::move(outcome));
       channel->close_sender();
     });
   } catch (const std::system_error& e) {
-    return failure_es(e.what());
+    return failure("No se pudo iniciar la búsqueda: " + std::string(e.what()),
+                   "The search could not be started: " + std::string(e.what()));
   }
   return worker;
 }

@@ -16,8 +16,8 @@ bool SearchMatcher::jit() const { return literal && literal->jit; }
 
 namespace {
 
-const char* const kBadRange = "Intervalo fuera del texto UTF-8.";
-const char* const kBadPosition = "Posición fuera del texto UTF-8.";
+Failure bad_range() { return failure("Intervalo fuera del texto UTF-8.", "Range outside the UTF-8 text."); }
+Failure bad_position() { return failure("Posición fuera del texto UTF-8.", "Position outside the UTF-8 text."); }
 
 int digit_value(char c, int base) {
   int v;
@@ -88,7 +88,8 @@ class Finder {
       }
     }
     if (pcre2_) {
-      if (!is_char_start(text_, pos)) return failure_es("Posición fuera del texto UTF-8");
+      if (!is_char_start(text_, pos))
+        return failure("Posición fuera del texto UTF-8", "Position outside the UTF-8 text");
       if (!shared && !regex_ && plan_ && parallel_find_ready(*pcre2_, true))
         shared = parallel_find(*pcre2_, text_, pos, false, *plan_);
       Match m;
@@ -248,7 +249,7 @@ Result<std::shared_ptr<const Pcre2Pattern>> literal_pattern(std::string_view lit
 }  // namespace
 
 Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flags) {
-  if (query.empty()) return failure_es("Escriba el texto que desea buscar.");
+  if (query.empty()) return failure("Escriba el texto que desea buscar.", "Type the text to find.");
   const bool match_case = flags & kSearchMatchCase;
   SearchMatcher matcher;
   matcher.mode = search_mode(flags);
@@ -288,7 +289,7 @@ MatchResult find_from_selection(const SearchMatcher& matcher, std::string_view t
   const size_t length = text.size();
   auto boundary = [&](size_t p) { return p == length || p == 0 || (static_cast<unsigned char>(text[p]) & 0xC0) != 0x80; };
   if (start > end || end > length || !boundary(start) || !boundary(end))
-    return failure_es("Selección fuera del documento.");
+    return failure("Selección fuera del documento.", "Selection outside document.");
   const bool backwards = (mode & 0x80) != 0;
   size_t from = start;
   if (backwards) {
@@ -305,7 +306,7 @@ MatchResult find_from_selection(const SearchMatcher& matcher, std::string_view t
 
 Status for_each_match(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                       const MatchVisitor& visit, std::optional<std::string_view> format, bool checked_utf8) {
-  if (!range_ok(text, start, end)) return failure_es(kBadRange);
+  if (!range_ok(text, start, end)) return bad_range();
   if (start == end) return {};
   const bool regex = matcher.mode == SearchMode::Regex;
   // A regular expression sees the range end as the end of the text.
@@ -351,7 +352,7 @@ MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text,
 
 MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text, size_t position, bool backwards,
                             bool wrap, const ParallelFindPlan& plan) {
-  if (!is_char_start(text, position)) return failure_es(kBadPosition);
+  if (!is_char_start(text, position)) return bad_position();
   if (!backwards) {
     auto finder = Finder::make(matcher, text, std::nullopt, false, &plan);
     if (!finder) return finder.error();
@@ -381,7 +382,7 @@ MatchResult find_match_from(const SearchMatcher& matcher, std::string_view text,
 }
 
 MatchResult find_match_in_checked_text(const SearchMatcher& matcher, std::string_view text, size_t position) {
-  if (!is_char_start(text, position)) return failure_es(kBadPosition);
+  if (!is_char_start(text, position)) return bad_position();
   // On one thread: a search shared out between threads reads the whole
   // text, this one reads up to its match.
   auto finder = Finder::make(matcher, text, std::nullopt, true);
@@ -391,7 +392,7 @@ MatchResult find_match_in_checked_text(const SearchMatcher& matcher, std::string
 
 MatchResult find_match_after_empty(const SearchMatcher& matcher, std::string_view text, size_t position,
                                    bool backwards, bool wrap) {
-  if (!is_char_start(text, position)) return failure_es("Posición inválida.");
+  if (!is_char_start(text, position)) return failure("Posición inválida.", "Invalid position.");
   if (backwards) {
     if (position == 0) {
       if (wrap) return find_match_from(matcher, text, text.size(), true, false);
@@ -554,7 +555,7 @@ std::optional<ByteHit> find_byte_in_range(std::string_view text, size_t position
 Result<std::optional<std::string>> replacement_for_match(const SearchMatcher& matcher, std::string_view text,
                                                          size_t selection_start, size_t selection_end,
                                                          std::string_view replacement, bool checked_utf8) {
-  if (!is_char_start(text, selection_start)) return failure_es(kBadPosition);
+  if (!is_char_start(text, selection_start)) return bad_position();
   if (text.empty() && selection_start == 0) return std::optional<std::string>();
   const bool regex = matcher.mode == SearchMode::Regex;
   auto finder =

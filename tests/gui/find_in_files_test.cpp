@@ -352,7 +352,7 @@ TEST_P(FindInFilesInLanguage, ReplaceInFilesChangesEveryFileOrNone) {
     return out;
   };
   const fs::path ro = folder / "ro" / "r.txt";
-  const std::string refused = "Archivo de solo lectura \u00B7 " + ro.string();
+  const std::string refused = (GetParam() ? "Archivo de solo lectura \u00B7 " : "Read-only file \u00B7 ") + ro.string();
   struct Case {
     const char* name;
     unsigned mode;                       // of ro/r.txt when listed

@@ -158,7 +158,8 @@ MatchResult find_in_view(FindView& view, const SearchMatcher& matcher, std::pair
   size_t limit = literal ? std::min(range.second, start + kFirstWindow) : range.second;
   for (;;) {
     const auto [text, from] = read_stretch(view, context_start(start, range.first), start, limit);
-    if (text.size() != limit - from) return failure_es("Selecci\u00F3n fuera del documento.");
+    if (text.size() != limit - from)
+      return failure("Selecci\u00F3n fuera del documento.", "Selection outside document.");
     size_t at = start - from;
     bool searched = true;
     if (after_empty) {

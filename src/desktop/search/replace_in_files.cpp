@@ -19,6 +19,9 @@
 namespace pellucor {
 namespace {
 
+const Text kReplaceInterrupted{"Se interrumpi\u00F3 la sustituci\u00F3n en archivos.",
+                               "Replacing in files was interrupted."};
+
 bool es(const AppState& state) { return state.settings.spanish; }
 
 struct OpenChanges {
@@ -46,7 +49,8 @@ Result<OpenChanges> open_document_changes(AppState& state, const std::vector<uin
     if (!entries) return entries.error();
     if (entries->empty()) continue;
     if (document_id_read_only(state, id))
-      return failure_es("Documento de solo lectura \u00B7 " + document_name(state, id));
+      return failure("Documento de solo lectura \u00B7 " + document_name(state, id),
+                     "Read-only document \u00B7 " + document_name(state, id));
     out.count += entries->size();
     out.documents.emplace_back(id, std::move(*entries));
   }
@@ -95,7 +99,7 @@ void start_commit(AppState& state, std::vector<FileChange> changes) {
   Status started = slot.committing.start(
       "Pellucor Replace",
       [changes = std::move(changes)](const WorkerControl& control) { return commit_file_changes(changes, control); },
-      spanish_only("Se interrumpi\u00F3 la sustituci\u00F3n en archivos."));
+      kReplaceInterrupted);
   if (!started) {
     end(state);
     show_find_message(state, started.error().text.pick(es(state)));
@@ -163,7 +167,7 @@ Status replace_across_files(AppState& state, bool files) {
   if (f.tab == 2) {
     struct stat st {};
     if (f.directory_text.empty() || lstat(f.directory_text.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return failure_es("Seleccione un directorio v\u00E1lido.");
+      return failure("Seleccione un directorio v\u00E1lido.", "Select a valid folder.");
     job.folder = f.directory_text;
   } else {
     // The Find in Projects tab: the files of the ticked project panels.
@@ -181,7 +185,7 @@ Status replace_across_files(AppState& state, bool files) {
   Status started = slot->collecting.start(
       "Pellucor Replace",
       [job = std::move(job)](const WorkerControl& control) { return collect_file_changes(job, control); },
-      spanish_only("Se interrumpi\u00F3 la sustituci\u00F3n en archivos."));
+      kReplaceInterrupted);
   if (!started) return started.error();
   state.replace_in_files = std::move(slot);
   update_progress_timer(state);
