@@ -181,7 +181,9 @@ namespace pellucor {
 namespace {
 
 Failure too_many_paths() {
-  return failure_es("La apertura supera el límite de " + std::to_string(kMaxOpenPaths) + " archivos.");
+  const std::string limit = std::to_string(kMaxOpenPaths);
+  return failure("La apertura supera el límite de " + limit + " archivos.",
+                 "Opening exceeds the limit of " + limit + " files.");
 }
 
 std::string_view trim_extension_setting(std::string_view s) {

@@ -62,21 +62,23 @@ std::string function_list_json(std::string_view root, const FunctionTree& tree) 
 
 Status export_function_list(const Args& args) {
   if (args.full_read_only == 2 || args.open_session || args.open_folders_as_workspace)
-    return failure_es("No se puede exportar en este modo.");
+    return failure("No se puede exportar en este modo.", "Exporting is not possible in this mode.");
   auto paths = expand_command_line_paths(args);
   if (!paths) return paths.error();
-  if (paths->empty()) return failure_es("Falta el archivo para exportar.");
+  if (paths->empty()) return failure("Falta el archivo para exportar.", "The file to export is missing.");
   const std::string& input = paths->back();
   struct stat st {};
-  if (::stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return failure_es("Archivo no válido: " + input);
+  if (::stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return failure("Archivo no válido: " + input, "Invalid file: " + input);
 
   std::error_code ec;
   std::filesystem::path target = std::filesystem::absolute(input + ".result.json", ec);
-  if (ec) return failure_es(ec.message());
+  if (ec) return system_failure(ec.value(), input);
   const std::string out = target.string();
   struct stat ost {};
   if (::lstat(out.c_str(), &ost) == 0) {
-    const Failure dependent = failure_es("El destino de exportación no es independiente de la entrada.");
+    const Failure dependent = failure("El destino de exportación no es independiente de la entrada.",
+                                      "The export target is not independent of the input.");
     if (S_ISDIR(ost.st_mode) || S_ISLNK(ost.st_mode)) return dependent;
     auto canonical_out = canonical_path(out);
     if (canonical_out)
@@ -90,7 +92,8 @@ Status export_function_list(const Args& args) {
   if (*out_digest) {
     auto in_digest = hash_file_sha256(input);
     if (!in_digest) return in_digest.error();
-    if (*in_digest && **in_digest == **out_digest) return failure_es("La entrada y la salida son idénticas.");
+    if (*in_digest && **in_digest == **out_digest)
+      return failure("La entrada y la salida son idénticas.", "The input and the output are identical.");
   }
 
   auto loaded = load_document_file(input, std::nullopt, true, true);

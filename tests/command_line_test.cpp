@@ -160,7 +160,8 @@ TEST_F(Expansion, MoreThanTheLimitFails) {
   a.paths.push_back((root / "b.txt").string());
   auto r = expand_command_line_paths(a);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.text().pick(false), "La apertura supera el límite de 100000 archivos.");
+  EXPECT_EQ(r.text(),
+            Text("La apertura supera el límite de 100000 archivos.", "Opening exceeds the limit of 100000 files."));
 }
 
 TEST(ClassifyByExtension, SessionAndWorkspaceExtensions) {

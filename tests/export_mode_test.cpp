@@ -79,7 +79,10 @@ TEST_F(ExportMode, OnlyTheLastFileAndOnlyWhatIsFound) {
 
 TEST_F(ExportMode, Refusals) {
   std::string src = write("x.c", "int f(void) {\n  return 0;\n}\n");
-  struct Case { Args args; std::string message; };
+  struct Case {
+    Args args;
+    std::string message, english;
+  };
   Args saving_forbidden = args_for({src});
   saving_forbidden.full_read_only = 2;
   Args session = args_for({src});
@@ -87,16 +90,18 @@ TEST_F(ExportMode, Refusals) {
   Args folders = args_for({src});
   folders.open_folders_as_workspace = true;
   const Case cases[] = {
-      {saving_forbidden, "No se puede exportar en este modo."},
-      {session, "No se puede exportar en este modo."},
-      {folders, "No se puede exportar en este modo."},
-      {args_for({}), "Falta el archivo para exportar."},
-      {args_for({(dir_ / "missing.c").string()}), "Archivo no válido: " + (dir_ / "missing.c").string()},
+      {saving_forbidden, "No se puede exportar en este modo.", "Exporting is not possible in this mode."},
+      {session, "No se puede exportar en este modo.", "Exporting is not possible in this mode."},
+      {folders, "No se puede exportar en este modo.", "Exporting is not possible in this mode."},
+      {args_for({}), "Falta el archivo para exportar.", "The file to export is missing."},
+      {args_for({(dir_ / "missing.c").string()}), "Archivo no válido: " + (dir_ / "missing.c").string(),
+       "Invalid file: " + (dir_ / "missing.c").string()},
   };
   for (const auto& c : cases) {
     auto r = export_function_list(c.args);
     ASSERT_FALSE(r) << c.message;
     EXPECT_EQ(r.text().es, c.message);
+    EXPECT_EQ(r.text().en, c.english);
   }
   // a result path that is a folder, or a link to the input
   fs::create_directory(src + ".result.json");

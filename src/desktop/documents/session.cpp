@@ -687,7 +687,7 @@ Status save_session_xml(AppState& state, const std::string& path) {
   if (auto canonical = canonical_path(path))
     for (auto& [id, document] : state.documents)
       if (document.disk && same_file_path(document.disk->path, *canonical))
-        return failure_es("El destino ya está abierto como documento.");
+        return failure("El destino ya está abierto como documento.", "The target is already open as a document.");
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
