@@ -147,9 +147,11 @@ Result<ShortcutCode> parse_user_shortcut(std::string_view text, Profile profile,
   const bool typing_key = (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || k == 9 || k == 10 || k == 13 || k == 32;
   if ((effective < 0x100 && !(effective >= 112 && effective <= 135)) ||
       (typing_key && !(effective & (kShortcutCtrl | kShortcutAlt | kShortcutMeta))))
-    return failure_es("Elija un modificador o tecla de función.");
-  if (auto it = bound.find(effective); it != bound.end()) return failure_es("Conflicto con " + it->second + ".");
-  if (is_user_shortcut(effective, profile, macros, commands)) return failure_es("El atajo ya está en uso.");
+    return failure("Elija un modificador o tecla de función.", "Choose a modifier or a function key.");
+  if (auto it = bound.find(effective); it != bound.end())
+    return failure("Conflicto con " + it->second + ".", "Conflict with " + it->second + ".");
+  if (is_user_shortcut(effective, profile, macros, commands))
+    return failure("El atajo ya está en uso.", "The shortcut is already in use.");
   return code;
 }
 

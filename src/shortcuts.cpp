@@ -99,7 +99,9 @@ ShortcutCode modifier_bit(std::string_view word) {
   return 0;
 }
 
-Failure unknown_shortcut() { return failure_es("Atajo desconocido. Ejemplo Ctrl+Shift+F"); }
+Failure unknown_shortcut() {
+  return failure("Atajo desconocido. Ejemplo Ctrl+Shift+F", "Unknown shortcut. Example Ctrl+Shift+F");
+}
 
 }  // namespace
 

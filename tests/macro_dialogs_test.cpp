@@ -83,7 +83,7 @@ TEST_F(MacroDialogs, SaveMacroStoresTheTrimmedNameAndRefusesATakenOneKeepingTheT
   };
   const Case cases[] = {
       {" mi macro ", "", "Escriba un nombre único válido."},
-      {"otra", "A", "Elija un modificador o tecla de función."},
+      {"otra", "A", "Choose a modifier or a function key."},
   };
   for (const Case& c : cases) {
     host::reset_fake_host();

@@ -161,19 +161,25 @@ TEST(MapperEdits, ValidationTexts) {
   const MapperRow& editor = find_row(rows, 4, "SCI_CHARLEFT");
   const MapperRow macro = rows.tabs[1].back();
   ASSERT_EQ(macro.target.kind, RowTarget::Kind::Macro);
-  struct Case { const MapperRow* row; const char* name; std::vector<ShortcutCode> keys; const char* error; };
+  struct Case {
+    const MapperRow* row;
+    const char* name;
+    std::vector<ShortcutCode> keys;
+    const char* error;
+    const char* english = nullptr;
+  };
   const Case cases[] = {
-      {&main, "", {key("Shift+A")}, "Falta un modificador."},
-      {&main, "", {key("A")}, "Falta un modificador."},
-      {&main, "", {key("Shift+Space")}, "Falta un modificador."},
+      {&main, "", {key("Shift+A")}, "Falta un modificador.", "A modifier is missing."},
+      {&main, "", {key("A")}, "Falta un modificador.", "A modifier is missing."},
+      {&main, "", {key("Shift+Space")}, "Falta un modificador.", "A modifier is missing."},
       {&main, "", {key("F5")}, nullptr},
       {&main, "", {key("Shift+Delete")}, nullptr},
       {&main, "", {key("Alt+Shift+A")}, nullptr},
-      {&main, "", {key("Ctrl+N"), key("Ctrl+M")}, "Esta fila admite una tecla."},
+      {&main, "", {key("Ctrl+N"), key("Ctrl+M")}, "Esta fila admite una tecla.", "This row takes one key."},
       {&editor, "", {key("A")}, nullptr},
       {&editor, "", {key("Left"), key("Ctrl+B")}, nullptr},
-      {&macro, "", {key("Ctrl+Alt+1")}, "Nombre no válido."},
-      {&macro, "a\tb", {}, "Nombre no válido."},
+      {&macro, "", {key("Ctrl+Alt+1")}, "Nombre no válido.", "Invalid name."},
+      {&macro, "a\tb", {}, "Nombre no válido.", "Invalid name."},
       {&macro, "  renamed  ", {key("Ctrl+Alt+1")}, nullptr},
   };
   for (const Case& c : cases) {
@@ -183,6 +189,7 @@ TEST(MapperEdits, ValidationTexts) {
     if (c.error) {
       ASSERT_FALSE(st.ok()) << c.name;
       EXPECT_EQ(st.text().es, c.error);
+      EXPECT_EQ(st.text().en, c.english);
       EXPECT_EQ(copy.overrides, store.overrides);
       EXPECT_EQ(copy.macros, store.macros);
     } else {
@@ -195,7 +202,7 @@ TEST(MapperEdits, ValidationTexts) {
   store.macros.clear();
   Status gone = apply_row_edit(macro, s, "x", {});
   ASSERT_FALSE(gone.ok());
-  EXPECT_EQ(gone.text().es, "Macro no disponible.");
+  EXPECT_EQ(gone.text(), Text("Macro no disponible.", "Macro not available."));
 }
 
 TEST(MapperRows, RunWikiKeepsItsPlaceUnderOtherProfiles) {

@@ -255,7 +255,7 @@ TEST_F(ShortcutMapperDialog, EditorClearsMainMenuSlotsAndRefusesTabWithoutModifi
   choose_key(9);  // Tab alone
   EXPECT_TRUE(enabled(kEditor, 1));
   click(kEditor, 1);
-  EXPECT_EQ(last_box(), "Falta un modificador.");
+  EXPECT_EQ(last_box(), "A modifier is missing.");
   EXPECT_TRUE(open(kEditor));
   choose_key(0);
   EXPECT_EQ(control_text(kEditor, kLine), "This will remove the shortcut for this command");

@@ -76,7 +76,7 @@ Status save_run_command(AppState& state, std::string_view name_text, std::string
   bool taken = false;
   for (const UserCommand& saved : commands) taken = taken || saved.name == name;
   if (name.empty() || has_control_character(name) || taken || commands.size() >= kMaxUserCommands)
-    return failure_es("Indique un nombre nuevo para el comando.");
+    return failure("Indique un nombre nuevo para el comando.", "Enter a new name for the command.");
   auto key = parse_user_shortcut(shortcut, state.settings.profile, state.settings_lookup.keys, state.settings.macros,
                                  commands);
   if (!key) return key.error();
