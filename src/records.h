@@ -1248,11 +1248,18 @@ JsonRead<T> read_json_value(JsonValue v) {
 // Writes T as compact text (no blanks) or indented by two spaces per level.
 // Fails only for a string that is not valid UTF-8 and lies in no list or map
 // (in one, that entry is left out: DroppedEntries).
+// The writer's refusal (a string that is not valid UTF-8), in both languages.
+inline Failure json_writer_failure(const std::string& error) {
+  if (error == "string contains invalid UTF-8 characters")
+    return failure("el texto contiene caracteres que no son UTF-8 válido", error);
+  return failure_es(error);
+}
+
 template <class T, class K = Codec<T>>
 Result<std::string> write_json_text(const T& v, bool pretty = false) {
   JsonWriter w(pretty);
   K::write(w, v);
-  if (w.error()) return failure_es(*w.error());
+  if (w.error()) return json_writer_failure(*w.error());
   return std::move(w.text());
 }
 
@@ -1264,7 +1271,7 @@ template <class T, class K = Codec<T>>
 Status write_json_to(JsonSink& sink, const T& v) {
   JsonWriter w(sink);
   K::write(w, v);
-  if (w.error()) return failure_es(*w.error());
+  if (w.error()) return json_writer_failure(*w.error());
   if (!w.finish()) return failure_es(kJsonSinkFailed);
   return {};
 }
@@ -1274,7 +1281,7 @@ template <class T, class K = Codec<T>>
 Result<JsonValue> to_json_value(const T& v) {
   std::string err;
   JsonValue out = K::to_value(v, err);
-  if (!err.empty()) return failure_es(err);
+  if (!err.empty()) return json_writer_failure(err);
   return out;
 }
 

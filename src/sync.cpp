@@ -16,10 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kNotRegularOrTooLarge = "El archivo de configuración no es regular o supera el tamaño admitido.";
-constexpr const char* kGrewWhileRead = "El archivo de configuración creció durante la lectura.";
-constexpr const char* kFolderUnavailable = "La carpeta de sincronización no está disponible.";
-constexpr const char* kLocalSettingsInvalid = "Configuración local no válida.";
+const Text kNotRegularOrTooLarge{"El archivo de configuración no es regular o supera el tamaño admitido.",
+                                 "The configuration file is not a regular file or exceeds the allowed size."};
+const Text kGrewWhileRead{"El archivo de configuración creció durante la lectura.",
+                          "The configuration file grew while it was read."};
+const Text kFolderUnavailable{"La carpeta de sincronización no está disponible.", "The sync folder is not available."};
+const Text kLocalSettingsInvalid{"Configuración local no válida.", "Invalid local settings."};
 
 struct Fd {
   int fd;
@@ -45,16 +47,16 @@ BoundedRead read_bounded_config(const std::string& path, size_t limit) {
     if (errno == ENOENT) return NoFile{};
     return system_failure(errno, path);
   }
-  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) return failure_es(kNotRegularOrTooLarge);
+  if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limit) return failure(kNotRegularOrTooLarge);
   // Without following a link that took the file's place, and without waiting
   // on a FIFO that did; the descriptor is checked again.
   Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (f.fd < 0) {
-    if (errno == ELOOP) return failure_es(kNotRegularOrTooLarge);
+    if (errno == ELOOP) return failure(kNotRegularOrTooLarge);
     return system_failure(errno, path);
   }
   if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
-  if (!S_ISREG(st.st_mode)) return failure_es(kNotRegularOrTooLarge);
+  if (!S_ISREG(st.st_mode)) return failure(kNotRegularOrTooLarge);
   std::string out(limit + 1, '\0');
   size_t have = 0;
   while (have < out.size()) {
@@ -66,7 +68,7 @@ BoundedRead read_bounded_config(const std::string& path, size_t limit) {
     if (got == 0) break;
     have += static_cast<size_t>(got);
   }
-  if (have > limit) return failure_es(kGrewWhileRead);
+  if (have > limit) return failure(kGrewWhileRead);
   out.resize(have);
   return out;
 }
@@ -74,7 +76,7 @@ BoundedRead read_bounded_config(const std::string& path, size_t limit) {
 Result<std::string> write_preferences_document(const Settings& settings) {
   auto value = write_settings(settings);
   if (!value) return value.error();
-  if (!value->is_object()) return failure_es("Formato de preferencias no válido.");
+  if (!value->is_object()) return failure("Formato de preferencias no válido.", "Invalid preferences format.");
   JsonObject& members = value->as_object();
   std::erase_if(members, [](const auto& member) { return !is_shared_settings_key(member.first); });
   return build_shared_document_text(*value);
@@ -83,7 +85,7 @@ Result<std::string> write_preferences_document(const Settings& settings) {
 SharedRead read_shared_preferences(const std::string& sync_folder, const Settings& local) {
   std::error_code ec;
   if (sync_folder.empty() || !fs::path(sync_folder).is_absolute() || !fs::is_directory(sync_folder, ec))
-    return failure_es(kFolderUnavailable);
+    return failure(kFolderUnavailable);
   std::string text;
   std::optional<Sha256> digest;
   std::string_view product = "Pellucor";
@@ -105,7 +107,7 @@ SharedRead read_shared_preferences(const std::string& sync_folder, const Setting
 
   auto merged = write_settings(local);
   if (!merged) return merged.error();
-  if (!merged->is_object()) return failure_es(kLocalSettingsInvalid);
+  if (!merged->is_object()) return failure(kLocalSettingsInvalid);
   JsonObject& members = merged->as_object();
   for (auto& [key, value] : shared.value().settings)
     if (is_shared_settings_key(key)) members.insert_or_assign(key, std::move(value));

@@ -19,16 +19,17 @@
 namespace pellucor {
 namespace {
 
-Failure xml_failure(const char* text) { return failure_es(text); }
+Failure xml_failure(const Text& text) { return failure(text); }
 
-const char* const kTooLarge = "Se requiere XML UTF-8 de hasta 8 MiB.";
-const char* const kTooComplex = "XML demasiado complejo.";
-const char* const kTooManyAttributes = "Demasiados atributos XML.";
-const char* const kUnexpectedClose = "Cierre XML inesperado.";
-const char* const kNullReference = "Referencia XML nula.";
-const char* const kEntity = "Entidad XML no permitida.";
-const char* const kDeclaration = "El archivo contiene una instrucción XML o DTD.";
-const char* const kIncomplete = "Se requiere un documento XML completo.";
+const Text kTooLarge{"Se requiere XML UTF-8 de hasta 8 MiB.", "UTF-8 XML of at most 8 MiB is required."};
+const Text kTooComplex{"XML demasiado complejo.", "The XML is too complex."};
+const Text kTooManyAttributes{"Demasiados atributos XML.", "Too many XML attributes."};
+const Text kUnexpectedClose{"Cierre XML inesperado.", "Unexpected XML closing tag."};
+const Text kNullReference{"Referencia XML nula.", "Null XML reference."};
+const Text kEntity{"Entidad XML no permitida.", "XML entity not allowed."};
+const Text kDeclaration{"El archivo contiene una instrucción XML o DTD.",
+                        "The file contains an XML processing instruction or a DTD."};
+const Text kIncomplete{"Se requiere un documento XML completo.", "A complete XML document is required."};
 
 // What is wrong with the markup, in our words, by expat's error code.
 Text malformed_reason(XML_Error code) {
@@ -140,7 +141,7 @@ struct Reader {
   bool in_cdata = false;
   std::optional<Failure> failure;
 
-  void fail(const char* text) {
+  void fail(const Text& text) {
     if (!failure) failure = xml_failure(text);
     XML_StopParser(parser, XML_FALSE);
   }
@@ -286,7 +287,7 @@ Result<XmlElement> parse_xml_document(std::string_view bytes, bool attribute_lin
   r.stack.emplace_back();
   // The encoding is fixed: a declaration naming another encoding is not obeyed.
   r.parser = XML_ParserCreate("UTF-8");
-  if (!r.parser) return failure_es("XML: memoria insuficiente.");
+  if (!r.parser) return failure("XML: memoria insuficiente.", "XML: out of memory.");
   struct Free {
     XML_Parser p;
     ~Free() { XML_ParserFree(p); }

@@ -61,7 +61,8 @@ TEST(SharedEnvelope, FormatAndVersionCheck) {
   for (const Shared& s : {Shared{"Pellucor", 1, {}}, Shared{"pellucor", 1, {}}, Shared{"Ostrelin", 2, {}}}) {
     auto st = check_shared_envelope(s, "Ostrelin");
     ASSERT_FALSE(st.ok());
-    EXPECT_EQ(st.text().es, "Versión o formato de preferencias incompatible.");
+    EXPECT_EQ(st.text(),
+              Text("Versión o formato de preferencias incompatible.", "Incompatible preferences version or format."));
   }
 }
 
@@ -80,10 +81,10 @@ TEST(SharedEnvelope, Writing) {
 
   auto not_object = build_shared_document_text(JsonValue(JsonArray{}));
   ASSERT_FALSE(not_object.ok());
-  EXPECT_EQ(not_object.text().es, "Formato de preferencias no válido.");
+  EXPECT_EQ(not_object.text(), Text("Formato de preferencias no válido.", "Invalid preferences format."));
   JsonObject big;
   big["x"] = JsonValue(std::string(kSharedDocumentLimit, 'a'));
   auto too_big = build_shared_document_text(JsonValue(big));
   ASSERT_FALSE(too_big.ok());
-  EXPECT_EQ(too_big.text().es, "La configuración compartida supera 8 MiB.");
+  EXPECT_EQ(too_big.text(), Text("La configuración compartida supera 8 MiB.", "The shared settings exceed 8 MiB."));
 }

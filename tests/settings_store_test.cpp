@@ -86,7 +86,9 @@ TEST_F(SettingsStoreTest, SavesAreAtomicAndRepeatable) {
   bad.font = "Mono\xff";
   Status failed = save_settings(profile.string(), bad);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.text().es, (profile / "config.json").string() + " \u00B7 string contains invalid UTF-8 characters");
+  EXPECT_EQ(failed.text(),
+            Text((profile / "config.json").string() + " \u00B7 el texto contiene caracteres que no son UTF-8 válido",
+                 (profile / "config.json").string() + " \u00B7 string contains invalid UTF-8 characters"));
   EXPECT_EQ(get(profile / "config.json"), first);
 }
 
@@ -107,7 +109,8 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsNamedWithItsReasonAndKept) {
        "no es un texto de ajustes válido en la línea 2, columna 15 (el texto termina dentro de una cadena)",
        "it is not valid settings text at line 2, column 15 (EOF while parsing a string)"},
       {"wrong kind", [&] { put(config, "{\"tab\":\"wide\"}"); },
-       "no es un texto de ajustes válido en la línea 1, columna 13 (tipo no válido: la cadena \"wide\"; se esperaba usize)",
+       "no es un texto de ajustes válido en la línea 1, columna 13 (tipo no válido: la cadena \"wide\"; se esperaba "
+       "usize)",
        "it is not valid settings text at line 1, column 13 (invalid type: string \"wide\", expected usize)"},
       {"too large",
        [&] {
@@ -116,9 +119,9 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsNamedWithItsReasonAndKept) {
        },
        "El archivo JSON supera los 8 MiB", "The JSON file is larger than 8 MiB"},
       {"folder", [&] { fs::create_directory(config); }, "Se requiere un archivo de configuración",
-       "Se requiere un archivo de configuración"},
+       "A configuration file is required"},
       {"fifo", [&] { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); }, "Se requiere un archivo de configuración",
-       "Se requiere un archivo de configuración"},
+       "A configuration file is required"},
       {"link to a device", [&] { fs::create_symlink("/dev/zero", config); },
        "Se rechaza " + config.string() + ": es un enlace simbólico que no lleva a un archivo normal de este usuario",
        config.string() + " is refused: it is a symbolic link that does not lead to a regular file of this user"},
@@ -231,9 +234,9 @@ TEST_F(SettingsStoreTest, SyncFolderFileStates) {
       {"null\n", "", false},
       {"\xEF\xBB\xBFnull", "expected value at line 1 column 1", false},
       {"5", "invalid type: integer `5`, expected path string at line 1 column 1", false},
-      {"\"relative/dir\"", "La carpeta de sincronización no está disponible.", true},
-      {"\"/no/such/folder\"", "La carpeta de sincronización no está disponible.", true},
-      {"\"\"", "La carpeta de sincronización no está disponible.", true},
+      {"\"relative/dir\"", "The sync folder is not available.", true},
+      {"\"/no/such/folder\"", "The sync folder is not available.", true},
+      {"\"\"", "The sync folder is not available.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -253,7 +256,9 @@ TEST_F(SettingsStoreTest, SyncFolderFileStates) {
   fs::remove(profile / "sync-folder.json");
   EXPECT_EQ(load_sync(), SyncState{});
   fs::create_directory(profile / "sync-folder.json");
-  EXPECT_EQ(load_sync().recorded_error->es, "El archivo de configuración no es regular o supera el tamaño admitido.");
+  EXPECT_EQ(*load_sync().recorded_error,
+            Text("El archivo de configuración no es regular o supera el tamaño admitido.",
+                 "The configuration file is not a regular file or exceeds the allowed size."));
 }
 
 TEST_F(SettingsStoreTest, TheDocumentOverridesSharedKeysOnly) {
@@ -306,18 +311,18 @@ TEST_F(SettingsStoreTest, DocumentsThatAreRefused) {
   const std::string ok_document = document("");
   const Case cases[] = {
       {[&] { put(sync / kPreferencesDocument, document("", "Ostrelin")); },
-       "Versión o formato de preferencias incompatible."},
+       "Incompatible preferences version or format."},
       {[&] { put(sync / kPreferencesDocument, document("", "Pellucor", 2)); },
-       "Versión o formato de preferencias incompatible."},
+       "Incompatible preferences version or format."},
       {[&] {
          fs::create_directory(sync / kPreferencesDocument);
          put(sync / kOlderPreferencesDocument, document("", "Ostrelin"));
        },
-       "El archivo de configuración no es regular o supera el tamaño admitido."},
+       "The configuration file is not a regular file or exceeds the allowed size."},
       {[&] { put(sync / kPreferencesDocument, ok_document + std::string(kSharedDocumentLimit, ' ')); },
-       "El archivo de configuración no es regular o supera el tamaño admitido."},
+       "The configuration file is not a regular file or exceeds the allowed size."},
       {[&] { ASSERT_EQ(::mkfifo((sync / kPreferencesDocument).c_str(), 0600), 0); },
-       "El archivo de configuración no es regular o supera el tamaño admitido."},
+       "The configuration file is not a regular file or exceeds the allowed size."},
       {[&] { put(sync / kPreferencesDocument, "{\"format\":\"Pellucor\",\"version\":\"1\",\"settings\":{}}"); },
        "invalid type: string \"1\", expected usize at line 1 column 34"},
       {[&] { put(sync / kPreferencesDocument, document("\"view\":\"x\"")); },

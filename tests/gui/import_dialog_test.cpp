@@ -138,16 +138,21 @@ TEST_F(ImportDialog, AShortcutsCopyBringsMacrosAndRunCommandsIntoTheProfile) {
   EXPECT_TRUE(host::is_dialog_open(kDialog));  // the dialog stays for the next import
 }
 
+// In the interface's language, English and Spanish.
 TEST_F(ImportDialog, AConfigCopyWithABadValueIsReportedAndChangesNothing) {
   const std::string before = read_file(config());
   const uint64_t tray = state().settings.tray;
-  choose_in_file_dialog(kFixtures / "config_bad_range.xml");
-  testing::BoxAnswers answers({"OK"});
-  click(control_of<QAbstractButton>(kDialog, kImportConfigButton));
-  ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0], "Valor fuera de rango: 0");
-  EXPECT_EQ(state().settings.tray, tray);  // the group read before the bad one is dropped too
-  EXPECT_EQ(read_file(config()), before);
+  for (const auto& [spanish, told] : {std::pair{false, "Value out of range: 0"}, {true, "Valor fuera de rango: 0"}}) {
+    SCOPED_TRACE(told);
+    state().settings.spanish = spanish;
+    choose_in_file_dialog(kFixtures / "config_bad_range.xml");
+    testing::BoxAnswers answers({"OK"});
+    click(control_of<QAbstractButton>(kDialog, kImportConfigButton));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], told);
+    EXPECT_EQ(state().settings.tray, tray);  // the group read before the bad one is dropped too
+    EXPECT_EQ(read_file(config()), before);
+  }
 }
 
 TEST_F(ImportDialog, AConfigCopyDocksItsPanelsInTheWindow) {

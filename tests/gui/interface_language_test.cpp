@@ -136,7 +136,7 @@ TEST_F(InterfaceLanguage, ABadThemeIsToldInTheLanguage) {
       {bad, bad.string() + "\nXML mal formado (línea 2, columna 17): la etiqueta de cierre no corresponde a la abierta.",
        bad.string() + "\nMalformed XML (line 2, column 17): the closing tag does not match the open one."},
       {latin, latin.string() + "\nSe requiere XML UTF-8 de hasta 8 MiB.",
-       latin.string() + "\nSe requiere XML UTF-8 de hasta 8 MiB."},
+       latin.string() + "\nUTF-8 XML of at most 8 MiB is required."},
   };
   for (const bool spanish : {true, false}) {
     for (const Case& c : cases) {

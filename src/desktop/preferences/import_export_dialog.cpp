@@ -70,9 +70,10 @@ Status import_context_menu(AppState& state, const std::string& path) {
   for (const auto& [id, document] : state.documents) {
     const std::string shown = document.disk ? document.disk->path : document.path;
     if (!shown.empty() && (shown == target || (own && shown == *own)))
-      return failure_es("Cierre el menú contextual del perfil antes de importar su reemplazo.");
+      return failure("Cierre el menú contextual del perfil antes de importar su reemplazo.",
+                     "Close the profile's context menu before importing its replacement.");
   }
-  if (S_ISLNK(info.st_mode)) return failure_es("No se reemplaza un enlace simbólico.");
+  if (S_ISLNK(info.st_mode)) return failure("No se reemplaza un enlace simbólico.", "A symbolic link is not replaced.");
   auto current = load_document_file(target, Encoding::utf8(), false, false);
   if (!current) return current.error();
   if (!is_valid_utf8(*bytes)) return not_utf8();
