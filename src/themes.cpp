@@ -69,7 +69,7 @@ Result<std::optional<uint32_t>> parse_theme_colour(std::string_view text) {
     if (d < 0) ok = false;
     v = v * 16 + static_cast<uint32_t>(d < 0 ? 0 : d);
   }
-  if (!ok) return failure_es("Color de tema inválido: " + std::string(text));
+  if (!ok) return failure("Color de tema inválido: " + std::string(text), "Invalid theme colour: " + std::string(text));
   return std::optional<uint32_t>{v};
 }
 
@@ -77,13 +77,15 @@ Result<Theme> import_theme_xml(std::string_view name, std::string_view xml) {
   auto doc = parse_xml_document(xml);
   if (!doc) return doc.error();
   const XmlElement& root = doc.value();
-  if (root.name != "ZavuzevPlus") return failure_es("El archivo no es un tema de Zavuzev++.");
+  if (root.name != "ZavuzevPlus")
+    return failure("El archivo no es un tema de Zavuzev++.", "The file is not a Zavuzev++ theme.");
   Theme theme;
   theme.name = trim(name);
-  if (theme.name.empty() || has_control_character(theme.name)) return failure_es("Nombre de tema no válido.");
+  if (theme.name.empty() || has_control_character(theme.name))
+    return failure("Nombre de tema no válido.", "Invalid theme name.");
   theme.name = distinct_theme_name(theme.name);
   const XmlElement* globals = xml_child(root, "GlobalStyles");
-  if (!globals) return failure_es("Falta la sección GlobalStyles.");
+  if (!globals) return failure("Falta la sección GlobalStyles.", "The GlobalStyles section is missing.");
   bool base = false;
   for (const auto& e : globals->children) {
     if (e.name != "WidgetStyle") continue;
@@ -96,7 +98,7 @@ Result<Theme> import_theme_xml(std::string_view name, std::string_view xml) {
       theme.font = xml_attribute(e, "fontName");
       // A line break or tab would split the name wherever a list of names is
       // one line per name (the Style Configurator's font list).
-      if (has_control_character(theme.font)) return failure_es("Nombre de fuente no válido.");
+      if (has_control_character(theme.font)) return failure("Nombre de fuente no válido.", "Invalid font name.");
       auto size = xml_number_attributes(e, "fontSize", "", "")[0];
       theme.size = size ? static_cast<uint32_t>(std::clamp<int32_t>(*size, 6, 72)) : 10;
       theme.foreground = s.foreground;
@@ -116,7 +118,7 @@ Result<Theme> import_theme_xml(std::string_view name, std::string_view xml) {
       theme.widgets.push_back(s);
     }
   }
-  if (!base) return failure_es("No se encontró el estilo base del tema.");
+  if (!base) return failure("No se encontró el estilo base del tema.", "The theme's base style was not found.");
   if (const XmlElement* lexers = xml_child(root, "LexerStyles")) {
     for (const auto& type : lexers->children) {
       if (type.name != "LexerType") continue;
@@ -149,7 +151,7 @@ Status store_imported_theme(StyleSettings& settings, Theme theme) {
       return {};
     }
   if (settings.themes.size() >= kMaxImportedThemes)
-    return failure_es("El perfil admite hasta 40 temas importados.");
+    return failure("El perfil admite hasta 40 temas importados.", "The profile holds at most 40 imported themes.");
   settings.themes.push_back(std::move(theme));
   select_theme(settings, 1 + settings.themes.size());
   return {};
@@ -215,9 +217,9 @@ Status choose_theme(StyleSettings& settings, size_t position) {
     return {};
   }
   auto names = theme_names(settings);
-  if (position >= names.size()) return failure_es("Tema no disponible.");
+  if (position >= names.size()) return failure("Tema no disponible.", "Theme not available.");
   auto xml = embedded_theme_xml(names[position]);
-  if (!xml) return failure_es("Tema no disponible.");
+  if (!xml) return failure("Tema no disponible.", "Theme not available.");
   auto theme = import_theme_xml(names[position], *xml);
   if (!theme) return theme.error();
   return store_imported_theme(settings, std::move(theme).value());

@@ -374,7 +374,7 @@ TEST_F(Preferences, DarkModeColoursOnlyWithTheCustomTone) {
   choose(kColourHexBox, "#12345", 21);
   click(kColourOk, 21);
   EXPECT_TRUE(dialog(21).open);
-  EXPECT_EQ(box_texts().back(), "Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");
+  EXPECT_EQ(box_texts().back(), "Use a six-digit hexadecimal colour, for example #2B61C1.");
   click(kColourCancel, 21);
   EXPECT_FALSE(dialog(21).open);
   // Following the desktop in a light system makes the window light.

@@ -88,14 +88,16 @@ TEST(StyleConfigurator, UserExtensionsAreCheckedAndKeptWithoutRepeats) {
     const char* text;
     const char* error;  // empty: accepted
     const char* stored;  // empty: no entry
+    const char* english = "";
   };
   const Case cases[] = {
       {"python", " .foo  ..bar\u3000foo ", "", "foo bar"},
       {"python", "", "", ""},
-      {"python", "c", "«c» ya está asignada a C.", ""},
+      {"python", "c", "«c» ya está asignada a C.", "", "“c” is already assigned to C."},
       {"python", "mine", "«mine» ya está asignada a Rust.", ""},  // the user's own list of another group
       {"rust", "mine rsx", "", "mine rsx"},                       // a group's own claim is no clash
-      {"python", "a*b", "Extensión no válida «a*b». Separe las extensiones con espacios.", ""},
+      {"python", "a*b", "Extensión no válida «a*b». Separe las extensiones con espacios.", "",
+       "Invalid extension “a*b”. Separate the extensions with spaces."},
       {"python", "a.b", "Extensión no válida «a.b». Separe las extensiones con espacios.", ""},
       {"python", "ok x;y", "Extensión no válida «x;y». Separe las extensiones con espacios.", ""},
       {"python", "a/b", "Extensión no válida «a/b». Separe las extensiones con espacios.", ""},
@@ -107,6 +109,7 @@ TEST(StyleConfigurator, UserExtensionsAreCheckedAndKeptWithoutRepeats) {
     if (*c.error) {
       ASSERT_FALSE(stored) << c.text;
       EXPECT_EQ(stored.text().es, c.error);
+      if (*c.english) EXPECT_EQ(stored.text().en, c.english);
       EXPECT_EQ(extensions.at("python"), "old") << c.text << ": nothing changes";
       continue;
     }

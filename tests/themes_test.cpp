@@ -47,7 +47,9 @@ TEST(ThemeImport, Colours) {
     auto r = parse_theme_colour(c.text);
     ASSERT_EQ(bool(r), c.ok) << c.text;
     if (r) EXPECT_EQ(*r, c.colour) << c.text;
-    else EXPECT_EQ(r.text().es, std::string("Color de tema inválido: ") + c.text);
+    else
+      EXPECT_EQ(r.text(),
+                Text(std::string("Color de tema inválido: ") + c.text, std::string("Invalid theme colour: ") + c.text));
   }
 }
 
