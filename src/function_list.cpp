@@ -40,8 +40,10 @@ struct FunctionExpression {
 
 namespace {
 
-const Failure missing_parser() { return failure_es("Falta el analizador de funciones."); }
-const Failure empty_expression() { return failure_es("Expresión de función vacía."); }
+const Failure missing_parser() {
+  return failure("Falta el analizador de funciones.", "The function parser is missing.");
+}
+const Failure empty_expression() { return failure("Expresión de función vacía.", "Empty function expression."); }
 
 Result<FunctionRegex> compile(const std::string& pattern) {
   BridgeRegex* re = regex_compile(pattern.data(), pattern.size(), 0, 1);
@@ -180,7 +182,8 @@ class Runner {
       auto m = find(re, pos, text_.size());
       if (!m) return m.error();
       if (!m->has_value()) break;
-      if (out.size() == kFunctionListLimit) return failure_es("Demasiados bloques de comentarios.");
+      if (out.size() == kFunctionListLimit)
+        return failure("Demasiados bloques de comentarios.", "Too many comment blocks.");
       out.push_back(**m);
       pos = (*m)->end > (*m)->start ? (*m)->end : (*m)->end + char_length_at(text_, (*m)->end);
     }
@@ -225,7 +228,8 @@ class Runner {
           cls = std::string(text_.substr((*c)->start, (*c)->end - (*c)->start));
         }
       }
-      if (entries_.size() >= kFunctionListLimit) return failure_es("Demasiadas funciones en este documento.");
+      if (entries_.size() >= kFunctionListLimit)
+        return failure("Demasiadas funciones en este documento.", "Too many functions in this document.");
       entries_.push_back({std::string(text_.substr((*name)->start, (*name)->end - (*name)->start)), std::move(cls),
                           (*name)->start});
     }
@@ -261,7 +265,8 @@ class Runner {
         }
       }
       if (range_end > stretch.end) break;
-      if (ranges.size() == kFunctionListLimit) return failure_es("Demasiadas clases en este documento.");
+      if (ranges.size() == kFunctionListLimit)
+        return failure("Demasiadas clases en este documento.", "Too many classes in this document.");
       ranges.push_back({m.start, range_end});
       if (range_end == stretch.end) break;
       if (!inside(comments, m.start)) {
@@ -419,13 +424,14 @@ Result<FunctionParser> parse_function_parser(std::string_view xml) {
     if (!names) return names.error();
     rule.class_names = std::move(names).value();
     const XmlElement* members = xml_child(*c, "function");
-    if (!members) return failure_es("Faltan los métodos.");
+    if (!members) return failure("Faltan los métodos.", "The methods are missing.");
     auto m = read_function(*members, "funcNameExpr", false);
     if (!m) return m.error();
     rule.members = std::move(m).value();
     out.class_rule = std::move(rule);
   }
-  if (!out.function && !out.class_rule) return failure_es("Faltan las reglas para la lista de funciones.");
+  if (!out.function && !out.class_rule)
+    return failure("Faltan las reglas para la lista de funciones.", "The rules for the function list are missing.");
   return out;
 }
 

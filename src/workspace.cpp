@@ -21,12 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kBadName = "Nombre de proyecto, grupo o archivo no válido.";
-constexpr const char* kBadStructure = "Estructura de proyecto no válida.";
-constexpr const char* kTooLarge = "Demasiados niveles o elementos en el proyecto.";
-constexpr const char* kTooManyBytes = "El proyecto supera 8 MiB.";
+const Text kBadName{"Nombre de proyecto, grupo o archivo no válido.", "Invalid project, group or file name."};
+const Text kBadStructure{"Estructura de proyecto no válida.", "Invalid project structure."};
+const Text kTooLarge{"Demasiados niveles o elementos en el proyecto.", "Too many levels or elements in the project."};
+const Text kTooManyBytes{"El proyecto supera 8 MiB.", "The project exceeds 8 MiB."};
 
-Failure fail(const char* text) { return failure_es(text); }
+Failure fail(const Text& text) { return failure(text); }
 
 bool blank_code_point(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
@@ -74,7 +74,7 @@ Result<Item> read_element(const XmlElement& element, size_t depth, const std::st
     }
     return item;
   }
-  return failure_es("Elemento de proyecto no válido · " + element.name);
+  return failure("Elemento de proyecto no válido · " + element.name, "Invalid project element · " + element.name);
 }
 
 // The components of `path` after those of `folder`, when `folder`'s are a
@@ -112,7 +112,7 @@ Status write_items(std::string& out, const std::vector<Item>& items, size_t dept
   for (const Item& item : items) {
     if (is_file_entry(item)) {
       std::string text = entry_text(item, base);
-      if (!is_valid_utf8(text)) return fail("El nombre de archivo requiere UTF-8.");
+      if (!is_valid_utf8(text)) return failure("El nombre de archivo requiere UTF-8.", "The file name must be UTF-8.");
       if (Status ok = check_workspace_name(text); !ok) return ok;
       out += indent + "<File name=\"" + escape_udl_xml(text) + "\" />\r\n";
     } else {
@@ -136,25 +136,28 @@ Status write_items(std::string& out, const std::vector<Item>& items, size_t dept
 Result<std::string> save_target(const std::string& text) {
   struct stat st {};
   if (::lstat(text.c_str(), &st) == 0) return canonical_path(text);
-  if (text.empty()) return failure_es("cannot make an empty path absolute");
+  if (text.empty())
+    return failure("No se puede hacer absoluta una ruta vacía.", "An empty path cannot be made absolute.");
   std::error_code ec;
   fs::path absolute = fs::absolute(text, ec);
   if (ec) return system_failure(ec.value(), text);
-  if (!absolute.has_parent_path() || absolute.parent_path() == absolute) return fail("Falta la carpeta.");
+  if (!absolute.has_parent_path() || absolute.parent_path() == absolute)
+    return failure("Falta la carpeta.", "The folder is missing.");
   auto folder = canonical_path(absolute.parent_path().string());
   if (!folder) return folder.error();
-  if (!absolute.has_filename()) return fail("Falta el nombre.");
+  if (!absolute.has_filename()) return failure("Falta el nombre.", "The name is missing.");
   return (fs::path(*folder) / absolute.filename()).string();
 }
 
 std::string lower_text(std::string_view text) { return transform_case("LOWERCASE", text); }
 
 Result<std::vector<Item>> import_level(const fs::path& folder, size_t depth, size_t& counter, std::string& name) {
-  if (depth > kWorkspaceMaxDepth) return fail("Demasiados niveles de carpetas.");
+  if (depth > kWorkspaceMaxDepth) return failure("Demasiados niveles de carpetas.", "Too many folder levels.");
   fs::path named = folder;
   if (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
   const std::string last = named.filename().string();
-  if (last.empty() || last == "." || last == ".." || !is_valid_utf8(last)) return fail("Nombre de carpeta no válido.");
+  if (last.empty() || last == "." || last == ".." || !is_valid_utf8(last))
+    return failure("Nombre de carpeta no válido.", "Invalid folder name.");
   name = last;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
@@ -167,7 +170,8 @@ Result<std::vector<Item>> import_level(const fs::path& folder, size_t depth, siz
     if (::lstat(entry.c_str(), &st) != 0) return system_failure(errno, entry.string());
     const bool directory = S_ISDIR(st.st_mode);
     if (S_ISLNK(st.st_mode) || (directory && entry.filename().string().rfind('.', 0) == 0)) continue;
-    if (++counter > kWorkspaceMaxItems) return fail("Demasiadas entradas para este espacio de trabajo.");
+    if (++counter > kWorkspaceMaxItems)
+      return failure("Demasiadas entradas para este espacio de trabajo.", "Too many entries for this workspace.");
     Item item;
     if (directory) {
       auto children = import_level(entry, depth + 1, counter, item.name);
@@ -253,7 +257,7 @@ Status validate_workspace_items(const std::vector<Item>& items, size_t depth, si
   if (depth > kWorkspaceMaxDepth) return fail(kTooLarge);
   for (const Item& item : items) {
     if (++counter > kWorkspaceMaxItems) return fail(kTooLarge);
-    if (depth == 1 && is_file_entry(item)) return fail("Añada primero un proyecto.");
+    if (depth == 1 && is_file_entry(item)) return failure("Añada primero un proyecto.", "Add a project first.");
     if (Status ok = check_workspace_name(item.name); !ok) return ok;
     if (Status ok = validate_workspace_items(item.children, depth + 1, counter); !ok) return ok;
   }
@@ -267,9 +271,10 @@ Result<Workspace> read_workspace_file(const std::string& path) {
   if (!bytes) return bytes.error();
   auto root = parse_xml_document(*bytes);
   if (!root) return root.error();
-  if (root->name != "ZavuzevPlus" || !trim_ascii(root->text).empty()) return fail("Falta la raíz ZavuzevPlus.");
+  if (root->name != "ZavuzevPlus" || !trim_ascii(root->text).empty())
+    return failure("Falta la raíz ZavuzevPlus.", "The ZavuzevPlus root is missing.");
   const fs::path file(*canonical);
-  if (!file.has_parent_path() || file.parent_path() == file) return fail("Ruta no válida.");
+  if (!file.has_parent_path() || file.parent_path() == file) return failure("Ruta no válida.", "Invalid path.");
   const std::string base = file.parent_path().string();
   Workspace workspace;
   for (const XmlElement& child : root->children) {
@@ -301,7 +306,7 @@ void collapse_all_containers(std::vector<Item>& items) {
 
 Result<std::string> render_workspace_xml(const Workspace& workspace, const std::string& target) {
   const fs::path file(target);
-  if (!file.has_parent_path() || file.parent_path() == file) return fail("Ruta no válida.");
+  if (!file.has_parent_path() || file.parent_path() == file) return failure("Ruta no válida.", "Invalid path.");
   if (workspace.items.empty()) return std::string("<ZavuzevPlus />\r\n");
   std::string out = "<ZavuzevPlus>\r\n";
   if (Status ok = write_items(out, workspace.items, 1, file.parent_path()); !ok) return ok.error();
@@ -315,7 +320,7 @@ Status save_workspace_to(Workspace& workspace, const std::string& target_text, b
   if (!target) return target.error();
   ExpectedDisk expected = ExpectedDisk::absent();
   const bool own_file = workspace.origin && *workspace.origin == fs::path(*target);
-  if (own_file && copy) return fail("Elija otro nombre para la copia.");
+  if (own_file && copy) return failure("Elija otro nombre para la copia.", "Choose another name for the copy.");
   if (own_file && workspace.stamp) {
     expected = ExpectedDisk::matching(*workspace.stamp);
   } else {
@@ -355,10 +360,11 @@ Result<size_t> add_workspace_items(Workspace& workspace, const ItemIndexPath& ta
   Item* container = nullptr;
   if (!target.empty()) {
     container = workspace_item_at(workspace.items, target);
-    if (!container || is_file_entry(*container)) return fail("Seleccione una carpeta o un proyecto.");
+    if (!container || is_file_entry(*container))
+      return failure("Seleccione una carpeta o un proyecto.", "Select a folder or a project.");
     list = &container->children;
   }
-  if (items.empty()) return fail("No se añadieron archivos.");
+  if (items.empty()) return failure("No se añadieron archivos.", "No files were added.");
   const size_t first = list->size();
   for (Item& item : items) list->push_back(std::move(item));
   size_t counter = 0;
@@ -372,9 +378,9 @@ Result<size_t> add_workspace_items(Workspace& workspace, const ItemIndexPath& ta
 }
 
 Status remove_workspace_item(Workspace& workspace, const ItemIndexPath& target) {
-  if (target.empty()) return fail("Seleccione una entrada.");
+  if (target.empty()) return failure("Seleccione una entrada.", "Select an entry.");
   std::vector<Item>* list = parent_list(workspace.items, target);
-  if (!list) return fail("Entrada no válida.");
+  if (!list) return failure("Entrada no válida.", "Invalid entry.");
   list->erase(list->begin() + static_cast<std::ptrdiff_t>(target.back()));
   workspace.dirty = true;
   return {};
@@ -383,7 +389,7 @@ Status remove_workspace_item(Workspace& workspace, const ItemIndexPath& target) 
 Status rename_workspace_group(Workspace& workspace, const ItemIndexPath& target, const std::string& name) {
   if (Status ok = check_workspace_name(name); !ok) return ok;
   Item* item = workspace_item_at(workspace.items, target);
-  if (!item || is_file_entry(*item)) return fail("Elija un grupo.");
+  if (!item || is_file_entry(*item)) return failure("Elija un grupo.", "Choose a group.");
   item->name = name;
   workspace.dirty = true;
   return {};
@@ -391,7 +397,7 @@ Status rename_workspace_group(Workspace& workspace, const ItemIndexPath& target,
 
 Status replace_file_entry_path(Workspace& workspace, const ItemIndexPath& target, const std::string& path) {
   Item* item = workspace_item_at(workspace.items, target);
-  if (!item || !is_file_entry(*item)) return fail("Elija un archivo.");
+  if (!item || !is_file_entry(*item)) return failure("Elija un archivo.", "Choose a file.");
   Item entry = file_item_from_path(path);
   if (Status ok = check_workspace_name(entry.name); !ok) return ok;
   *item = std::move(entry);

@@ -209,7 +209,8 @@ TEST_F(WorkspaceFiles, SavesGuardTheFileAndTheCopy) {
   EXPECT_EQ(w.origin, root / "new.xml");
   EXPECT_EQ(w.stamp, sha256_of_bytes(read_bytes(root / "new.xml")));
   EXPECT_FALSE(save_workspace_to(w, (root / "no/such/w.xml").string(), false));
-  EXPECT_EQ(save_workspace_to(w, "", false).text().es, "cannot make an empty path absolute");
+  EXPECT_EQ(save_workspace_to(w, "", false).text(),
+            Text("No se puede hacer absoluta una ruta vacía.", "An empty path cannot be made absolute."));
 }
 
 TEST_F(WorkspaceFiles, TreeEdits) {
