@@ -11,7 +11,10 @@
 namespace pellucor {
 namespace {
 
-Failure not_usable() { return failure_es("La carpeta de complementos es un enlace o no es accesible."); }
+Failure not_usable() {
+  return failure("La carpeta de complementos es un enlace o no es accesible.",
+                 "The plug-ins folder is a link or is not accessible.");
+}
 
 std::string joined(const std::string& folder, std::string_view name) {
   if (folder.empty() || folder.back() == '/') return folder + std::string(name);

@@ -40,7 +40,8 @@ struct TempFolder {
 };
 
 Failure not_loaded(int slot, int code) {
-  return failure_es("No se pudo cargar " + plugin_slot_name(slot) + " (" + std::to_string(code) + ")");
+  const std::string what = plugin_slot_name(slot) + " (" + std::to_string(code) + ")";
+  return failure("No se pudo cargar " + what, "Could not load " + what);
 }
 
 }  // namespace
@@ -53,7 +54,8 @@ Status load_plugin_copy(const std::string& working_folder, int slot, std::string
   auto canonical = canonical_path(*config);
   if (!canonical) return canonical.error();
   if (utf16_units(display_path(*canonical)) + 1 > kConfigPathUnits)
-    return failure_es("La ruta de configuración de la DLL es demasiado larga.");
+    return failure("La ruta de configuración de la DLL es demasiado larga.",
+                   "The DLL's configuration path is too long.");
   if (slot == 1)
     if (auto ini = ensure_converter_ini(converter, working_folder); !ini) return ini.error();
 
@@ -75,7 +77,8 @@ Status load_plugin_copy(const std::string& working_folder, int slot, std::string
   if (!in) return system_failure(errno, copy);
   auto digest = digest_file_hex("SHA256", in.fd);
   if (!digest) return digest.error();
-  if (digest->size() != 64 || *digest != digests[slot]) return failure_es("La copia de la DLL cambió.");
+  if (digest->size() != 64 || *digest != digests[slot])
+    return failure("La copia de la DLL cambió.", "The copy of the DLL changed.");
 
   auto exports = read_pe_exports(bytes);
   if (!exports) return not_loaded(slot, -193);

@@ -16,8 +16,8 @@ namespace pellucor {
 
 namespace {
 
-constexpr const char* kCancelled = "Descarga cancelada.";
-constexpr const char* kNotLocalFile = "Se esperaba un archivo local normal.";
+const Text kCancelled{"Descarga cancelada.", "Download cancelled."};
+const Text kNotLocalFile{"Se esperaba un archivo local normal.", "A regular local file was expected."};
 constexpr size_t kChunk = 32768;
 
 // libcurl, loaded the first time a download runs: a program that never
@@ -75,11 +75,11 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   long status = 0;
   t->lib->easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) {
-    t->failure = failure_es("Respuesta HTTP inesperada.");
+    t->failure = failure("Respuesta HTTP inesperada.", "Unexpected HTTP response.");
     return CURL_WRITEFUNC_ERROR;
   }
   if (cancelled(t->cancel)) {
-    t->failure = failure_es(kCancelled);
+    t->failure = failure(kCancelled);
     return CURL_WRITEFUNC_ERROR;
   }
   Status st = (*t->sink)(std::string_view(data, size * count));
@@ -93,7 +93,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
   if (!cancelled(t->cancel)) return 0;
-  t->failure = failure_es(kCancelled);
+  t->failure = failure(kCancelled);
   return 1;
 }
 
@@ -172,21 +172,21 @@ Status fetch_over_https(const UpdateState& state, const std::string& address, bo
   if (code != CURLE_OK) return transfer_failure(code, limits.total_ms);
   long status = 0;
   lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (status != 200) return failure_es("Respuesta HTTP inesperada.");
+  if (status != 200) return failure("Respuesta HTTP inesperada.", "Unexpected HTTP response.");
   return {};
 }
 
 Status stream_local_file(const std::string& path, const ByteSink& sink, const std::atomic<bool>* cancel) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return system_failure(errno, path);
-  if (!S_ISREG(st.st_mode)) return failure_es(kNotLocalFile);
+  if (!S_ISREG(st.st_mode)) return failure(kNotLocalFile);
   OwnedFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-  if (!f) return errno == ELOOP ? Failure(failure_es(kNotLocalFile)) : system_failure(errno, path);
+  if (!f) return errno == ELOOP ? Failure(failure(kNotLocalFile)) : system_failure(errno, path);
   if (::fstat(f.fd, &st) != 0) return system_failure(errno, path);
-  if (!S_ISREG(st.st_mode)) return failure_es(kNotLocalFile);
+  if (!S_ISREG(st.st_mode)) return failure(kNotLocalFile);
   std::string buffer(kChunk, '\0');
   for (;;) {
-    if (cancelled(cancel)) return failure_es(kCancelled);
+    if (cancelled(cancel)) return failure(kCancelled);
     ssize_t n = ::read(f.fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return system_failure(errno, path);
@@ -209,7 +209,7 @@ Status stream_update_source(const UpdateState& state, const std::optional<std::s
   std::string where = state.source.source;
   if (name) {
     auto package = beside(where, *name);
-    if (!package) return failure_es("URL no válida.");
+    if (!package) return failure("URL no válida.", "Invalid URL.");
     where = std::move(*package);
   }
   if (state.source.remote) return fetch_over_https(state, where, !name, transport, sink, cancel);
@@ -221,7 +221,8 @@ Result<std::optional<UpdateOffer>> check_for_update(const UpdateState& state, st
   std::string text;
   Status st = stream_update_source(state, std::nullopt, transport, [&](std::string_view bytes) -> Status {
     text.append(bytes.substr(0, kCatalogueMaxBytes + 1 - text.size()));
-    if (text.size() > kCatalogueMaxBytes) return failure_es("El archivo de actualización excede 64 KiB.");
+    if (text.size() > kCatalogueMaxBytes)
+      return failure("El archivo de actualización excede 64 KiB.", "The update file exceeds 64 KiB.");
     return {};
   });
   if (!st.ok()) return st.error();
@@ -232,10 +233,12 @@ Status download_update(const UpdateState& state, const UpdateOffer& offer, const
                        std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel,
                        const UpdateTransport& transport) {
   struct stat st;
-  if (::lstat(destination.c_str(), &st) == 0) return failure_es("Elige un nombre de archivo nuevo.");
+  if (::lstat(destination.c_str(), &st) == 0)
+    return failure("Elige un nombre de archivo nuevo.", "Choose a new file name.");
   if (errno != ENOENT) return system_failure(errno, destination);
   std::string folder = folder_of_path(destination);
-  if (folder.empty() || file_name_of_path(destination).empty()) return failure_es("Carpeta de destino no válida.");
+  if (folder.empty() || file_name_of_path(destination).empty())
+    return failure("Carpeta de destino no válida.", "Invalid target folder.");
   auto temp = create_exclusive_temp(folder, ".tmp", destination);
   if (!temp.ok()) return temp.error();
   Sha256Stream digest;
@@ -243,9 +246,11 @@ Status download_update(const UpdateState& state, const UpdateOffer& offer, const
   Status streamed = stream_update_source(
       state, offer.file, transport,
       [&](std::string_view bytes) -> Status {
-        if (cancel.load(std::memory_order_relaxed)) return failure_es(kCancelled);
+        if (cancel.load(std::memory_order_relaxed)) return failure(kCancelled);
         received += bytes.size();
-        if (received > offer.bytes) return failure_es("El paquete recibido excede el tamaño esperado.");
+        if (received > offer.bytes)
+          return failure("El paquete recibido excede el tamaño esperado.",
+                         "The package received exceeds the expected size.");
         digest.update(bytes);
         if (Status written = append_to_exclusive_temp(temp.value(), bytes); !written) return written;
         // What is on disk counts at once, not only when the next piece comes.
@@ -255,9 +260,10 @@ Status download_update(const UpdateState& state, const UpdateOffer& offer, const
       &cancel);
   if (!streamed.ok()) return streamed;
   if (received != offer.bytes || sha256_hex(finish_sha256(digest)) != offer.sha256)
-    return failure_es("El paquete recibido no coincide con el catálogo.");
+    return failure("El paquete recibido no coincide con el catálogo.",
+                   "The package received does not match the catalogue.");
   progress.store(offer.bytes, std::memory_order_relaxed);
-  if (cancel.load(std::memory_order_relaxed)) return failure_es(kCancelled);
+  if (cancel.load(std::memory_order_relaxed)) return failure(kCancelled);
   return publish_exclusive_temp(temp.value(), destination);
 }
 

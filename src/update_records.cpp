@@ -17,10 +17,12 @@ namespace pellucor {
 
 namespace {
 
-constexpr const char* kNotLocalFile = "Se esperaba un archivo local normal.";
-constexpr const char* kBadProxy = "Indica el servidor sin credenciales y un puerto de 1 a 65535.";
-constexpr const char* kTooLarge = "El archivo de actualización excede 64 KiB.";
-constexpr const char* kBadSource = "Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.";
+const Text kNotLocalFile{"Se esperaba un archivo local normal.", "A regular local file was expected."};
+const Text kBadProxy{"Indica el servidor sin credenciales y un puerto de 1 a 65535.",
+                     "Give the server without credentials and a port from 1 to 65535."};
+const Text kTooLarge{"El archivo de actualización excede 64 KiB.", "The update file exceeds 64 KiB."};
+const Text kBadSource{"Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.",
+                      "Give an HTTPS address without credentials or parameters, or a local JSON path."};
 
 bool is_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -32,8 +34,8 @@ bool is_regular_local_file(const std::filesystem::path& file) {
 // Reads a small JSON file of the profile: a regular file (a link or a folder
 // is refused) of at most 64 KiB.
 Result<std::string> read_capped_update_file(const std::filesystem::path& file) {
-  auto bytes = read_local_regular_file(file.string(), kCatalogueMaxBytes + 1, failure_es(kNotLocalFile));
-  if (bytes.ok() && bytes.value().size() > kCatalogueMaxBytes) return failure_es(kTooLarge);
+  auto bytes = read_local_regular_file(file.string(), kCatalogueMaxBytes + 1, failure(kNotLocalFile));
+  if (bytes.ok() && bytes.value().size() > kCatalogueMaxBytes) return failure(kTooLarge);
   return bytes;
 }
 
@@ -107,7 +109,7 @@ bool valid_update_host(std::string_view host) {
 
 Status check_update_proxy(const Proxy& proxy) {
   if (proxy.host.empty() && proxy.port == 0) return {};
-  if (!valid_update_host(proxy.host) || proxy.port == 0) return failure_es(kBadProxy);
+  if (!valid_update_host(proxy.host) || proxy.port == 0) return failure(kBadProxy);
   return {};
 }
 
@@ -143,7 +145,7 @@ Result<Proxy> parse_proxy_fields(std::string_view host, std::string_view port) {
       value = value * 10 + static_cast<uint32_t>(c - '0');
       if (value > 65535) ok = false;
     }
-    if (!ok) return failure_es("Puerto de proxy no válido.");
+    if (!ok) return failure("Puerto de proxy no válido.", "Invalid proxy port.");
   }
   Proxy proxy{std::string(host), static_cast<uint16_t>(value)};
   if (Status st = check_update_proxy(proxy); !st.ok()) return st.error();
@@ -156,10 +158,10 @@ Status save_proxy_settings(const Proxy& proxy, const std::filesystem::path& prof
   const std::filesystem::path file = profile / "update-proxy.json";
   struct stat st;
   if (::lstat(file.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return failure_es(kNotLocalFile);
+    if (!S_ISREG(st.st_mode)) return failure(kNotLocalFile);
     // A file that cannot be read is not written over either.
     OwnedFd f(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-    if (!f) return errno == ELOOP ? Failure(failure_es(kNotLocalFile)) : system_failure(errno, file.string());
+    if (!f) return errno == ELOOP ? Failure(failure(kNotLocalFile)) : system_failure(errno, file.string());
   } else if (errno != ENOENT) {
     return system_failure(errno, file.string());
   }
@@ -178,7 +180,7 @@ Result<UpdateSource> check_update_source(const Location& location) {
   if (s.substr(0, https.size()) == https) {
     std::string_view rest = s.substr(https.size());
     size_t slash = rest.find('/');
-    if (slash == std::string_view::npos) return failure_es(kBadSource);
+    if (slash == std::string_view::npos) return failure(kBadSource);
     std::string_view authority = rest.substr(0, slash);
     std::string_view host = authority;
     // A port after the host; a bracketed IPv6 address holds colons of its own.
@@ -190,17 +192,17 @@ Result<UpdateSource> check_update_source(const Location& location) {
       bool digits = !port.empty() && port.size() <= 5 &&
                     std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
       if (digits) std::from_chars(port.data(), port.data() + port.size(), value);
-      if (!digits || value < 1 || value > 65535) return failure_es(kBadSource);
+      if (!digits || value < 1 || value > 65535) return failure(kBadSource);
     }
-    if (!valid_update_host(host)) return failure_es(kBadSource);
+    if (!valid_update_host(host)) return failure(kBadSource);
     std::string_view path = rest.substr(slash + 1);
     size_t start = 0;
     for (;;) {
       size_t next = path.find('/', start);
       std::string_view seg = path.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
-      if (seg.empty() || seg == "." || seg == "..") return failure_es(kBadSource);
+      if (seg.empty() || seg == "." || seg == "..") return failure(kBadSource);
       for (char c : seg)
-        if (!is_alnum(c) && c != '-' && c != '.' && c != '_' && c != '~') return failure_es(kBadSource);
+        if (!is_alnum(c) && c != '-' && c != '.' && c != '_' && c != '~') return failure(kBadSource);
       if (next == std::string_view::npos) break;
       start = next + 1;
     }
@@ -218,7 +220,7 @@ Result<UpdateSource> check_update_source(const Location& location) {
   if (s.find("://") == std::string_view::npos && s.substr(0, 2) != "//" && s.substr(0, 2) != "\\\\" && !control &&
       ends_with_json(s))
     return UpdateSource{false, location.source};
-  return failure_es(kBadSource);
+  return failure(kBadSource);
 }
 
 Result<UpdateState> load_update_source(const std::filesystem::path& profile) {
@@ -254,14 +256,16 @@ std::string update_package_name(std::string_view version) {
 }
 
 Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text, std::string_view running_version) {
-  if (text.size() > kCatalogueMaxBytes) return failure_es(kTooLarge);
+  if (text.size() > kCatalogueMaxBytes) return failure(kTooLarge);
   auto read = read_json_text<Manifest>(text);
   if (!read.ok()) return failure(read.error().text());
   const Manifest& m = read.value();
-  if (m.product != "Pellucor") return failure_es("El catálogo pertenece a otro producto.");
-  constexpr const char* kBadVersion = "La versión debe tener tres números separados por puntos.";
+  if (m.product != "Pellucor")
+    return failure("El catálogo pertenece a otro producto.", "The catalogue belongs to another product.");
+  const Text kBadVersion{"La versión debe tener tres números separados por puntos.",
+                         "The version must have three numbers separated by dots."};
   auto offered = parse_version(m.version);
-  if (!offered) return failure_es(kBadVersion);
+  if (!offered) return failure(kBadVersion);
   std::string wanted = update_package_name(m.version);
   const PackageEntry* found = nullptr;
   bool bad = false;
@@ -270,11 +274,11 @@ Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text
     if (found) bad = true;
     found = &e;
   }
-  if (!found) return failure_es("Falta el paquete de esta plataforma.");
+  if (!found) return failure("Falta el paquete de esta plataforma.", "The package for this platform is missing.");
   if (bad || found->bytes < 1 || found->bytes > kPackageMaxBytes || !is_hex64(found->sha256))
-    return failure_es("Paquete duplicado, tamaño o SHA-256 no válido.");
+    return failure("Paquete duplicado, tamaño o SHA-256 no válido.", "Duplicate package, or invalid size or SHA-256.");
   auto running = parse_version(running_version);
-  if (!running) return failure_es(kBadVersion);
+  if (!running) return failure(kBadVersion);
   if (*offered <= *running) return std::optional<UpdateOffer>();
   std::string digest = found->sha256;
   for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

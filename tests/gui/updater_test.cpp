@@ -231,7 +231,7 @@ TEST_F(UpdaterWindow, APackageOfAnotherDigestIsRefusedAndRemoved) {
   click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
   ASSERT_TRUE(tick_until([&] { return !state().update_worker.running(); }));
   EXPECT_EQ(label_text(kUpdateDialogKind, 4),
-            "Could not complete the update.\n\nEl paquete recibido no coincide con el catálogo.");
+            "Could not complete the update.\n\nThe package received does not match the catalogue.");
   EXPECT_EQ(button_text(kUpdateDialogKind, 1), "Download…");  // it may be tried again
   EXPECT_TRUE(left_in_downloads().empty());
   EXPECT_TRUE(opened.urls.empty());
@@ -266,7 +266,7 @@ TEST_F(UpdaterWindow, AServerThatLiesAboutTheSizeHasItsPackageRefusedAndRemoved)
       ASSERT_EQ(testing_support::choose_menu_command("IDM_UPDATE_ZID"), nullptr);
       ASSERT_TRUE(tick_until([&] { return label_text(kUpdateDialogKind, 4).rfind("Could not", 0) == 0; }));
       EXPECT_EQ(label_text(kUpdateDialogKind, 4),
-                "Could not complete the update.\n\nPaquete duplicado, tamaño o SHA-256 no válido.");
+                "Could not complete the update.\n\nDuplicate package, or invalid size or SHA-256.");
       EXPECT_FALSE(state().update_offer);
       host::close_dialog(kUpdateDialogKind);
       take_app_state().reset();
@@ -353,7 +353,7 @@ TEST_F(UpdaterWindow, TheProxyDialogKeepsWhatIsTyped) {
     testing::BoxAnswers answers({"OK"});
     click(control_of<QAbstractButton>(kProxyDialogKind, kProxyOk));
     ASSERT_EQ(answers.texts.size(), 1u);
-    EXPECT_EQ(answers.texts[0], "Puerto de proxy no válido.");
+    EXPECT_EQ(answers.texts[0], "Invalid proxy port.");
   }
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_FALSE(fs::exists(profile / "update-proxy.json"));
