@@ -164,11 +164,16 @@ TEST_F(Documents, OpeningTheSameFileAgainActivatesItsTab) {
   EXPECT_EQ(get_text(active_view()), "a");
 }
 
-TEST_F(Documents, MissingPathGivesTheSpanishMessageAndChangesNothing) {
-  BoxAnswers answers({"OK"});
-  EXPECT_FALSE(open_paths(*state, (root / "none.txt").string()));
-  ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0], "No se encuentra un archivo regular en " + (root / "none.txt").string());
+TEST_F(Documents, MissingPathIsToldInTheInterfacesLanguageAndChangesNothing) {
+  const std::string none = (root / "none.txt").string();
+  for (const auto& [spanish, told] : {std::pair{false, "No regular file was found at " + none},
+                                      std::pair{true, "No se encuentra un archivo regular en " + none}}) {
+    state->settings.spanish = spanish;
+    BoxAnswers answers({"OK"});
+    EXPECT_FALSE(open_paths(*state, none));
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_EQ(answers.texts[0], told);
+  }
   EXPECT_EQ(state->documents.size(), 1u);
 }
 
@@ -289,7 +294,7 @@ TEST_F(Documents, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
   BoxAnswers answers({"OK"});
   EXPECT_FALSE(save_document_to(*state, (root / "a.txt").string(), false, false));
   ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0], "El destino ya está abierto en el editor.");
+  EXPECT_EQ(answers.texts[0], "The target is already open in the editor.");
   EXPECT_EQ(read_bytes(root / "a.txt"), "a");
 }
 

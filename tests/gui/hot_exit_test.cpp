@@ -542,7 +542,7 @@ TEST(HotExit, SnapshotIsWrittenWhileABoxStands) {
       {"stand-menu", "Characters (without line endings)", ""},
       {"stand-context-menu", "QMenu", ""},
       {"stand-watcher", "This file changed on disk. Reloading will discard your local edits.", ""},
-      {"stand-request", "No se encuentra un archivo regular en", ""},
+      {"stand-request", "No regular file was found at", ""},
       {"stand-unprotected", "The recovery snapshot session.json could not be written", ""},
       {"stand-start", "Loading time", "-loadingTime"},
   };
