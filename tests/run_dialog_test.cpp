@@ -118,7 +118,7 @@ TEST_F(RunDialog, TheWordsAreReviewedAndDecliningStartsNothing) {
 
   EXPECT_EQ(expand_run_variables(state, "prog $(NOPE)"), "Unknown variable: NOPE");
   EXPECT_EQ(expand_run_variables(state, "prog $(CURRENT_WORD) " + std::string(5000, 'x')),
-            "El comando expandido es demasiado largo para revisarlo.");
+            "The expanded command is too long to review.");
   EXPECT_EQ(host::fake_host().boxes.size(), 1u);
 
   // A program that is not there: the status bar gives the reason and its name.
@@ -154,7 +154,7 @@ TEST_F(RunDialog, RunRecordsTheHistoryEvenWhenTheReviewIsDeclined) {
 
   set_control(kDialog, kCommand, "   ");
   click(kRun);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Indique un comando."});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Enter a command."});
   set_control(kDialog, kCommand, "prog $(FULL_CURRENT_PATH");
   click(kRun);
   EXPECT_EQ(boxes().back(), "Unclosed variable.");

@@ -229,13 +229,13 @@ TEST_F(FindInFiles, ReplaceInFilesKeepsAnExistingBackupAndWritesTheNext) {
   click(1, 38);
   run_progress_events();
   ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_NE(answers.texts[0].find("\u00BFAplicar 2 sustituciones?"), std::string::npos) << answers.texts[0];
+  EXPECT_NE(answers.texts[0].find("Apply 2 replacements?"), std::string::npos) << answers.texts[0];
   EXPECT_EQ(read_bytes(folder / "x.txt"), "qux bar qux\n");
   EXPECT_EQ(read_bytes(folder / "x.txt.bak"), "an older backup\n");
   EXPECT_EQ(read_bytes(folder / "x.txt.bak.1"), "foo bar foo\n");
   EXPECT_EQ(read_bytes(folder / "y.txt"), "nothing here\n");
   EXPECT_FALSE(fs::exists(folder / "y.txt.bak"));
-  EXPECT_EQ(host::get_control_text(1, 50), std::string("Se realizaron 2 sustituciones."));
+  EXPECT_EQ(host::get_control_text(1, 50), std::string("2 replacements were made."));
 }
 
 TEST_F(FindInFiles, AFileThatCannotBeWrittenBackWithoutLossIsNeverTouched) {
@@ -270,7 +270,7 @@ TEST_F(FindInFiles, AFileOpenThroughALinkIsReplacedInItsTab) {
   click(1, 38);
   run_progress_events();
   ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_NE(answers.texts[0].find("1 documentos abiertos"), std::string::npos) << answers.texts[0];
+  EXPECT_NE(answers.texts[0].find("1 open documents"), std::string::npos) << answers.texts[0];
   EXPECT_EQ(read_bytes(folder / "real.txt"), "foo\n");  // on disk: unchanged
   EXPECT_EQ(view_text(state().active_pane), "bar\n");  // in the tab: replaced, unsaved
   EXPECT_FALSE(fs::exists(folder / "real.txt.bak"));
@@ -323,8 +323,10 @@ TEST_P(FindInFilesInLanguage, ReplaceInProjectsRewritesTheFilesOfTheTickedPanel)
   run_progress_events();
   ASSERT_EQ(answers.texts.size(), 1u);
   EXPECT_EQ(answers.texts[0],
-            "\u00BFAplicar 3 sustituciones?\n\n1 documentos abiertos quedar\u00E1n sin guardar.\n1 archivos "
-            "cerrados se escribir\u00E1n en el disco con copias .bak.");
+            spanish ? "\u00BFAplicar 3 sustituciones?\n\n1 documentos abiertos quedar\u00E1n sin guardar.\n1 archivos "
+                      "cerrados se escribir\u00E1n en el disco con copias .bak."
+                    : "Apply 3 replacements?\n\n1 open documents will be left unsaved.\n1 closed files will be written "
+                      "to disk with .bak copies.");
   EXPECT_EQ(read_bytes(project / "a.txt"), "bar one bar\n");
   EXPECT_EQ(read_bytes(project / "a.txt.bak"), "foo one foo\n");
   EXPECT_FALSE(fs::exists(project / "a.txt.bak.1"));  // listed twice, written once
@@ -332,7 +334,8 @@ TEST_P(FindInFilesInLanguage, ReplaceInProjectsRewritesTheFilesOfTheTickedPanel)
   EXPECT_EQ(read_bytes(project / "outside.txt"), "foo in no project\n");
   EXPECT_EQ(read_bytes(project / "open.txt"), "foo in a tab\n");  // on disk: unchanged
   EXPECT_EQ(view_text(state().active_pane), "bar in a tab\n");     // in its tab
-  EXPECT_EQ(host::get_control_text(1, 50), std::string("Se realizaron 3 sustituciones."));
+  EXPECT_EQ(host::get_control_text(1, 50),
+            std::string(spanish ? "Se realizaron 3 sustituciones." : "3 replacements were made."));
 }
 
 // Replace in Files changes every file or none: a file that its write would
@@ -369,7 +372,8 @@ TEST_P(FindInFilesInLanguage, ReplaceInFilesChangesEveryFileOrNone) {
          fs::create_directory(ro);
        },
        true, (GetParam() ? "No es un archivo normal: " : "Not a regular file: ") + ro.string()},
-      {"every file writable", 0644, nullptr, true, "Se realizaron 4 sustituciones."},
+      {"every file writable", 0644, nullptr, true,
+       GetParam() ? "Se realizaron 4 sustituciones." : "4 replacements were made."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,7 +391,7 @@ TEST_P(FindInFilesInLanguage, ReplaceInFilesChangesEveryFileOrNone) {
     run_progress_events();
     EXPECT_EQ(answers.texts.size(), c.asked ? 1u : 0u);
     EXPECT_EQ(host::get_control_text(1, 50), c.status);
-    const bool changed = c.status.starts_with("Se realizaron");
+    const bool changed = c.status.starts_with("Se realizaron") || c.status.ends_with("replacements were made.");
     EXPECT_EQ(read_bytes(folder / "a.txt"), changed ? "bar\n" : "foo\n");
     EXPECT_EQ(read_bytes(folder / "sjis.txt"), japanese + (changed ? " bar\n" : " foo\n"));
     EXPECT_EQ(read_bytes(folder / "utf16.txt"), utf16(changed ? "bar\n" : "foo\n"));

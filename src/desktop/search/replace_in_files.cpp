@@ -58,9 +58,13 @@ Result<OpenChanges> open_document_changes(AppState& state, const std::vector<uin
 }
 
 bool confirm(AppState& state, uint64_t total, uint64_t open, uint64_t files) {
-  const std::string text = "\u00BFAplicar " + std::to_string(total) + " sustituciones?\n\n" + std::to_string(open) +
-                           " documentos abiertos quedar\u00E1n sin guardar.\n" + std::to_string(files) +
-                           " archivos cerrados se escribir\u00E1n en el disco con copias .bak.";
+  const std::string n = std::to_string(total), o = std::to_string(open), f = std::to_string(files);
+  const std::string text = es(state)
+                               ? "\u00BFAplicar " + n + " sustituciones?\n\n" + o +
+                                     " documentos abiertos quedar\u00E1n sin guardar.\n" + f +
+                                     " archivos cerrados se escribir\u00E1n en el disco con copias .bak."
+                               : "Apply " + n + " replacements?\n\n" + o + " open documents will be left unsaved.\n" +
+                                     f + " closed files will be written to disk with .bak copies.";
   return message_box("Pellucor", text, {"OK", es(state) ? "Cancelar" : "Cancel"}, 1) == 0;
 }
 
@@ -76,7 +80,8 @@ void finish(AppState& state, const ReplaceInFilesSlot& slot) {
   }
   for (const auto& [id, entries] : changes->documents) apply_document_replacements(state, id, entries);
   total += changes->count;
-  show_find_message(state, "Se realizaron " + std::to_string(total) + " sustituciones.");
+  const std::string n = std::to_string(total);
+  show_find_message(state, es(state) ? "Se realizaron " + n + " sustituciones." : n + " replacements were made.");
   state.stale.status = true;
 }
 

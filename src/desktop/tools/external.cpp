@@ -120,7 +120,9 @@ std::optional<std::string> expand_run_variables(AppState& state, std::string_vie
   auto words = split_run_command(command, values);
   if (!words) return words.text().pick(spanish(state));
   const std::string list = run_review_list(*words);
-  if (list.empty()) return std::string("El comando expandido es demasiado largo para revisarlo.");
+  if (list.empty())
+    return std::string(spanish(state) ? "El comando expandido es demasiado largo para revisarlo."
+                                      : "The expanded command is too long to review.");
   if (!reviewed(state, list)) return std::nullopt;
   if (words->size() == 1 && words->front().substr(0, kWebPrefix.size()) == kWebPrefix) {
     open_web_link(words->front());

@@ -26,10 +26,10 @@ constexpr int32_t kRun = 10, kSave = 11, kClose = 99;
 
 // The command box trimmed; none, after saying so, when it is empty or holds
 // a line break.
-std::optional<std::string> command_text() {
+std::optional<std::string> command_text(const AppState& state) {
   std::string command(trim_unicode_space(control_text(kDialog, kCommand)));
   if (command.empty() || command.find_first_of("\r\n") != std::string::npos) {
-    show_message("Indique un comando.");
+    show_message(state.settings.spanish ? "Indique un comando." : "Enter a command.");
     return std::nullopt;
   }
   return command;
@@ -93,7 +93,7 @@ void run_run_dialog_action(AppState& state, int32_t id) {
   }
   if (id == kBrowse) return choose_program(state);
   if (id != kRun && id != kSave) return;
-  auto command = command_text();
+  auto command = command_text(state);
   if (!command) return;
   if (id == kRun) {
     if (auto error = expand_run_variables(state, *command)) return show_message(*error);
