@@ -38,6 +38,10 @@
 #include <optional>
 #include <string>
 
+#ifdef PELLUCOR_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include "host/chrome_palette.h"
 #include "host/dialog_rules.h"
 #include "host/dialogs.h"
@@ -1116,6 +1120,14 @@ std::vector<QWidget*> shown_dialog_windows() {
   for (auto& [kind, record] : registry())
     if (kind != 15 && !record.docked && record.window && record.window->isVisible()) out.push_back(record.window.data());
   return out;
+}
+
+void load_font_configuration() {
+#ifdef PELLUCOR_HAVE_FONTCONFIG
+  // Qt's font database starts from the same configuration (FcInit), which
+  // fontconfig reads once per process.
+  FcInit();
+#endif
 }
 
 void create_ui_fonts(const char* face, int32_t points) {

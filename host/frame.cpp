@@ -51,13 +51,23 @@ QFont caption_font(const QFont& base) {
   return f;
 }
 
-// The restore button of full screen and post-it: "⧉", drawn as two
-// overlapping squares where the font has no such glyph.
+// The restore button of full screen and post-it, hidden until one of them
+// starts; its face comes then (give_restore_face).
 QAbstractButton* make_restore_button(QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setObjectName("restore");
   button->setAccessibleName(QStringLiteral("\u29C9"));
   button->setFocusPolicy(Qt::NoFocus);
+  button->hide();
+  QObject::connect(button, &QAbstractButton::clicked, [] { pellucor::event(kRestore, 0, 0, nullptr); });
+  return button;
+}
+
+// "⧉", drawn as two overlapping squares where the font has no such glyph:
+// asking the fonts for it (and their fallbacks) is left to the first time
+// the button shows.
+void give_restore_face(QAbstractButton* button) {
+  if (!button->text().isEmpty() || !button->icon().isNull()) return;
   if (QFontMetrics(button->font()).inFontUcs4(0x29C9)) {
     button->setText(QStringLiteral("\u29C9"));
   } else {
@@ -70,9 +80,6 @@ QAbstractButton* make_restore_button(QWidget* parent) {
     p.drawRect(1, 4, 8, 8);
     button->setIcon(QIcon(glyph));
   }
-  button->hide();
-  QObject::connect(button, &QAbstractButton::clicked, [] { pellucor::event(kRestore, 0, 0, nullptr); });
-  return button;
 }
 
 }  // namespace
@@ -238,6 +245,7 @@ void FrameWidget::relayout(bool keep_active) {
   if (layout_.restore_button.empty()) {
     restore_->hide();
   } else {
+    give_restore_face(restore_);
     restore_->setGeometry(qrect(layout_.restore_button));
     restore_->show();
     restore_->raise();

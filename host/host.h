@@ -604,6 +604,11 @@ const char* enum_font_families();
 // have, and the Windows dialog aliases, give the desktop's interface font).
 void create_ui_fonts(const char* face, int32_t points);
 
+// Reads the system's font configuration (its files and font caches) ahead of
+// the first font the window needs. Safe on any thread, at any time: the first
+// font waits for a reading already under way instead of making its own.
+void load_font_configuration();
+
 // The character the current keyboard layout gives the unshifted key of a
 // virtual-key code, 0 when none.
 uint32_t map_virtual_key(uint32_t key);

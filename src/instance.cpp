@@ -118,7 +118,10 @@ bool is_regular_not_link(const std::string& path) {
 }
 
 // Writes `bytes` to a new file in `folder` and gives it its final name:
-// replacing an existing file or, with `replace` off, never.
+// replacing an existing file or, with `replace` off, never. The marker and
+// the requests speak only to processes running now, which see the file
+// whole once it has its name: nothing of them has to outlive a crash, so
+// the file is not synced (which cost a start several milliseconds).
 Status publish_file(const std::string& folder, const std::string& final_name, std::string_view bytes, bool replace) {
   std::string tmp = (fs::path(folder) / (".tmp" + random_alphanumeric(6))).string();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -135,7 +138,7 @@ Status publish_file(const std::string& folder, const std::string& final_name, st
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return system_failure(err, tmp);

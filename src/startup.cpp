@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "src/command_line.h"
+#include "src/commands.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
@@ -27,8 +28,11 @@
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/export_mode.h"
+#include "src/file_io.h"
 #include "src/instance.h"
+#include "src/languages.h"
 #include "src/profile.h"
+#include "src/styles.h"
 #include "src/sync.h"
 #include "src/termination.h"
 #include "src/udl_profile.h"
@@ -84,6 +88,34 @@ bool is_session_file(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
 }
+
+// What the window and the first file need of the system's fonts and of the
+// tables compiled into the program (commands, languages, styles, and
+// OpenSSL's configuration, which the digest of a file read loads on its
+// first use), made on a thread of its own while the window system starts
+// instead of one after the other on the window thread. Each is made once
+// per process; whoever needs one first waits for it there. The thread
+// touches nothing else; run_program waits for it before it returns.
+class StartTables {
+ public:
+  StartTables() {
+    spawn_named_thread("pellucor-start", [] {
+      host::load_font_configuration();
+      commands_catalogue();
+      languages_table();
+      style_catalogue();
+      Sha256Stream digest;
+    }, thread_);
+  }
+  ~StartTables() {
+    if (thread_.joinable()) thread_.join();
+  }
+  StartTables(const StartTables&) = delete;
+  StartTables& operator=(const StartTables&) = delete;
+
+ private:
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -149,6 +181,7 @@ int run_program(int argc, char** argv) {
   if (termination_requested()) return 0;
 
   // 6, 7. Editor views and the main window.
+  StartTables tables;
   if (auto stop = start_window(argc, argv)) return *stop;
 
   auto state = std::make_unique<AppState>();

@@ -24,6 +24,10 @@ const char* enum_font_families() {
 
 void create_ui_fonts(const char* face, int32_t points) { fake_icons().ui_fonts.emplace_back(face ? face : "", points); }
 
+void load_font_configuration() {
+  // The fake window layer has no fonts to read a configuration for.
+}
+
 uint32_t map_virtual_key(uint32_t key) {
   auto found = fake_icons().layout.find(key);
   return found == fake_icons().layout.end() ? 0 : found->second;
