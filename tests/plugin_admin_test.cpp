@@ -226,7 +226,7 @@ TEST_F(PluginsAdmin, LoadingALoadedSlotSaysSoWithoutAsking) {
   open();
   choose_dll(0);
   click(kLoad);
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"La DLL ya está activa."}));
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"The DLL is already active."}));
   state.settings.spanish = true;
   state.settings.disabled_plugins[2] = true;
   choose_dll(2);
