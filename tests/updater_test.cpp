@@ -19,6 +19,7 @@
 #include "src/desktop/program/lifecycle.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/program/tick.h"
+#include "src/desktop/dispatcher.h"
 #include "src/file_io.h"
 #include "tests/update_server.h"
 
@@ -293,7 +294,7 @@ TEST_F(Updater, TheCheckAtQuitHoldsTheQuitUntilItEnds) {
   EXPECT_EQ(fake_host().quit_posts, 0);
   EXPECT_TRUE(has(29, 1));
   EXPECT_EQ(value(29, 2), "Continue and quit");
-  update_dialog_command(state, 2);
+  handle_event(state, kEventDialogAction, kUpdateDialogKind, kUpdateClose, "");  // the button
   EXPECT_EQ(fake_host().quit_posts, 1);
 }
 

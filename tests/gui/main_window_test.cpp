@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QTimer>
 
+#include <filesystem>
 
 #include "host/host.h"
 #include "host/view_bridge.h"
+#include "src/desktop/commands/lookups.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/state_cell.h"
+#include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
@@ -61,6 +65,59 @@ TEST(MainWindow, HoldsViewZeroAndRunsTheLoopUntilClosed) {
   EXPECT_TRUE(checked);
   EXPECT_FALSE(hs.main->isVisible());
   take_app_state().reset();
+}
+
+// Ctrl+W on the one tab: with "quit when the last tab closes" on, the program
+// quits as a close of the window does (the profile gets its settings and its
+// session); with it off, a new empty tab takes the closed one's place.
+TEST(MainWindow, ClosingTheLastTabQuitsOnlyWhenTheSettingSaysSo) {
+  namespace fs = std::filesystem;
+  host::HostState& hs = host::host_state();
+  for (const bool quit_empty : {true, false}) {
+    SCOPED_TRACE(quit_empty ? "quit when empty" : "keep open");
+    char tmpl[] = "/tmp/pellucor-last-tab-XXXXXX";
+    const fs::path profile = mkdtemp(tmpl);
+    auto state = std::make_unique<AppState>();
+    state->instance.folder = profile.string();
+    state->settings.spanish = false;
+    state->settings.bars.quit_empty = quit_empty;
+    state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+    new_document(*state);
+    const uint64_t first = state->panes[0].tabs.at(0).document;
+    install_app_state(std::move(state));
+    QWidget* view0 = host::view_widget(0);
+    bool closed_by_test = false;
+    size_t tabs_left = 0;
+    uint64_t document_left = first;
+    // Timers of this round only: they end with it.
+    QTimer press, fallback;
+    press.setSingleShot(true);
+    fallback.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+      view0->setFocus();
+      testing_support::press_key(view0, Qt::Key_W, Qt::ControlModifier, QString(QChar(23)));
+    });
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+      // Still running: what the window holds now, then the window's own close.
+      const AppState& s = *state_cell_access()->state;
+      tabs_left = s.panes[0].tabs.size() + s.panes[1].tabs.size();
+      if (tabs_left) document_left = s.panes[0].tabs[0].document;
+      closed_by_test = true;
+      hs.main->close();
+    });
+    press.start(300);
+    fallback.start(2500);
+    host::run_message_loop(0);
+    EXPECT_EQ(closed_by_test, !quit_empty);
+    if (!quit_empty) {
+      EXPECT_EQ(tabs_left, 1u);
+      EXPECT_NE(document_left, first);
+    }
+    EXPECT_TRUE(fs::exists(profile / "config.json"));
+    EXPECT_TRUE(fs::exists(profile / "session.json"));
+    take_app_state().reset();
+    fs::remove_all(profile);
+  }
 }
 
 TEST(MainWindow, ClosingBeforeTheStateIsInstalledDoesNothing) {
