@@ -602,6 +602,10 @@ struct AppState {
   bool update_check_interactive = false;    // the running or last check was asked for by the user
   bool quit_after_update = false;           // a quit waits for the update dialog
   bool quit_resumed = false;                // the quit runs again; its update steps are skipped once
+  // A quit that follows from what a handler did (the last tab closed, an update
+  // that a quit waited for ended): the event's entry carries it out once the
+  // handler has returned (dispatcher.cpp, and the tick right after its update step).
+  bool quit_requested = false;
   std::string default_profile_folder;
 
   // Commands: the shortcut tables and the macro recorder.

@@ -469,6 +469,14 @@ intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, co
   // Without any document the state is being torn down: nothing is taken.
   if (state.documents.empty()) return 0;
   const intptr_t taken = dispatch(state, kind, a, b, text);
+  // A quit that follows from what the handler did (the last tab closed, the
+  // update a quit waited for ended) runs once the handler has returned; a quit
+  // that stops (a question answered no) leaves the status bar up to date, as
+  // after a close of the window.
+  if (std::exchange(state.quit_requested, false)) {
+    quit_application(state);
+    refresh_status_bar(state);
+  }
   // What the event changed is shown before the window layer paints again.
   if (!state.documents.empty()) show_current_state(state);
   return taken;

@@ -66,6 +66,8 @@ inline constexpr intptr_t kDialogIncrementalSearch = 15;
 // The most files one drop may hold.
 inline constexpr intptr_t kMaxDroppedFiles = 100000;
 
+// Runs the event's handler, then the quit that the handler asked for
+// (AppState::quit_requested) when there is one.
 intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const std::string& text);
 
 // A key press (kind 2), without the switcher and preview steps: the code is

@@ -96,6 +96,8 @@ TEST(MainWindow, ClosingTheLastTabQuitsOnlyWhenTheSettingSaysSo) {
     QObject::connect(&press, &QTimer::timeout, [&] {
       view0->setFocus();
       testing_support::press_key(view0, Qt::Key_W, Qt::ControlModifier, QString(QChar(23)));
+      // The quit ran with the key, not on some later tick.
+      if (quit_empty) EXPECT_TRUE(fs::exists(profile / "config.json"));
     });
     QObject::connect(&fallback, &QTimer::timeout, [&] {
       // Still running: what the window holds now, then the window's own close.

@@ -1098,7 +1098,7 @@ uint64_t document_length(AppState& state, uint64_t id) {
 void register_document_commands() {
   std::vector<std::string> files;
   for (std::string_view rest :
-       {"NEW", "OPEN", "SAVE", "SAVEAS", "SAVECOPYAS", "SAVEALL", "EXIT", "CLOSE", "RELOAD", "OPEN_FOLDER", "RENAME",
+       {"NEW", "OPEN", "SAVE", "SAVEAS", "SAVECOPYAS", "SAVEALL", "CLOSE", "RELOAD", "OPEN_FOLDER", "RENAME",
         "DELETE", "LOADSESSION", "SAVESESSION", "PRINT", "PRINTNOW", "RESTORELASTCLOSEDFILE"})
     files.push_back("IDM_FILE_" + std::string(rest));
   for (std::string& name : table_command_names("IDM_FILE_CLOSEALL")) files.push_back(std::move(name));

@@ -16,7 +16,6 @@
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/program/lifecycle.h"
 #include "src/desktop/documents/printing.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/documents/tabs.h"
@@ -430,7 +429,7 @@ void handle_file_command(AppState& state, std::string_view rest) {
   bool spanish = state.settings.spanish;
   // Commands on the active document need one (the window always has one
   // once start-up has ended).
-  bool without_document = rest == "NEW" || rest == "OPEN" || rest == "EXIT" || rest == "LOADSESSION" ||
+  bool without_document = rest == "NEW" || rest == "OPEN" || rest == "LOADSESSION" ||
                           rest == "RESTORELASTCLOSEDFILE";
   if (!without_document && !active_tab(state)) return;
   if (rest == "NEW") {
@@ -445,8 +444,6 @@ void handle_file_command(AppState& state, std::string_view rest) {
     save_document(state, false, true);
   } else if (rest == "SAVEALL") {
     save_all(state);
-  } else if (rest == "EXIT") {
-    quit_application(state);
   } else if (rest == "CLOSE") {
     if (active_tab(state)) close_tab(state, false);
   } else if (rest == "CLOSEALL" || rest == "CLOSEALL_BUT_CURRENT" || rest == "CLOSEALL_BUT_PINNED" ||

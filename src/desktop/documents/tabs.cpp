@@ -9,7 +9,6 @@
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/documents/files.h"
-#include "src/desktop/program/lifecycle.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_order.h"
 #include "src/languages.h"
@@ -74,7 +73,7 @@ int close_tab(AppState& state, bool forced) {
       new_document(state);
       push_tab_bar(state, 0);
       push_ui_after_change(state);
-      if (!forced && state.settings.bars.quit_empty) quit_application(state);
+      if (!forced && state.settings.bars.quit_empty) state.quit_requested = true;
       return 1;
     }
   }

@@ -16,7 +16,8 @@ namespace pellucor {
 // Makes tab `tab` of `pane` the active tab and `pane` the active pane.
 void activate_pane(AppState& state, uint32_t pane, size_t tab);
 // Closes the active tab of the active pane: 1 when closed, 0 when the user
-// cancelled the save question. Forced: no question, no quit on the last tab.
+// cancelled the save question. The last tab closed asks for the quit when the
+// settings say so (quit_requested). Forced: no question, no quit on the last tab.
 int close_tab(AppState& state, bool forced);
 void switch_tab(AppState& state, uint32_t pane, int32_t step);
 // The rest of an IDM_WINDOW_SORT_ command name ("FN_ASC", ...).

@@ -1,4 +1,4 @@
-// The commands of the program itself: the editor's own commands by name, help, web and instance
+// The commands of the program itself: the editor's own commands by name, Exit, help, web and instance
 // commands, the tray, the Search menu's dialogs, the status bar's quick actions, and their registration.
 #include "src/desktop/program/core_commands.h"
 
@@ -223,7 +223,7 @@ void run_table_d(AppState& state, std::string_view name) {
   else if (name == "IDM_LANG_OPENUDLDIR") open_profile_folder(state, "userDefineLangs");
   else if (name == "IDM_SETTING_OPENPLUGINSDIR") open_profile_folder(state, "plugins");
   else if (name == "IDM_WINDOW_MRU_FIRST") activate_pane(state, state.active_pane, 0);
-  else if (name == "IDM_SYSTRAYPOPUP_CLOSE") quit_application(state);
+  else if (name == "IDM_SYSTRAYPOPUP_CLOSE" || name == "IDM_FILE_EXIT") quit_application(state);
   else if (name == "IDM_SYSTRAYPOPUP_NEWDOC") new_document(state);
   else if (name == "IDM_SYSTRAYPOPUP_ACTIVATE") host::focus_view(static_cast<int32_t>(state.active_pane));
   else if (name == "IDM_SYSTRAYPOPUP_OPENFILE") open_with_dialog(state);
@@ -308,7 +308,7 @@ void register_program_commands() {
   // Single names.
   register_commands(&run_table_d,
                     {"IDM_FORMAT_TODOS", "IDM_FORMAT_TOMAC", "IDM_FORMAT_TOUNIX", "IDM_LANG_OPENUDLDIR",
-                     "IDM_SETTING_OPENPLUGINSDIR", "IDM_WINDOW_MRU_FIRST", "IDM_SYSTRAYPOPUP_CLOSE",
+                     "IDM_SETTING_OPENPLUGINSDIR", "IDM_WINDOW_MRU_FIRST", "IDM_FILE_EXIT", "IDM_SYSTRAYPOPUP_CLOSE",
                      "IDM_SYSTRAYPOPUP_NEWDOC", "IDM_SYSTRAYPOPUP_ACTIVATE", "IDM_SYSTRAYPOPUP_OPENFILE",
                      "IDM_SYSTRAYPOPUP_NEW_AND_PASTE", "IDM_PINTAB", "IDM_LANG_UDLCOLLECTION_PROJECT_SITE"});
   register_commands(&run_table_e, {"IDM_CMDLINEARGUMENTS", "IDM_OPEN_ALL_RECENT_FILE", "IDM_CLEAN_RECENT_FILE_LIST",

@@ -1,6 +1,6 @@
-// The commands of the program itself (the editor's own commands by name, help,
-// web and instance commands, the tray, the Search menu's dialogs) and the
-// status bar's quick actions.
+// The commands of the program itself (the editor's own commands by name, Exit,
+// help, web and instance commands, the tray, the Search menu's dialogs) and
+// the status bar's quick actions.
 #pragma once
 
 #include <cstdint>

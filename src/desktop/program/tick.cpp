@@ -14,6 +14,7 @@
 #include "src/desktop/frame/apply_preferences.h"
 #include "src/desktop/frame/status_bar.h"
 #include "src/desktop/preferences/preferences.h"
+#include "src/desktop/program/lifecycle.h"
 #include "src/desktop/tools/external.h"
 #include "src/desktop/updates/updater.h"
 #include "src/desktop/window/host_calls.h"
@@ -114,6 +115,8 @@ void handle_background_results(AppState& s) {
   // 1, 2.
   show_update_progress(s);
   collect_update_result(s);
+  // The quit that waited for the update's end goes on now.
+  if (std::exchange(s.quit_requested, false)) quit_application(s);
   // 3. The desktop's light or dark choice.
   if (s.settings.palette.follow) {
     bool dark = host::system_prefers_dark();

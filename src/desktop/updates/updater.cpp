@@ -13,7 +13,6 @@
 #include "src/desktop/updates/proxy_dialog.h"
 #include "src/desktop/updates/update_dialog.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/program/lifecycle.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/workers.h"
@@ -64,7 +63,7 @@ void finish_update(AppState& s) {
   if (s.quit_after_update) {
     s.quit_after_update = false;
     s.quit_resumed = true;
-    quit_application(s);
+    s.quit_requested = true;
   }
 }
 

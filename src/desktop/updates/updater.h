@@ -49,7 +49,8 @@ void show_update_progress(AppState& state);
 void collect_update_result(AppState& state);
 
 // Closes the update dialog, drops the worker (cancelling it) and the offer,
-// and lets a quit that waited for the update dialog go on.
+// and asks for the quit that waited for the update dialog to go on
+// (quit_resumed and quit_requested).
 void finish_update(AppState& state);
 
 // IDM_UPDATE_ZID and IDM_CONFUPDATERPROXY.
