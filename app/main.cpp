@@ -1,4 +1,4 @@
-// The program's one entry: start-up lives in the core.
-#include "src/startup.h"
+// The program's one entry: run_program starts it, runs its loop and ends it.
+#include "src/desktop/state_cell.h"
 
 int main(int argc, char** argv) { return pellucor::run_program(argc, argv); }

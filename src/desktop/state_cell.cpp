@@ -1,14 +1,18 @@
-// The entry points of the window layer (start, snapshot timer, termination) and the state
-// cell that lends each of them the application state on the UI thread.
+// The entry points of the process (run_program) and of the window layer (start, snapshot
+// timer, termination), and the state cell that lends each of them the application state on the UI thread.
 #include "src/desktop/state_cell.h"
 
 #include <cstring>
 
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/frame/status_bar.h"
+#include "host/host.h"
 #include "src/desktop/program/lifecycle.h"
+#include "src/desktop/program/startup.h"
 #include "src/desktop/program/tick.h"
+#include "src/termination.h"
 #include "src/utf8.h"
+#include "src/workers.h"
 
 namespace pellucor {
 namespace {
@@ -118,6 +122,21 @@ void on_started() noexcept {
   Borrow borrow(*cell);
   if (!cell->state) return;
   run_post_start_work(*cell->state);
+}
+
+int run_program(int argc, char** argv) {
+  std::variant<int, StartedProgram> started = start_program(argc, argv);
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  StartedProgram& program = std::get<StartedProgram>(started);
+  // 33, 34. Run the loop with the state in the cell; take it back and close it.
+  install_app_state(std::move(program.state));
+  // A signal during start-up (its boxes answered their safe choice at once):
+  // the program ends here, keeping what a quit keeps.
+  if (!termination_requested() || !on_termination()) host::run_message_loop(program.loop_mode);
+  take_app_state().reset();
+  // Workers were cancelled with the state; one still writing a file finishes it.
+  settle_file_writers(5000);
+  return 0;
 }
 
 }  // namespace pellucor

@@ -1,5 +1,5 @@
-// The entry points of the window layer into the logic, and the UI thread's
-// state cell through which each of them borrows the application state.
+// The entry points into the logic (the process's run_program, and each call of the window
+// layer) and the UI thread's state cell through which each of them borrows the application state.
 #pragma once
 
 #include <cstdint>
@@ -64,5 +64,10 @@ void before_waiting() noexcept;
 
 // Called once by the main window when the loop has started.
 void on_started() noexcept;
+
+// Runs the whole program: start-up (program/startup.h), the message loop with
+// the state in the cell, then the state taken back and closed. Returns the
+// exit status.
+int run_program(int argc, char** argv);
 
 }  // namespace pellucor

@@ -33,7 +33,6 @@
 #include "host/view_bridge.h"
 #include "src/desktop/state_cell.h"
 #include "src/session_records.h"
-#include "src/startup.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/processes.h"
 

@@ -47,7 +47,6 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
 #include "src/session_records.h"
-#include "src/startup.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"

@@ -5,7 +5,6 @@
 // written into that folder. A backup folder that cannot take the copy (a
 // file, a name too long, a folder where the copy goes) asks before saving
 // without it, and a copy name planted as a link never writes through it.
-#include "src/startup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "src/startup.h"
+#include "src/desktop/state_cell.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

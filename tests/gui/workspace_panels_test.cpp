@@ -25,7 +25,6 @@
 #include "host/frame.h"
 #include "host/main_window.h"
 #include "src/desktop/state_cell.h"
-#include "src/startup.h"
 
 namespace pellucor {
 namespace {

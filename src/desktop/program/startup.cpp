@@ -1,4 +1,6 @@
-#include "src/startup.h"
+// The program's start: the command line, the profile and its one running instance, the views
+// and the main window, the settings, the session and the arguments' files, the panels and plug-ins.
+#include "src/desktop/program/startup.h"
 
 #include <sys/stat.h>
 
@@ -25,7 +27,6 @@
 #include "src/desktop/updates/dll.h"
 #include "src/desktop/updates/updater.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/desktop/state_cell.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/export_mode.h"
 #include "src/file_io.h"
@@ -89,35 +90,21 @@ bool is_session_file(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// What the window and the first file need of the system's fonts and of the
-// tables compiled into the program (commands, languages, styles, and
-// OpenSSL's configuration, which the digest of a file read loads on its
-// first use), made on a thread of its own while the window system starts
-// instead of one after the other on the window thread. Each is made once
-// per process; whoever needs one first waits for it there. The thread
-// touches nothing else; run_program waits for it before it returns.
-class StartTables {
- public:
-  StartTables() {
-    spawn_named_thread("pellucor-start", [] {
-      host::load_font_configuration();
-      commands_catalogue();
-      languages_table();
-      style_catalogue();
-      Sha256Stream digest;
-    }, thread_);
-  }
-  ~StartTables() {
-    if (thread_.joinable()) thread_.join();
-  }
-  StartTables(const StartTables&) = delete;
-  StartTables& operator=(const StartTables&) = delete;
-
- private:
-  std::thread thread_;
-};
-
 }  // namespace
+
+StartTables::StartTables() {
+  spawn_named_thread("pellucor-start", [] {
+    host::load_font_configuration();
+    commands_catalogue();
+    languages_table();
+    style_catalogue();
+    Sha256Stream digest;
+  }, thread_);
+}
+
+StartTables::~StartTables() {
+  if (thread_.joinable()) thread_.join();
+}
 
 int clamp_dialog_font_size(uint64_t size) {
   if (size < 8) return 8;
@@ -125,7 +112,7 @@ int clamp_dialog_font_size(uint64_t size) {
   return static_cast<int>(size);
 }
 
-int run_program(int argc, char** argv) {
+std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   // Termination signals end the program as a quit would, from here on.
   watch_termination_signals();
   // 1. Start time.
@@ -181,7 +168,7 @@ int run_program(int argc, char** argv) {
   if (termination_requested()) return 0;
 
   // 6, 7. Editor views and the main window.
-  StartTables tables;
+  auto tables = std::make_unique<StartTables>();
   if (auto stop = start_window(argc, argv)) return *stop;
 
   auto state = std::make_unique<AppState>();
@@ -268,16 +255,8 @@ int run_program(int argc, char** argv) {
   // 31.
   if (args.loading_time) s.loading_start = started;
 
-  // 32-34. Run the loop with the state in the cell; take it back and close it.
-  install_app_state(std::move(state));
-  // A signal during start-up (its boxes answered their safe choice at once):
-  // the program ends here, keeping what a quit keeps.
-  if (!termination_requested() || !on_termination())
-    host::run_message_loop(args.quick_print ? 2 : args.system_tray ? 1 : 0);
-  take_app_state().reset();
-  // Workers were cancelled with the state; one still writing a file finishes it.
-  settle_file_writers(5000);
-  return 0;
+  // 32. The loop's mode: a quick print never shows the window, -systemtray starts in the tray.
+  return StartedProgram{std::move(state), args.quick_print ? 2 : args.system_tray ? 1 : 0, std::move(tables)};
 }
 
 }  // namespace pellucor
