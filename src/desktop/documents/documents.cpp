@@ -21,7 +21,7 @@
 #include "host/host.h"
 #include "src/availability.h"
 #include "src/desktop/command_handlers.h"
-#include "src/desktop/file_openers.h"
+#include "src/desktop/documents/file_openers.h"
 #include "src/desktop/documents/windows_dialog.h"
 #include "src/desktop/documents/documents_encoding.h"
 #include "src/desktop/window/ui_state.h"

@@ -13,7 +13,7 @@
 #include "src/command_line.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/command_handlers.h"
-#include "src/desktop/file_openers.h"
+#include "src/desktop/documents/file_openers.h"
 #include "src/desktop/window/dialog_controls.h"
 #include "src/desktop/panels/docks.h"
 #include "src/desktop/window/file_dialogs.h"

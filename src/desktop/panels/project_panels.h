@@ -48,7 +48,7 @@ void finish_project_rename(AppState& state, int64_t row, int64_t result, const s
 int open_project_in_panel(AppState& state, const std::string& path);
 
 // Registers open_project_in_panel as the opener of workspace files
-// (src/desktop/file_openers.h), which the documents hand over when they open one.
+// (src/desktop/documents/file_openers.h), which the documents hand over when they open one.
 void register_workspace_file_opener();
 
 // Event kind 11 while a project panel shows.

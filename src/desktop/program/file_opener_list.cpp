@@ -1,6 +1,6 @@
 // The registration of every opener of a kind of file that is not a document,
 // each made by the module that shows that kind; the table calls it on its first use.
-#include "src/desktop/file_openers.h"
+#include "src/desktop/documents/file_openers.h"
 
 #include "src/desktop/panels/project_panels.h"
 

@@ -1,6 +1,6 @@
 // The file-opener table: an opener by kind of file, the lookup when such a file
 // opens, and the report of a kind that nothing opens.
-#include "src/desktop/file_openers.h"
+#include "src/desktop/documents/file_openers.h"
 
 #include <cstdio>
 #include <map>
