@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -93,13 +94,17 @@ TEST_F(Lines, ReadOnlyDocumentIsLeftUntouched) {
 
 TEST_F(Lines, DecimalSortOverAWordShowsTheLineAndChangesNothing) {
   const std::string text = "2\nx\n1\n";
-  load(text, 0, 0);
-  testing_support::SeenBox seen;
-  testing_support::answer_next_box(seen, [](QMessageBox& box) { box.accept(); });
-  run_command(*state, "IDM_EDIT_SORTLINES_DECIMALDOT_ASCENDING");
-  EXPECT_NE(seen.text.find("N\xC3\xBAmero no v\xC3\xA1lido en la l\xC3\xADnea 2."), std::string::npos) << seen.text;
-  EXPECT_EQ(get_text(view()), text);
-  EXPECT_FALSE(can_undo(view()));
+  for (const auto& [spanish, told] : {std::pair<bool, std::string>{true, "N\xC3\xBAmero no v\xC3\xA1lido en la l\xC3\xADnea 2."},
+                                      std::pair<bool, std::string>{false, "Invalid number on line 2."}}) {
+    state->settings.spanish = spanish;
+    load(text, 0, 0);
+    testing_support::SeenBox seen;
+    testing_support::answer_next_box(seen, [](QMessageBox& box) { box.accept(); });
+    run_command(*state, "IDM_EDIT_SORTLINES_DECIMALDOT_ASCENDING");
+    EXPECT_NE(seen.text.find(told), std::string::npos) << seen.text;
+    EXPECT_EQ(get_text(view()), text);
+    EXPECT_FALSE(can_undo(view()));
+  }
 }
 
 TEST_F(Lines, OtherEditCommandsAreNotTaken) {

@@ -262,15 +262,20 @@ inline std::vector<Surface> every_surface() {
           // The folder's last file open in a tab: the search asks the window
           // for its text at its end and waits for the answer, which the
           // progress event that shows the window (once the search has run a
-          // moment) gives; so the window still stands when it is looked at.
+          // moment) gives; so the window mostly still stands when it is looked
+          // at. When the search ended in that same event (its last file is
+          // searched in no time once answered), it runs again.
           open_paths(app(), many + "/9999.txt");
           command("IDM_SEARCH_FINDINFILES");
           if (auto* what = control_of<QComboBox>(1, 1)) what->setEditText("alpha");
           if (auto* filters = control_of<QComboBox>(1, 3)) filters->setEditText("*.txt");
           if (auto* folder = control_of<QComboBox>(1, 4)) folder->setEditText(QString::fromStdString(many));
-          click(1, 17);
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
-          event(31, 0, 0, nullptr);
+          for (int attempt = 0; attempt < 8 && !host::is_dialog_open(18); ++attempt) {
+            if (attempt) command("IDM_SEARCH_FINDINFILES");
+            click(1, 17);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            event(31, 0, 0, nullptr);
+          }
         },
         [] {
           click(18, 3);
