@@ -54,9 +54,16 @@ std::string join_path(const std::string& folder, std::string_view name) {
 // other descriptor of the process. Where the system cannot, the thread goes
 // on with the shared table.
 void use_own_descriptor_table() {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer keeps one table of descriptors for the whole process, so
+  // it would take the same number opened in two threads' tables for a race:
+  // under it the threads share the process's table.
+  return;
+#else
   // Fails only on a system without it (before Linux 5.9), which keeps the
   // shared table.
   close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+#endif
 }
 
 struct FdCloser {
