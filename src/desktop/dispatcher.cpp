@@ -45,7 +45,6 @@
 #include "src/desktop/updates/plugin_admin.h"
 #include "src/desktop/updates/update_dialog.h"
 #include "src/desktop/documents/tabs.h"
-#include "src/desktop/documents/documents.h"
 #include "src/desktop/frame/view_commands.h"
 
 namespace pellucor {
