@@ -439,6 +439,43 @@ TEST_F(PreferencesWindow, TheShownSidePanelsFollowTheLanguageChosen) {
             });
 }
 
+// The Dark Mode page's Edges colour button shows its own colour, to the eye
+// and to a screen reader, while the General page's list beside "Name:" holds
+// the dialog font faces; in both languages.
+TEST_F(PreferencesWindow, TheEdgesColourAndTheDialogFontListEachShowTheirOwnValue) {
+  Settings start = default_settings();
+  start.palette.custom[9] = 0x12AB34;  // Edges
+  fs::create_directories(profile);
+  std::ofstream(profile / "config.json") << *write_settings_text(start);
+  for (const char* language : {"-Len", "-Les"}) {
+    SCOPED_TRACE(language);
+    run_steps({},
+              {
+                  [] { return open_from_menu(); },
+                  [] {
+                    auto* faces = control_of<QComboBox>(kPrefs, 7199);
+                    EXPECT_NE(faces, nullptr);
+                    if (!faces) return true;
+                    EXPECT_GT(faces->count(), 1);
+                    EXPECT_EQ(testing_support::accessible_name(faces), faces->currentText().toStdString());
+                    return true;
+                  },
+                  [] { return click_page(5); },
+                  [] {
+                    auto* edges = control_of<QAbstractButton>(kPrefs, 7169);
+                    EXPECT_NE(edges, nullptr);
+                    if (!edges) return true;
+                    const char* value = host::get_control_text(kPrefs, 7169);
+                    EXPECT_EQ(std::string(value ? value : ""), "#12AB34");
+                    EXPECT_EQ(testing_support::accessible_name(edges), "#12AB34");
+                    EXPECT_EQ(edges->toolTip().toStdString(), "#12AB34");
+                    return true;
+                  },
+              },
+              language);
+  }
+}
+
 // A screen reader hears every radio button of every page as a radio button,
 // and activating one does what its click does: the Fluent icon size chosen
 // is kept, and the other sizes are cleared.
