@@ -801,11 +801,12 @@ TEST_F(Preferences, PrintMarginsAndBands) {
   EXPECT_FALSE(config_written());  // written by the next save
 }
 
-TEST_F(Preferences, CustomDateFormatPreviewsWithoutSaving) {
+TEST_F(Preferences, CustomDateFormatPreviewsAndIsSavedAtOnce) {
   open(18);
   choose(6173, "dd/MM/yyyy");
   EXPECT_EQ(value(6174), "26/10/1985");
-  EXPECT_FALSE(config_written());
+  EXPECT_TRUE(config_written());
+  EXPECT_EQ(saved().timestamp, "dd/MM/yyyy");
   click(6152);
   EXPECT_EQ(state.settings.instances, 1);
   EXPECT_EQ(saved().timestamp, "dd/MM/yyyy");

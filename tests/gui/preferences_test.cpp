@@ -476,6 +476,32 @@ TEST_F(PreferencesWindow, TheEdgesColourAndTheDialogFontListEachShowTheirOwnValu
   }
 }
 
+// A keystroke into the custom date format is in config.json at once, while
+// Preferences is still open, and its preview follows; in both languages.
+TEST_F(PreferencesWindow, EachEditOfTheCustomDateFormatIsSavedAtOnce) {
+  for (const char* language : {"-Len", "-Les"}) {
+    SCOPED_TRACE(language);
+    fs::remove_all(profile);
+    run_steps({},
+              {
+                  [] { return open_from_menu(); },
+                  [] { return click_page(18); },
+                  [&] {
+                    type_into(6173, "dd/MM/yyy");
+                    EXPECT_EQ(saved_settings(profile).timestamp, "dd/MM/yyy");
+                    QTest::keyClick(control_of(kPrefs, 6173), Qt::Key_Y);
+                    EXPECT_TRUE(dialog_shown(kPrefs));
+                    const Settings saved = saved_settings(profile);
+                    EXPECT_EQ(saved.timestamp, "dd/MM/yyyy");
+                    EXPECT_FALSE(saved.legacy_timestamp);
+                    EXPECT_EQ(control_of<QLabel>(kPrefs, 6174)->text().toStdString(), "26/10/1985");
+                    return true;
+                  },
+              },
+              language);
+  }
+}
+
 // A screen reader hears every radio button of every page as a radio button,
 // and activating one does what its click does: the Fluent icon size chosen
 // is kept, and the other sizes are cleared.
