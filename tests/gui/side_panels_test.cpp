@@ -37,6 +37,7 @@
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/panels/tab_preview.h"
+#include "src/commands.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
@@ -48,6 +49,7 @@
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/support/fixed_menu_texts.h"
 
 namespace pellucor {
 namespace {
@@ -370,13 +372,56 @@ TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected
     popup->actions().front()->trigger();
     popup->hide();
   });
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, list->visualItemRect(document_row("b")).center());
+  const QPoint on_b = list->visualItemRect(document_row("b")).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, on_b, list->viewport()->mapToGlobal(on_b));
   QApplication::sendEvent(list->viewport(), &menu);
   settle();
   settle();
   EXPECT_EQ(first_item, "Close Selected");
   EXPECT_EQ(document_rows(), (std::vector<std::string>{"c"}));
   EXPECT_EQ(state->documents.size(), 1u);
+}
+
+// The menu over two selected rows of the Document List names its commands
+// with their fixed words, in Spanish and in English.
+TEST_F(SidePanels, TheDocumentListsRowMenuNamesItsCommandsInBothLanguages) {
+  open_files({{"b.txt", "b\n"}, {"a.txt", "a\n"}});
+  const std::vector<std::string> ids = {"IDM_DOCLIST_FILESCLOSE", "IDM_DOCLIST_FILESCLOSEOTHERS",
+                                        "IDM_DOCLIST_COPYNAMES", "IDM_DOCLIST_COPYPATHS"};
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "es" : "en");
+    with_state([&](AppState& s) {
+      s.settings.spanish = spanish;
+      refresh_menus(s);
+    });
+    choose("IDM_VIEW_DOCLIST");
+    QTreeWidget* list = frame()->document_list();
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(document_row("a")).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(document_row("b")).center());
+    settle();
+    std::vector<std::string> shown;
+    QTimer::singleShot(30, [&] {
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!popup) return;
+      for (QAction* action : popup->actions())
+        if (!action->isSeparator()) shown.push_back(strip_mnemonics(action->text().toStdString()));
+      popup->hide();
+    });
+    const QPoint on_b = list->visualItemRect(document_row("b")).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, on_b, list->viewport()->mapToGlobal(on_b));
+    QApplication::sendEvent(list->viewport(), &menu);
+    settle();
+    settle();
+    std::vector<std::string> wanted;
+    for (const std::string& id : ids)
+      for (const testing_support::FixedMenuText& row : testing_support::kFixedMenuTexts)
+        if (row.id == id) wanted.push_back(strip_mnemonics(spanish ? row.es : row.en));
+    ASSERT_EQ(wanted.size(), ids.size());
+    EXPECT_EQ(shown, wanted);
+    choose("IDM_VIEW_DOCLIST");  // closed again
+  }
 }
 
 TEST_F(SidePanels, TheCharacterPanelListsTheCodesInColumnsAndADoubleClickInsertsOne) {
