@@ -325,6 +325,26 @@ QTreeWidgetItem* document_row(const std::string& name) {
   return nullptr;
 }
 
+// A right click on the named row of the Document List: the texts of the
+// menu's items, and with `choose_first` its first item chosen.
+std::vector<std::string> right_click_row(QTreeWidget* list, const std::string& name, bool choose_first) {
+  std::vector<std::string> items;
+  QTimer::singleShot(30, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    for (QAction* action : popup->actions())
+      if (!action->isSeparator()) items.push_back(action->text().toStdString());
+    if (choose_first) popup->actions().front()->trigger();
+    popup->hide();
+  });
+  const QPoint at = list->visualItemRect(document_row(name)).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &menu);
+  settle();
+  settle();
+  return items;
+}
+
 TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected) {
   open_files({{"b.txt", "b.txt\n"}, {"a.cpp", "a.cpp\n"}, {"c.md", "c.md\n"}});
   click_tab(0, 2);
@@ -364,20 +384,9 @@ TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                     list->visualItemRect(document_row("b")).center());
   settle();
-  std::string first_item;
-  QTimer::singleShot(30, [&] {
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!popup) return;
-    first_item = popup->actions().front()->text().toStdString();
-    popup->actions().front()->trigger();
-    popup->hide();
-  });
-  const QPoint on_b = list->visualItemRect(document_row("b")).center();
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, on_b, list->viewport()->mapToGlobal(on_b));
-  QApplication::sendEvent(list->viewport(), &menu);
-  settle();
-  settle();
-  EXPECT_EQ(first_item, "Close Selected");
+  const std::vector<std::string> items = right_click_row(list, "b", true);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.front(), "Close Selected");
   EXPECT_EQ(document_rows(), (std::vector<std::string>{"c"}));
   EXPECT_EQ(state->documents.size(), 1u);
 }
@@ -402,18 +411,7 @@ TEST_F(SidePanels, TheDocumentListsRowMenuNamesItsCommandsInBothLanguages) {
                       list->visualItemRect(document_row("b")).center());
     settle();
     std::vector<std::string> shown;
-    QTimer::singleShot(30, [&] {
-      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!popup) return;
-      for (QAction* action : popup->actions())
-        if (!action->isSeparator()) shown.push_back(strip_mnemonics(action->text().toStdString()));
-      popup->hide();
-    });
-    const QPoint on_b = list->visualItemRect(document_row("b")).center();
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, on_b, list->viewport()->mapToGlobal(on_b));
-    QApplication::sendEvent(list->viewport(), &menu);
-    settle();
-    settle();
+    for (const std::string& item : right_click_row(list, "b", false)) shown.push_back(strip_mnemonics(item));
     std::vector<std::string> wanted;
     for (const std::string& id : ids)
       for (const testing_support::FixedMenuText& row : testing_support::kFixedMenuTexts)
