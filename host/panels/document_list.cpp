@@ -122,7 +122,9 @@ class DocumentList : public QTreeWidget {
       pellucor::event(kDocumentListEvent, 3, 0, nullptr);
       return;
     }
-    const bool on_row = row_of(itemAt(viewport()->mapFrom(this, e->pos()))).has_value();
+    // The event comes from the rows' viewport or from the header, each with
+    // a position of its own; the pointer's place on the screen says which row.
+    const bool on_row = row_of(itemAt(viewport()->mapFromGlobal(e->globalPos()))).has_value();
     pellucor::event(kDocumentListEvent, on_row ? 3 : 4, 0, nullptr);
   }
 

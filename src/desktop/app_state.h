@@ -161,6 +161,7 @@ struct Dock {
   std::vector<uint32_t> panels;
   uint32_t selected = 42050;  // no panel
   uint32_t width = 200;
+  bool shown_in_spanish = false;  // the language its zone was last laid out in
 };
 
 // An open document; its text lives in the editor component.

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,13 +24,18 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
@@ -343,6 +349,157 @@ TEST_F(PreferencesWindow, TheKeyboardProfileChosenSurvivesARestart) {
                       return true;
                     },
                 });
+}
+
+// What the side panels of zone 0 (left) or 2 (right) show of themselves: the
+// zone's caption, and the name the pointer gives over each page its strip shows.
+struct ZoneWords {
+  std::string caption;
+  std::map<uint32_t, std::string> pages;
+};
+ZoneWords zone_words(int zone) {
+  host::FrameWidget* frame = host::host_state().main->frame();
+  ZoneWords words{host::host_state().zones[zone].title.toStdString(), {}};
+  const Rect band = frame->strip_band(zone);
+  const PageStrip strip = frame->page_strip(zone);
+  const std::vector<uint32_t>& ids = host::host_state().strips[zone == 0 ? 0 : 1].ids;
+  for (size_t i = 0; i < strip.tabs.size(); ++i) {
+    const auto [left, right] = strip.tabs[i];
+    const QPoint over(band.left + (left + right) / 2, band.top + band.height() / 2);
+    QHelpEvent help(QEvent::ToolTip, over, frame->mapToGlobal(over));
+    QApplication::sendEvent(frame, &help);
+    words.pages[ids.at(static_cast<size_t>(strip.first) + i)] = QToolTip::text().toStdString();
+    QToolTip::hideText();
+  }
+  return words;
+}
+
+// The language chosen on the General page while side panels are shown: each
+// zone's caption and the names of its pages follow at once, and back.
+TEST_F(PreferencesWindow, TheShownSidePanelsFollowTheLanguageChosen) {
+  const fs::path folder = root / "workspace";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(PELLUCOR_SOURCE_DIR) / "tests/fixtures/function_list/shapes.cpp", folder / "shapes.cpp");
+  struct Language {
+    std::string left_caption, right_caption;
+    std::map<uint32_t, std::string> names;
+  };
+  const Language spanish{"Carpeta como espacio de trabajo",
+                         "Mapa del documento",
+                         {{44085, "Carpeta como espacio de trabajo"},
+                          {44070, "Lista de documentos"},
+                          {44084, "Lista de funciones"},
+                          {44080, "Mapa del documento"}}};
+  const Language english{"Folder as Workspace",
+                         "Document Map",
+                         {{44085, "Folder as Workspace"},
+                          {44070, "Document List"},
+                          {44084, "Function List"},
+                          {44080, "Document Map"}}};
+  auto looks = [](const Language& want) {
+    for (const int zone : {0, 2}) {
+      const ZoneWords shown = zone_words(zone);
+      EXPECT_EQ(shown.caption, zone == 0 ? want.left_caption : want.right_caption) << "zone " << zone;
+      EXPECT_FALSE(shown.pages.empty()) << "zone " << zone;
+      for (const auto& [page, name] : shown.pages) EXPECT_EQ(name, want.names.at(page)) << page;
+    }
+    return true;
+  };
+  // The language list of the General page, moved with the arrow keys.
+  auto choose_language = [](Qt::Key key, int index) {
+    auto* combo = control_of<QComboBox>(kPrefs, 6124);
+    if (!combo) return false;
+    combo->setFocus();
+    QTest::keyClick(combo, key);
+    QApplication::processEvents();
+    combo = control_of<QComboBox>(kPrefs, 6124);  // the page is built again
+    return combo && combo->currentIndex() == index;
+  };
+  run_steps({"-openFoldersAsWorkspace", folder.string()},
+            {
+                [] { return testing_support::choose_menu_command("IDM_VIEW_DOCLIST") == nullptr; },
+                [] { return testing_support::choose_menu_command("IDM_VIEW_FUNC_LIST") == nullptr; },
+                [] { return testing_support::choose_menu_command("IDM_VIEW_DOC_MAP") == nullptr; },
+                [] {
+                  // A click on the first page of the left strip shows Folder as Workspace again.
+                  host::FrameWidget* frame = host::host_state().main->frame();
+                  const Rect band = frame->strip_band(0);
+                  const PageStrip strip = frame->page_strip(0);
+                  if (strip.tabs.empty()) return false;
+                  QTest::mouseClick(frame, Qt::LeftButton, {},
+                                    QPoint(band.left + strip.tabs[0].first + 10, band.top + band.height() / 2));
+                  return host::host_state().strips[0].selected == 44085;
+                },
+                [&] { return looks(english); },
+                [] { return open_from_menu(); },
+                [&] { return choose_language(Qt::Key_Up, 0); },
+                [&] { return looks(spanish); },
+                [&] { return choose_language(Qt::Key_Down, 1); },
+                [&] { return looks(english); },
+            });
+}
+
+// The Dark Mode page's Edges colour button shows its own colour, to the eye
+// and to a screen reader, while the General page's list beside "Name:" holds
+// the dialog font faces; in both languages.
+TEST_F(PreferencesWindow, TheEdgesColourAndTheDialogFontListEachShowTheirOwnValue) {
+  Settings start = default_settings();
+  start.palette.custom[9] = 0x12AB34;  // Edges
+  fs::create_directories(profile);
+  std::ofstream(profile / "config.json") << *write_settings_text(start);
+  for (const char* language : {"-Len", "-Les"}) {
+    SCOPED_TRACE(language);
+    run_steps({},
+              {
+                  [] { return open_from_menu(); },
+                  [] {
+                    auto* faces = control_of<QComboBox>(kPrefs, 7199);
+                    EXPECT_NE(faces, nullptr);
+                    if (!faces) return true;
+                    EXPECT_GT(faces->count(), 1);
+                    EXPECT_EQ(testing_support::accessible_name(faces), faces->currentText().toStdString());
+                    return true;
+                  },
+                  [] { return click_page(5); },
+                  [] {
+                    auto* edges = control_of<QAbstractButton>(kPrefs, 7169);
+                    EXPECT_NE(edges, nullptr);
+                    if (!edges) return true;
+                    const char* value = host::get_control_text(kPrefs, 7169);
+                    EXPECT_EQ(std::string(value ? value : ""), "#12AB34");
+                    EXPECT_EQ(testing_support::accessible_name(edges), "#12AB34");
+                    EXPECT_EQ(edges->toolTip().toStdString(), "#12AB34");
+                    return true;
+                  },
+              },
+              language);
+  }
+}
+
+// A keystroke into the custom date format is in config.json at once, while
+// Preferences is still open, and its preview follows; in both languages.
+TEST_F(PreferencesWindow, EachEditOfTheCustomDateFormatIsSavedAtOnce) {
+  for (const char* language : {"-Len", "-Les"}) {
+    SCOPED_TRACE(language);
+    fs::remove_all(profile);
+    run_steps({},
+              {
+                  [] { return open_from_menu(); },
+                  [] { return click_page(18); },
+                  [&] {
+                    type_into(6173, "dd/MM/yyy");
+                    EXPECT_EQ(saved_settings(profile).timestamp, "dd/MM/yyy");
+                    QTest::keyClick(control_of(kPrefs, 6173), Qt::Key_Y);
+                    EXPECT_TRUE(dialog_shown(kPrefs));
+                    const Settings saved = saved_settings(profile);
+                    EXPECT_EQ(saved.timestamp, "dd/MM/yyyy");
+                    EXPECT_FALSE(saved.legacy_timestamp);
+                    EXPECT_EQ(control_of<QLabel>(kPrefs, 6174)->text().toStdString(), "26/10/1985");
+                    return true;
+                  },
+              },
+              language);
+  }
 }
 
 // A screen reader hears every radio button of every page as a radio button,

@@ -37,6 +37,7 @@
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/panels/tab_preview.h"
+#include "src/commands.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
@@ -48,6 +49,7 @@
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/support/fixed_menu_texts.h"
 
 namespace pellucor {
 namespace {
@@ -323,6 +325,26 @@ QTreeWidgetItem* document_row(const std::string& name) {
   return nullptr;
 }
 
+// A right click on the named row of the Document List: the texts of the
+// menu's items, and with `choose_first` its first item chosen.
+std::vector<std::string> right_click_row(QTreeWidget* list, const std::string& name, bool choose_first) {
+  std::vector<std::string> items;
+  QTimer::singleShot(30, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    for (QAction* action : popup->actions())
+      if (!action->isSeparator()) items.push_back(action->text().toStdString());
+    if (choose_first) popup->actions().front()->trigger();
+    popup->hide();
+  });
+  const QPoint at = list->visualItemRect(document_row(name)).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &menu);
+  settle();
+  settle();
+  return items;
+}
+
 TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected) {
   open_files({{"b.txt", "b.txt\n"}, {"a.cpp", "a.cpp\n"}, {"c.md", "c.md\n"}});
   click_tab(0, 2);
@@ -362,21 +384,42 @@ TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                     list->visualItemRect(document_row("b")).center());
   settle();
-  std::string first_item;
-  QTimer::singleShot(30, [&] {
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!popup) return;
-    first_item = popup->actions().front()->text().toStdString();
-    popup->actions().front()->trigger();
-    popup->hide();
-  });
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, list->visualItemRect(document_row("b")).center());
-  QApplication::sendEvent(list->viewport(), &menu);
-  settle();
-  settle();
-  EXPECT_EQ(first_item, "Close Selected");
+  const std::vector<std::string> items = right_click_row(list, "b", true);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.front(), "Close Selected");
   EXPECT_EQ(document_rows(), (std::vector<std::string>{"c"}));
   EXPECT_EQ(state->documents.size(), 1u);
+}
+
+// The menu over two selected rows of the Document List names its commands
+// with their fixed words, in Spanish and in English.
+TEST_F(SidePanels, TheDocumentListsRowMenuNamesItsCommandsInBothLanguages) {
+  open_files({{"b.txt", "b\n"}, {"a.txt", "a\n"}});
+  const std::vector<std::string> ids = {"IDM_DOCLIST_FILESCLOSE", "IDM_DOCLIST_FILESCLOSEOTHERS",
+                                        "IDM_DOCLIST_COPYNAMES", "IDM_DOCLIST_COPYPATHS"};
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "es" : "en");
+    with_state([&](AppState& s) {
+      s.settings.spanish = spanish;
+      refresh_menus(s);
+    });
+    choose("IDM_VIEW_DOCLIST");
+    QTreeWidget* list = frame()->document_list();
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(document_row("a")).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(document_row("b")).center());
+    settle();
+    std::vector<std::string> shown;
+    for (const std::string& item : right_click_row(list, "b", false)) shown.push_back(strip_mnemonics(item));
+    std::vector<std::string> wanted;
+    for (const std::string& id : ids)
+      for (const testing_support::FixedMenuText& row : testing_support::kFixedMenuTexts)
+        if (row.id == id) wanted.push_back(strip_mnemonics(spanish ? row.es : row.en));
+    ASSERT_EQ(wanted.size(), ids.size());
+    EXPECT_EQ(shown, wanted);
+    choose("IDM_VIEW_DOCLIST");  // closed again
+  }
 }
 
 TEST_F(SidePanels, TheCharacterPanelListsTheCodesInColumnsAndADoubleClickInsertsOne) {

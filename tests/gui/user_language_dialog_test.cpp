@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "host/frame.h"
 #include "host/main_window.h"
 #include "src/commands.h"
+#include "src/udl_profile.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/commands/menus.h"
 #include "tests/gui/support/accessible.h"
@@ -267,6 +269,80 @@ TEST_F(UserLanguageDialog, ImportedFileJoinsTheListAndTheLanguageMenu) {
   ASSERT_EQ(answers.texts.size(), 1u);
   EXPECT_EQ(answers.texts[0], "The language “Bar” already exists.");
   EXPECT_EQ(files_in(languages()).size(), 1u);
+}
+
+// The texts of a menu's items and of the items of its submenus, without
+// their mnemonics and shortcut texts.
+void collect_item_texts(QMenu* menu, std::vector<std::string>& out) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu()) collect_item_texts(action->menu(), out);
+    else if (!action->isSeparator()) out.push_back(strip_mnemonics(action->text().section('\t', 0, 0).toStdString()));
+  }
+}
+
+// A saved copy of the preinstalled Markdown language, made by editing it in
+// the dialog, answers to the preset's own item of the Language menu: the menu
+// lists each Markdown language once, in Spanish and in English, and so after
+// the profile is read again as at the next start.
+TEST_F(UserLanguageDialog, ASavedCopyOfTheMarkdownPresetIsListedOnceInTheLanguageMenu) {
+  run("IDM_LANG_USER_DLG");
+  auto* list = control_of<QComboBox>(kUdl, 20006);
+  ASSERT_NE(list, nullptr);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  list = control_of<QComboBox>(kUdl, 20006);
+  ASSERT_EQ(list->currentText().toStdString(), "Markdown (preinstalled)");
+  show_page(1);
+  ASSERT_NE(keywords1(), nullptr);
+  QTest::keyClick(keywords1(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(keywords1(), " extra");
+  run("IDM_LANG_USER_DLG");  // closing commits the copy
+  ASSERT_EQ(files_in(languages()).size(), 1u);
+  ASSERT_EQ(state().user_languages.languages.size(), 1u);
+
+  struct Case {
+    bool spanish;
+    std::vector<std::string> markdown;
+  };
+  const Case cases[] = {
+      {true, {"Markdown (preinstalado)", "Markdown (preinstalado, modo oscuro)"}},
+      {false, {"Markdown (preinstalled)", "Markdown (preinstalled dark mode)"}},
+  };
+  for (const bool read_again : {false, true}) {
+    if (read_again) state().user_languages = load_user_languages((root / "profile").string());
+    ASSERT_EQ(state().user_languages.languages.size(), 1u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.spanish ? "es" : "en") + (read_again ? ", read again" : ""));
+      state().settings.spanish = c.spanish;
+      refresh_menus(state());
+      // The Language menu, opened with a click on its title.
+      QMenuBar* bar = host::host_state().main->menuBar();
+      QAction* title = bar->actions().at(5);
+      QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+      QApplication::processEvents();
+      ASSERT_NE(title->menu(), nullptr);
+      EXPECT_TRUE(title->menu()->isVisible());
+      std::vector<std::string> texts;
+      collect_item_texts(title->menu(), texts);
+      title->menu()->hide();
+      std::vector<std::string> markdown;
+      for (const std::string& text : texts)
+        if (text.rfind("Markdown", 0) == 0) markdown.push_back(text);
+      EXPECT_EQ(markdown, c.markdown);
+    }
+  }
+  // The preset's own item gives a document the saved copy, keyword and all.
+  run("IDM_FILE_NEW");
+  QAction* item = testing_support::find_menu_item(host::host_state().main->menuBar(),
+                                                  command_entry_by_name("IDM_LANG_MARKDOWN")->num);
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(item->isChecked());
+  view0->setFocus();
+  QTest::keyClicks(view0, "extra word");
+  EXPECT_EQ(style_at(0), 4);  // KEYWORDS1
+  EXPECT_EQ(style_at(6), 0);
 }
 
 TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {

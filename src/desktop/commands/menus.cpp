@@ -491,6 +491,9 @@ class MenuWalk {
     const auto& languages = state_.user_languages.languages;
     for (size_t i = 0; i < languages.size(); ++i) {
       const Language& language = languages[i].language;
+      // A saved copy of a preinstalled Markdown language answers to that
+      // language's own item.
+      if (!language.command.empty()) continue;
       const bool shown = context_.document->language == language.name;
       send(kMenuItem, kUserLanguageFirst + static_cast<uint32_t>(i), literal_label(language.label), 0, {},
            shown ? kItemEnabled | kItemChecked : kItemEnabled);

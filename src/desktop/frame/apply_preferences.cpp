@@ -11,6 +11,7 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/panels/docks.h"
 #include "src/desktop/search/results_panel.h"
 #include "src/desktop/window/ui_state.h"
 
@@ -69,8 +70,9 @@ void apply_preferences(AppState& state) {
     for (const std::string& line : dropped) text += (text.empty() ? "" : "\n") + line;
     show_message(text);
   }
-  // 10 to 12.
+  // 10 to 12; the docks' words follow a change of language with the menus'.
   refresh_menus(state);
+  show_docks_in_language(state);
   save_settings_now(state);
   refresh_status_bar(state);
 }

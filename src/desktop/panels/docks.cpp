@@ -169,7 +169,8 @@ PanelMode left_mode_of(uint32_t page) {
 
 // The left zone follows its active page; leaving Folder as Workspace stops
 // its reader, and the Find dialog searches no project panel that left the zone.
-bool lay_out_left_zone(AppState& state) {
+// Showing Folder as Workspace reads its folders again with `read_folders`.
+bool lay_out_left_zone(AppState& state, bool read_folders) {
   const PanelMode mode = left_mode_of(state.docks[0].selected);
   const bool list_was_shown = state.left_panel_mode.kind == PanelModeKind::Documents;
   if (state.left_panel_mode.kind == PanelModeKind::Folder && mode.kind != PanelModeKind::Folder)
@@ -180,7 +181,7 @@ bool lay_out_left_zone(AppState& state) {
   dock_tab_strip(state, 0, state.settings.spanish);
   if (mode.kind == PanelModeKind::Folder) {
     show_folder_tree(state);
-    refresh_folder_tree(state);
+    if (read_folders) refresh_folder_tree(state);
     return true;
   }
   if (mode.kind == PanelModeKind::Project) {
@@ -196,11 +197,10 @@ bool lay_out_left_zone(AppState& state) {
   return false;
 }
 
-}  // namespace
-
-void layout_panels(AppState& state, int dock) {
-  if (dock == 0 && lay_out_left_zone(state)) return;
+void lay_out_zone(AppState& state, int dock, bool read_folders) {
   const bool spanish = state.settings.spanish;
+  state.docks[dock].shown_in_spanish = spanish;
+  if (dock == 0 && lay_out_left_zone(state, read_folders)) return;
   const uint32_t active = state.docks[dock].selected;
   dock_tab_strip(state, dock, spanish);
   std::string title(panel_title(active, spanish));
@@ -233,6 +233,18 @@ void layout_panels(AppState& state, int dock) {
   // The left zone's panels that are not in this program leave it closed.
   if (!panel_has_contents(active)) title.clear();
   host::set_zone_content(0, to_c_string(title).c_str(), "", -1);
+}
+
+}  // namespace
+
+void layout_panels(AppState& state, int dock) { lay_out_zone(state, dock, true); }
+
+void show_docks_in_language(AppState& state) {
+  for (int dock = 0; dock < 2; ++dock) {
+    const Dock& d = state.docks[dock];
+    if (d.selected != kNoDockedPanel && d.shown_in_spanish != state.settings.spanish)
+      lay_out_zone(state, dock, false);
+  }
 }
 
 void toggle_docked_panel(AppState& state, uint32_t panel) {

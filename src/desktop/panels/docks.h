@@ -58,6 +58,11 @@ void activate_panel_page(AppState& state, int64_t panel, int64_t action);
 void close_docked_panel(AppState& state, uint32_t panel);
 // Rebuilds what the zone of dock 0 or 1 shows.
 void layout_panels(AppState& state, int dock);
+// After a change of the interface language: each dock laid out in the other
+// language shows its pages again in this one (its caption, the names of its
+// pages and the panel's own words); Folder as Workspace keeps its tree
+// without reading its folders again.
+void show_docks_in_language(AppState& state);
 // The clipboard history changed: its panel shows the new list when it is the
 // right zone's page.
 void clipboard_history_changed(AppState& state);

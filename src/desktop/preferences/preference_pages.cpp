@@ -384,7 +384,7 @@ std::optional<std::string> start_text(AppState& s, uint32_t page, int32_t id) {
   const Settings& st = s.settings;
   const bool es = st.spanish;
   switch (id) {
-    case 7169: return joined(font_names(s));
+    case kDialogFontList: return joined(font_names(s));
     case 6137: return decimal(st.bars.caption_limit);
     case 6657: return decimal(std::clamp<uint64_t>(st.view.frame_width, 1, 6));
     case 6232: return decimal(st.view.border_width);
@@ -475,7 +475,7 @@ int32_t start_state(AppState& s, uint32_t page, int32_t id) {
         if (static_cast<uint64_t>(sizes[i]) == size) return static_cast<int32_t>(i);
       return 0;
     }
-    case 7169: return std::max(0, index_of(font_names(s), s.held_dialog_font.value_or(st.dialog_font)));
+    case kDialogFontList: return std::max(0, index_of(font_names(s), s.held_dialog_font.value_or(st.dialog_font)));
     case 6140: return static_cast<int32_t>(st.profile);
     case 6656: return static_cast<int32_t>(std::clamp<uint64_t>(st.view.frame_width, 1, 6));
     case 6218: return static_cast<int32_t>(std::min<uint64_t>(st.edit.caret_width, 3));

@@ -388,7 +388,8 @@ void build_controls(AppState& state) {
     b.check(kPurge, {17, 106, 245, 19}, "Depurar en cada b\u00FAsqueda", "Purge for each search", p.purge);
     b.control(kDefaultButton, kActionMarkAll, {447, compact ? 33 : 62, 137, 23}, "Marcar todo", "Mark All", 0);
     b.control(kButton, kActionClearMarks, {447, compact ? 62 : 91, 137, 23}, "Borrar marcas", "Clear all marks", 0);
-    b.control(kButton, kCopyMarked, {447, 120, 137, 23}, "Copiar texto marcado", "Copy Marked Text", 0);
+    // Two lines give the Spanish words their room in the column's width.
+    b.control(kMultiLineButton, kCopyMarked, {447, 120, 137, 34}, "Copiar el texto\nmarcado", "Copy Marked Text", 0);
   }
   if (with_direction) {
     b.check(kBackward, {17, 125, 250, 19}, "Hacia atr\u00E1s", "Backward direction", f.backward);
@@ -420,7 +421,7 @@ void build_controls(AppState& state) {
     if (tab == 2) b.control(kButton, kReplaceInFiles, {447, 62, 137, 23}, "Sustituir en archivos", "Replace in Files", 0);
     else b.control(kButton, kReplaceInFiles, {447, 62, 137, 23}, "Sustituir en proyectos", "Replace in Projects", 0);
   }
-  const int32_t close_y = tab == 0 ? 172 : tab == 1 ? 160 : tab == 4 ? 149 : 91;
+  const int32_t close_y = tab == 0 ? 172 : tab == 1 || tab == 4 ? 160 : 91;
   b.control(kButton, kClose, {447, close_y, 137, 23}, "Cerrar", "Close", 0);
   const Options& o = s.search;
   b.check(kWholeWord, {17, 144, 252, 19}, "Solo palabras completas", "Match whole word only", o.whole);
