@@ -184,13 +184,19 @@ struct Document {
   bool file_read_only = false;  // detached, or the file carried the read-only attribute
   int eol = 0;                  // 0 CRLF, 1 CR, 2 LF as last captured
   bool deleted = false;           // the file was found deleted on disk
-  bool restored_changes = false;  // text restored from the session that the file does not hold yet
   // The digest of a version on disk the user was shown and chose to keep
   // their own text over: Save As onto the file may replace that version.
   std::optional<Sha256> kept_over;
 };
 
 // One tab: the document it shows and that document's view state in its pane.
+// What the record knows of text its file does not hold: the view's modified
+// state as last captured, or an encoding (or a cleared history) that a save
+// must still write. The whole answer, with the editor document's own state,
+// is has_unsaved_changes (documents/documents.h); the layers below it that
+// have the views at hand ask this and the view.
+inline bool record_unsaved(const Document& document) { return document.modified || document.format_dirty; }
+
 struct Tab {
   uint64_t document = 0;
   uint64_t anchor = 0;

@@ -191,8 +191,7 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
     saved.meta.encoding = full ? document.encoding : document.disk->encoding;
     if (document.disk)
       saved.meta.file = session::Record{document.disk->path, document.disk->encoding, document.disk->sha256};
-    bool modified = document.modified || document.restored_changes || get_modify(view);
-    if (full && (modified || document.format_dirty || !document.disk)) {
+    if (full && (!document.disk || has_unsaved_changes(state, id))) {
       // Read where it lies: the editor moves no text for the snapshot.
       const auto pieces = view_text_pieces(view);
       if (!checked) saved.contents = TextPieces{pieces, false};
@@ -458,6 +457,19 @@ uint64_t tab_with_text(AppState& state, const Document& meta, const JsonStringSp
   return create_document_tab(state, meta, whole, eol, bookmarks);
 }
 
+// A text brought back from a snapshot that its file does not hold (or that
+// no file holds): its editor document keeps no save point, so that it counts
+// as unsaved everywhere (title, tabs, lists, the questions before closing or
+// reloading, the next snapshot) through any undo, until it is saved. An
+// empty text without a file is left as saved unless `even_empty`.
+uint64_t held_as_unsaved(AppState& state, uint64_t id, bool even_empty) {
+  ViewId view = view_for_document(state, id);
+  if (!even_empty && get_length(view) == 0) return id;
+  drop_save_point(view);
+  document_by_id(state, id).modified = true;
+  return id;
+}
+
 template <class Snapshot>
 bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_file) {
   capture_view_state(state, 0);
@@ -481,12 +493,13 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
       copy.name = recovered_name(state, meta.name);
       copy.read_only_request = false;
       copy.format_dirty = false;
-      return tab_with_text(state, copy, *saved.contents, eol, saved.bookmarks);
+      return held_as_unsaved(state, tab_with_text(state, copy, *saved.contents, eol, saved.bookmarks), true);
     };
     if (!meta.file) {
       ++state.new_document_counter;
       if (!saved.contents) continue;
-      ids[fid] = tab_with_text(state, base, *saved.contents, eol, saved.bookmarks);
+      // An empty new document holds nothing a file lacks.
+      ids[fid] = held_as_unsaved(state, tab_with_text(state, base, *saved.contents, eol, saved.bookmarks), false);
       continue;
     }
     std::string path = meta.file->path.string();
@@ -524,8 +537,7 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
       disk.sha256 = meta.file->stamp;
       disk.encoding = meta.file->encoding;
       document.disk = disk;
-      document.restored_changes = true;
-      ids[fid] = tab_with_text(state, document, *saved.contents, eol, saved.bookmarks);
+      ids[fid] = held_as_unsaved(state, tab_with_text(state, document, *saved.contents, eol, saved.bookmarks), true);
       remove_recent_file(recent_files(state), path);
     } else {
       ids[fid] = separate_copy();
@@ -720,7 +732,7 @@ bool restore_session_xml(AppState& state, const std::string& path) {
   if (state.documents.size() == 1 && state.panes[1].tabs.empty() && active_tab(state)) {
     uint64_t id = active_document_id(state);
     Document& d = document_by_id(state, id);
-    if (!d.disk && !d.modified && !d.format_dirty && !has_unsaved_changes(state, id) &&
+    if (!d.disk && !has_unsaved_changes(state, id) &&
         get_length(pane_view(state.active_pane)) == 0)
       lone_start = id;
   }
