@@ -671,9 +671,14 @@ struct AppState {
   std::string digest_output;
   Clock::time_point created_at{};  // then the time of the last session snapshot
   bool session_changed = false;
-  // Folders of extra windows whose texts this window brought back at start:
-  // removed once session.json holds those texts, or at quit.
+  // Folders of extra windows, and of windows ended by a signal, whose texts
+  // this window brought back at start: removed once session.json (or a new
+  // copy kept at a signal) holds those texts, or at quit.
   std::vector<std::string> recovered_windows;
+  // The folder this run kept its unsaved texts in at a termination signal
+  // (documents/session.h, keep_unsaved_texts_aside): a second write, once a
+  // waiting handler has given the state back, replaces that copy.
+  std::optional<std::string> signal_texts_folder;
   SnapshotWriter snapshot_writer;  // the periodic snapshot on its way, and the copies of its texts
   uint64_t edits_seen = 0;  // the window layer's count of insertions and deletions at the last refresh
   // The last snapshot of session.json failed: the unsaved texts are not

@@ -121,9 +121,8 @@ void run_post_start_work(AppState& s) {
 }
 
 void write_snapshot_on_signal(AppState& s) {
-  if (!keeps_session_snapshot(s)) return;
-  if (Status saved = save_session(s, session_snapshot_path(s)); !saved)
-    print_error(saved.text().pick(s.settings.spanish));
+  Status saved = keeps_session_snapshot(s) ? save_session(s, session_snapshot_path(s)) : keep_unsaved_texts_aside(s);
+  if (!saved) print_error(saved.text().pick(s.settings.spanish));
 }
 
 void end_on_signal(AppState& s) {
