@@ -318,6 +318,28 @@ std::vector<std::string> ended_extra_windows(const std::string& profile_folder) 
   return ended;
 }
 
+Result<std::string> new_signal_texts_folder(const std::string& profile_folder, const std::string& stamp) {
+  const fs::path base = fs::path(profile_folder) / kSignalTextsFolder;
+  if (Status made = make_profile_folder(base.string()); !made) return made.error();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const fs::path folder = base / (stamp + "-" + random_alphanumeric(8));
+    if (::mkdir(folder.c_str(), 0700) == 0) return folder.string();
+    if (errno != EEXIST) return system_failure(errno, folder.string());
+  }
+  return system_failure(EEXIST, base.string());
+}
+
+std::vector<std::string> signal_texts_folders(const std::string& profile_folder) {
+  std::vector<std::string> found;
+  const fs::path base = fs::path(profile_folder) / kSignalTextsFolder;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(base, ec))) return found;
+  for (const auto& entry : fs::directory_iterator(base, ec))
+    if (fs::is_directory(entry.symlink_status(ec))) found.push_back(entry.path().string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 Result<std::string> runtime_folder() {
   const uid_t me = ::geteuid();
   if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg && fs::path(xdg).is_absolute()) {

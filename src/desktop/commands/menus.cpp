@@ -135,7 +135,7 @@ ItemContext item_context(const AppState& state) {
 
   // The dirty flag of a document shown in a pane is its view's modified state.
   c.any_unsaved = std::any_of(state.documents.begin(), state.documents.end(),
-                              [](const auto& entry) { return entry.second.modified || entry.second.format_dirty; });
+                              [](const auto& entry) { return record_unsaved(entry.second); });
   for (uint32_t p = 0; p < 2 && !c.any_unsaved; ++p)
     if (state.panes[p].active < state.panes[p].tabs.size())
       c.any_unsaved = host::editor_message(p, kSciGetModify, 0, 0) != 0;
@@ -200,7 +200,7 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
   if (name == "IDM_EDIT_CUT") return (!c.selection_empty || s.settings.edit.copy_line) && writable;
   if (name == "IDM_EDIT_COPY") return !c.selection_empty || s.settings.edit.copy_line;
   if (name == "IDM_FILE_SAVE")
-    return !c.has_file || c.document->modified || c.document->format_dirty || c.modified;
+    return !c.has_file || record_unsaved(*c.document) || c.modified;
   if (name == "IDM_FILE_SAVEALL") return c.any_unsaved;
   if (name == "IDM_EDIT_UNDO") return c.can_undo;
   if (name == "IDM_EDIT_REDO") return c.can_redo;

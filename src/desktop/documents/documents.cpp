@@ -175,8 +175,7 @@ ViewId view_for_document(AppState& state, uint64_t id) {
 
 bool has_unsaved_changes(AppState& state, uint64_t id) {
   Document& document = document_by_id(state, id);
-  return document.modified || document.format_dirty || document.restored_changes ||
-         get_modify(view_for_document(state, id));
+  return record_unsaved(document) || get_modify(view_for_document(state, id));
 }
 
 bool document_read_only(const AppState& state, const Document& document) {
@@ -381,10 +380,8 @@ bool can_replace_start_document(AppState& state) {
   if (state.documents.size() != 2 || !state.panes[1].tabs.empty()) return false;
   Tab* tab = active_tab(state);
   if (!tab) return false;
-  Document& document = document_by_id(state, tab->document);
-  if (document.disk || document.modified || document.format_dirty) return false;
-  ViewId view = pane_view(state.active_pane);
-  return get_length(view) == 0 && !get_modify(view);
+  if (document_by_id(state, tab->document).disk || has_unsaved_changes(state, tab->document)) return false;
+  return get_length(pane_view(state.active_pane)) == 0;
 }
 
 void drop_document(AppState& state, uint64_t id) {
@@ -603,8 +600,7 @@ void send_tab_bar(AppState& state, uint32_t p) {
     }
     int32_t flags = 0;
     if (i == pane.active) flags |= 0x1;
-    const bool modified = document->modified || document->format_dirty || document->restored_changes ||
-                          shown_text_modified(state, *document);
+    const bool modified = record_unsaved(*document) || shown_text_modified(state, *document);
     if (modified) flags |= 0x2;
     if (document_read_only(state, *document)) flags |= 0x4;
     if (tab.pinned) flags |= 0x8;
@@ -925,8 +921,7 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
   uint64_t id = tab->document;
   Document& document = document_by_id(state, id);
   if (!document.disk) return;
-  ViewId active = pane_view(state.active_pane);
-  if (ask && (get_modify(active) || document.modified || document.format_dirty)) {
+  if (ask && has_unsaved_changes(state, id)) {
     if (message_box("Pellucor", "¿Descartar los cambios y volver a abrir el archivo?", {"Recargar", "Cancelar"}, 1) !=
         0)
       return;
@@ -965,8 +960,7 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
   ViewId view = pane_view(state.active_pane);
   if (mode != Mode::Reencode && !document.disk && get_length(view) == 0) mode = Mode::Reencode;
   if (mode != Mode::Reencode) {
-    bool changes = get_modify(view) || document.modified || document.format_dirty || document.restored_changes ||
-                   !document.disk;
+    bool changes = !document.disk || has_unsaved_changes(state, id);
     std::vector<std::string> choices = spanish ? std::vector<std::string>{"Continuar", "Cancelar"}
                                                : std::vector<std::string>{"Continue", "Cancel"};
     if (changes) {
@@ -1020,7 +1014,6 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
   if (saved.disk) saved.disk->encoding = target;
   saved.modified = false;
   saved.format_dirty = false;
-  saved.restored_changes = false;
   set_read_only(view, document_read_only(state, saved));
   set_sel(view, static_cast<Position>(clamp_position(view, anchor)), static_cast<Position>(clamp_position(view, caret)));
   set_first_visible_line(view, first_line);

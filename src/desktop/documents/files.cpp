@@ -66,7 +66,6 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
   document.path = disk.path;
   document.modified = false;
   document.format_dirty = false;
-  document.restored_changes = false;
   document.deleted = false;
   document.kept_over.reset();
   ViewId view = pane_view(state.active_pane);

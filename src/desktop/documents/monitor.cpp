@@ -204,7 +204,6 @@ void finish_refresh(AppState& state, uint64_t id, const DiskState& disk, std::op
   }
   document.modified = false;
   document.format_dirty = false;
-  document.restored_changes = false;
   document.deleted = false;
   document.kept_over.reset();
   document.disk = disk;

@@ -191,8 +191,7 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
     saved.meta.encoding = full ? document.encoding : document.disk->encoding;
     if (document.disk)
       saved.meta.file = session::Record{document.disk->path, document.disk->encoding, document.disk->sha256};
-    bool modified = document.modified || document.restored_changes || get_modify(view);
-    if (full && (modified || document.format_dirty || !document.disk)) {
+    if (full && (!document.disk || has_unsaved_changes(state, id))) {
       // Read where it lies: the editor moves no text for the snapshot.
       const auto pieces = view_text_pieces(view);
       if (!checked) saved.contents = TextPieces{pieces, false};
@@ -230,10 +229,11 @@ struct FileJsonSink final : JsonSink {
 };
 
 // The snapshot of the state, written to the path as it is made: the texts go
-// from the views into the file, never whole into a buffer. The profile's own
-// session.json is private and may be a link to a file of this user; a
-// session saved elsewhere is written as any other file.
-Status write_snapshot(AppState& state, bool full, const std::string& path) {
+// from the views into the file, never whole into a buffer. A snapshot of the
+// profile (its own session.json, or texts kept aside) is private, and
+// session.json may be a link to a file of this user; a session saved
+// elsewhere is written as any other file.
+Status write_snapshot(AppState& state, bool full, const std::string& path, bool in_profile) {
   SpareViewKept spare;
   std::list<std::string> kept;
   const session::SnapshotText snapshot = borrow_session(state, full, kept);
@@ -243,8 +243,7 @@ Status write_snapshot(AppState& state, bool full, const std::string& path) {
     Status written = session::write_session_to(sink, snapshot);
     return !written && out.failed() ? Status(out.failure()) : written;
   };
-  Status written = is_own_session_file(state, path)
-                       ? write_profile_file_from(path, produce)
+  Status written = in_profile ? write_profile_file_from(path, produce)
                        : write_file_atomically_from(path, produce, ExpectedDisk::unchecked());
   if (!written) return naming_file(path, written.error());
   if (dropped.count())
@@ -270,7 +269,7 @@ Status save_session(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
   // A snapshot on its way would replace this one after it.
   settle_session_snapshot(state);
-  if (auto written = write_snapshot(state, true, path); !written) return written;
+  if (auto written = write_snapshot(state, true, path, is_own_session_file(state, path)); !written) return written;
   state.created_at = AppState::Clock::now();
   state.session_changed = false;
   // The texts brought back from ended extra windows are in session.json now.
@@ -357,7 +356,7 @@ void start_session_snapshot(AppState& state, const std::string& path) {
     // No memory for the copies: written from the views, here, as the quit
     // writes it.
     state.session_changed = false;
-    writer.hold(SnapshotOutcome{true, write_snapshot(state, true, path), path, 0});
+    writer.hold(SnapshotOutcome{true, write_snapshot(state, true, path, own), path, 0});
     return;
   }
   copy_texts(snapshot, copies);
@@ -378,17 +377,23 @@ void start_session_snapshot(AppState& state, const std::string& path) {
   });
 }
 
-void recover_extra_window_texts(AppState& state) {
+namespace {
+
+// Brings back the unsaved texts kept in the session.json of each folder, as
+// tabs whose new documents are named as recovered, and says which and from
+// where under `told`. Folders without a snapshot go; an unreadable snapshot
+// is left where it is, for the user to look at. Each folder that was read is
+// remembered, to go once the texts are safe elsewhere (forget_recovered_windows).
+void bring_back_kept_texts(AppState& state, const std::vector<std::string>& folders, const Text& told) {
   const bool spanish = state.settings.spanish;
   std::vector<std::string> names, sources;
-  for (const std::string& folder : ended_extra_windows(state.instance.folder)) {
+  for (const std::string& folder : folders) {
     const std::string path = (std::filesystem::path(folder) / "session.json").string();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
       std::filesystem::remove_all(folder, ec);
       continue;
     }
-    // An unreadable snapshot is left where it is, for the user to look at.
     auto text = read_profile_file(path, /*size_capped=*/false);
     if (!text) continue;
     auto read = session::read_session_in_place(*text);
@@ -396,8 +401,10 @@ void recover_extra_window_texts(AppState& state) {
     session::SnapshotInPlace& snapshot = read.value();
     session::clamp_snapshot(snapshot);
     // Only the unsaved texts come back; the window's other tabs were files
-    // as they are on disk. Each is named as recovered.
-    std::erase_if(snapshot.documents, [](const auto& entry) { return !entry.second.contents; });
+    // as they are on disk, and an empty new document held nothing.
+    std::erase_if(snapshot.documents, [](const auto& entry) {
+      return !entry.second.contents || (!entry.second.meta.file && entry.second.contents->raw.empty());
+    });
     for (session::Pane& pane : snapshot.panes) {
       std::erase_if(pane.tabs, [&](const session::Tab& tab) { return !snapshot.documents.count(tab.id); });
       pane.current = 0;
@@ -413,8 +420,6 @@ void recover_extra_window_texts(AppState& state) {
   }
   if (names.empty()) return;
   state.session_changed = true;
-  Text told{"Se recuperaron textos sin guardar de una ventana adicional (-multiInst) que terminó sin cerrarse:",
-            "Unsaved text was recovered from an extra window (-multiInst) that ended without being closed:"};
   std::string text = told.pick(spanish);
   for (size_t i = 0; i < names.size() && i < 12; ++i) text += "\n" + names[i];
   if (names.size() > 12) text += "\n…";
@@ -423,11 +428,27 @@ void recover_extra_window_texts(AppState& state) {
   message_box("Pellucor", text, {"OK"}, 0);
 }
 
+}  // namespace
+
+void recover_extra_window_texts(AppState& state) {
+  bring_back_kept_texts(
+      state, ended_extra_windows(state.instance.folder),
+      Text{"Se recuperaron textos sin guardar de una ventana adicional (-multiInst) que terminó sin cerrarse:",
+           "Unsaved text was recovered from an extra window (-multiInst) that ended without being closed:"});
+}
+
+void recover_texts_kept_at_signal(AppState& state) {
+  bring_back_kept_texts(state, signal_texts_folders(state.instance.folder),
+                        Text{"Se recuperaron textos sin guardar de una ventana que terminó por una señal (un cierre "
+                             "de sesión, SIGTERM o SIGHUP) cuando no guardaba la sesión:",
+                             "Unsaved text was recovered from a window that a signal (a logout, SIGTERM or SIGHUP) "
+                             "ended while it kept no session:"});
+}
 
 Status save_session_file(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
   if (is_own_session_file(state, path)) settle_session_snapshot(state);
-  return write_snapshot(state, false, path);
+  return write_snapshot(state, false, path, is_own_session_file(state, path));
 }
 
 namespace {
@@ -458,6 +479,19 @@ uint64_t tab_with_text(AppState& state, const Document& meta, const JsonStringSp
   return create_document_tab(state, meta, whole, eol, bookmarks);
 }
 
+// A text brought back from a snapshot that its file does not hold (or that
+// no file holds): its editor document keeps no save point, so that it counts
+// as unsaved everywhere (title, tabs, lists, the questions before closing or
+// reloading, the next snapshot) through any undo, until it is saved. An
+// empty text without a file is left as saved unless `even_empty`.
+uint64_t held_as_unsaved(AppState& state, uint64_t id, bool even_empty) {
+  ViewId view = view_for_document(state, id);
+  if (!even_empty && get_length(view) == 0) return id;
+  drop_save_point(view);
+  document_by_id(state, id).modified = true;
+  return id;
+}
+
 template <class Snapshot>
 bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_file) {
   capture_view_state(state, 0);
@@ -481,12 +515,13 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
       copy.name = recovered_name(state, meta.name);
       copy.read_only_request = false;
       copy.format_dirty = false;
-      return tab_with_text(state, copy, *saved.contents, eol, saved.bookmarks);
+      return held_as_unsaved(state, tab_with_text(state, copy, *saved.contents, eol, saved.bookmarks), true);
     };
     if (!meta.file) {
       ++state.new_document_counter;
       if (!saved.contents) continue;
-      ids[fid] = tab_with_text(state, base, *saved.contents, eol, saved.bookmarks);
+      // An empty new document holds nothing a file lacks.
+      ids[fid] = held_as_unsaved(state, tab_with_text(state, base, *saved.contents, eol, saved.bookmarks), false);
       continue;
     }
     std::string path = meta.file->path.string();
@@ -524,8 +559,7 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
       disk.sha256 = meta.file->stamp;
       disk.encoding = meta.file->encoding;
       document.disk = disk;
-      document.restored_changes = true;
-      ids[fid] = tab_with_text(state, document, *saved.contents, eol, saved.bookmarks);
+      ids[fid] = held_as_unsaved(state, tab_with_text(state, document, *saved.contents, eol, saved.bookmarks), true);
       remove_recent_file(recent_files(state), path);
     } else {
       ids[fid] = separate_copy();
@@ -582,6 +616,32 @@ std::string local_stamp() {
 }
 
 }  // namespace
+
+Status keep_unsaved_texts_aside(AppState& state) {
+  bool unsaved = false;
+  for (const auto& [id, document] : state.documents) unsaved = unsaved || has_unsaved_changes(state, id);
+  // The owner keeps them in its own profile; another window in the profile it came from.
+  const std::string& profile = state.instance.marker ? state.instance.folder : state.instance.profile_path;
+  std::error_code ec;
+  if (!unsaved || profile.empty()) {
+    // Everything brought back at start was saved or let go meanwhile.
+    if (!unsaved) forget_recovered_windows(state);
+    if (state.signal_texts_folder) std::filesystem::remove_all(*state.signal_texts_folder, ec);
+    state.signal_texts_folder.reset();
+    return {};
+  }
+  if (!state.signal_texts_folder) {
+    auto folder = new_signal_texts_folder(profile, local_stamp());
+    if (!folder) return folder.error();
+    state.signal_texts_folder = *folder;
+  }
+  settle_session_snapshot(state);
+  const std::string path = (std::filesystem::path(*state.signal_texts_folder) / "session.json").string();
+  if (Status written = write_snapshot(state, true, path, true); !written) return written;
+  // What this window brought back from earlier ends is in the new copy.
+  forget_recovered_windows(state);
+  return {};
+}
 
 void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error) {
   const bool spanish = state.settings.spanish;
@@ -720,7 +780,7 @@ bool restore_session_xml(AppState& state, const std::string& path) {
   if (state.documents.size() == 1 && state.panes[1].tabs.empty() && active_tab(state)) {
     uint64_t id = active_document_id(state);
     Document& d = document_by_id(state, id);
-    if (!d.disk && !d.modified && !d.format_dirty && !has_unsaved_changes(state, id) &&
+    if (!d.disk && !has_unsaved_changes(state, id) &&
         get_length(pane_view(state.active_pane)) == 0)
       lone_start = id;
   }

@@ -148,8 +148,7 @@ std::optional<std::string> start_new_instance(const AppState& state, const std::
 void open_in_new_instance(AppState& state, bool go) {
   const Document* document = active_document_or_null(state);
   if (!document) return;
-  bool unsaved = document->path.empty() || document->modified || document->format_dirty ||
-                 host::editor_message(state.active_pane, 2159 /* SCI_GETMODIFY */, 0, 0) != 0;
+  bool unsaved = document->path.empty() || has_unsaved_changes(state, document->id);
   if (unsaved && !save_document(state, false, false)) return;
   document = active_document_or_null(state);
   if (!document || document->path.empty()) {

@@ -228,6 +228,8 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   if (s.settings.session && !args.no_session && is_session_file(session_file)) load_session(s, session_file);
   // The owner of the profile brings back what extra windows left unsaved.
   if (!args.no_session && s.instance.marker && !s.instance.session_profile) recover_extra_window_texts(s);
+  // And what a signal ended while no session was kept, whatever this start keeps.
+  if (s.instance.marker) recover_texts_kept_at_signal(s);
   // 24, 25. What the command line names; a new document when nothing is open.
   // A long list shows the window early, counting the files it opens.
   s.show_window_for_progress = !args.quick_print;
