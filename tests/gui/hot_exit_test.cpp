@@ -308,32 +308,11 @@ TEST(HotExit, Child) {
 // The parent: the table of faults.
 
 pid_t spawn_child(const RunFolder& run, const std::string& fault) {
-  char exe[4096];
-  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return -1;
-  exe[n] = '\0';
-  std::string filter = "--gtest_filter=HotExit.Child";
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind(kCaseVariable, 0) != 0) envs.emplace_back(entry);
-  }
-  envs.push_back(std::string(kCaseVariable) + "=" + fault);
-  envs.push_back(std::string(kRootVariable) + "=" + run.root.string());
-  envs.push_back("XDG_RUNTIME_DIR=" + (run.root / "runtime").string());
-  envs.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char*> envp, argv = {exe, filter.data(), nullptr};
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const std::string errors = (run.root / ("stderr-" + fault)).string();
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, exe, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  return testing::spawn_this_test("HotExit.Child", {"XDG_RUNTIME_DIR=", kCaseVariable},
+                                  {std::string(kCaseVariable) + "=" + fault,
+                                   std::string(kRootVariable) + "=" + run.root.string(),
+                                   "XDG_RUNTIME_DIR=" + (run.root / "runtime").string(), "QT_QPA_PLATFORM=offscreen"},
+                                  (run.root / ("stderr-" + fault)).string(), false);
 }
 
 // The session file holds the marker in the text of a document.
