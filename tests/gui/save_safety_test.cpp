@@ -167,7 +167,7 @@ TEST(SaveSafety, Child) {
   });
   boxes.start(10);
 
-  bool done = false;
+  bool done = false, pasted = false;
   QTimer hand;
   QObject::connect(&hand, &QTimer::timeout, [&] {
     StateCell* cell = state_cell_access();
@@ -190,14 +190,19 @@ TEST(SaveSafety, Child) {
         for (uint64_t n = fs::file_size(run.file()) >> 20; n > 0; --n) out << start;
       }
       ASSERT_EQ(testing_support::choose_menu_command("IDM_FILE_RELOAD"), nullptr);
-    } else if (fault == "save-cut-short") {
-      // With the session listing the file: a pasted text, then Ctrl+S under
-      // a file-size limit that lets the old bytes be copied aside and stops
-      // the new ones halfway.
-      if (read_file(run.profile() / "session.json").find("notes.txt") == std::string::npos) return;
+    } else if (fault == "save-cut-short" || fault == "save-cut-short-kept") {
+      // With the session listing the file (and, when kept, the pasted text
+      // too): a pasted text, then Ctrl+S under a file-size limit that lets
+      // the old bytes be copied aside and stops the new ones halfway.
+      const std::string session = read_file(run.profile() / "session.json");
+      if (session.find("notes.txt") == std::string::npos) return;
+      if (!pasted) {
+        pasted = true;
+        QGuiApplication::clipboard()->setText(QString(8192, QChar('p')));  // kPasted
+        testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
+      }
+      if (fault == "save-cut-short-kept" && session.find("pppppppp") == std::string::npos) return;
       done = true;
-      QGuiApplication::clipboard()->setText(QString(8192, QChar('p')));
-      testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
       rlimit none{0, 0};
       ::setrlimit(RLIMIT_CORE, &none);
       const rlim_t size = fs::file_size(run.file()) + 2048;
@@ -332,20 +337,25 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
 // A save of a hard-linked file (rewritten in place) stopped between copying
 // its old bytes aside and writing the new ones to their end; the next start
 // opens it from the command line or from the session: the file is put back
-// whole under both names, and the person is told.
+// whole under both names and the person is told; a text the session kept
+// over it is then saved whole with Ctrl+S.
 TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  constexpr size_t kPasted = 8192;
   struct Case {
     bool from_session;
+    bool kept;  // the session keeps the pasted text as unsaved changes
     bool spanish;
     const char* told;
   } cases[] = {
-      {false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
-      {true, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
-      {false, true, "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
+      {false, false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {true, false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {true, true, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {false, false, true, "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.from_session ? "session" : "command line") + (c.spanish ? " es" : " en"));
+    SCOPED_TRACE(std::string(c.from_session ? "session" : "command line") + (c.kept ? " kept" : "") +
+                 (c.spanish ? " es" : " en"));
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 1);
     std::string old_text = kFirstLine;
@@ -353,7 +363,8 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     std::ofstream(run.file(), std::ios::binary) << old_text;
     fs::create_hard_link(run.file(), run.link());
 
-    const int status = run_child(run, "save-cut-short", {"--", run.file().filename().string()});
+    const int status =
+        run_child(run, c.kept ? "save-cut-short-kept" : "save-cut-short", {"--", run.file().filename().string()});
     ASSERT_EQ(status, 128 + SIGXFSZ) << "the save was not stopped halfway\n" << read_file(run.boxes());
     ASSERT_NE(read_file(run.file()), old_text) << "the save had not begun to write over the file";
 
@@ -363,14 +374,18 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     EXPECT_EQ(run_child(run, "restart", again), 0);
     const std::string boxes = read_file(run.boxes());
     EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
-    // Compared whole, shown by their starts.
+    // The old text, or, when the session kept the pasted one over it, that
+    // text as the Ctrl+S of the second run saved it; compared whole, shown by
+    // their starts.
+    const std::string expected = c.kept ? std::string(kPasted, 'p') + old_text : old_text;
     for (const fs::path& name : {run.file(), run.link()})
-      EXPECT_TRUE(read_file(name) == old_text) << name << " begins " << file_start(name, 40);
+      EXPECT_TRUE(read_file(name) == expected) << name << " begins " << file_start(name, 40);
     bool shown = false;
     for (const DocumentSeen& d : documents_seen(run))
       if (d.path == fs::canonical(run.file()).string()) {
         shown = true;
-        EXPECT_EQ(d.length, old_text.size());
+        // The old text, or the text the session kept over it.
+        EXPECT_EQ(d.length, old_text.size() + (c.kept ? kPasted : 0));
       }
     EXPECT_TRUE(shown) << "the file was not opened";
     // Nothing of the save is left beside the file.
