@@ -180,6 +180,15 @@ TEST(SaveSafety, Child) {
       limit_address_space(headroom);
       testing_support::choose_in_file_dialog(run.file().string());
       ASSERT_EQ(testing_support::choose_menu_command("IDM_FILE_OPEN"), nullptr);
+    } else if (fault == "paste") {
+      done = true;
+      // A large copy made elsewhere, a word typed, then Ctrl+V.
+      QGuiApplication::clipboard()->setText(QString(48 << 20, QChar('c')));
+      for (char c : std::string("keep"))
+        testing_support::press_key(view, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+      limit_address_space(headroom);
+      testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
+      append_line(run.root / "undo", std::to_string(host::send_view_message(state.active_pane, 2174 /* SCI_CANUNDO */, 0, 0)));
     } else if (fault == "reload") {
       done = true;
       limit_address_space(headroom);
@@ -284,9 +293,10 @@ void write_config(const RunFolder& run, bool spanish, int interval) {
       << "{\"spanish\":" << (spanish ? "true" : "false") << ",\"interval\":" << interval << "}";
 }
 
-// A file larger than the memory the editor may still take, opened through
-// File > Open or reloaded, then saved with Ctrl+S: the person is told, no tab
-// shows a text other than the file's, and the file keeps every byte.
+// A text larger than the memory the editor may still take: pasted, or a
+// file opened through File > Open or reloaded, then saved with Ctrl+S. The
+// person is told, the document keeps its text and its undo, no tab shows a
+// text other than its file's, and the file keeps every byte.
 TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
   constexpr uint64_t kMiB = 1u << 20;
@@ -297,6 +307,9 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
     uint64_t headroom;  // address space the child may still take then
     const char* told;
   } cases[] = {
+      // A paste into a new document.
+      {"paste", false, 0, 64 * kMiB, "There is not enough memory for this change."},
+      {"paste", true, 0, 64 * kMiB, "No hay memoria suficiente para este cambio."},
       // No room to read the file.
       {"open", false, 128 * kMiB, 96 * kMiB, "There is not enough memory to open this file."},
       {"open", true, 128 * kMiB, 96 * kMiB, "No hay memoria suficiente para abrir este archivo."},
@@ -309,7 +322,8 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
     SCOPED_TRACE(std::string(c.fault) + (c.spanish ? " es " : " en ") + std::to_string(c.headroom / kMiB));
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 3600);
-    make_text_file(run.file(), c.size);
+    const bool paste = std::string(c.fault) == "paste";
+    if (!paste) make_text_file(run.file(), c.size);
     const bool reload = std::string(c.fault) == "reload";
     std::vector<std::string> args = {"-nosession"};
     if (reload) args.insert(args.end(), {"--", run.file().filename().string()});
@@ -318,6 +332,15 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
 
     const std::string boxes = read_file(run.boxes());
     EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
+    if (paste) {
+      // The typed word alone, and it can still be undone.
+      const std::vector<DocumentSeen> seen = documents_seen(run);
+      EXPECT_FALSE(seen.empty());
+      for (const DocumentSeen& d : seen) EXPECT_EQ(d.start, "keep");
+      EXPECT_EQ(read_file(run.root / "undo"), "1\n");
+      fs::remove_all(run.root);
+      continue;
+    }
     const uint64_t on_disk = reload ? 2 * c.size : c.size;
     EXPECT_EQ(fs::file_size(run.file()), on_disk);
     EXPECT_EQ(file_start(run.file(), std::strlen(kFirstLine)), kFirstLine);
