@@ -257,6 +257,10 @@ const char* get_clipboard_rich(uint32_t format, size_t* length);
 // editor views mark one ("text/x-rectangular-marker").
 bool clipboard_has_column_select();
 
+// The length in UTF-8 bytes of the text a paste would insert, counted
+// without making that text.
+size_t clipboard_text_bytes();
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {

@@ -30,6 +30,7 @@
 #include "src/desktop/preferences/preferences.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/window/ui_state.h"
+#include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
@@ -54,22 +55,7 @@ std::string read_file(const fs::path& path) {
 }
 
 // Types the path into the next file dialog and opens it, as a person would.
-void choose_in_file_dialog(const fs::path& path) {
-  auto* timer = new QTimer();
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, path] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    name->setFocus(Qt::OtherFocusReason);
-    name->setText(QString::fromStdString(path.string()));
-    QTest::keyClick(name, Qt::Key_Return);
-    if (dialog->isVisible()) dialog->reject();
-  });
-  timer->start();
-}
+void choose_in_file_dialog(const fs::path& path) { testing_support::choose_in_file_dialog(path.string()); }
 
 void click(QAbstractButton* button) {
   ASSERT_NE(button, nullptr);

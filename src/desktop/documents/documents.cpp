@@ -285,9 +285,10 @@ uint64_t create_document_tab(AppState& state, Document meta, std::string_view te
 namespace {
 
 // A new editor document filled block by block through the spare view's
-// loader; `fill` gives what it reports of the text, none when it gave up.
+// loader; `fill` gives what it reports of the text, none when it gave up or
+// the editor had no room for the text (then `out_of_memory` is set).
 template <typename Fill>
-auto load_into_spare(bool without_styles, uint64_t size, const Fill& fill)
+auto load_into_spare(bool without_styles, uint64_t size, const Fill& fill, bool& out_of_memory)
     -> std::optional<std::pair<std::shared_ptr<DocumentHandle>, std::decay_t<decltype(*fill({}))>>> {
   ViewId spare = spare_view();
   std::decay_t<decltype(fill({}))> filled;
@@ -296,8 +297,17 @@ auto load_into_spare(bool without_styles, uint64_t size, const Fill& fill)
                                 filled = fill(add);
                                 return filled.has_value();
                               });
-  if (!loaded) return std::nullopt;
-  return std::make_pair(std::make_shared<DocumentHandle>(std::move(*loaded)), std::move(*filled));
+  out_of_memory = loaded.out_of_memory;
+  if (!loaded.document) return std::nullopt;
+  return std::make_pair(std::make_shared<DocumentHandle>(std::move(*loaded.document)), std::move(*filled));
+}
+
+// A fill that hands over a whole text at once, and its line-end mode.
+auto whole_text_fill(std::string_view text, int eol) {
+  return [text, eol](const std::function<bool(std::string_view)>& add) -> std::optional<int> {
+    if (!text.empty() && !add(text)) return std::nullopt;
+    return eol;
+  };
 }
 
 }  // namespace
@@ -308,18 +318,44 @@ uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit
   return limit ? std::min(size, *limit) : size;
 }
 
+Failure no_room_to_open() {
+  return failure("No hay memoria suficiente para abrir este archivo. No se ha abierto.",
+                 "There is not enough memory to open this file. It was not opened.");
+}
+
+Failure no_room_for_change() {
+  return failure("No hay memoria suficiente para este cambio. El texto no ha cambiado.",
+                 "There is not enough memory for this change. The text was left as it was.");
+}
+
+Status settle_file_before_reading(const AppState& state, const std::string& path) {
+  auto settled = settle_interrupted_save(path);
+  if (!settled) return settled.error();
+  if (*settled == InterruptedSave::Restored) {
+    const Text told{"Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado tal "
+                    "como estaba antes de ese guardado:\n" + display_path(path),
+                    "A save of this file was cut short before it ended. The file has been put back as it was before "
+                    "that save:\n" + display_path(path)};
+    message_box("Pellucor", told.pick(state.settings.spanish), {"OK"}, 0);
+  }
+  return {};
+}
+
 Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const std::string& path,
                                           std::optional<Encoding> encoding, std::optional<uint64_t> limit,
                                           std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
                                           uint64_t* left_out) {
+  if (Status settled = settle_file_before_reading(state, path); !settled) return settled.error();
   // A UTF-8 file goes from the disk into the editor block by block; any
   // other is read whole and decoded.
   const bool ascii_utf8 = ascii_as_utf8(state);
   const uint64_t size = file_size_within(path, limit);
+  const bool large = large_document(state, meta, size);
+  bool out_of_memory = false;
   // The file is read from here on, while the editor makes room for it.
   Utf8FileStream stream(path, encoding, ascii_utf8, limit);
-  auto loaded = load_into_spare(large_document(state, meta, size), size,
-                                [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); });
+  auto loaded = load_into_spare(
+      large, size, [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); }, out_of_memory);
   if (loaded) {
     ViewId spare = spare_view();
     attach_document(spare, *loaded->first);
@@ -330,17 +366,28 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
     return finish_document_tab(state, std::move(meta), std::move(loaded->first), eol.value_or(streamed.eol),
                                bookmarks);
   }
+  // The editor had no room: a whole read would need more still.
+  if (out_of_memory) return no_room_to_open();
   auto whole = load_document_file(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
   if (!whole) return whole.error();
+  const int mode = eol.value_or(eol_of_text(whole->text));
+  // The text's digest is the file's only once the editor holds the text whole.
+  auto filled = load_into_spare(large, whole->text.size(), whole_text_fill(whole->text, mode), out_of_memory);
+  if (!filled) return no_room_to_open();
+  std::string().swap(whole->text);
   if (left_out) *left_out = whole->left_out;
   meta.encoding = whole->disk.encoding;
   meta.disk = whole->disk;
-  return create_document_tab(state, std::move(meta), whole->text, eol.value_or(eol_of_text(whole->text)), bookmarks);
+  ViewId spare = spare_view();
+  attach_document(spare, *filled->first);
+  settle_loaded_text(spare, mode);
+  return finish_document_tab(state, std::move(meta), std::move(filled->first), mode, bookmarks);
 }
 
 std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
                                                    const std::vector<uint64_t>& bookmarks) {
-  auto loaded = load_into_spare(large_document(state, meta, size), size, fill);
+  bool out_of_memory = false;
+  auto loaded = load_into_spare(large_document(state, meta, size), size, fill, out_of_memory);
   if (!loaded) return std::nullopt;
   ViewId spare = spare_view();
   attach_document(spare, *loaded->first);
@@ -349,9 +396,11 @@ std::optional<uint64_t> create_document_tab_filled(AppState& state, Document met
 }
 
 std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t id, uint64_t size,
-                                                      const DocumentFill& fill) {
+                                                      const DocumentFill& fill, bool* out_of_memory) {
   Document& document = document_by_id(state, id);
-  auto loaded = load_into_spare(is_document_unstyled(view_for_document(state, id)), size, fill);
+  bool no_room = false;
+  auto loaded = load_into_spare(is_document_unstyled(view_for_document(state, id)), size, fill, no_room);
+  if (out_of_memory) *out_of_memory = no_room;
   if (!loaded) return std::nullopt;
   // Every view that shows the document takes the new one (the document map
   // and the tab preview too), the spare view as well, so that none keeps the

@@ -58,7 +58,8 @@ uint64_t create_document_tab(AppState& state, Document meta, std::string_view te
 // detected): a UTF-8 file goes to the editor in blocks as it is read (never
 // whole in memory), any other is read whole and decoded. `eol` none takes the
 // file's own line-end mode; `left_out` gets what of the file was not read.
-// The reading's error when the file cannot be read.
+// The reading's error when the file cannot be read, and a refusal when the
+// editor has no room for its text (no tab is made then).
 Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const std::string& path,
                                           std::optional<Encoding> encoding, std::optional<uint64_t> limit,
                                           std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
@@ -78,8 +79,17 @@ std::optional<uint64_t> create_document_tab_filled(AppState& state, Document met
 // editor document that every view showing it takes (with its language; the
 // undo history starts afresh). On none from `fill` the document is left as
 // it was.
+// `out_of_memory` tells a none that came of the editor's having no room.
 std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t id, uint64_t size,
-                                                      const DocumentFill& fill);
+                                                      const DocumentFill& fill, bool* out_of_memory = nullptr);
+// The refusals of a text the editor has no room for: a file to open, a
+// change of a document's text.
+Failure no_room_to_open();
+Failure no_room_for_change();
+// Settles what a save in place cut short left beside the file, before the
+// file is read: a file put back whole is told in a box; one that could not
+// be put back is a failure (the file is then not to be read).
+Status settle_file_before_reading(const AppState& state, const std::string& path);
 // Appends a tab for the document to the active pane and shows it; with
 // replace_start a lone untouched new document makes room for it.
 void add_document_tab(AppState& state, uint64_t id, bool replace_start);

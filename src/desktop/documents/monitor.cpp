@@ -167,22 +167,42 @@ bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> 
   const bool ascii_as_utf8 = settings.open_ansi_as_utf8 && settings.new_encoding.kind == EncodingKind::Utf8;
   // A UTF-8 file goes into a new editor document block by block; any other
   // is read whole and decoded.
+  if (Status settled = settle_file_before_reading(state, path); !settled) {
+    show_error_message(settled.error(), settings.spanish);
+    return false;
+  }
   auto kept = kept_places(state, id);
   const uint64_t size = file_size_within(path, limit);
+  bool out_of_memory = false;
   Utf8FileStream stream(path, encoding, ascii_as_utf8, limit);  // read while the editor makes room
   auto streamed = replace_document_streamed(
-      state, id, size, [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); });
+      state, id, size, [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); },
+      &out_of_memory);
   if (streamed) {
     finish_refresh(state, id, streamed->disk, stamp, go_to_end, kept);
     return true;
   }
+  // The old text stays when the new one finds no room.
+  auto no_room = [&] {
+    show_error_message(naming_file(path, no_room_for_change()), settings.spanish);
+    return false;
+  };
+  if (out_of_memory) return no_room();
   auto loaded = load_document_file(path, encoding, settings.detect_encoding, ascii_as_utf8, limit);
   if (!loaded) {
     show_error_message(loaded.error(), settings.spanish);
     return false;
   }
-  load_text(view_for_document(state, id), loaded->text);
-  finish_refresh(state, id, loaded->disk, stamp, go_to_end, kept);
+  const std::string& text = loaded->text;
+  const DiskState disk = loaded->disk;
+  const int eol = detect_eol_mode(text);
+  auto replaced = replace_document_streamed(
+      state, id, text.size(), [&](const std::function<bool(std::string_view)>& add) -> std::optional<StreamedFile> {
+        if (!text.empty() && !add(text)) return std::nullopt;
+        return StreamedFile{disk, eol};
+      });
+  if (!replaced) return no_room();
+  finish_refresh(state, id, disk, stamp, go_to_end, kept);
   report_left_out(name, loaded->left_out, settings.spanish);
   return true;
 }

@@ -551,6 +551,12 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
       remove_recent_file(recent_files(state), path);
       continue;
     }
+    // A save of the file cut short is settled before the file is compared.
+    if (Status settled = settle_file_before_reading(state, path); !settled) {
+      unopened.push_back(display_path(path) + "  (" + settled.text().pick(spanish) + ")");
+      ids[fid] = separate_copy();
+      continue;
+    }
     auto hash = hash_file_sha256(path);
     if (hash && *hash && **hash == meta.file->stamp) {
       Document document = base;
