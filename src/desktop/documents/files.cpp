@@ -68,7 +68,7 @@ Failure not_the_loaded_text() {
 // (an edit, a kept text of the session, another encoding).
 bool holds_its_text(const Document& document, ViewId view, std::string_view text) {
   if (!text.empty() || !document.disk || document.disk->sha256 == sha256_of_bytes({})) return true;
-  return get_modify(view) || document.modified || document.restored_changes || document.format_dirty;
+  return get_modify(view) || record_unsaved(document);
 }
 
 // After a save that bound the document to `path` with `disk`.
