@@ -516,15 +516,17 @@ struct DocumentListItem {
 // The Document List as the left zone's list, under `caption`: the column
 // titles (joined by "\n"), the rows, the widths of the second and third
 // columns in 96-DPI units (0 leaves a column out; the first takes what the
-// others leave, at least 32), the rows grouped by pane, and the sort mark
-// (the sorted column's number from 1, negative when descending, 0 none). An
-// empty caption gives the left zone its plain list back. A click on a row
-// without Shift or Ctrl, or Enter, raises kind 36 (0, row), a middle click
-// on a row 36 (1, row), a header click 36 (2, column), the menu over the rows
+// others leave, at least 32), the titles of the groups 1 and 2 (joined by
+// "\n"; empty: the rows are not grouped), and the sort mark (the sorted
+// column's number from 1, negative when descending, 0 none). An empty caption
+// gives the left zone its plain list back. A click on a row without Shift or
+// Ctrl, or Enter, raises kind 36 (0, row), a middle click on a row 36 (1, row),
+// a header click 36 (2, column), the menu over the rows or from the keyboard
 // 36 (3, 0) and over the header or no row 36 (4, 0), a double click on no row
-// 36 (5, 0), a new width of column 1 or 2 36 (6 or 7, width).
+// 36 (5, 0), a new width of column 1 or 2 36 (6 or 7, width). A click on a row
+// leaves the keyboard with the list.
 void show_document_list(const char* caption, const char* columns, const DocumentListItem* rows, uint32_t count,
-                        int32_t width2, int32_t width3, bool groups, int32_t sort);
+                        int32_t width2, int32_t width3, const char* groups, int32_t sort);
 // Whether row `row` of the Document List is selected.
 bool document_list_row_selected(int32_t row);
 // Selects the rows of the Document List shown last whose flag is set (one
