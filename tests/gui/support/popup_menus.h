@@ -20,7 +20,8 @@
 namespace pellucor::testing_support {
 
 // What a popup menu showed: its items' texts (separators left out) and the
-// texts of those enabled.
+// texts of those enabled; the items of a submenu follow its title, each as
+// "title/item".
 struct ShownMenu {
   bool shown = false;
   QStringList texts;
@@ -40,12 +41,16 @@ inline ShownMenu menu_shown_by(const std::function<void()>& open, const QString&
     poll->stop();
     seen.shown = true;
     QAction* chosen = nullptr;
-    for (QAction* action : popup->actions()) {
-      if (action->isSeparator()) continue;
-      seen.texts << action->text();
-      if (action->isEnabled()) seen.enabled << action->text();
-      if (!choose.isEmpty() && action->text() == choose) chosen = action;
-    }
+    std::function<void(QMenu*, const QString&)> read = [&](QMenu* menu, const QString& prefix) {
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        seen.texts << prefix + action->text();
+        if (action->isEnabled()) seen.enabled << prefix + action->text();
+        if (action->menu()) read(action->menu(), prefix + action->text() + "/");
+        else if (!choose.isEmpty() && prefix + action->text() == choose) chosen = action;
+      }
+    };
+    read(popup, {});
     if (chosen) chosen->trigger();
     popup->hide();
   });
