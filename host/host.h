@@ -186,9 +186,11 @@ const char* show_save_dialog(const char* title, const char* folder, const char* 
 
 // Every other choice of a file or folder. Mode 0 opens one existing file, 1
 // chooses a file to save (asking before overwriting it), 2 chooses a folder, 3
-// opens several existing files; the type list is "All types" and "Text", in
-// Spanish or English. A `start` naming a folder is where the dialog starts; in
-// mode 1 any other start fills the name field. Returns the path, or in mode 3
+// opens several existing files, 4 chooses a file to save that the caller
+// never overwrites (it does not ask: the caller refuses an existing name in
+// its own words); the type list is "All types" and "Text", in Spanish or
+// English. A `start` naming a folder is where the dialog starts; in modes 1
+// and 4 any other start fills the name field. Returns the path, or in mode 3
 // the paths joined by U+001F (in the host text buffer); null when cancelled.
 const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish);
 
