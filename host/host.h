@@ -295,8 +295,12 @@ namespace pellucor::host {
 void show_in_file_manager(const char* path);
 
 // Opens the address in the desktop's browser when it begins with "https://"
-// or "http://" (any case); any other text is ignored. Nothing is reported.
-void open_url(const char* url);
+// or "http://" (any case); any other text is ignored. The desktop's opener
+// (xdg-open) is started and watched: when it ends without opening the address
+// (no program for web links, or a failure), kind 46 (its exit status, or -1
+// when it ended abnormally) is raised. Without xdg-open the desktop services
+// open it. False when nothing could be started for the address.
+bool open_url(const char* url);
 
 // Opens the file or folder with the desktop's default application for it;
 // false when there is none or it cannot be started.
