@@ -551,8 +551,7 @@ TEST_F(Highlights, ALinkNoProgramCanOpenIsToldInTheStatusBar) {
   for (const bool es : {false, true}) {
     state().settings.spanish = es;
     refresh_menus(state());
-    const std::string told = es ? "No hay ningún programa para abrir enlaces web."
-                                : "No program is available to open web links.";
+    const std::string told = es ? "No hay ningún navegador web." : "No web browser is available.";
     for (const Desktop& desktop : desktops) {
       std::filesystem::remove(programs / "xdg-open");
       if (desktop.opener_status >= 0) opener(desktop.opener_status);

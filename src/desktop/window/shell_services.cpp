@@ -130,7 +130,7 @@ bool is_http_url(std::string_view url) {
 
 void reveal_in_file_manager(const std::string& path) { host::show_in_file_manager(to_c_string(path).c_str()); }
 
-const Text kNoBrowser{"No hay ningún programa para abrir enlaces web.", "No program is available to open web links."};
+const Text kNoBrowser{"No hay ningún navegador web.", "No web browser is available."};
 
 void open_web_link(AppState& state, std::string_view url) {
   if (is_http_url(url) && !host::open_url(to_c_string(url).c_str())) show_status_note(state, kNoBrowser);
@@ -140,10 +140,9 @@ Text link_not_opened_text(intptr_t status) {
   // 3 is the opener's own status for "no program for this kind of address".
   if (status == 3) return kNoBrowser;
   if (status > 0)
-    return Text{"No se pudo abrir el enlace: xdg-open terminó con el estado " + std::to_string(status) + ".",
-                "The link could not be opened: xdg-open ended with the status " + std::to_string(status) + "."};
-  return Text{"No se pudo abrir el enlace: xdg-open terminó de forma anómala.",
-              "The link could not be opened: xdg-open ended abnormally."};
+    return Text{"El enlace no se abrió (estado " + std::to_string(status) + ").",
+                "The link did not open (status " + std::to_string(status) + ")."};
+  return Text{"El enlace no se abrió.", "The link did not open."};
 }
 
 void show_status_note(AppState& state, const Text& note) {
