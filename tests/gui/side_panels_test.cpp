@@ -759,6 +759,9 @@ TEST_P(DocumentListByHand, RightClicksAndKeysReachTheRowsTheHeaderAndTheSpaceBel
   // Down moves to the next row, Shift+Down takes the one after it too, the
   // menu key opens the menu of the selected rows, and Enter shows the
   // document of the row the keys are on.
+  // Under Wayland the compositor gives the window the keyboard back a moment
+  // after a popup closes.
+  ASSERT_TRUE(testing_support::wait_active(list));
   testing_support::click_through_window(list->viewport(), row_point("b"), Qt::LeftButton);
   settle();
   EXPECT_EQ(state->panes[0].active, 0u);
