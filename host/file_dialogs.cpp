@@ -209,10 +209,13 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
     dialog.setOption(QFileDialog::ShowDirsOnly);
   } else {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(mode == 1   ? QFileDialog::AnyFile
+    const bool save = mode == 1 || mode == 4;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save        ? QFileDialog::AnyFile
                        : mode == 3 ? QFileDialog::ExistingFiles
                                    : QFileDialog::ExistingFile);
+    // The caller of mode 4 never replaces a file and says so itself.
+    if (mode == 4) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(
         {qt_name_filter(spanish ? QStringLiteral("Todos los archivos (*.*)") : QStringLiteral("All types (*.*)"),
                         QStringLiteral("*.*")),
@@ -221,7 +224,7 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
   }
   if (QFileInfo(from).isDir())
     dialog.setDirectory(from);
-  else if (mode == 1 && !from.isEmpty() && from.size() < 0x40000)
+  else if ((mode == 1 || mode == 4) && !from.isEmpty() && from.size() < 0x40000)
     dialog.selectFile(from);
   pellucor::before_waiting();
   if (dialog.exec() != QDialog::Accepted) return nullptr;

@@ -186,9 +186,11 @@ const char* show_save_dialog(const char* title, const char* folder, const char* 
 
 // Every other choice of a file or folder. Mode 0 opens one existing file, 1
 // chooses a file to save (asking before overwriting it), 2 chooses a folder, 3
-// opens several existing files; the type list is "All types" and "Text", in
-// Spanish or English. A `start` naming a folder is where the dialog starts; in
-// mode 1 any other start fills the name field. Returns the path, or in mode 3
+// opens several existing files, 4 chooses a file to save that the caller
+// never overwrites (it does not ask: the caller refuses an existing name in
+// its own words); the type list is "All types" and "Text", in Spanish or
+// English. A `start` naming a folder is where the dialog starts; in modes 1
+// and 4 any other start fills the name field. Returns the path, or in mode 3
 // the paths joined by U+001F (in the host text buffer); null when cancelled.
 const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish);
 
@@ -297,8 +299,12 @@ namespace pellucor::host {
 void show_in_file_manager(const char* path);
 
 // Opens the address in the desktop's browser when it begins with "https://"
-// or "http://" (any case); any other text is ignored. Nothing is reported.
-void open_url(const char* url);
+// or "http://" (any case); any other text is ignored. The desktop's opener
+// (xdg-open) is started and watched: when it ends without opening the address
+// (no program for web links, or a failure), kind 46 (its exit status, or -1
+// when it ended abnormally) is raised. Without xdg-open the desktop services
+// open it. False when nothing could be started for the address.
+bool open_url(const char* url);
 
 // Opens the file or folder with the desktop's default application for it;
 // false when there is none or it cannot be started.
@@ -520,15 +526,17 @@ struct DocumentListItem {
 // The Document List as the left zone's list, under `caption`: the column
 // titles (joined by "\n"), the rows, the widths of the second and third
 // columns in 96-DPI units (0 leaves a column out; the first takes what the
-// others leave, at least 32), the rows grouped by pane, and the sort mark
-// (the sorted column's number from 1, negative when descending, 0 none). An
-// empty caption gives the left zone its plain list back. A click on a row
-// without Shift or Ctrl, or Enter, raises kind 36 (0, row), a middle click
-// on a row 36 (1, row), a header click 36 (2, column), the menu over the rows
+// others leave, at least 32), the titles of the groups 1 and 2 (joined by
+// "\n"; empty: the rows are not grouped), and the sort mark (the sorted
+// column's number from 1, negative when descending, 0 none). An empty caption
+// gives the left zone its plain list back. A click on a row without Shift or
+// Ctrl, or Enter, raises kind 36 (0, row), a middle click on a row 36 (1, row),
+// a header click 36 (2, column), the menu over the rows or from the keyboard
 // 36 (3, 0) and over the header or no row 36 (4, 0), a double click on no row
-// 36 (5, 0), a new width of column 1 or 2 36 (6 or 7, width).
+// 36 (5, 0), a new width of column 1 or 2 36 (6 or 7, width). A click on a row
+// leaves the keyboard with the list.
 void show_document_list(const char* caption, const char* columns, const DocumentListItem* rows, uint32_t count,
-                        int32_t width2, int32_t width3, bool groups, int32_t sort);
+                        int32_t width2, int32_t width3, const char* groups, int32_t sort);
 // Whether row `row` of the Document List is selected.
 bool document_list_row_selected(int32_t row);
 // Selects the rows of the Document List shown last whose flag is set (one

@@ -31,6 +31,7 @@
 #include "src/desktop/run_command.h"
 #include "src/desktop/program/tick.h"
 #include "src/desktop/editing/typing.h"
+#include "src/desktop/window/shell_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/commands/toolbar.h"
 #include "src/desktop/documents/windows_dialog.h"
@@ -363,6 +364,9 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       return refreshed(state);
     case kEventMenuShow:
       refresh_shown_menu_states(state);
+      return 1;
+    case kEventLinkNotOpened:
+      show_status_note(state, link_not_opened_text(a));
       return 1;
     default:  // 20 and 42 are never raised
       return 0;

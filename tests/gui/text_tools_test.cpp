@@ -30,6 +30,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -778,11 +779,16 @@ TEST_F(TextTools, AReadOnlyDocumentTakesNoColumnNorConversionButIsExported) {
 }
 
 TEST_F(TextTools, SearchOnInternetSearchesTheWordAtTheCaret) {
+  // No opener of the desktop on PATH: the address goes to the desktop
+  // services, where the catcher takes it.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", "/nonexistent", 1);
   UrlCatcher urls;
   QDesktopServices::setUrlHandler("https", &urls, "open");
   set_text("find  a&b here", 7, 7);
   choose("IDM_EDIT_SEARCHONINTERNET");
   QDesktopServices::unsetUrlHandler("https");
+  setenv("PATH", path.c_str(), 1);
   ASSERT_EQ(urls.urls.size(), 1u);
   EXPECT_EQ(urls.urls[0], "https://www.google.com/search?q=a");  // the word, now selected
   EXPECT_EQ(sci(kGetAnchor), 6);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
@@ -296,26 +297,36 @@ void clipboard_history_changed(AppState& state) {
   if (state.docks[1].selected == kClipboardPanel) layout_panels(state, 1);
 }
 
+namespace {
+
+// The dock as the settings record it (the panels `kept` takes), then the
+// panels it showed already that the record leaves out; `front` in front when
+// it is docked, else the last one.
+void dock_recorded_panels(AppState& state, int dock, const std::function<bool(uint32_t)>& kept, bool shown_in_front) {
+  const DockSide& side = state.settings.docks.docks[dock];
+  Dock& d = state.docks[dock];
+  const Dock shown = d;
+  d.panels.clear();
+  for (uint32_t panel : side.panels)
+    if (kept(panel) && dock_of_panel(panel) == dock && !docked(d, panel)) d.panels.push_back(panel);
+  for (uint32_t panel : shown.panels)
+    if (!docked(d, panel)) d.panels.push_back(panel);
+  const uint32_t recorded = side.front.value_or(kNoDockedPanel);
+  const uint32_t front = shown_in_front && shown.selected != kNoDockedPanel ? shown.selected : recorded;
+  d.selected = docked(d, front) ? front : d.panels.empty() ? kNoDockedPanel : d.panels.back();
+  d.width = static_cast<uint32_t>(side.width);
+}
+
+}  // namespace
+
 void dock_panels_at_start(AppState& state) {
   const Settings& s = state.settings;
   auto kept = [&](uint32_t panel) {
     return known(panel) && (!state.no_session || s.keep_panel[keep_index(panel)]);
   };
-  for (int dock = 0; dock < 2; ++dock) {
-    const DockSide& side = s.docks.docks[dock];
-    Dock& d = state.docks[dock];
-    // A panel the command line showed already (folders opened as a
-    // workspace) stays, after the recorded ones and in front.
-    const Dock shown = d;
-    d.panels.clear();
-    for (uint32_t panel : side.panels)
-      if (kept(panel) && dock_of_panel(panel) == dock && !docked(d, panel)) d.panels.push_back(panel);
-    for (uint32_t panel : shown.panels)
-      if (!docked(d, panel)) d.panels.push_back(panel);
-    const uint32_t front = shown.selected != kNoDockedPanel ? shown.selected : side.front.value_or(kNoDockedPanel);
-    d.selected = docked(d, front) ? front : d.panels.empty() ? kNoDockedPanel : d.panels.back();
-    d.width = static_cast<uint32_t>(side.width);
-  }
+  // A panel the command line showed already (folders opened as a workspace)
+  // stays, after the recorded ones and in front.
+  for (int dock = 0; dock < 2; ++dock) dock_recorded_panels(state, dock, kept, true);
   if (state.docks[0].selected == kNoDockedPanel && state.docks[1].selected == kNoDockedPanel) {
     uint32_t carried = kNoDockedPanel;
     switch (s.panels.left.kind) {
@@ -341,6 +352,19 @@ void dock_panels_at_start(AppState& state) {
   for (int dock = 0; dock < 2; ++dock) {
     host::host_size_value(static_cast<uint32_t>(dock), static_cast<int32_t>(state.docks[dock].width));
     if (state.docks[dock].selected != kNoDockedPanel) layout_panels(state, dock);
+  }
+}
+
+void dock_imported_panels(AppState& state) {
+  for (int dock = 0; dock < 2; ++dock) {
+    const std::vector<uint32_t>& recorded = state.settings.docks.docks[dock].panels;
+    // What the import leaves out closes as its close box would close it (a
+    // project panel with unsaved edits asks first, and stays when told to).
+    for (uint32_t panel : std::vector<uint32_t>(state.docks[dock].panels))
+      if (std::find(recorded.begin(), recorded.end(), panel) == recorded.end()) close_docked_panel(state, panel);
+    dock_recorded_panels(state, dock, known, false);
+    host::host_size_value(static_cast<uint32_t>(dock), static_cast<int32_t>(state.docks[dock].width));
+    layout_panels(state, dock);
   }
 }
 

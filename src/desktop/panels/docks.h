@@ -71,6 +71,10 @@ void clipboard_history_changed(AppState& state);
 // the older `panels` setting carried over when no dock has a selection),
 // their widths given to the window layer, each laid out.
 void dock_panels_at_start(AppState& state);
+// The docks of imported settings in place of those shown: a panel the import
+// does not list is closed (a project panel with unsaved edits asks first),
+// the imported panels are docked with the imported one in front.
+void dock_imported_panels(AppState& state);
 
 // Registers the menu commands of the panels this program shows
 // (IDM_EDIT_CHAR_PANEL) in the command table.
