@@ -83,5 +83,59 @@ TEST(RequiredLiteral, SearchesFindTheSameWithAndWithoutThePass) {
     }
 }
 
+TEST(RequiredLiteral, LongestAsciiRun) {
+  const struct {
+    const char* text;
+    bool match_case;
+    const char* run;
+  } cases[] = {
+      {"needle", true, "needle"},
+      {"caf\xC3\xA9 au lait", true, " au lait"},
+      {"\xC3\xA9t\xC3\xA9", true, "t"},
+      {"License", false, "cen"},  // i and s have partners beyond ASCII
+      {"License", true, "License"},
+      {"kiss", false, ""},
+      {"a\tb\nc", true, "a\tb"},  // control characters other than the tab are left out
+      {"\x7f\x1a", true, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(longest_ascii_run(c.text, c.match_case), c.run) << c.text;
+}
+
+// A pattern is taken as one whose matches stay on a line only when nothing
+// in it can stand for a line feed.
+TEST(RequiredLiteral, MatchesThatStayOnOneLine) {
+  const struct {
+    const char* pattern;
+    bool dot_all;
+    bool one_line;
+  } cases[] = {
+      {"\\b[a-z]+_t\\b", false, true},
+      {"foo.*bar", false, true},
+      {"foo.*bar", true, false},
+      {"[A-Za-z0-9_]+\\(", false, true},
+      {"(?:ab|cd)(?=x)(?<!y)\\d{2,}", false, true},
+      {"[[:alpha:]]+", false, true},
+      {"a\\sb", false, false},
+      {"a\\Wb", false, false},
+      {"a\\Db", false, false},
+      {"a[^b]c", false, false},
+      {"a[\\x00-\\x7f]", false, false},
+      {"a[ -~]", false, true},
+      {"a[\\t-~]", false, false},  // an escape opening a range is not read
+      {"a[\x01-z]", false, false},  // a range over the line feed
+      {"[[:space:]]", false, false},
+      {"a\\nb", false, false},
+      {"a\nb", false, false},
+      {"a\\x0ab", false, false},
+      {"(a)\\1", false, false},
+      {"(?s)a.b", false, false},
+      {"(?i)ab", false, false},
+      {"\\Gab", false, false},
+      {"\\Qa\nb\\E", false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(matches_stay_on_one_line(c.pattern, c.dot_all), c.one_line) << c.pattern << " " << c.dot_all;
+}
+
 }  // namespace
 }  // namespace pellucor
