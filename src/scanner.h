@@ -162,9 +162,11 @@ class ScanBuffer {
 
   char* data() const { return data_; }
   size_t capacity() const { return capacity_; }
-  // Room for at least `size` bytes, the bytes held so far kept (throws
-  // std::bad_alloc when there is no memory for them).
-  void reserve(size_t size);
+  // Room for at least `size` bytes, the bytes held so far kept, with the
+  // pages of the first `touch` bytes in memory (throws std::bad_alloc when
+  // there is no memory for them).
+  void reserve(size_t size, size_t touch);
+  void reserve(size_t size) { reserve(size, size); }
   // Gives the pages back when there are more than the kept size.
   void trim();
 
