@@ -707,6 +707,14 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
 
 }  // namespace
 
+Result<std::string_view> searchable_text(std::string_view bytes, std::string& decoded) {
+  if (is_utf8(bytes)) return bytes;
+  auto text = decode_text(detect_encoding(bytes, true, false), bytes);
+  if (!text) return text.error();
+  decoded = std::move(*text);
+  return std::string_view(decoded);
+}
+
 std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,
                                                      bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                      ScanBuffer& buffer, uint64_t size_limit) {

@@ -189,6 +189,12 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
                                                      bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                      ScanBuffer& buffer, uint64_t size_limit = kScanFileSizeLimit);
 
+// The text of a file's bytes as find in files decodes them with the
+// detector on: valid UTF-8 as it is (`decoded` untouched), other bytes in
+// the encoding detected for them, into `decoded`; the decoding's error text
+// when they do not decode.
+Result<std::string_view> searchable_text(std::string_view bytes, std::string& decoded);
+
 // The scan itself, on the calling thread.
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel);
 

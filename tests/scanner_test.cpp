@@ -253,6 +253,38 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
   set_ansi_code_page(std::nullopt);
 }
 
+// A count over a file's bytes counts in the text find in files searches:
+// as many matches as the scan's hits, UTF-8 or not.
+TEST_F(ScannerTest, CountsInAFileAreThoseOfItsSearchedText) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* query;
+    uint32_t flags;
+  } cases[] = {
+      {"latin1.txt", "caf\xE9 caf\xE9 cafe\n", "caf\\w", search_flags(SearchMode::Regex, true, false, false)},
+      {"latin1-e.txt", "caf\xE9 caf\xE9 cafe\n", "\xC3\xA9", search_flags(SearchMode::Normal, true, false, false)},
+      {"utf16.txt", std::string("\xFF\xFE" "a\0b\0a\0", 8), "a", search_flags(SearchMode::Normal, true, false, false)},
+      {"utf8.txt", "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t", search_flags(SearchMode::Normal, true, false, false)},
+  };
+  for (const auto& c : cases) {
+    const std::string path = put(c.name, c.bytes);
+    auto matcher = compile_search_query(c.query, c.flags);
+    ASSERT_TRUE(matcher) << c.name;
+    std::string decoded;
+    auto text = searchable_text(c.bytes, decoded);
+    ASSERT_TRUE(text) << c.name << ": " << text.text().es;
+    uint64_t count = 0;
+    ASSERT_TRUE(count_all_matches(*matcher, *text, count)) << c.name;
+    FindInFilesJob j = job(c.query, c.name);
+    j.group = new_search_group(c.query, c.flags, false, true, false);
+    ScanOutcome o = run(std::move(j));
+    ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished) << o.error.es;
+    EXPECT_EQ(count, o.group.hits) << c.name;
+    EXPECT_GT(count, 0u) << c.name;
+  }
+}
+
 TEST_F(ScannerTest, ANulByteMakesAFileBinaryUnlessItIsUtf16) {
   const std::string after_blocks = std::string(2 * kScanReadBlock + 7, 'a') + '\0' + "needle";
   struct Case {
