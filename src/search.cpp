@@ -51,6 +51,7 @@ class Finder {
     if (plan && !text.empty() && text.size() >= plan->min_size) f.plan_ = plan;
     if (m.mode == SearchMode::Regex) {
       f.handle_ = &m.regex;
+      if (m.one_line) f.line_run_ = m.ascii_required.get();
       std::optional<bool> valid;
       if (checked_utf8) valid = true;
       if (m.pcre2) {
@@ -103,7 +104,7 @@ class Finder {
         rc = shared->rc;
         m = Match{shared->start, shared->end};
       } else {
-        rc = pcre2_find(*pcre2_, text_, pos, m.start, m.end, PCRE2_NO_UTF_CHECK);
+        rc = line_run_ ? find_on_lines(pos, m) : pcre2_find(*pcre2_, text_, pos, m.start, m.end, PCRE2_NO_UTF_CHECK);
       }
       if (rc == 0) return std::optional<Match>();
       // The same match, found again by the engine from its start, formats
@@ -136,6 +137,25 @@ class Finder {
   std::string_view text() const { return text_; }
 
  private:
+  // pcre2_find on the lines that hold the run every match holds, when no
+  // match can hold a line feed: a match lies within its line, so the other
+  // lines hold none (as the count in parts reads them, src/search_parallel.h).
+  int find_on_lines(size_t pos, Match& m) {
+    const size_t n = text_.size();
+    while (pos < n) {
+      const std::optional<size_t> run = line_run_->find(text_, pos, n - 1);
+      if (!run) return 0;
+      const size_t before = text_.substr(pos, *run - pos).rfind('\n');
+      const size_t from = before == std::string_view::npos ? pos : pos + before + 1;
+      const size_t after = text_.find('\n', *run);
+      const size_t until = after == std::string_view::npos ? n : after;
+      const int rc = pcre2_find_until(*pcre2_, text_, from, until, m.start, m.end, PCRE2_NO_UTF_CHECK);
+      if (rc != 0) return rc;
+      pos = until;
+    }
+    return 0;
+  }
+
   MatchResult engine_find(size_t pos) {
     auto r = next_regex_match(*regex_, pos);
     if (!r) return r.error();
@@ -151,6 +171,7 @@ class Finder {
   std::optional<RegexMatcher> regex_;
   const ParallelFindPlan* plan_ = nullptr;
   bool unchecked_ = false;  // pcre2_ set, the text not checked yet
+  const AsciiRun* line_run_ = nullptr;  // SearchMatcher::ascii_required of a query whose matches stay on one line
   std::optional<Failure> failure_;
   std::string replacement_;
 };

@@ -44,8 +44,8 @@ TEST(RequiredLiteral, LongestCertainRunOfThePattern) {
   for (const Case& c : cases) EXPECT_EQ(required_literal(c.pattern, c.match_case), c.literal) << c.pattern;
 }
 
-// Whatever the literal, a search gives the same matches with the pass over
-// texts that lack it as without.
+// Whatever the literal, a search gives the same matches with the passes over
+// texts and lines that lack it as without.
 TEST(RequiredLiteral, SearchesFindTheSameWithAndWithoutThePass) {
   const char* patterns[] = {"needle",  "\\bva\\w+", "colou?r", "x{2}yz",        "[ab]+cd", "(?:one|two)three",
                             "NEEDLE",  "a.b\\w",    "^line",   "\xC3\xA9t\xC3\xA9", "end$", "l+ine"};
@@ -61,13 +61,16 @@ TEST(RequiredLiteral, SearchesFindTheSameWithAndWithoutThePass) {
                          "line\nline two\n  line",
                          "\xC3\xA9t\xC3\xA9 \xC3\x89T\xC3\x89",
                          "the end\nthe end",
-                         "invalid \xFF needle \xFE bytes"};
+                         "invalid \xFF needle \xFE bytes",
+                         "l\nine\r\nline\rneedle\nno\nneedle"};
   for (const char* pattern : patterns)
     for (const bool match_case : {true, false}) {
       auto matcher = compile_search_query(pattern, search_flags(SearchMode::Regex, match_case, false, false));
       ASSERT_TRUE(matcher) << pattern;
       SearchMatcher plain = *matcher;
       plain.required.reset();
+      plain.ascii_required.reset();  // and the pass over lines without its ASCII run
+      plain.one_line = false;
       for (const char* text : texts) {
         const std::string_view t(text);
         const auto collect = [&](const SearchMatcher& m) {
