@@ -615,6 +615,65 @@ namespace {
 
 // The file `name` of the folder open as `dir` (AT_FDCWD: a path), read for
 // searching as read_file_for_search reads it.
+enum class Pass { NoMatch, Skipped, ReadWhole };
+
+// The end of the whole characters of a UTF-8 block: before a sequence that
+// the block's end cuts short.
+size_t whole_characters(std::string_view block) {
+  size_t lead = block.size();
+  for (size_t k = 0; k < 4 && lead > 0; ++k) {
+    --lead;
+    const auto c = static_cast<unsigned char>(block[lead]);
+    if ((c & 0xC0) == 0x80) continue;
+    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return lead + length <= block.size() ? block.size() : lead;
+  }
+  return block.size();  // no lead byte near the end: the check finds the fault
+}
+
+// A file larger than a block, read block by block without being kept, while
+// it may yet turn out to need no search: valid UTF-8 that lacks the run
+// every match holds has no match, and a NUL byte makes it binary, as the
+// whole read would find. Anything else (a byte-order mark of UTF-16, bytes
+// that are not UTF-8, the run found) is left to reading it whole.
+Pass pass_over_without_run(int fd, size_t reported, const AsciiRun& run, const std::atomic<bool>* cancel,
+                           ScanBuffer& buffer, uint64_t size_limit) {
+  // What a block carries into the next: the end of a character, and enough
+  // to find a run over the cut.
+  const size_t keep = std::max<size_t>(3, run.bytes.size() - 1);
+  buffer.reserve(keep + kScanReadBlock);
+  char* window = buffer.data();
+  size_t held = 0, checked = 0, total = 0;
+  for (;;) {
+    const ssize_t n = read(fd, window + held, kScanReadBlock);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Pass::Skipped;
+    }
+    const bool end = n == 0 || total + static_cast<size_t>(n) == reported;
+    if (n > 0) {
+      if (total == 0 && (n < 2 || (window[0] == '\xFF' && window[1] == '\xFE') ||
+                         (window[0] == '\xFE' && window[1] == '\xFF')))
+        return Pass::ReadWhole;
+      if (std::memchr(window + held, 0, static_cast<size_t>(n))) return Pass::Skipped;
+      total += static_cast<size_t>(n);
+      held += static_cast<size_t>(n);
+      if (total > size_limit) return Pass::Skipped;
+      if (cancel && cancel->load(std::memory_order_relaxed)) return Pass::Skipped;
+    }
+    const std::string_view bytes(window, held);
+    if (!bytes.empty() && run.find(bytes, 0, held - 1)) return Pass::ReadWhole;
+    const size_t upto = end ? held : whole_characters(bytes);
+    if (upto < checked || !is_utf8(bytes.substr(checked, upto - checked))) return Pass::ReadWhole;
+    if (end) return Pass::NoMatch;
+    // The last bytes go to the front of the window: the next block follows them.
+    const size_t kept = std::min(keep, held);
+    std::memmove(window, window + held - kept, kept);
+    checked = upto - (held - kept);
+    held = kept;
+  }
+}
+
 //
 // With `required` (a run of ASCII characters every match of the search
 // holds), a file that is not UTF-8 whose bytes lack the run is given as an
@@ -640,6 +699,15 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
   buffer.trim();
   if (buffer.decoded.capacity() > kScanKeptBuffer) std::string().swap(buffer.decoded);
   const auto reported = static_cast<size_t>(st.st_size);
+  if (required && reported > kScanReadBlock) {
+    switch (pass_over_without_run(fd, reported, *required, cancel, buffer, size_limit)) {
+      case Pass::NoMatch: return std::string_view();
+      case Pass::Skipped: return std::nullopt;
+      case Pass::ReadWhole:
+        if (lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+        break;
+    }
+  }
   // The room is made at once, but its pages are touched block by block as
   // they are read: a binary file is left at its first block with a NUL.
   buffer.reserve(reported, 0);

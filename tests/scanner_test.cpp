@@ -191,8 +191,9 @@ TEST_F(ScannerTest, ReadingDecodesAndSkips) {
   EXPECT_EQ(o.group.files[1].hits[0].text, "caf\xC3\xA9 needle");
 }
 
-// A scan passes over text that is not UTF-8 without detecting its encoding
-// when the file's bytes lack what every match holds. Whatever the query,
+// A scan passes over text that is not UTF-8 without detecting its encoding,
+// and over large files block by block without keeping them, when the
+// file's bytes lack what every match holds. Whatever the query,
 // mode and ANSI code page, its results are those of searching each file's
 // decoded text: hits, their lines and offsets, files searched and skipped.
 TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
@@ -206,6 +207,17 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
   put("c/utf16.txt", std::string("\xFF\xFEn\0e\0e\0d\0l\0e\0\xE9\0", 16));
   put("c/binary.bin", std::string("needle\xE9\0", 8));
   put("c/utf8.txt", "caf\xC3\xA9 needle\n");
+  // Larger than a read block: a character and a match over the blocks' cuts,
+  // no match at all, a NUL far in, UTF-16, and a byte that is not UTF-8 late.
+  const std::string block(kScanReadBlock, 'a');
+  put("d/big-utf8.txt", block.substr(1) + "\xC3\xA9" + block.substr(5) + "needle\n" + block);
+  put("d/big-none.txt", block + "caf\xC3\xA9 n\xC3\xA9edle\n" + block + block);
+  put("d/big-nul.txt", block + block + std::string(1, '\0') + "needle\n");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : block + "needle") utf16 += std::string{c, '\0'};
+  put("d/big-utf16.txt", utf16);
+  put("d/big-latin1.txt", block + block + "\xE9\nneedle\n");
+  put("d/big-latin1-none.txt", block + "\xE9\n" + block);
   const struct {
     const char* query;
     uint32_t flags;
