@@ -613,8 +613,6 @@ void ScanBuffer::trim() {
 
 namespace {
 
-// The file `name` of the folder open as `dir` (AT_FDCWD: a path), read for
-// searching as read_file_for_search reads it.
 enum class Pass { NoMatch, Skipped, ReadWhole };
 
 // The end of the whole characters of a UTF-8 block: before a sequence that
@@ -674,6 +672,8 @@ Pass pass_over_without_run(int fd, size_t reported, const AsciiRun& run, const s
   }
 }
 
+// The file `name` of the folder open as `dir` (AT_FDCWD: a path), read for
+// searching as read_file_for_search reads it.
 //
 // With `required` (a run of ASCII characters every match of the search
 // holds), a file that is not UTF-8 whose bytes lack the run is given as an
