@@ -178,8 +178,20 @@ void BM_WholeProcess(benchmark::State& state, std::string flags, std::string pat
   state.counters["rg_peak_MB"] = bench::peak_memory_mb(peer);
   // The same results as rg's: the files with hits and the lines with hits of
   // each, but for files where a CR alone ends a line (for the editor, not
-  // for rg).
-  const auto a = hit_lines_per_file(output_of(ours)), b = rg_counts(output_of(peer));
+  // for rg). A search stopped by the limit of 100,000 matches is compared
+  // over the files it went through, all but its last.
+  const std::string results = output_of(ours);
+  const bool limited = results.substr(0, results.find("\r\n")).find(" [limit reached]") != std::string::npos;
+  auto a = hit_lines_per_file(results);
+  auto b = rg_counts(output_of(peer));
+  if (limited && !a.empty()) {
+    // The last file listed, in the search's order (paths component by component).
+    const size_t file_line = results.rfind("\r\n  ");
+    const size_t name = file_line + 4;
+    const std::string last = results.substr(name, results.find(" (", name) - name);
+    a.erase(last);
+    for (auto j = b.begin(); j != b.end();) j = path_less(j->first, last) ? std::next(j) : b.erase(j);
+  }
   bool same = a.size() == b.size();
   for (auto i = a.begin(), j = b.begin(); same && i != a.end(); ++i, ++j)
     same = i->first == j->first && (i->second == j->second || lone_cr(i->first));
