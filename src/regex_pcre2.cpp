@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,11 @@ class CodeSet {
     return s;
   }
   bool has(char32_t c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+  bool within(const CodeSet& other) const {
+    for (size_t k = 0; k < bits_.size(); ++k)
+      if (bits_[k] & ~other.bits_[k]) return false;
+    return true;
+  }
   CodeSet complement() const {
     CodeSet s;
     for (size_t k = 0; k < bits_.size(); ++k) s.bits_[k] = ~bits_[k];
@@ -289,8 +295,10 @@ std::string set_pattern(const SetDefinition& definition, bool icase) {
 
 // The engine's word characters for "\\b" and "\\B" (its own test, never
 // lower-cased), and the rest.
+const CodeSet& word_set() { return class_members(class_named(U"w")); }
+
 const std::string& word_pattern(bool negated) {
-  static const CodeSet& words = class_members(class_named(U"w"));
+  static const CodeSet& words = word_set();
   static const std::string word = words.pattern();
   static const std::string other = words.complement().pattern();
   return negated ? other : word;
@@ -314,9 +322,9 @@ const std::string& trailing_separator_pattern(bool icase) {
 
 // The characters of the text that a pattern character matches: itself, and
 // with case ignored every character with the same lower-case form.
-std::string literal_pattern(char32_t c, bool icase) {
-  if (is_surrogate(c)) return "(?:(?!))";
-  if (!icase) return code_point_text(c);
+std::vector<char32_t> literal_members(char32_t c, bool icase) {
+  if (is_surrogate(c)) return {};
+  if (!icase) return {c};
   // Characters grouped by their lower-case form, for the ones that have one
   // of another character.
   static const std::unordered_map<char32_t, std::vector<char32_t>> by_lower = [] {
@@ -331,6 +339,11 @@ std::string literal_pattern(char32_t c, bool icase) {
   if (lowered(target, true) == target) members.push_back(target);
   if (auto it = by_lower.find(target); it != by_lower.end())
     members.insert(members.end(), it->second.begin(), it->second.end());
+  return members;
+}
+
+std::string literal_pattern(char32_t c, bool icase) {
+  const std::vector<char32_t> members = literal_members(c, icase);
   if (members.empty()) return "(?:(?!))";
   if (members.size() == 1) return code_point_text(members[0]);
   std::string text = "[";
@@ -379,16 +392,45 @@ class Translator {
     return true;
   }
 
+  // A word boundary right before an item that always takes a word character
+  // first is written as "no word character before": the next character is
+  // one, so the two say the same, and PCRE2 can then tell from the item where
+  // a match may start instead of trying every place.
   bool sequence(bool& nullable) {
     nullable = true;
+    boundary_.reset();
     while (more() && p_[i_] != '|' && p_[i_] != ')') {
       Item item;
+      const std::optional<size_t> boundary = std::exchange(boundary_, std::nullopt);
+      check_words_ = boundary.has_value();
+      word_only_ = false;
+      least_ = 1;
       if (!atom(item)) return false;
       bool item_nullable = item.nullable;
       if (!quantifier(item, item_nullable)) return false;
+      if (boundary && word_only_ && least_ >= 1)
+        out_.replace(*boundary, boundary_text().size(), "(?<!" + word_pattern(false) + ")");
       nullable = nullable && item_nullable;
     }
+    boundary_.reset();
     return true;
+  }
+
+  static const std::string& boundary_text() {
+    static const std::string text = "(?:(?<=" + word_pattern(false) + ")(?!" + word_pattern(false) + ")|(?<!" +
+                                    word_pattern(false) + ")(?=" + word_pattern(false) + "))";
+    return text;
+  }
+
+  // The item just read takes one character of `members` (when a boundary
+  // stands before it).
+  void takes(const std::vector<char32_t>& members) {
+    if (!check_words_) return;
+    word_only_ = !members.empty();
+    for (char32_t m : members) word_only_ = word_only_ && m < kCodeLimit && word_set().has(m);
+  }
+  void takes(const SetDefinition& set) {
+    if (check_words_) word_only_ = set_of(set, icase_).within(word_set());
   }
 
   bool quantifier(const Item& item, bool& nullable) {
@@ -430,6 +472,7 @@ class Translator {
     // An assertion repeated, or a repeat of something that may match
     // nothing: the engines' rules for empty iterations differ.
     if (item.assertion || (item.nullable && max > 1)) return false;
+    least_ = min;
     if (at(0, '?') || at(0, '+')) text += char(p_[i_++]);
     if (more() && (p_[i_] == '*' || p_[i_] == '+' || p_[i_] == '?' || p_[i_] == '{')) return false;
     out_ += text;
@@ -440,7 +483,11 @@ class Translator {
   bool atom(Item& item) {
     const char32_t c = p_[i_];
     switch (c) {
-      case '(': return group(item);
+      case '(': {
+        const bool read = group(item);
+        word_only_ = false;  // a group may begin otherwise than its last item
+        return read;
+      }
       case '[': return bracket();
       case '.':
         ++i_;
@@ -461,6 +508,7 @@ class Translator {
         return false;
       default:
         ++i_;
+        takes(literal_members(c, icase_));
         out_ += literal_pattern(c, icase_);
         return true;
     }
@@ -538,6 +586,7 @@ class Translator {
       SetDefinition set;
       set.classes = mask;
       set.negated = negated;
+      takes(set);
       out_ += set_pattern(set, icase_);
       i_ += 2;
       return true;
@@ -547,7 +596,8 @@ class Translator {
     item = {true, true};
     switch (e) {
       case 'b':
-        out_ += "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+        boundary_ = out_.size();
+        out_ += boundary_text();
         i_ += 2;
         return true;
       case 'B':
@@ -571,6 +621,7 @@ class Translator {
     item = {};
     char32_t value = 0;
     if (!char_escape(value)) return false;
+    takes(literal_members(value, icase_));
     out_ += literal_pattern(value, icase_);
     return true;
   }
@@ -640,6 +691,7 @@ class Translator {
       first = false;
     }
     ++i_;
+    takes(set);
     out_ += set_pattern(set, icase_);
     return true;
   }
@@ -649,6 +701,10 @@ class Translator {
   bool dot_all_;
   size_t i_ = 0;
   std::string out_;
+  std::optional<size_t> boundary_;  // where the text of a "\\b" just written starts in out_
+  bool check_words_ = false;        // the item being read follows such a boundary
+  bool word_only_ = false;          // the item takes one character, always a word character
+  uint32_t least_ = 1;              // the fewest times the item is taken
 };
 
 }  // namespace
