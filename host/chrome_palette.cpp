@@ -29,11 +29,21 @@ Applied& applied() {
   return a;
 }
 
-// Group boxes of dark mode: a rounded frame in the edge colour. Everything
-// else, and every group box in light mode, as the desktop's style draws it.
+// The desktop's style with what the window needs of it: a menu taller than
+// the screen scrolls rather than spreading into columns past the screen's
+// edge; and in dark mode, group boxes are a rounded frame in the edge colour
+// and disabled texts are drawn once in their colour, never "etched" over a
+// copy in the light bevel colour, which blurs them on the dark background.
 class ChromeStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_Menu_Scrollable) return 1;
+    if (hint == SH_EtchDisabledText && dark_mode()) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
@@ -74,12 +84,13 @@ class ChromeStyle : public QProxyStyle {
   }
 };
 
-void install_chrome_style() {
-  if (dynamic_cast<ChromeStyle*>(QApplication::style())) return;
+}  // namespace
+
+void install_interface_style() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || dynamic_cast<ChromeStyle*>(QApplication::style()))
+    return;
   QApplication::setStyle(new ChromeStyle(QApplication::style()->name()));
 }
-
-}  // namespace
 
 bool dark_mode() { return (host_state().ui_flags & kUiDark) != 0; }
 
@@ -144,7 +155,7 @@ void apply_interface_palette(bool force) {
     // The palette is built against the desktop's before ours replaces it.
     a.dark = true;
     a.colours = hs.colours;
-    install_chrome_style();
+    install_interface_style();
     const QPalette palette = dark_palette();
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);

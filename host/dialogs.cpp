@@ -132,9 +132,11 @@ ControlRecord* find_control(int32_t kind, int32_t id) {
 void apply_alpha(int32_t kind);
 void lay_out_windows_dialog(int width, int height);
 
-// The user-language dialog scrolls over its content when the room it has,
-// docked beside the editors or floating on a small screen, is smaller.
-constexpr int32_t kScrollingDialog = 11;
+// A dialog scrolls over its content when the room it has, floating on a
+// small screen or (the user-language dialog) docked beside the editors, is
+// smaller; the search bar, laid out by the frame, and the Windows dialog,
+// laid out to the size the user gives it, never do.
+bool scrolls(int32_t kind) { return kind != kSearchBar && kind != kWindowsDialog; }
 
 class PellucorDialog : public QDialog {
  public:
@@ -145,7 +147,7 @@ class PellucorDialog : public QDialog {
     else setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     setSizeGripEnabled(false);
     setFont(dialog_font());
-    if (kind == kScrollingDialog) {
+    if (scrolls(kind)) {
       for (QScrollBar*& bar : bars_) {
         bar = new QScrollBar(&bar == &bars_[0] ? Qt::Horizontal : Qt::Vertical, this);
         bar->setProperty("pellucorScrollBar", true);
@@ -317,7 +319,7 @@ class PellucorDialog : public QDialog {
   }
 
   int32_t kind_;
-  std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical (the user-language dialog's)
+  std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical
   QPoint offset_;
 };
 
@@ -639,21 +641,26 @@ void relayout_frame() {
   if (host_state().main) host_state().main->relayout();
 }
 
-// A floating dialog's size: its client size, except that the scrolling one
-// keeps within the screen (less room for the window's frame), with the room
-// its bars take where it fits there.
-QSize floating_size(int32_t kind) {
-  const DialogRecord& d = registry()[kind];
-  if (kind != kScrollingDialog || !d.window) return QSize(d.width, d.height);
+// The client size a floating dialog may take on the main window's screen:
+// the screen's work area less the window's frame (before the window manager
+// has framed it, room for a title bar and the sides).
+QSize room_on_screen(QWidget* window) {
   QWidget* main = owner();
   QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return QSize(d.width, d.height);
+  if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   const QRect work = screen->availableGeometry();
-  const QRect frame = d.window->frameGeometry(), inner = d.window->geometry();
-  // Before the window manager has framed the window, room for a title bar.
-  const int frame_w = std::max(frame.width() - inner.width(), 0);
+  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  const int frame_w = frame.width() > inner.width() ? frame.width() - inner.width() : 16;
   const int frame_h = frame.height() > inner.height() ? frame.height() - inner.height() : 32;
-  const QSize room(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
+  return QSize(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
+}
+
+// A floating dialog's size: its client size, kept within the screen, with
+// the room its bars take where it fits there.
+QSize floating_size(int32_t kind) {
+  const DialogRecord& d = registry()[kind];
+  if (!scrolls(kind) || !d.window) return QSize(d.width, d.height);
+  const QSize room = room_on_screen(d.window);
   const int thick = d.window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, d.window);
   QSize size(d.width, d.height);
   if (size.height() > room.height()) size.setWidth(size.width() + thick);
@@ -702,7 +709,7 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
     // Resizable, never below 470 x 270; a rebuild keeps the user's size.
     d.window->setMinimumSize(470, 270);
     if (!d.window->property("pellucorSized").toBool()) {
-      d.window->resize(width, height);
+      d.window->resize(QSize(width, height).boundedTo(room_on_screen(d.window)));
       d.window->setProperty("pellucorSized", true);
     }
   } else if (!d.docked) {
@@ -869,7 +876,8 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   QWidget* main = owner();
   const bool docked = found->second.docked;
   const bool was_visible = dialog->isVisible();
-  if ((recentre || !was_visible) && main && kind != kSearchBar && !docked) {
+  // Centred over the main window, held within the screen's work area.
+  auto place = [&] {
     const QRect outer = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
@@ -879,11 +887,19 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
     x = std::max(std::min(x, work.right() + 1 - size.width()), work.left());
     y = std::max(std::min(y, work.bottom() + 1 - size.height()), work.top());
     dialog->move(x, y);
-  }
+  };
+  const bool placed = (recentre || !was_visible) && main && kind != kSearchBar && !docked;
+  if (placed) place();
   // The shortcut editor is modal over the modal shortcut mapper.
   if (kind == 4 || kind == 17 || kind == 19 || kind == 22 || kind == 31)
     dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
+  // Shown for the first time, the window has its frame now: its size keeps
+  // within the screen with that frame.
+  if (scrolls(kind) && !docked && dialog->size() != floating_size(kind)) {
+    dialog->setFixedSize(floating_size(kind));
+    if (placed) place();
+  }
   dialog->update_scroll_bars();
   if (kind == kSearchBar || docked) {
     relayout_frame();
