@@ -1,6 +1,8 @@
 #include "host/chrome_palette.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -29,14 +31,47 @@ Applied& applied() {
   return a;
 }
 
+// The file dialog's list and detail view buttons of dark mode, drawn in the
+// text colour on a clear ground (the desktop style's own are light tiles):
+// four small squares, or three rows each with a square before its line.
+QIcon view_mode_icon(bool details) {
+  QIcon icon;
+  for (const int size : {16, 32}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.scale(size / 16.0, size / 16.0);
+    const QColor ink = chrome_colour(kChromeText);
+    if (details) {
+      for (const int y : {3, 7, 11}) {
+        painter.fillRect(QRectF(2, y, 2, 2), ink);
+        painter.fillRect(QRectF(6, y + 0.5, 8, 1), ink);
+      }
+    } else {
+      for (const int y : {3, 9})
+        for (const int x : {3, 9}) painter.fillRect(QRectF(x, y, 4, 4), ink);
+    }
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
 // The desktop's style with what the window needs of it: a menu taller than
 // the screen scrolls rather than spreading into columns past the screen's
-// edge; and in dark mode, group boxes are a rounded frame in the edge colour
-// and disabled texts are drawn once in their colour, never "etched" over a
-// copy in the light bevel colour, which blurs them on the dark background.
+// edge; and in dark mode, group boxes are a rounded frame in the edge colour,
+// disabled texts are drawn once in their colour, never "etched" over a copy
+// in the light bevel colour, which blurs them on the dark background, and
+// the file dialog's view buttons show drawings of their own.
 class ChromeStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (dark_mode() && (icon == SP_FileDialogListView || icon == SP_FileDialogDetailedView))
+      return view_mode_icon(icon == SP_FileDialogDetailedView);
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
 
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {

@@ -35,8 +35,9 @@ inline void run_again_on_screen(int width, int height) {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   ASSERT_NE(test, nullptr);
   const std::string config = "/tmp/pellucor-screen-" + std::to_string(::getpid()) + ".json";
-  std::ofstream(config) << R"({"windowFrameMargins": false, "screens": [{"name": "small", "x": 0, "y": 0, "width": )" << width
-                        << R"(, "height": )" << height << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  std::ofstream(config) << R"({"windowFrameMargins": false, "screens": [{"name": "small", "x": 0, "y": 0, )"
+                        << R"("width": )" << width << R"(, "height": )" << height
+                        << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
