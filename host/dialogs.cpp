@@ -45,6 +45,7 @@
 #include "host/chrome_palette.h"
 #include "host/dialog_rules.h"
 #include "host/dialogs.h"
+#include "host/screen_reader.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
@@ -405,7 +406,6 @@ void set_slider_range(QSlider* slider, const QString& text) {
 void paint_colour(QPushButton* button, const QString& text) {
   button->setProperty("pellucorColour", text);
   button->setToolTip(text);
-  button->setAccessibleName(text);
   const QColor colour(text);
   if (!colour.isValid()) {
     button->setStyleSheet(QString());
@@ -434,10 +434,45 @@ void colour_report_list(QTableWidget* table) {
   table->setPalette(p);
 }
 
+// The text of the label, check box or radio button beside a colour button on
+// its row (the nearest, on its left or its right), which says what the
+// colour is for; empty when there is none.
+QString label_beside(QWidget* button) {
+  const QRect r = button->geometry();
+  QString best;
+  int nearest = 161;
+  for (QWidget* w : button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == button || !w->isVisibleTo(button->parentWidget()) || w->property("pellucorColour").isValid()) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) text = box->text();
+    const QRect o = w->geometry();
+    if (text.trimmed().isEmpty() || o.top() > r.center().y() || o.bottom() < r.center().y()) continue;
+    const int gap = o.right() < r.left() ? r.left() - o.right() : o.left() > r.right() ? o.left() - r.right() : -1;
+    if (gap >= 0 && gap < nearest) {
+      nearest = gap;
+      best = text;
+    }
+  }
+  return spoken_label(best).trimmed();
+}
+
+// A colour as a screen reader says it: its red, green and blue parts.
+QString colour_words(const QString& text) {
+  const QColor c(text);
+  if (!c.isValid()) return {};
+  return (interface_spanish() ? QStringLiteral("rojo %1, verde %2, azul %3") : QStringLiteral("red %1, green %2, blue %3"))
+      .arg(c.red())
+      .arg(c.green())
+      .arg(c.blue());
+}
+
 // What a screen reader is told of a dialog's button: its real role (a radio
 // button that keeps its own group is still a radio button; a toggle of the
 // toolkit is a page tab), its state, and one action that does what a click
-// does, so that the dialog's logic hears of it.
+// does, so that the dialog's logic hears of it. A colour button is named by
+// the label beside it (by its colour when it has none) and its colour is its
+// value.
 class ControlAccessible : public QAccessibleWidget {
  public:
   explicit ControlAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
@@ -463,13 +498,16 @@ class ControlAccessible : public QAccessibleWidget {
   }
 
   QString text(QAccessible::Text t) const override {
+    const QVariant colour = button()->property("pellucorColour");
+    if (colour.isValid() && (t == QAccessible::Value || t == QAccessible::Description))
+      return colour_words(colour.toString());
     if (t != QAccessible::Name) return QAccessibleWidget::text(t);
     if (!button()->accessibleName().isEmpty()) return button()->accessibleName();
-    QString name = button()->text();
-    name.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    name.remove('&');
-    name.replace(QChar(1), '&');
-    return name;
+    if (colour.isValid()) {
+      const QString label = label_beside(button());
+      return label.isEmpty() ? colour_words(colour.toString()) : label;
+    }
+    return spoken_label(button()->text());
   }
 
   QStringList actionNames() const override {
@@ -668,6 +706,12 @@ QSize floating_size(int32_t kind) {
   return size.boundedTo(room);
 }
 
+// A docked dialog is a panel of the main window, which a screen reader names
+// by the dialog's title (a window's title names only a window).
+void name_docked(DialogRecord& d) {
+  if (d.window) d.window->setAccessibleName(d.docked ? d.window->windowTitle() : QString());
+}
+
 // The search bar's edit while nothing is found: a pink background, the
 // error background in dark mode.
 void mark_bar_edit() {
@@ -701,6 +745,7 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
     d.window = new PellucorDialog(kind, owner_of(kind));
   }
   d.window->setWindowTitle(from_utf8(title));
+  name_docked(d);
   d.width = width;
   d.height = height;
   if (kind == kSearchBar) {
@@ -857,6 +902,13 @@ void show_control(int32_t kind, int32_t id, bool visible) {
   if (ControlRecord* c = find_control(kind, id)) c->widget->setVisible(visible);
 }
 
+void set_control_name(int32_t kind, int32_t id, const char* name) {
+  ControlRecord* c = find_control(kind, id);
+  if (!c) return;
+  c->widget->setToolTip(from_utf8(name));
+  c->widget->setAccessibleName(from_utf8(name));
+}
+
 void fill_combo_keep_text(int32_t kind, int32_t id, const char* items) {
   ControlRecord* c = find_control(kind, id);
   auto* combo = c ? qobject_cast<QComboBox*>(c->widget.data()) : nullptr;
@@ -985,6 +1037,7 @@ void dock_dialog(int32_t kind, bool docked) {
     d.window->setParent(owner(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     d.window->setFixedSize(floating_size(kind));
   }
+  name_docked(d);
   d.window->update_scroll_bars();
   if (shown) d.window->show();
   relayout_frame();

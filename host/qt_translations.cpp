@@ -23,9 +23,17 @@ std::unique_ptr<QTranslator>& installed() {
   return translator;
 }
 
+bool& spanish_in_force() {
+  static bool spanish = true;
+  return spanish;
+}
+
 }  // namespace
 
+bool interface_spanish() { return spanish_in_force(); }
+
 void set_interface_language(bool spanish) {
+  spanish_in_force() = spanish;
   if (!QCoreApplication::instance()) return;
   const QLocale::Language language = spanish ? QLocale::Spanish : QLocale::English;
   const QLocale system = QLocale::system();

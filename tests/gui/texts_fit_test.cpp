@@ -33,20 +33,7 @@ namespace {
 
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
 
-constexpr int kDefaultWidth = 1166, kDefaultHeight = 756;
-
-class TextsFit : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing_support::show_window_with_new_document();
-    host::host_state().main->resize(kDefaultWidth, kDefaultHeight);
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    take_app_state().reset();
-    host::host_state().main->hide();
-  }
-};
+using TextsFit = testing_support::WindowAtDefaultSize;
 
 // Opens every surface in Spanish, then in English, hands its widget to
 // `look` with where it is, closes it again and then calls `closed`.
