@@ -531,37 +531,40 @@ TEST_F(DarkModeFiles, EveryTextOfACppAndAMarkdownFileIsReadableOnItsBackground) 
     std::string text;
     std::string comment;  // the line that holds only a comment
   };
-  const Case cases[] = {{"main.cpp", "// the sum\nint main() { return 1 + 2; /* done */ }\n", "// the sum"},
-                        {"notes.md", kMarkdown, "<!-- a remark -->"}};
-  for (const Case& c : cases) {
-    open(file(c.name, c.text));
-    const uint32_t view = state->active_pane;
-    const TextLook look = text_look(view);
-    std::map<std::string, std::string> faint;  // colours on background -> the text shown so
-    for (size_t at = 0; at < look.size(); ++at) {
-      if (c.text[at] == ' ' || c.text[at] == '\n') continue;
-      const QColor fore = view_colour(look[at][0]), back = view_colour(look[at][1]);
-      const double ratio = contrast(fore, back);
-      if (ratio < 4.5)
-        faint[fore.name().toStdString() + " on " + back.name().toStdString() + " (" + std::to_string(ratio) + ")"] +=
-            c.text[at];
+  for (const bool spanish : {true, false}) {
+    state->settings.spanish = spanish;
+    const Case cases[] = {{"main.cpp", "// the sum\nint main() { return 1 + 2; /* done */ }\n", "// the sum"},
+                          {"notes.md", kMarkdown, "<!-- a remark -->"}};
+    for (const Case& c : cases) {
+      open(file(c.name, c.text));
+      const uint32_t view = state->active_pane;
+      const TextLook look = text_look(view);
+      std::map<std::string, std::string> faint;  // colours on background -> the text shown so
+      for (size_t at = 0; at < look.size(); ++at) {
+        if (c.text[at] == ' ' || c.text[at] == '\n') continue;
+        const QColor fore = view_colour(look[at][0]), back = view_colour(look[at][1]);
+        const double ratio = contrast(fore, back);
+        if (ratio < 4.5)
+          faint[fore.name().toStdString() + " on " + back.name().toStdString() + " (" + std::to_string(ratio) + ")"] +=
+              c.text[at];
+      }
+      EXPECT_EQ(faint, (std::map<std::string, std::string>{})) << c.name;
+      // The comment's line as painted: its text against the line's background.
+      const size_t start = c.text.find(c.comment);
+      const intptr_t line = sci(view, 2166 /* SCI_LINEFROMPOSITION */, start);
+      sci(view, 2024 /* SCI_GOTOLINE */, static_cast<uintptr_t>(line + 1));
+      settle();
+      const QImage shot = host::view_widget(view)->grab().toImage();
+      const int y = static_cast<int>(sci(view, 2165 /* SCI_POINTYFROMPOSITION */, 0, static_cast<intptr_t>(start)));
+      const int x = static_cast<int>(sci(view, 2164 /* SCI_POINTXFROMPOSITION */, 0, static_cast<intptr_t>(start)));
+      const int height = static_cast<int>(sci(view, 2279 /* SCI_TEXTHEIGHT */, 0));
+      const QRect band(x, y, 8 * static_cast<int>(c.comment.size()), height);
+      const QColor back = dominant(shot, band);
+      double most = 0;
+      for (int py = band.top(); py <= band.bottom(); ++py)
+        for (int px = band.left(); px <= band.right(); ++px) most = std::max(most, contrast(shot.pixel(px, py), back));
+      EXPECT_GE(most, 4.5) << c.name << ": the comment's line on " << back.name().toStdString();
     }
-    EXPECT_EQ(faint, (std::map<std::string, std::string>{})) << c.name;
-    // The comment's line as painted: its text against the line's background.
-    const size_t start = c.text.find(c.comment);
-    const intptr_t line = sci(view, 2166 /* SCI_LINEFROMPOSITION */, start);
-    sci(view, 2024 /* SCI_GOTOLINE */, static_cast<uintptr_t>(line + 1));
-    settle();
-    const QImage shot = host::view_widget(view)->grab().toImage();
-    const int y = static_cast<int>(sci(view, 2165 /* SCI_POINTYFROMPOSITION */, 0, static_cast<intptr_t>(start)));
-    const int x = static_cast<int>(sci(view, 2164 /* SCI_POINTXFROMPOSITION */, 0, static_cast<intptr_t>(start)));
-    const int height = static_cast<int>(sci(view, 2279 /* SCI_TEXTHEIGHT */, 0));
-    const QRect band(x, y, 8 * static_cast<int>(c.comment.size()), height);
-    const QColor back = dominant(shot, band);
-    double most = 0;
-    for (int py = band.top(); py <= band.bottom(); ++py)
-      for (int px = band.left(); px <= band.right(); ++px) most = std::max(most, contrast(shot.pixel(px, py), back));
-    EXPECT_GE(most, 4.5) << c.name << ": the comment's line on " << back.name().toStdString();
   }
 }
 
@@ -570,26 +573,30 @@ TEST_F(DarkModeFiles, EveryTextOfACppAndAMarkdownFileIsReadableOnItsBackground) 
 TEST_F(DarkMode, AGreyedMenuItemShowsItsTextOnceInTheDisabledColour) {
   choose_mode(true);
   ASSERT_TRUE(host::dark_mode());
-  QMenuBar* bar = qobject_cast<QMenuBar*>(host::host_state().main->menuWidget());
-  ASSERT_NE(bar, nullptr);
-  QMenu* edit = bar->actions()[1]->menu();
-  ASSERT_NE(edit, nullptr);
-  edit->popup(bar->mapToGlobal(bar->actionGeometry(bar->actions()[1]).bottomLeft()));
-  settle();
-  QAction* undo = testing_support::find_menu_item(edit, 42003 /* IDM_EDIT_UNDO */);
-  ASSERT_TRUE(undo && !undo->isEnabled());
-  const QImage shot = edit->grab().toImage();
-  const QRect item = edit->actionGeometry(undo);
-  const QColor back = dominant(shot, item);
-  const QColor greyed = host::chrome_colour(host::kChromeDisabledText);
-  int lighter = 0;
-  for (int y = item.top(); y <= item.bottom(); ++y)
-    for (int x = item.left(); x <= item.right(); ++x)
-      if (QColor(shot.pixel(x, y)).lightness() > greyed.lightness() + 12) ++lighter;
-  EXPECT_EQ(lighter, 0) << "pixels lighter than the greyed text " << greyed.name().toStdString() << " on "
-                        << back.name().toStdString();
-  edit->hide();
-  settle();
+  for (const bool spanish : {true, false}) {
+    state->settings.spanish = spanish;
+    refresh_menus(*state);
+    QMenuBar* bar = qobject_cast<QMenuBar*>(host::host_state().main->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    QMenu* edit = bar->actions()[1]->menu();
+    ASSERT_NE(edit, nullptr);
+    edit->popup(bar->mapToGlobal(bar->actionGeometry(bar->actions()[1]).bottomLeft()));
+    settle();
+    QAction* undo = testing_support::find_menu_item(edit, 42003 /* IDM_EDIT_UNDO */);
+    ASSERT_TRUE(undo && !undo->isEnabled());
+    const QImage shot = edit->grab().toImage();
+    const QRect item = edit->actionGeometry(undo);
+    const QColor back = dominant(shot, item);
+    const QColor greyed = host::chrome_colour(host::kChromeDisabledText);
+    int lighter = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+      for (int x = item.left(); x <= item.right(); ++x)
+        if (QColor(shot.pixel(x, y)).lightness() > greyed.lightness() + 12) ++lighter;
+    EXPECT_EQ(lighter, 0) << undo->text().toStdString() << ": pixels lighter than the greyed text "
+                          << greyed.name().toStdString() << " on " << back.name().toStdString();
+    edit->hide();
+    settle();
+  }
 }
 
 // In dark mode the Open dialog's list and detail view buttons show their
@@ -597,40 +604,43 @@ TEST_F(DarkMode, AGreyedMenuItemShowsItsTextOnceInTheDisabledColour) {
 TEST_F(DarkMode, TheFileDialogsViewButtonsShowTheirDrawingsOnTheDarkBackground) {
   choose_mode(true);
   ASSERT_TRUE(host::dark_mode());
-  struct Seen {
-    QColor back;
-    int drawn = 0, light = 0, area = 0;  // pixels of the icon's place
-  };
-  std::map<std::string, Seen> seen;
-  testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
-    for (const char* name : {"listModeButton", "detailModeButton"}) {
-      auto* button = dialog.findChild<QToolButton*>(name);
-      if (!button || !button->isVisible()) continue;
-      const QImage shot = button->grab().toImage();
-      if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS")) {
-        shot.save(QString("%1/%2.png").arg(folder, name));
-        dialog.grab().save(QString("%1/file-dialog.png").arg(folder));
-      }
-      Seen& look = seen[name];
-      look.back = dominant(shot, shot.rect());
-      const QSize icon = button->iconSize();
-      const QRect place(QPoint((shot.width() - icon.width()) / 2, (shot.height() - icon.height()) / 2), icon);
-      look.area = place.width() * place.height();
-      for (int y = place.top(); y <= place.bottom(); ++y)
-        for (int x = place.left(); x <= place.right(); ++x) {
-          const int lightness = QColor(shot.pixel(x, y)).lightness();
-          if (std::abs(lightness - look.back.lightness()) >= 80) ++look.drawn;
-          if (lightness >= 128) ++look.light;
+  for (const bool spanish : {true, false}) {
+    state->settings.spanish = spanish;
+    struct Seen {
+      QColor back;
+      int drawn = 0, light = 0, area = 0;  // pixels of the icon's place
+    };
+    std::map<std::string, Seen> seen;
+    testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+      for (const char* name : {"listModeButton", "detailModeButton"}) {
+        auto* button = dialog.findChild<QToolButton*>(name);
+        if (!button || !button->isVisible()) continue;
+        const QImage shot = button->grab().toImage();
+        if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS")) {
+          shot.save(QString("%1/%2.png").arg(folder, name));
+          dialog.grab().save(QString("%1/file-dialog.png").arg(folder));
         }
+        Seen& look = seen[name];
+        look.back = dominant(shot, shot.rect());
+        const QSize icon = button->iconSize();
+        const QRect place(QPoint((shot.width() - icon.width()) / 2, (shot.height() - icon.height()) / 2), icon);
+        look.area = place.width() * place.height();
+        for (int y = place.top(); y <= place.bottom(); ++y)
+          for (int x = place.left(); x <= place.right(); ++x) {
+            const int lightness = QColor(shot.pixel(x, y)).lightness();
+            if (std::abs(lightness - look.back.lightness()) >= 80) ++look.drawn;
+            if (lightness >= 128) ++look.light;
+          }
+      }
+      dialog.reject();
+    });
+    command("IDM_FILE_OPEN");
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& [name, look] : seen) {
+      EXPECT_TRUE(looks_dark(look.back)) << name << ": " << look.back.name().toStdString();
+      EXPECT_GE(look.drawn, 12) << name << ": its drawing hardly shows";
+      EXPECT_LT(look.light, look.area / 2) << name << ": a light square";
     }
-    dialog.reject();
-  });
-  command("IDM_FILE_OPEN");
-  ASSERT_EQ(seen.size(), 2u);
-  for (const auto& [name, look] : seen) {
-    EXPECT_TRUE(looks_dark(look.back)) << name << ": " << look.back.name().toStdString();
-    EXPECT_GE(look.drawn, 12) << name << ": its drawing hardly shows";
-    EXPECT_LT(look.light, look.area / 2) << name << ": a light square";
   }
 }
 
