@@ -45,7 +45,9 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
     if (t == QAccessible::Accelerator) return QKeySequence::mnemonic(action_->text()).toString(QKeySequence::NativeText);
     return {};
   }
-  void setText(QAccessible::Text, const QString&) override {}
+  void setText(QAccessible::Text, const QString&) override {
+    // An item's texts are the menu's own: a screen reader reads them only.
+  }
 
   QRect rect() const override {
     if (!isValid()) return {};
