@@ -45,6 +45,7 @@
 #include "host/chrome_palette.h"
 #include "host/dialog_rules.h"
 #include "host/dialogs.h"
+#include "host/screen_reader.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
@@ -132,9 +133,11 @@ ControlRecord* find_control(int32_t kind, int32_t id) {
 void apply_alpha(int32_t kind);
 void lay_out_windows_dialog(int width, int height);
 
-// The user-language dialog scrolls over its content when the room it has,
-// docked beside the editors or floating on a small screen, is smaller.
-constexpr int32_t kScrollingDialog = 11;
+// A dialog scrolls over its content when the room it has, floating on a
+// small screen or (the user-language dialog) docked beside the editors, is
+// smaller; the search bar, laid out by the frame, and the Windows dialog,
+// laid out to the size the user gives it, never do.
+bool scrolls(int32_t kind) { return kind != kSearchBar && kind != kWindowsDialog; }
 
 class PellucorDialog : public QDialog {
  public:
@@ -145,7 +148,7 @@ class PellucorDialog : public QDialog {
     else setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     setSizeGripEnabled(false);
     setFont(dialog_font());
-    if (kind == kScrollingDialog) {
+    if (scrolls(kind)) {
       for (QScrollBar*& bar : bars_) {
         bar = new QScrollBar(&bar == &bars_[0] ? Qt::Horizontal : Qt::Vertical, this);
         bar->setProperty("pellucorScrollBar", true);
@@ -317,7 +320,7 @@ class PellucorDialog : public QDialog {
   }
 
   int32_t kind_;
-  std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical (the user-language dialog's)
+  std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical
   QPoint offset_;
 };
 
@@ -403,7 +406,6 @@ void set_slider_range(QSlider* slider, const QString& text) {
 void paint_colour(QPushButton* button, const QString& text) {
   button->setProperty("pellucorColour", text);
   button->setToolTip(text);
-  button->setAccessibleName(text);
   const QColor colour(text);
   if (!colour.isValid()) {
     button->setStyleSheet(QString());
@@ -432,10 +434,45 @@ void colour_report_list(QTableWidget* table) {
   table->setPalette(p);
 }
 
+// The text of the label, check box or radio button beside a colour button on
+// its row (the nearest, on its left or its right), which says what the
+// colour is for; empty when there is none.
+QString label_beside(QWidget* button) {
+  const QRect r = button->geometry();
+  QString best;
+  int nearest = 161;
+  for (QWidget* w : button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == button || !w->isVisibleTo(button->parentWidget()) || w->property("pellucorColour").isValid()) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) text = box->text();
+    const QRect o = w->geometry();
+    if (text.trimmed().isEmpty() || o.top() > r.center().y() || o.bottom() < r.center().y()) continue;
+    const int gap = o.right() < r.left() ? r.left() - o.right() : o.left() > r.right() ? o.left() - r.right() : -1;
+    if (gap >= 0 && gap < nearest) {
+      nearest = gap;
+      best = text;
+    }
+  }
+  return spoken_label(best).trimmed();
+}
+
+// A colour as a screen reader says it: its red, green and blue parts.
+QString colour_words(const QString& text) {
+  const QColor c(text);
+  if (!c.isValid()) return {};
+  return (interface_spanish() ? QStringLiteral("rojo %1, verde %2, azul %3") : QStringLiteral("red %1, green %2, blue %3"))
+      .arg(c.red())
+      .arg(c.green())
+      .arg(c.blue());
+}
+
 // What a screen reader is told of a dialog's button: its real role (a radio
 // button that keeps its own group is still a radio button; a toggle of the
 // toolkit is a page tab), its state, and one action that does what a click
-// does, so that the dialog's logic hears of it.
+// does, so that the dialog's logic hears of it. A colour button is named by
+// the label beside it (by its colour when it has none) and its colour is its
+// value.
 class ControlAccessible : public QAccessibleWidget {
  public:
   explicit ControlAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
@@ -461,13 +498,16 @@ class ControlAccessible : public QAccessibleWidget {
   }
 
   QString text(QAccessible::Text t) const override {
+    const QVariant colour = button()->property("pellucorColour");
+    if (colour.isValid() && (t == QAccessible::Value || t == QAccessible::Description))
+      return colour_words(colour.toString());
     if (t != QAccessible::Name) return QAccessibleWidget::text(t);
     if (!button()->accessibleName().isEmpty()) return button()->accessibleName();
-    QString name = button()->text();
-    name.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    name.remove('&');
-    name.replace(QChar(1), '&');
-    return name;
+    if (colour.isValid()) {
+      const QString label = label_beside(button());
+      return label.isEmpty() ? colour_words(colour.toString()) : label;
+    }
+    return spoken_label(button()->text());
   }
 
   QStringList actionNames() const override {
@@ -639,26 +679,37 @@ void relayout_frame() {
   if (host_state().main) host_state().main->relayout();
 }
 
-// A floating dialog's size: its client size, except that the scrolling one
-// keeps within the screen (less room for the window's frame), with the room
-// its bars take where it fits there.
-QSize floating_size(int32_t kind) {
-  const DialogRecord& d = registry()[kind];
-  if (kind != kScrollingDialog || !d.window) return QSize(d.width, d.height);
+// The client size a floating dialog may take on the main window's screen:
+// the screen's work area less the window's frame (before the window manager
+// has framed it, room for a title bar and the sides).
+QSize room_on_screen(QWidget* window) {
   QWidget* main = owner();
   QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return QSize(d.width, d.height);
+  if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   const QRect work = screen->availableGeometry();
-  const QRect frame = d.window->frameGeometry(), inner = d.window->geometry();
-  // Before the window manager has framed the window, room for a title bar.
-  const int frame_w = std::max(frame.width() - inner.width(), 0);
+  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  const int frame_w = frame.width() > inner.width() ? frame.width() - inner.width() : 16;
   const int frame_h = frame.height() > inner.height() ? frame.height() - inner.height() : 32;
-  const QSize room(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
+  return QSize(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
+}
+
+// A floating dialog's size: its client size, kept within the screen, with
+// the room its bars take where it fits there.
+QSize floating_size(int32_t kind) {
+  const DialogRecord& d = registry()[kind];
+  if (!scrolls(kind) || !d.window) return QSize(d.width, d.height);
+  const QSize room = room_on_screen(d.window);
   const int thick = d.window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, d.window);
   QSize size(d.width, d.height);
   if (size.height() > room.height()) size.setWidth(size.width() + thick);
   if (size.width() > room.width()) size.setHeight(size.height() + thick);
   return size.boundedTo(room);
+}
+
+// A docked dialog is a panel of the main window, which a screen reader names
+// by the dialog's title (a window's title names only a window).
+void name_docked(DialogRecord& d) {
+  if (d.window) d.window->setAccessibleName(d.docked ? d.window->windowTitle() : QString());
 }
 
 // The search bar's edit while nothing is found: a pink background, the
@@ -694,6 +745,7 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
     d.window = new PellucorDialog(kind, owner_of(kind));
   }
   d.window->setWindowTitle(from_utf8(title));
+  name_docked(d);
   d.width = width;
   d.height = height;
   if (kind == kSearchBar) {
@@ -702,7 +754,7 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
     // Resizable, never below 470 x 270; a rebuild keeps the user's size.
     d.window->setMinimumSize(470, 270);
     if (!d.window->property("pellucorSized").toBool()) {
-      d.window->resize(width, height);
+      d.window->resize(QSize(width, height).boundedTo(room_on_screen(d.window)));
       d.window->setProperty("pellucorSized", true);
     }
   } else if (!d.docked) {
@@ -850,6 +902,13 @@ void show_control(int32_t kind, int32_t id, bool visible) {
   if (ControlRecord* c = find_control(kind, id)) c->widget->setVisible(visible);
 }
 
+void set_control_name(int32_t kind, int32_t id, const char* name) {
+  ControlRecord* c = find_control(kind, id);
+  if (!c) return;
+  c->widget->setToolTip(from_utf8(name));
+  c->widget->setAccessibleName(from_utf8(name));
+}
+
 void fill_combo_keep_text(int32_t kind, int32_t id, const char* items) {
   ControlRecord* c = find_control(kind, id);
   auto* combo = c ? qobject_cast<QComboBox*>(c->widget.data()) : nullptr;
@@ -869,7 +928,8 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   QWidget* main = owner();
   const bool docked = found->second.docked;
   const bool was_visible = dialog->isVisible();
-  if ((recentre || !was_visible) && main && kind != kSearchBar && !docked) {
+  // Centred over the main window, held within the screen's work area.
+  auto place = [&] {
     const QRect outer = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
@@ -879,11 +939,19 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
     x = std::max(std::min(x, work.right() + 1 - size.width()), work.left());
     y = std::max(std::min(y, work.bottom() + 1 - size.height()), work.top());
     dialog->move(x, y);
-  }
+  };
+  const bool placed = (recentre || !was_visible) && main && kind != kSearchBar && !docked;
+  if (placed) place();
   // The shortcut editor is modal over the modal shortcut mapper.
   if (kind == 4 || kind == 17 || kind == 19 || kind == 22 || kind == 31)
     dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
+  // Shown for the first time, the window has its frame now: its size keeps
+  // within the screen with that frame.
+  if (scrolls(kind) && !docked && dialog->size() != floating_size(kind)) {
+    dialog->setFixedSize(floating_size(kind));
+    if (placed) place();
+  }
   dialog->update_scroll_bars();
   if (kind == kSearchBar || docked) {
     relayout_frame();
@@ -969,6 +1037,7 @@ void dock_dialog(int32_t kind, bool docked) {
     d.window->setParent(owner(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     d.window->setFixedSize(floating_size(kind));
   }
+  name_docked(d);
   d.window->update_scroll_bars();
   if (shown) d.window->show();
   relayout_frame();

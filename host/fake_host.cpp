@@ -119,6 +119,7 @@ void set_chrome_colours(const uint32_t colours[12], bool follow) {
 }
 
 void set_interface_language(bool spanish) { fake_host().qt_spanish = spanish; }
+bool interface_spanish() { return fake_host().qt_spanish; }
 
 }  // namespace pellucor::host
 

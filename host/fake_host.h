@@ -241,6 +241,7 @@ struct FakeDialogs {
     int32_t state = 0;
     int32_t group = -1;  // radio buttons
     bool enabled = true, visible = true;
+    std::string name;  // set_control_name
   };
   struct Dialog {
     std::string title;

@@ -9,10 +9,15 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStringList>
+#include <QTreeView>
 #include <optional>
 
 #include "host/host.h"
@@ -52,6 +57,51 @@ QString qt_name_filter(const QString& label, const QString& pattern) {
   return label + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+// The detail view's Size, Type and Date columns in the interface language:
+// the file system model writes sizes and dates in the system's locale (the
+// C locale's English, say) and has no Spanish name for a folder; the type of
+// a file is its MIME type's description in the default locale, which
+// follows the interface language.
+class InterfaceColumns : public QIdentityProxyModel {
+ public:
+  InterfaceColumns(bool spanish, QObject* parent) : QIdentityProxyModel(parent), spanish_(spanish) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale locale;
+    switch (index.column()) {
+      case 1:
+        return files->isDir(source) ? QIdentityProxyModel::data(index, role)
+                                    : QVariant(locale.formattedDataSize(files->size(source)));
+      case 2:
+        if (files->isDir(source)) return spanish_ ? QStringLiteral("Carpeta") : QStringLiteral("Folder");
+        return QIdentityProxyModel::data(index, role);
+      default:
+        return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+  }
+
+ private:
+  bool spanish_;
+};
+
+// The detail view shows its columns in the interface language, the Size,
+// Type and Date columns each as wide as its widest text and the names in
+// the rest.
+void show_columns_in_language(QFileDialog& dialog, bool spanish) {
+  dialog.setProxyModel(new InterfaceColumns(spanish, &dialog));
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  QHeaderView* header = tree->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 void start_in_folder(QFileDialog& dialog, const QString& folder) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
 }
@@ -73,6 +123,7 @@ class DocumentFileDialog : public QFileDialog {
     if (options.type_index >= 0 && options.type_index < options.count) selectNameFilter(filters_[options.type_index]);
     types_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    show_columns_in_language(*this, options.spanish);
     if (save) add_controls();
   }
 
@@ -203,6 +254,7 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
   if (!QCoreApplication::instance() || ending()) return nullptr;
   QFileDialog dialog(dialog_owner(), text_of(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  show_columns_in_language(dialog, spanish);
   const QString from = text_of(start);
   if (mode == 2) {
     dialog.setFileMode(QFileDialog::Directory);

@@ -111,6 +111,8 @@ void set_chrome_colours(const uint32_t colours[12], bool follow);
 // standard buttons and edit menus): Qt's own Spanish translation while the
 // interface is Spanish, Qt's English otherwise.
 void set_interface_language(bool spanish);
+// The interface language last set (Spanish until it is set).
+bool interface_spanish();
 
 // Width of the left (0) or right (1) zone in 96-DPI units: a value above 0 is
 // stored first; the stored width comes back.
@@ -400,6 +402,9 @@ const char* get_control_text(int32_t kind, int32_t id);
 
 void enable_control(int32_t kind, int32_t id, bool enabled);
 void show_control(int32_t kind, int32_t id, bool visible);
+// What a control that shows no text of its own (a check box beside another
+// control) is called: its tooltip and the name a screen reader reads.
+void set_control_name(int32_t kind, int32_t id, const char* name);
 
 // Refills an editable combo box's list from items joined by "\n" and keeps
 // the text of its edit.

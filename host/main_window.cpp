@@ -142,6 +142,7 @@ bool create_main_window() {
   if (!QCoreApplication::instance()) return false;
   HostState& hs = host_state();
   if (hs.main) return true;
+  install_interface_style();
   hs.main = new MainWindow();
   install_window_events(hs.main);
   make_progress_wake();

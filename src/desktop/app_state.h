@@ -171,6 +171,11 @@ struct Document {
   std::optional<FileStamp> stamp;  // size and write time when read or last refreshed
   std::string name;                // display name
   std::string language = "normal";  // language key
+  // The user chose the language (from the Language menu, the command line or
+  // an open request); otherwise a document with a file has the language its
+  // name gives, and follows the appearance and the language lists as a file
+  // of that name opened anew would.
+  bool language_picked = false;
   std::optional<DiskState> disk;    // none for a new document
   Encoding encoding;                // what a save writes
   bool read_only_request = false;   // the user's read-only mark

@@ -9,10 +9,20 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
+#include <fstream>
 
 #include <filesystem>
 #include <string>
@@ -91,6 +101,73 @@ TEST_F(InterfaceLanguage, TheFileDialogsOwnLabelsFollowTheLanguage) {
       EXPECT_EQ(name_label.toStdString(), "File &name:");
       EXPECT_EQ(look_in.toStdString(), "Look in:");
     }
+  }
+}
+
+// Qt's own file dialog in its detail view: the Size, Type and Date
+// columns in the interface language (Spanish dates under Spanish, English
+// under English) and each as wide as its widest text.
+TEST_F(InterfaceLanguage, TheFileDialogsColumnsShowTheirWholeTextsInTheLanguage) {
+  const fs::path folder = root / "files";
+  fs::create_directories(folder / "sub");
+  std::ofstream(folder / "notes.txt") << std::string(2000, 'x');
+  // The 5th of March 2024 at 14:07 here: day and month read either way.
+  std::tm when{};
+  when.tm_year = 124;
+  when.tm_mon = 2;
+  when.tm_mday = 5;
+  when.tm_hour = 14;
+  when.tm_min = 7;
+  when.tm_isdst = -1;
+  const std::time_t moment = std::mktime(&when);
+  const utimbuf times{moment, moment};
+  ASSERT_EQ(::utime((folder / "notes.txt").c_str(), &times), 0);
+  struct Case {
+    bool spanish;
+    std::string folder_type, size, date;
+  };
+  const Case cases[] = {{true, "Carpeta", "1,95 KiB", "5/3/24 14:07"}, {false, "Folder", "1.95 KiB", "3/5/24 2:07 PM"}};
+  for (const Case& c : cases) {
+    const std::string where = c.spanish ? "Spanish" : "English";
+    choose_language(c.spanish);
+    focus_view0();
+    std::map<std::string, std::vector<std::string>> rows;  // name -> size, type, date
+    std::vector<std::string> cut;
+    testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+      dialog.setDirectory(QString::fromStdString(folder.string()));
+      if (auto* details = dialog.findChild<QToolButton*>("detailModeButton"))
+        QTest::mouseClick(details, Qt::LeftButton);
+      auto* tree = dialog.findChild<QTreeView*>("treeView");
+      if (!tree) return dialog.reject();
+      QAbstractItemModel* model = tree->model();
+      QTest::qWaitFor([&] { return model->rowCount(tree->rootIndex()) == 2; }, 5000);
+      QApplication::processEvents();
+      for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+        std::vector<std::string>& texts = rows[model->index(row, 0, tree->rootIndex()).data().toString().toStdString()];
+        for (int column = 1; column <= 3; ++column)
+          texts.push_back(model->index(row, column, tree->rootIndex()).data().toString().toStdString());
+      }
+      // Each cell's text as its delegate lays it out, and the head.
+      QStyleOptionViewItem option;
+      option.initFrom(tree);
+      for (int column = 1; column <= 3; ++column) {
+        int needed = tree->header()->sectionSizeHint(column);
+        for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+          const QModelIndex cell = model->index(row, column, tree->rootIndex());
+          needed = std::max(needed, tree->itemDelegateForIndex(cell)->sizeHint(option, cell).width());
+        }
+        if (needed > tree->columnWidth(column))
+          cut.push_back("column " + std::to_string(column) + ": needs " + std::to_string(needed) + ", has " +
+                        std::to_string(tree->columnWidth(column)));
+      }
+      dialog.reject();
+    });
+    QTest::keyClick(view0, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(rows.size(), 2u) << where;
+    EXPECT_EQ(cut, std::vector<std::string>{}) << where;
+    EXPECT_EQ(rows["sub"][1], c.folder_type) << where;
+    EXPECT_EQ(rows["notes.txt"][0], c.size) << where;
+    EXPECT_EQ(rows["notes.txt"][2], c.date) << where;
   }
 }
 

@@ -491,53 +491,6 @@ TEST_F(UserLanguageDialog, DockedBesideTheEditorsAndFloatingAgain) {
   EXPECT_GT(view0->geometry().width(), frame->width() / 2);
 }
 
-// The dialog's scroll bars (horizontal first), shown or not.
-std::vector<QScrollBar*> scroll_bars(QDialog* dialog) {
-  std::vector<QScrollBar*> bars;
-  for (auto* bar : dialog->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
-    if (bar->property("pellucorScrollBar").toBool()) bars.push_back(bar);
-  std::sort(bars.begin(), bars.end(), [](QScrollBar* a, QScrollBar* b) { return a->orientation() < b->orientation(); });
-  return bars;
-}
-
-// The controls of the page shown that never come wholly into view while the
-// scroll bars are moved over their whole ranges.
-std::vector<std::string> out_of_reach(QDialog* dialog) {
-  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
-  if (bars.size() != 2) return {"no scroll bars"};
-  std::map<QWidget*, bool> seen;
-  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!w->isHidden() && !w->property("pellucorScrollBar").toBool()) seen[w] = false;
-  QScrollBar *across = bars[0], *down = bars[1];
-  for (int x = 0;; x = std::min(x + 8, across->maximum())) {
-    across->setValue(x);
-    for (int y = 0;; y = std::min(y + 8, down->maximum())) {
-      down->setValue(y);
-      const QRect view(0, 0, dialog->width() - (down->isVisible() ? down->width() : 0),
-                       dialog->height() - (across->isVisible() ? across->height() : 0));
-      // A control larger than the view is seen when it fills the view.
-      auto covers = [](int low, int high, int first, int last) {
-        return (low >= first && high <= last) || (high - low > last - first && low <= first && high >= last);
-      };
-      for (auto& [w, in_view] : seen) {
-        const QRect r = w->geometry();
-        in_view = in_view || (covers(r.left(), r.right(), view.left(), view.right()) &&
-                              covers(r.top(), r.bottom(), view.top(), view.bottom()));
-      }
-      if (y >= down->maximum()) break;
-    }
-    if (x >= across->maximum()) break;
-  }
-  across->setValue(0);
-  down->setValue(0);
-  std::vector<std::string> out;
-  for (const auto& [w, in_view] : seen)
-    if (!in_view)
-      out.push_back(std::string(w->metaObject()->className()) + " " +
-                    std::to_string(w->property("pellucorControlId").toInt()) + " at " + std::to_string(w->y()));
-  return out;
-}
-
 // Docked beside the editors at the window's default size and at 800 x 600,
 // and floating on the 800 x 600 screen of the tests, every control of every
 // page comes into view with the dialog's scroll bars; docked, the dialog
@@ -567,7 +520,7 @@ TEST_F(UserLanguageDialog, EveryControlOfEveryPageComesIntoViewDockedAndFloating
       }
       for (int page = 0; page < 4; ++page) {
         show_page(page);
-        EXPECT_EQ(out_of_reach(dialog), std::vector<std::string>{}) << where << ", page " << page;
+        EXPECT_EQ(testing_support::out_of_reach(dialog), std::vector<std::string>{}) << where << ", page " << page;
       }
     }
   }
@@ -575,15 +528,15 @@ TEST_F(UserLanguageDialog, EveryControlOfEveryPageComesIntoViewDockedAndFloating
   host::host_state().main->resize(1166, 756);
   QApplication::processEvents();
   ASSERT_TRUE(state().settings.udl_panel.docked);
-  ASSERT_EQ(scroll_bars(dialog).size(), 2u);
-  EXPECT_TRUE(scroll_bars(dialog)[1]->isVisible());
+  ASSERT_EQ(testing_support::scroll_bars(dialog).size(), 2u);
+  EXPECT_TRUE(testing_support::scroll_bars(dialog)[1]->isVisible());
 }
 
 // The wheel over the docked dialog, between its controls, scrolls the
 // content down and back.
 TEST_F(UserLanguageDialog, TheWheelScrollsTheDockedDialog) {
   QDialog* dialog = docked_at_default_size();
-  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
+  const std::vector<QScrollBar*> bars = testing_support::scroll_bars(dialog);
   ASSERT_EQ(bars.size(), 2u);
   QScrollBar* down = bars[1];
   ASSERT_TRUE(down->isVisible());
@@ -628,7 +581,7 @@ TEST_F(UserLanguageDialog, PageSwitchesArePageTabsThatTurnThePage) {
 // it, with a margin of 4.
 TEST_F(UserLanguageDialog, AFieldTakingTheFocusIsScrolledIntoTheDockedView) {
   QDialog* dialog = docked_at_default_size();
-  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
+  const std::vector<QScrollBar*> bars = testing_support::scroll_bars(dialog);
   ASSERT_EQ(bars.size(), 2u);
   ASSERT_EQ(bars[1]->value(), 0);
   QWidget* last = nullptr;  // the lowest keyword field

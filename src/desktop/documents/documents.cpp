@@ -569,7 +569,26 @@ void apply_language_to_document(AppState& state, uint64_t id) {
   apply_language_to_view(state, view_for_document(state, id), document_by_id(state, id));
 }
 
+bool name_gives_language(const AppState& state, const std::string& name, const std::string& key) {
+  LanguageContext context = language_context(state);
+  if (language_for_path(context, name) == key) return true;
+  context.dark = !context.dark;
+  return language_for_path(context, name) == key;
+}
+
+void follow_file_names(AppState& state) {
+  const LanguageContext context = language_context(state);
+  for (auto& [id, document] : state.documents) {
+    if (!document.disk || document.language_picked) continue;
+    std::string key = language_for_path(context, document.name);
+    if (key == document.language) continue;
+    document.language = std::move(key);
+    state.session_changed = true;
+  }
+}
+
 void restyle_all_documents(AppState& state) {
+  follow_file_names(state);
   std::vector<uint64_t> shown;
   for (uint32_t p = 0; p < 2; ++p) {
     const Pane& pane = state.panes[p];
@@ -583,6 +602,7 @@ void restyle_all_documents(AppState& state) {
     const Language& language = find_language(language_context(state), document.language);
     apply_styles(styles, view_for_document(state, id), language, true, false);
   }
+  state.stale.document_map = true;
 }
 
 namespace {

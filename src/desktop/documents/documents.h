@@ -125,8 +125,16 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
 // The document attached to the view (its editor document shared).
 void attach_document_to_view(ViewId view, const Document& document);
 void apply_document_language(AppState& state, uint32_t pane);
-// Languages and styles again for every open document (after a change of styles or theme).
+// Languages and styles again for every open document (after a change of
+// styles, theme or appearance), the Document Map's too; a document whose
+// language its file name gives takes the one the name gives now.
 void restyle_all_documents(AppState& state);
+// Whether the language key is the one a file of this name is given, under
+// the appearance in force or the other one.
+bool name_gives_language(const AppState& state, const std::string& name, const std::string& key);
+// Each document whose language its file name gives takes the one the name
+// gives under the appearance and language lists in force (to be applied).
+void follow_file_names(AppState& state);
 // An open document's language (lexer, keyword lists, styles) on its view
 // again, whether it is shown or not.
 void apply_language_to_document(AppState& state, uint64_t id);

@@ -96,6 +96,7 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
   if (dialog) {
     const LanguageContext context = language_context(state);
     document.language = language_for_path(context, document.name);
+    document.language_picked = false;
     for (uint32_t p = 0; p < 2; ++p) {
       Pane& pane = state.panes[p];
       if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id) apply_document_language(state, p);
@@ -373,6 +374,7 @@ void rename_document_file(AppState& state) {
   remember_saved_path(state, disk.path);
   const LanguageContext context = language_context(state);
   document.language = language_for_path(context, document.name);
+  document.language_picked = false;
   apply_document_language(state, state.active_pane);
   state.session_changed = true;
   push_document_tabs(state, document.id);

@@ -109,10 +109,11 @@ bool keep_missing_file(AppState& state, bool own_file) {
 }
 
 uint64_t create_missing_document(AppState& state, const std::string& path, const Encoding& encoding,
-                                 std::string name, std::string language) {
+                                 std::string name, std::string language, bool picked) {
   Document meta;
   meta.name = std::move(name);
   meta.language = std::move(language);
+  meta.language_picked = picked;
   meta.encoding = encoding;
   DiskState disk = detached_disk_state(path, encoding);
   disk.sha256 = sha256_of_bytes("");
@@ -186,6 +187,7 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
     session::SavedText saved;
     saved.meta.name = document.name;
     saved.meta.lang = document.language;
+    saved.meta.lang_picked = document.language_picked;
     saved.meta.read_only = document.read_only_request;
     saved.meta.format_dirty = full && document.format_dirty;
     saved.meta.encoding = full ? document.encoding : document.disk->encoding;
@@ -505,6 +507,11 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
     Document base;
     base.name = meta.name;
     base.language = meta.lang;
+    // A file's language that its name gives is the one the name gives now
+    // (a session that does not tell counts a language the name gives in
+    // either appearance as given by the name).
+    base.language_picked = meta.lang_picked || (meta.file && !name_gives_language(state, meta.name, meta.lang));
+    if (meta.file && !base.language_picked) base.language = language_for_path(context, meta.name);
     base.encoding = meta.encoding;
     base.read_only_request = meta.read_only;
     base.format_dirty = meta.format_dirty;
@@ -540,13 +547,15 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
           // Kept, as a missing file would be: the entry stays in the session
           // and the user learns why it shows nothing.
           unopened.push_back(display_path(path) + "  (" + loaded.text().pick(spanish) + ")");
-          ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
+          ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, base.language,
+                                             base.language_picked);
           continue;
         }
         ids[fid] = *loaded;
       } else {
         if (!state.settings.keep_absent || !keep_missing_file(state, own_file)) continue;
-        ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
+        ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, base.language,
+                                           base.language_picked);
       }
       remove_recent_file(recent_files(state), path);
       continue;
@@ -816,7 +825,7 @@ bool restore_session_xml(AppState& state, const std::string& path) {
         if (!keep_missing_file(state, false)) continue;
         if (!(id = open_document_for(state, resolved)))
           id = create_missing_document(state, resolved, encoding, display_path(file_name_of_path(resolved)),
-                                       language_for_path(context, file_name_of_path(resolved)));
+                                       language_for_path(context, file_name_of_path(resolved)), false);
       } else if (!(id = open_document_for(state, resolved))) {
         if (!confirm_large_file(state.settings.edit.suppress_2gb, spanish, resolved)) {
           failures.push_back(f.file_name);
@@ -832,7 +841,8 @@ bool restore_session_xml(AppState& state, const std::string& path) {
             meta.language = l.name;
             break;
           }
-        if (meta.language.empty()) meta.language = language_for_path(context, meta.name);
+        meta.language_picked = !meta.language.empty() && !name_gives_language(state, meta.name, meta.language);
+        if (!meta.language_picked) meta.language = language_for_path(context, meta.name);
         meta.read_only_request = f.read_only;
         auto loaded = create_file_document_tab(state, std::move(meta), resolved, chosen, std::nullopt, std::nullopt,
                                                f.marks);

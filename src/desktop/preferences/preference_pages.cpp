@@ -528,11 +528,25 @@ bool present(const AppState& s, int32_t id) {
   return true;
 }
 
+// The choices of the pages that show no text of their own, each beside the
+// control whose value it chooses: what their tooltips and a screen reader
+// call them.
+struct UnlabelledChoice {
+  int32_t id;
+  Text name;
+};
+const UnlabelledChoice kUnlabelledChoices[] = {
+    {6421, {"P\u00E1gina de c\u00F3digos de la lista", "Code page from the list"}},
+    {6416, {"Carpeta indicada", "The folder given"}},
+};
+
 void create_rows(AppState& s, uint32_t page) {
   for (const LayoutRow* row : page_rows(page)) {
     const int32_t kind = row_kind(page, row->id);
     const int32_t state = kind == kCheckBox || kind == kRadioButton ? (page_checked(s, page, row->id) ? 1 : 0) : 0;
     add_control(kDialog, kind, row->id < 0 ? 0 : row->id, row_rect(page, *row, kind), row_label(s, page, *row), state);
+    for (const UnlabelledChoice& choice : kUnlabelledChoices)
+      if (choice.id == row->id) name_control(kDialog, choice.id, choice.name.pick(s.settings.spanish));
   }
 }
 
