@@ -438,23 +438,34 @@ void colour_report_list(QTableWidget* table) {
 // its row (the nearest, on its left or its right), which says what the
 // colour is for; empty when there is none.
 QString label_beside(QWidget* button) {
+  // On its row: a label that begins right after the swatch is its own (the
+  // swatch-then-label rows of the Dark Mode page); otherwise the nearest
+  // label before it (the label-then-swatch rows of the Style Configurator);
+  // a check box beside it only when no label is.
   const QRect r = button->geometry();
-  QString best;
-  int nearest = 161;
+  QString after, before, box_text;
+  int nearest_before = 161, nearest_box = 161;
   for (QWidget* w : button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (w == button || !w->isVisibleTo(button->parentWidget()) || w->property("pellucorColour").isValid()) continue;
-    QString text;
-    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-    else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) text = box->text();
     const QRect o = w->geometry();
-    if (text.trimmed().isEmpty() || o.top() > r.center().y() || o.bottom() < r.center().y()) continue;
-    const int gap = o.right() < r.left() ? r.left() - o.right() : o.left() > r.right() ? o.left() - r.right() : -1;
-    if (gap >= 0 && gap < nearest) {
-      nearest = gap;
-      best = text;
+    if (o.top() > r.center().y() || o.bottom() < r.center().y()) continue;
+    const int gap = o.left() > r.right() ? o.left() - r.right() : o.right() < r.left() ? r.left() - o.right() : -1;
+    if (gap < 0) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text().trimmed().isEmpty()) continue;
+      if (o.left() > r.right() && gap <= 10) after = label->text();
+      else if (o.right() < r.left() && gap < nearest_before) {
+        nearest_before = gap;
+        before = label->text();
+      }
+    } else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable() && !box->text().trimmed().isEmpty()) {
+      if (gap < nearest_box) {
+        nearest_box = gap;
+        box_text = box->text();
+      }
     }
   }
-  return spoken_label(best).trimmed();
+  return spoken_label(!after.isEmpty() ? after : !before.isEmpty() ? before : box_text).trimmed();
 }
 
 // A colour as a screen reader says it: its red, green and blue parts.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -461,13 +462,18 @@ TEST_F(PreferencesWindow, TheEdgesColourAndTheDialogFontListEachShowTheirOwnValu
                     return true;
                   },
                   [] { return click_page(5); },
-                  [] {
+                  [language] {
                     auto* edges = control_of<QAbstractButton>(kPrefs, 7169);
                     EXPECT_NE(edges, nullptr);
                     if (!edges) return true;
                     const char* value = host::get_control_text(kPrefs, 7169);
                     EXPECT_EQ(std::string(value ? value : ""), "#12AB34");
-                    EXPECT_EQ(testing_support::accessible_name(edges), "#12AB34");
+                    // Named by its label, its colour in words as its value.
+                    const bool spanish = std::string(language) == "-Les";
+                    EXPECT_EQ(testing_support::accessible_name(edges), spanish ? "Bordes" : "Edges");
+                    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edges);
+                    EXPECT_EQ(face ? face->text(QAccessible::Value).toStdString() : "",
+                              spanish ? "rojo 18, verde 171, azul 52" : "red 18, green 171, blue 52");
                     EXPECT_EQ(edges->toolTip().toStdString(), "#12AB34");
                     return true;
                   },
