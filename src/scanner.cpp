@@ -683,7 +683,8 @@ Pass pass_over_without_run(int fd, size_t reported, const AsciiRun& run, const s
 std::optional<std::string_view> read_for_search_at(int dir, const char* name, bool use_detector,
                                                    bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                    ScanBuffer& buffer, uint64_t size_limit,
-                                                   const AsciiRun* required = nullptr) {
+                                                   const AsciiRun* required = nullptr,
+                                                   CharsetAnswers* answers = nullptr) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
   const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -765,7 +766,7 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
     // the run if the bytes do not.
     return std::string_view();
   }
-  auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8), raw);
+  auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8, answers), raw);
   if (!decoded) return std::nullopt;
   buffer.decoded = std::move(*decoded);
   std::string_view text = buffer.decoded;
@@ -806,6 +807,7 @@ struct FileSearch {
   bool detect_encoding;
   bool open_ansi_as_utf8;
   const std::atomic<bool>& cancel;
+  CharsetAnswers* answers;  // the scan's, shared by its threads
 };
 
 // A file named in a folder already open: opening it there looks up one name
@@ -828,7 +830,7 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
     text = read_for_search_at(in_folder ? in_folder->folder : AT_FDCWD,
                               in_folder ? in_folder->name : target.path->c_str(), s.detect_encoding,
                               s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit,
-                              s.matcher.ascii_required.get());
+                              s.matcher.ascii_required.get(), s.answers);
   if (!text) return false;
   ResultFile file;
   static_cast<FileTarget&>(file) = std::move(target);
@@ -850,7 +852,8 @@ class SearchAhead {
   enum class Turn { Mine, Ready, Cancelled };
 
   SearchAhead(const FileSearch& search, const SearchGroup& group, unsigned threads)
-      : cancel_(search.cancel), search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_} {
+      : cancel_(search.cancel),
+        search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_, search.answers} {
     proto_.one_entry_per_line = group.one_entry_per_line;
     proto_.line_filter = group.line_filter;
     for (unsigned i = 0; i < threads; ++i) {
@@ -1160,7 +1163,9 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   auto matcher =
       job.matcher ? Result<SearchMatcher>(std::move(*job.matcher)) : compile_search_query(group.query, group.flags);
   if (!matcher) return failed(matcher.text());
-  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel};
+  // Copies of one file are detected once.
+  CharsetAnswers answers;
+  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel, &answers};
 
   // The items, their slots and the walk (which keeps the paths of the files
   // it found) outlive the helpers, which search the files while the walk

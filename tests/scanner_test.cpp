@@ -218,6 +218,14 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
   put("d/big-utf16.txt", utf16);
   put("d/big-latin1.txt", block + block + "\xE9\nneedle\n");
   put("d/big-latin1-none.txt", block + "\xE9\n" + block);
+  // Copies of one file, and files of one size that start alike and differ
+  // in their code page's letters: the detector is asked once for each bytes.
+  for (const char* copy : {"e/1/cp1251.txt", "e/2/cp1251.txt", "e/3/cp1251.txt"})
+    put(copy, "\xCF\xF0\xE8\xE2\xE5\xF2 needle \xEA\xEE\xF2\n");
+  const std::string start = "needle " + std::string(3000, 'n') + "\n";
+  put("e/4/koi8.txt", start + "\xF0\xD2\xC9\xD7\xC5\xD4 \xCD\xC9\xD2 needle\n");
+  put("e/5/cp1251.txt", start + "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0 needle\n");
+  put("e/6/koi8.txt", start + "\xF0\xD2\xC9\xD7\xC5\xD4 \xCD\xC9\xD2 needle\n");
   const struct {
     const char* query;
     uint32_t flags;
