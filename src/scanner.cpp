@@ -92,6 +92,7 @@ struct Prefetched {
   bool skipped = false;
   std::optional<Failure> error;
   SearchGroup alone;
+  std::vector<std::string> texts;  // its lines, when the results are kept as text
 };
 
 // One file that may be searched ahead of its turn (its path and line set
@@ -808,7 +809,18 @@ struct FileSearch {
   bool open_ansi_as_utf8;
   const std::atomic<bool>& cancel;
   CharsetAnswers* answers;  // the scan's, shared by its threads
+  bool results_as_text;
 };
+
+// With the results kept as text: the files of `group` from `first` on are
+// rendered, each onto a text of `texts` of its own, and keep no hits.
+void render_files(SearchGroup& group, size_t first, std::vector<std::string>& texts) {
+  for (size_t i = first; i < group.files.size(); ++i) {
+    ResultFile& f = group.files[i];
+    append_result_file_text(texts.emplace_back(), f, group.spanish);
+    std::vector<ResultHit>().swap(f.hits);
+  }
+}
 
 // A file named in a folder already open: opening it there looks up one name
 // instead of every folder of its path.
@@ -853,9 +865,11 @@ class SearchAhead {
 
   SearchAhead(const FileSearch& search, const SearchGroup& group, unsigned threads)
       : cancel_(search.cancel),
-        search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_, search.answers} {
+        search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_, search.answers,
+                search.results_as_text} {
     proto_.one_entry_per_line = group.one_entry_per_line;
     proto_.line_filter = group.line_filter;
+    proto_.spanish = group.spanish;
     for (unsigned i = 0; i < threads; ++i) {
       try {
         workers_.emplace_back([this] { run(); });
@@ -1095,6 +1109,7 @@ class SearchAhead {
     }
     const uint64_t bytes = g.bytes;
     try {
+      if (search_.results_as_text) render_files(out.alone, 0, out.texts);
       slot.full = std::make_unique<Prefetched>(std::move(out));
     } catch (const std::bad_alloc&) {
       slot.out_of_memory = true;  // the merge ends the scan with this
@@ -1165,7 +1180,9 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   if (!matcher) return failed(matcher.text());
   // Copies of one file are detected once.
   CharsetAnswers answers;
-  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel, &answers};
+  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel, &answers,
+                          job.results_as_text};
+  std::vector<std::string> texts;  // with results_as_text
 
   // The items, their slots and the walk (which keeps the paths of the files
   // it found) outlive the helpers, which search the files while the walk
@@ -1299,7 +1316,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     std::optional<SearchAhead::Turn> turn;
     if (slot) turn = ahead->take(*slot);
     if (cancel.load()) return cancelled_outcome();
-    std::optional<std::string> text;
+    std::optional<std::string> open_text;
     std::optional<FileTarget> target;
     if (const auto open = open_of.find(i); open != open_of.end()) {
       auto reply = std::make_shared<TextReply>();
@@ -1307,7 +1324,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       auto answer = reply->wait(cancel);
       if (!answer || cancel.load()) return cancelled_outcome();
       if (*answer) {
-        text = std::move(**answer);
+        open_text = std::move(**answer);
         target = job.open_documents[open->second];
       }
     }
@@ -1331,15 +1348,19 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         group.hits += alone.hits;
         group.bytes += alone.bytes;
         for (auto& f : alone.files) group.files.push_back(std::move(f));
+        for (auto& t : ahead_result->texts) texts.push_back(std::move(t));
         continue;
       }
     }
     const std::set<uint64_t>* filter = nullptr;
     if (group.line_filter) filter = item.lines() ? item.lines() : &no_lines;
     if (!target) target = item.walked() ? disk_target(path) : item.own->target;
+    const size_t listed = group.files.size();
     auto searched = search_item(search, group, std::move(*target),
-                                text ? std::optional<std::string_view>(*text) : std::nullopt, filter, buffer);
+                                open_text ? std::optional<std::string_view>(*open_text) : std::nullopt, filter,
+                                buffer);
     if (!searched) return failed(searched.text());
+    if (job.results_as_text) render_files(group, listed, texts);
     if (!*searched) {
       if (cancel.load()) return cancelled_outcome();
       ++group.skipped;
@@ -1351,7 +1372,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   if (cancel.load()) return cancelled_outcome();
   ahead.reset();  // its helpers end before the lists they read go
   let_go(std::move(lists));
-  return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}};
+  return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}, std::move(texts)};
 }
 
 Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJob job,

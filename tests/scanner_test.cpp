@@ -512,6 +512,37 @@ TEST_F(ScannerTest, FilesSearchedWhileTheWalkGoesOnKeepListOrderAndLimits) {
   EXPECT_EQ(rel(found), (std::vector<std::string>{listed[0], listed[1]}));
 }
 
+TEST_F(ScannerTest, ResultsKeptAsTextAreTheTextOfTheResultsView) {
+  put("a/one.txt", "needle\nx needle needle\n");
+  put("a/long.txt", std::string(3000, 'a') + " needle " + std::string(100, 'b') + "\n");
+  put("a/long-char.txt", std::string(2030, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9 needle\n");
+  std::string many;
+  for (int i = 0; i < 120; ++i) many += i % 7 ? "no\n" : "needle\n";
+  put("b/many.txt", many);
+  put("b/crlf.txt", "needle\r\nno\r\nneedle \xC3\xA9\r\n");
+  put("b/latin1.txt", "caf\xE9 needle\n");
+  for (int i = 0; i < 40; ++i) put("c/f" + std::to_string(100 + i) + ".txt", "needle needle\nneedle\n");
+  for (const bool spanish : {false, true})
+    for (const uint64_t room : {kGroupHitLimit, uint64_t{5}, uint64_t{60}}) {
+      const auto outcome = [&](bool as_text) {
+        FindInFilesJob j = job("needle");
+        j.group.spanish = spanish;
+        j.group.hits = kGroupHitLimit - room;
+        j.results_as_text = as_text;
+        return run(std::move(j));
+      };
+      ScanOutcome viewed = outcome(false);
+      ScanOutcome printed = outcome(true);
+      ASSERT_EQ(viewed.kind, ScanOutcome::Kind::Finished);
+      ASSERT_EQ(printed.kind, ScanOutcome::Kind::Finished);
+      std::string text = group_header_line(printed.group) + "\r\n";
+      for (const std::string& lines : printed.file_texts) text += lines;
+      SearchResults results;
+      add_search_group(results, std::move(viewed.group), true);
+      EXPECT_EQ(text, results.text) << "spanish " << spanish << ", room for " << room;
+    }
+}
+
 TEST_F(ScannerTest, ListLimitMarksTheGroup) {
   // 100,001 matching files: 100,000 are searched.
   const fs::path dir = fs::path(root_) / "many";
