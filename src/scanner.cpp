@@ -1248,15 +1248,17 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   std::optional<FileFilters>& walk_filters = lists->walk_filters;
   std::optional<Walk>& walk = lists->walk;
   std::optional<SearchAhead> ahead;
-  // The walk's threads end before the helpers they hand files to.
+  // On the way out the walk's threads end before the helpers they hand files
+  // to (the lists are kept until then).
   struct WalkEnd {
-    std::optional<Walk>& walk;
+    std::optional<Walk>* walk;
     std::optional<SearchAhead>& ahead;
     ~WalkEnd() {
+      if (!walk) return;
       if (ahead) ahead->abandon();
-      if (walk) walk->stop_and_join();
+      if (*walk) (*walk)->stop_and_join();
     }
-  } walk_end{walk, ahead};
+  } walk_end{&walk, ahead};
 
   if (auto* folder = std::get_if<FolderScope>(&job.scope)) {
     struct stat st {};
@@ -1478,6 +1480,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     if (!walk->finish()) return cancelled_outcome();
   }
   ahead.reset();  // its helpers end before the lists they read go
+  walk_end.walk = nullptr;
   let_go(std::move(lists));
   return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}, std::move(texts)};
 }
