@@ -145,9 +145,9 @@ struct TextRenderer {
   std::string& text;
   size_t size() const { return text.size(); }
   void put(std::string_view s, uint8_t) { text.append(s); }
-  void file_line() {}
-  void hit_line(size_t) {}
-  void hit_text(const ResultHit&, size_t, size_t) {}
+  void file_line() { /* the text keeps no line list */ }
+  void hit_line(size_t) { /* nor fold levels */ }
+  void hit_text(const ResultHit&, size_t, size_t) { /* nor styles or spans */ }
 };
 
 }  // namespace
