@@ -312,5 +312,36 @@ TEST_F(Startup, TheUserLanguageDialogLeftOpenShowsAgainWithTheStoredLanguages) {
   EXPECT_EQ(entries, "User Defined Language|Markdown (preinstalled)|Markdown (preinstalled dark mode)|Foo|");
 }
 
+// A stored macro key that a command owns, as an older version or a hand
+// edit left it, is dropped at the start with one line in the interface's
+// language, and the quit saves it so; the key the rule allows stays.
+TEST_F(Startup, AStoredMacroKeyACommandOwnsIsDroppedAtTheStartAndSaid) {
+  const ShortcutCode alt_shift_8 = kShortcutAlt | kShortcutShift | '8', free_key = kShortcutCtrl | alt_shift_8;
+  struct Case {
+    const char* language;
+    std::string line;
+  };
+  const Case cases[] = {{"-Les", "Atajo omitido: mymac (Alt+Shift+8)"}, {"-Len", "Shortcut dropped: mymac (Alt+Shift+8)"}};
+  for (const Case& c : cases) {
+    const std::string folder = (root / c.language).string();
+    fs::create_directories(folder);
+    Settings settings;
+    settings.macros = {SavedMacro{{}, "mymac", alt_shift_8, {Step::typed("x")}},
+                       SavedMacro{{}, "kept", free_key, {Step::typed("y")}}};
+    ASSERT_TRUE(save_settings(folder, settings));
+    testing_support::SeenBox seen;
+    testing_support::answer_next_box(seen, testing_support::press_escape);
+    auto shown = close_window_once_shown();
+    EXPECT_EQ(run({"--profile", folder, c.language}), 0) << c.language;
+    EXPECT_TRUE(*shown) << c.language;
+    EXPECT_EQ(seen.text, c.line) << c.language;
+    auto saved = load_settings(folder);
+    ASSERT_TRUE(saved) << c.language;
+    ASSERT_EQ(saved->settings.macros.size(), 2u) << c.language;
+    EXPECT_EQ(saved->settings.macros[0].key, 0) << c.language;
+    EXPECT_EQ(saved->settings.macros[1].key, free_key) << c.language;
+  }
+}
+
 }  // namespace
 }  // namespace pellucor

@@ -252,6 +252,10 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
       if (auto warning = sync_startup_warning(*sync)) message_box("Pellucor", warning->pick(s.settings.spanish), {"OK"}, 0);
     }
   }
+  // The stored shortcuts of macros and Run commands meet the rule they met
+  // when given: one that a command now owns, that an earlier entry holds or
+  // that takes a key from typing is dropped, and said once.
+  if (!args.quick_print) drop_refused_user_shortcuts(s);
   // 31.
   if (args.loading_time) s.loading_start = started;
 
