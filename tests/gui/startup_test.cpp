@@ -56,9 +56,10 @@ TEST_F(Startup, TestSwitchEndsWithStatusTwo) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
-TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThreeAndNoBox) {
+TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThreeAndABoxNamingTheFile) {
   // The profile is locked but no window publishes its marker: the hand-over
-  // times out. The sender says so on standard error and waits on no box.
+  // times out. The sender says so on standard error and, with a display, in
+  // a box.
   std::string folder = (root / "busy").string();
   auto holder = open_locked_profile(folder);
   ASSERT_TRUE(holder.profile);
@@ -71,7 +72,8 @@ TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThreeAndNoBox) {
   // The first line is ours, naming the file; the offscreen platform may add notes of its own.
   const std::string text = "La ventana del perfil no respondió. Vuelva a intentarlo o utilice -multiInst.";
   EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Pellucor \u00b7 " + text + " (" + display_path(file) + ")\n");
-  EXPECT_TRUE(seen.text.empty());
+  EXPECT_EQ(seen.text, text + " (" + display_path(file) + ")");
+  EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
 }
 
 TEST_F(Startup, NormalRunOwnsTheProfileUntilTheWindowCloses) {

@@ -149,12 +149,16 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   auto resolved = resolve_profile_folder();
   Settlement settled = settle_profile_instance(args);
   if (std::holds_alternative<HandedOff>(settled)) return 0;
-  // A sender whose request was not handed over says why, and waits on nothing.
+  // A sender whose request was not handed over says why, naming the files:
+  // on standard error, and, with a display, in a box of its own (it has no
+  // window; a file manager that started it shows no standard error).
   if (auto* refused = std::get_if<NotHandedOff>(&settled)) {
     std::string files;
     for (size_t i = 0; i < args.paths.size() && i < 3; ++i) files += (i ? ", " : " (") + display_path(args.paths[i]);
     if (!files.empty()) files += args.paths.size() > 3 ? ", …)" : ")";
-    print_error_line(refused->failure.text.pick(spanish_hint) + files);
+    const std::string text = refused->failure.text.pick(spanish_hint) + files;
+    print_error_line(text);
+    if (host::start_window_system(argc, argv)) show_message(text);
     return 3;
   }
   if (auto* failed = std::get_if<Failure>(&settled)) {
