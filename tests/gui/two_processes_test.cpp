@@ -48,22 +48,50 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& errors = "/
 
 using pellucor::testing::wait_exit;
 
-TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
-  char tmpl[] = "/tmp/pellucor-two-XXXXXX";
-  fs::path root = mkdtemp(tmpl);
+// A new folder under /tmp whose private "run" folder is XDG_RUNTIME_DIR.
+fs::path private_root(const char* name) {
+  std::string tmpl = std::string("/tmp/pellucor-") + name + "-XXXXXX";
+  fs::path root = mkdtemp(tmpl.data());
   fs::create_directories(root / "run");
   ::chmod((root / "run").c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  return root;
+}
+
+// The first window on `profile`, once it has published its marker (-1 when
+// it did not within ten seconds).
+pid_t start_owner(const fs::path& profile) {
+  pid_t first = spawn({"--profile", profile.string()});
+  for (int i = 0; first > 0 && i < 500 && !fs::exists(profile / ".pellucor-instance"); ++i)
+    std::this_thread::sleep_for(20ms);
+  return fs::exists(profile / ".pellucor-instance") ? first : -1;
+}
+
+// The display's variables cleared while `start` runs (for a child started
+// then), set again after.
+template <class F>
+auto without_display(F start) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  auto started = start();
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  return started;
+}
+
+
+TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
+  fs::path root = private_root("two");
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   fs::path profile = root / "profile";
   std::ofstream(root / "a.txt") << "a";
   const fs::path odd = root / "b\xff.txt";  // not UTF-8: handed over as its bytes
   std::ofstream(odd) << "b";
 
-  pid_t first = spawn({"--profile", profile.string()});
+  pid_t first = start_owner(profile);
   ASSERT_GT(first, 0);
-  for (int i = 0; i < 500 && !fs::exists(profile / ".pellucor-instance"); ++i) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(profile / ".pellucor-instance"));
 
   pid_t second = spawn({"--profile", profile.string(), (root / "a.txt").string(), odd.string()});
   ASSERT_GT(second, 0);
@@ -90,20 +118,6 @@ TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
   fs::remove_all(root);
 }
 
-// The display's variables cleared while `start` runs (for a child started
-// then), set again after.
-template <class F>
-auto without_display(F start) {
-  std::vector<std::pair<std::string, std::string>> saved;
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    if (const char* value = getenv(name)) saved.emplace_back(name, value);
-    unsetenv(name);
-  }
-  auto started = start();
-  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
-  return started;
-}
-
 std::string first_line(const fs::path& file) {
   std::ifstream in(file);
   std::string line;
@@ -117,17 +131,11 @@ std::string first_line(const fs::path& file) {
 // of its own too, in the language -L names, which it waits on; without a
 // display it ends with status 3.
 TEST(TwoProcesses, AHandOverTheStoppedWindowNeverAnswersIsToldInABoxNamingTheFile) {
-  char tmpl[] = "/tmp/pellucor-stopped-XXXXXX";
-  fs::path root = mkdtemp(tmpl);
-  fs::create_directories(root / "run");
-  ::chmod((root / "run").c_str(), 0700);
-  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  fs::path root = private_root("stopped");
   const fs::path profile = root / "profile", file = root / "b.cpp";
   std::ofstream(file) << "int b;\n";
-  pid_t first = spawn({"--profile", profile.string()});
+  pid_t first = start_owner(profile);
   ASSERT_GT(first, 0);
-  for (int i = 0; i < 500 && !fs::exists(profile / ".pellucor-instance"); ++i) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(profile / ".pellucor-instance"));
   ASSERT_EQ(kill(first, SIGSTOP), 0);
 
   const std::string es = "La ventana del perfil no respondi\u00f3. Vuelva a intentarlo o utilice -multiInst. (" +
@@ -169,19 +177,8 @@ TEST(TwoProcesses, AHandOverTheStoppedWindowNeverAnswersIsToldInABoxNamingTheFil
 }
 
 TEST(Program, WithoutADisplayEndsWithItsMessageAndStatus) {
-  char tmpl[] = "/tmp/pellucor-nodisplay-XXXXXX";
-  fs::path root = mkdtemp(tmpl);
-  fs::create_directories(root / "run");
-  ::chmod((root / "run").c_str(), 0700);
-  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  // Saved and cleared for the child only.
-  std::vector<std::pair<std::string, std::string>> saved;
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    if (const char* value = getenv(name)) saved.emplace_back(name, value);
-    unsetenv(name);
-  }
-  pid_t pid = spawn({"--profile", (root / "profile").string()});
-  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  fs::path root = private_root("nodisplay");
+  pid_t pid = without_display([&] { return spawn({"--profile", (root / "profile").string()}); });
   ASSERT_GT(pid, 0);
   auto status = wait_exit(pid, 10s);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
