@@ -238,6 +238,35 @@ TEST_F(FindInFiles, ReplaceInFilesKeepsAnExistingBackupAndWritesTheNext) {
   EXPECT_EQ(host::get_control_text(1, 50), std::string("2 replacements were made."));
 }
 
+// The second file's name leaves no room for ".bak" (a name is at most 255
+// bytes): its backup is refused, so no file changes, and the backup already
+// made for the first file goes too. Said in the interface's language.
+TEST_F(FindInFiles, AReplaceRefusedAtABackupLeavesNoBackupBehind) {
+  const std::string long_name = "b" + std::string(247, 'x') + ".txt";  // 252 bytes
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "Spanish" : "English");
+    state().settings.spanish = spanish;
+    testing::write_bytes(folder / "a.txt", "foo\n");
+    testing::write_bytes(folder / long_name, "foo\n");
+    open_find_in_files("foo", "*.txt", "bar");
+    testing::BoxAnswers answers({"OK"});
+    click(1, 38);
+    run_progress_events();
+    ASSERT_EQ(answers.texts.size(), 1u);  // the question, answered OK
+    EXPECT_EQ(read_bytes(folder / "a.txt"), "foo\n");
+    EXPECT_EQ(read_bytes(folder / long_name), "foo\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", long_name, "sub"}));
+    const std::string status = host::get_control_text(1, 50);
+    EXPECT_NE(status.find(long_name + ".bak"), std::string::npos) << status;
+    const std::string nothing = spanish ? "\nNo se cambi\u00F3 ning\u00FAn archivo." : "\nNo file was changed.";
+    EXPECT_TRUE(status.ends_with(nothing)) << status;
+    host::close_dialog(1);
+  }
+}
+
 TEST_F(FindInFiles, AFileThatCannotBeWrittenBackWithoutLossIsNeverTouched) {
   // Shift-JIS text with an NEC-selected IBM extension: it decodes, but
   // encoding it again gives other bytes for that character.
