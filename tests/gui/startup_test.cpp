@@ -8,7 +8,9 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -342,6 +344,35 @@ TEST_F(Startup, AStoredMacroKeyACommandOwnsIsDroppedAtTheStartAndSaid) {
     ASSERT_EQ(saved->settings.macros.size(), 2u) << c.language;
     EXPECT_EQ(saved->settings.macros[0].key, 0) << c.language;
     EXPECT_EQ(saved->settings.macros[1].key, free_key) << c.language;
+  }
+}
+
+// The disk takes no more bytes (a file-size limit of 0 stands for a full
+// disk): the instance marker cannot be written. The start names the marker,
+// in the interface's language, never the temporary file it was written
+// through; and leaves no temporary file behind.
+TEST_F(Startup, AMarkerTheDiskRefusesIsNamedItselfNotItsTemporaryFile) {
+  for (const char* language : {"-Les", "-Len"}) {
+    const fs::path folder = root / language;
+    fs::create_directories(folder);
+    ASSERT_TRUE(save_settings(folder.string(), Settings{}));
+    testing_support::SeenBox seen;
+    testing_support::answer_next_box(seen, testing_support::press_escape);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit full = before;
+    full.rlim_cur = 0;
+    auto* kept_handler = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const int status = run({"--profile", folder.string(), language});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, kept_handler);
+    EXPECT_EQ(status, 3) << language;
+    const std::string marker = (folder / ".pellucor-instance").string();
+    const std::string reason = std::string(language) == "-Les" ? "El archivo es demasiado grande" : "File too large";
+    EXPECT_EQ(seen.text, reason + ": " + marker);
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(".tmp", 0), 0u) << entry.path();
   }
 }
 
