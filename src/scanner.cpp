@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -233,6 +234,9 @@ class Walk {
   }
 
   size_t found() const { return std::min(count_.load(), limit_); }
+  // The folders that could not be opened (no permission, say): their files
+  // are not searched.
+  size_t unreadable() const { return unreadable_.load(); }
   size_t roots() const { return root_folders_.size() + root_files_.size(); }
 
  private:
@@ -310,7 +314,12 @@ class Walk {
 
   void read_folder(Folder& folder) {
     const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) {
+      // Gone since it was listed, or a link put in its place (passed over as
+      // links are): nothing left out. Any other refusal leaves it unread.
+      if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR) unreadable_.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
     const FdCloser closer{fd};
     struct stat st {};
     if (fstat(fd, &st) != 0) return;
@@ -382,6 +391,7 @@ class Walk {
   std::vector<std::string> root_files_;
   std::vector<std::unique_ptr<Folder>> root_folders_;
   std::atomic<size_t> count_{0};
+  std::atomic<size_t> unreadable_{0};
   std::mutex lock_;
   std::condition_variable more_;
   std::vector<Folder*> stack_;
@@ -1031,6 +1041,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer));
     const bool walked = walk->run({folder->path});
     if (ahead) ahead->end_offers();
+    // A folder that cannot be read counts with the files that could not be.
+    group.skipped += walk->unreadable();
     if (walked) {
       items.reserve(walk->found());
       walk->visit_files([&](const Folder& f, size_t entry) {

@@ -3,6 +3,8 @@
 // person would: keys and clicks on the widgets, the 55 ms progress events
 // raised as the timer raises them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -178,6 +180,40 @@ TEST_F(FindInFiles, FindAllFillsTheResultsViewAsTheProbePrintsItAndEnterOpensThe
   // F4 (next found result) from the editor goes to the next hit of the search.
   QTest::keyClick(host::view_widget(state().active_pane), Qt::Key_F4);
   EXPECT_EQ(fs::path(active_document(state()).path), fs::canonical(folder / "sub" / "b.c"));
+}
+
+// A folder its user may not read is left out with a word: it counts with
+// the skipped files in the results' header, in the interface's language.
+TEST_F(FindInFiles, AFolderThatCannotBeReadCountsWithTheSkippedOnes) {
+  testing::write_bytes(folder / "a.txt", "alpha\n");
+  testing::write_bytes(folder / "sub" / "b.txt", "alpha\n");
+  ::chmod((folder / "sub").c_str(), 0);
+  // The search runs as a person does, without the powers of root, who reads
+  // every folder.
+  struct AsUser {
+    const bool root = ::geteuid() == 0;
+    AsUser() {
+      if (root) EXPECT_EQ(::seteuid(65534), 0);
+    }
+    ~AsUser() {
+      if (root) EXPECT_EQ(::seteuid(0), 0);
+    }
+  };
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "Spanish" : "English");
+    state().settings.spanish = spanish;
+    open_find_in_files("alpha", "*.txt");
+    {
+      AsUser user;
+      click(1, 17);  // Find All
+      run_progress_events();
+    }
+    const std::string shown = view_text(4);
+    EXPECT_NE(shown.find(spanish ? "[1 omitidos]" : "[1 skipped]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("a.txt"), std::string::npos) << shown;
+    host::close_dialog(1);
+  }
+  ::chmod((folder / "sub").c_str(), 0755);
 }
 
 TEST_F(FindInFiles, TheWorkerWakesTheWindowForAnOpenDocumentAndForItsResults) {
