@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QTest>
+#include <QFileDialog>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <csignal>
@@ -374,6 +376,42 @@ TEST_F(Startup, AMarkerTheDiskRefusesIsNamedItselfNotItsTemporaryFile) {
     for (const auto& entry : fs::directory_iterator(folder))
       EXPECT_NE(entry.path().filename().string().rfind(".tmp", 0), 0u) << entry.path();
   }
+}
+
+// The file dialog's history of visited folders goes into the profile, whose
+// folder only its user may read, not into the desktop's shared configuration
+// folder as a file others may read.
+TEST_F(Startup, TheFileDialogKeepsItsHistoryInTheProfile) {
+  const fs::path config = root / "config", folder = root / "profile";
+  fs::create_directories(config);
+  const char* kept = std::getenv("XDG_CONFIG_HOME");
+  const std::string config_before = kept ? kept : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  bool asked = false;
+  QTimer poll;
+  int polls = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    host::HostState& hs = host::host_state();
+    if ((!hs.main || !hs.main->isVisible() || hs.slow_ticks < 1) && ++polls < 100) return;
+    poll.stop();
+    if (!hs.main) return;
+    // Ctrl+O in the document, and the Open dialog cancelled.
+    testing_support::on_next_modal<QFileDialog>([&asked](QFileDialog& files) {
+      asked = true;
+      files.reject();
+    });
+    QTest::keyClick(host::view_widget(0), Qt::Key_O, Qt::ControlModifier);
+    hs.main->close();
+  });
+  poll.start(100);
+  EXPECT_EQ(run({"--profile", folder.string()}), 0);
+  if (kept) setenv("XDG_CONFIG_HOME", config_before.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(fs::exists(folder / "QtProject.conf"));
+  std::vector<std::string> shared;
+  for (const auto& entry : fs::recursive_directory_iterator(config)) shared.push_back(entry.path().string());
+  EXPECT_EQ(shared, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -174,6 +174,7 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   // 6, 7. Editor views and the main window.
   auto tables = std::make_unique<StartTables>();
   if (auto stop = start_window(argc, argv)) return *stop;
+  host::keep_dialog_history_in(std::get<ProfileInstance>(settled).folder.c_str());
 
   auto state = std::make_unique<AppState>();
   AppState& s = *state;
