@@ -354,6 +354,8 @@ TEST_F(Startup, AStoredMacroKeyACommandOwnsIsDroppedAtTheStartAndSaid) {
 // in the interface's language, never the temporary file it was written
 // through; and leaves no temporary file behind.
 TEST_F(Startup, AMarkerTheDiskRefusesIsNamedItselfNotItsTemporaryFile) {
+  if (QGuiApplication::platformName() == "wayland")
+    GTEST_SKIP() << "the window's buffers under Wayland are files, which the size limit would refuse too";
   for (const char* language : {"-Les", "-Len"}) {
     const fs::path folder = root / language;
     fs::create_directories(folder);
