@@ -291,9 +291,19 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
 }  // namespace pellucor::host
 
 #include <QFile>
+#include <QSettings>
 
 namespace pellucor::host {
 
 bool move_to_trash(const char* path) { return path && QFile::moveToTrash(QString::fromUtf8(path)); }
+
+void keep_dialog_history_in(const char* folder) {
+  if (!folder || !*folder) return;
+  // Qt's file dialog keeps its history in the user's settings of Qt
+  // (QtProject.conf); in the profile, whose folder only its user may read.
+  const QString path = QString::fromUtf8(folder);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+}
 
 }  // namespace pellucor::host

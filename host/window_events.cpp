@@ -32,6 +32,7 @@
 
 #include "ScintillaEditBase.h"
 #include "engine/src/sci_commands.h"
+#include "host/dialogs.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/keyboard_layout.h"
@@ -232,7 +233,7 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
 
   const int32_t k = dialog_kind_of(focus);
   if (k == 11 && vk == kVkTab && ctrl && !alt) {
-    raise(kDialogAction, 11, shift ? 20105 : 20104);
+    raise_dialog_event(kDialogAction, 11, shift ? 20105 : 20104);
     return true;
   }
   if (k == 0 && vk == kVkEscape && !any_modifier && (hs.ui_flags & (kUiFullScreen | kUiPostIt)) &&
@@ -245,7 +246,7 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
     return true;
   }
   if ((k == 4 || k == 5) && vk == kVkTab && ctrl && !alt) {
-    raise(kDialogList, k, shift ? -8 : -7);
+    raise_dialog_event(kDialogList, k, shift ? -8 : -7);
     return true;
   }
   if (k == 4 && focus && focus->objectName() == QStringLiteral("list7001") && !any_modifier &&

@@ -57,6 +57,7 @@ const ErrnoText kErrnoTexts[] = {
     {ENOTDIR, "Una parte de la ruta no es una carpeta", "Not a directory"},
     {EISDIR, "Es una carpeta", "Is a directory"},
     {ENOSPC, "No queda espacio en el dispositivo", "No space left on device"},
+    {EFBIG, "El archivo es demasiado grande", "File too large"},
     {EDQUOT, "Cuota de disco excedida", "Disk quota exceeded"},
     {EROFS, "Sistema de archivos de solo lectura", "Read-only file system"},
     {ENAMETOOLONG, "Nombre de archivo demasiado largo", "File name too long"},
