@@ -385,9 +385,10 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
 }
 
 std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
-                                                   const std::vector<uint64_t>& bookmarks) {
-  bool out_of_memory = false;
-  auto loaded = load_into_spare(large_document(state, meta, size), size, fill, out_of_memory);
+                                                   const std::vector<uint64_t>& bookmarks, bool* out_of_memory) {
+  bool no_room = false;
+  auto loaded = load_into_spare(large_document(state, meta, size), size, fill, no_room);
+  if (out_of_memory) *out_of_memory = no_room;
   if (!loaded) return std::nullopt;
   ViewId spare = spare_view();
   attach_document(spare, *loaded->first);
