@@ -189,6 +189,18 @@ TEST(SaveSafety, Child) {
       limit_address_space(headroom);
       testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
       append_line(run.root / "undo", std::to_string(host::send_view_message(state.active_pane, 2174 /* SCI_CANUNDO */, 0, 0)));
+    } else if (fault == "type" || fault == "convert-ansi" || fault == "convert-utf16") {
+      done = true;
+      // A letter typed into the opened file, or the file converted to
+      // another encoding, with less room left than its text takes.
+      view->setFocus();
+      limit_address_space(headroom);
+      if (fault == "type")
+        for (int i = 0; i < 2; ++i) testing_support::press_key(view, Qt::Key_K, Qt::NoModifier, "k");
+      else
+        ASSERT_EQ(testing_support::choose_menu_command(fault == "convert-ansi" ? "IDM_FORMAT_CONV2_ANSI"
+                                                                               : "IDM_FORMAT_CONV2_UTF_16LE"),
+                  nullptr);
     } else if (fault == "reload") {
       done = true;
       limit_address_space(headroom);
@@ -303,9 +315,11 @@ void write_config(const RunFolder& run, bool spanish, int interval) {
 }
 
 // A text larger than the memory the editor may still take: pasted, or a
-// file opened through File > Open or reloaded, then saved with Ctrl+S. The
-// person is told, the document keeps its text and its undo, no tab shows a
-// text other than its file's, and the file keeps every byte.
+// file opened through File > Open or reloaded, or an open file typed into
+// or converted to another encoding (which its text must grow or be copied
+// for), then saved with Ctrl+S. The person is told, the document keeps its
+// text and its undo, no tab shows a text other than its file's, and the file
+// keeps every byte.
 TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
   constexpr uint64_t kMiB = 1u << 20;
@@ -326,6 +340,16 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
       {"open", false, 128 * kMiB, 192 * kMiB, "There is not enough memory to open this file."},
       {"reload", false, 64 * kMiB, 160 * kMiB, "There is not enough memory"},
       {"reload", true, 64 * kMiB, 160 * kMiB, "No hay memoria suficiente"},
+      // No room for the text to grow by two letters (room left for the
+      // threads that paint the window: a thread that cannot start there
+      // holds the painting for ever).
+      {"type", false, 256 * kMiB, 200 * kMiB, "There is not enough memory for this change. The text was left as it was."},
+      {"type", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      // No room to try the text in a code page; in UTF-16 it needs no trial,
+      // and Ctrl+S then has no room to write it.
+      {"convert-ansi", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"convert-utf16", false, 256 * kMiB, 200 * kMiB,
+       "There is not enough memory to save this text. Nothing was written."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fault) + (c.spanish ? " es " : " en ") + std::to_string(c.headroom / kMiB));
@@ -334,8 +358,10 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
     const bool paste = std::string(c.fault) == "paste";
     if (!paste) make_text_file(run.file(), c.size);
     const bool reload = std::string(c.fault) == "reload";
+    // The file was open before the fault came.
+    const bool opened = !paste && std::string(c.fault) != "open";
     std::vector<std::string> args = {"-nosession"};
-    if (reload) args.insert(args.end(), {"--", run.file().filename().string()});
+    if (opened) args.insert(args.end(), {"--", run.file().filename().string()});
     const int status = run_child(run, c.fault, args, c.headroom);
     EXPECT_EQ(status, 0) << read_file(run.root / ("stderr-" + std::string(c.fault)));
 
@@ -358,7 +384,7 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
     const std::string canonical = fs::canonical(run.file()).string();
     for (const DocumentSeen& d : documents_seen(run)) {
       if (d.path != canonical) continue;
-      EXPECT_TRUE(reload) << "a tab opened for a file that did not load";
+      EXPECT_TRUE(opened) << "a tab opened for a file that did not load";
       EXPECT_EQ(d.length, c.size);
       EXPECT_EQ(d.start + "\n", kFirstLine);
     }
