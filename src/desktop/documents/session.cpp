@@ -508,8 +508,8 @@ void recover_extra_window_texts(AppState& state) {
 void recover_texts_kept_at_signal(AppState& state) {
   bring_back_kept_texts(state, signal_texts_folders(state.instance.folder),
                         Text{"Se recuperaron textos sin guardar de una ventana que terminó por una señal (un cierre "
-                             "de sesión, SIGTERM o SIGHUP) cuando no guardaba la sesión:",
-                             "Unsaved text was recovered from a window that a signal (a logout, SIGTERM or SIGHUP) "
+                             "de sesión, SIGTERM, SIGINT o SIGHUP) cuando no guardaba la sesión:",
+                             "Unsaved text was recovered from a window that a signal (a logout, SIGTERM, SIGINT or SIGHUP) "
                              "ended while it kept no session:"});
 }
 
