@@ -15,7 +15,10 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStringList>
 #include <QTreeView>
 #include <optional>
@@ -102,6 +105,35 @@ void show_columns_in_language(QFileDialog& dialog, bool spanish) {
     header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
+// The places beside the files (the computer, the home folder, ...) are shown
+// whole: when the dialog shows, the list of places takes the width of its
+// widest entry from the files beside it (Qt starts it narrower than
+// "Computer" with its icon).
+class PlacesShownWhole : public QObject {
+ public:
+  explicit PlacesShownWhole(QFileDialog& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) widen(*static_cast<QFileDialog*>(watched));
+    return false;
+  }
+
+ private:
+  static void widen(QFileDialog& dialog) {
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!places || !splitter || splitter->count() < 2 || splitter->indexOf(places) != 0) return;
+    QList<int> sizes = splitter->sizes();
+    const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                       (places->verticalScrollBar()->isVisible() ? places->verticalScrollBar()->width() : 0);
+    const int more = needed - sizes[0];
+    if (more <= 0 || sizes[1] - more < sizes[0]) return;
+    sizes[0] += more;
+    sizes[1] -= more;
+    splitter->setSizes(sizes);
+  }
+};
+
 void start_in_folder(QFileDialog& dialog, const QString& folder) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
 }
@@ -124,6 +156,7 @@ class DocumentFileDialog : public QFileDialog {
     types_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     show_columns_in_language(*this, options.spanish);
+    new PlacesShownWhole(*this);
     if (save) add_controls();
   }
 
@@ -255,6 +288,7 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
   QFileDialog dialog(dialog_owner(), text_of(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   show_columns_in_language(dialog, spanish);
+  new PlacesShownWhole(dialog);
   const QString from = text_of(start);
   if (mode == 2) {
     dialog.setFileMode(QFileDialog::Directory);

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
 #include <QTest>
@@ -168,6 +169,48 @@ TEST_F(InterfaceLanguage, TheFileDialogsColumnsShowTheirWholeTextsInTheLanguage)
     EXPECT_EQ(rows["sub"][1], c.folder_type) << where;
     EXPECT_EQ(rows["notes.txt"][0], c.size) << where;
     EXPECT_EQ(rows["notes.txt"][2], c.date) << where;
+  }
+}
+
+// The documents' Open dialog: its first file type in the interface language,
+// as the other file dialogs give it, and the places beside the files (the
+// computer, the home folder) each shown whole.
+TEST_F(InterfaceLanguage, TheFileDialogsFirstTypeAndPlacesShowTheirWholeNamesInTheLanguage) {
+  struct Case {
+    bool spanish;
+    std::string first_type;
+  };
+  const Case cases[] = {{true, "Todos los archivos (*.*)"}, {false, "All types (*.*)"}};
+  for (const Case& c : cases) {
+    const std::string where = c.spanish ? "Spanish" : "English";
+    choose_language(c.spanish);
+    focus_view0();
+    std::string first_type;
+    std::vector<std::string> places, cut;
+    testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+      if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo"); types && types->count() > 0)
+        first_type = types->itemText(0).toStdString();
+      if (auto* sidebar = dialog.findChild<QAbstractItemView*>("sidebar")) {
+        // Each place as its delegate lays it out, with its icon.
+        QStyleOptionViewItem option;
+        option.initFrom(sidebar);
+        const int icon = sidebar->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, sidebar);
+        option.decorationSize = sidebar->iconSize().isValid() ? sidebar->iconSize() : QSize(icon, icon);
+        for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+          const QModelIndex place = sidebar->model()->index(row, 0);
+          places.push_back(place.data().toString().toStdString());
+          const int needed = sidebar->itemDelegateForIndex(place)->sizeHint(option, place).width();
+          if (needed > sidebar->viewport()->width())
+            cut.push_back(places.back() + ": needs " + std::to_string(needed) + ", has " +
+                          std::to_string(sidebar->viewport()->width()));
+        }
+      }
+      dialog.reject();
+    });
+    QTest::keyClick(view0, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(first_type, c.first_type) << where;
+    EXPECT_FALSE(places.empty()) << where;
+    EXPECT_EQ(cut, std::vector<std::string>{}) << where;
   }
 }
 
