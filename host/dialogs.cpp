@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +38,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #ifdef PELLUCOR_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -99,6 +101,7 @@ struct DialogRecord {
   int32_t width = 0, height = 0;  // the client size asked for
   bool docked = false;            // a child of the frame (kind 11)
   QPointer<QLabel> mnemonic_label;  // a label with a mnemonic, waiting for its control
+  std::optional<int32_t> opener;  // the dialog that held the focus when this one showed
 };
 
 std::map<int32_t, DialogRecord>& registry() {
@@ -119,7 +122,7 @@ struct Building {
 intptr_t raise_event(uint32_t kind, intptr_t a, intptr_t b) { return pellucor::event(kind, a, b, nullptr); }
 
 void raise_action(int32_t dialog, int32_t id) {
-  if (!building) raise_event(kDialogAction, dialog, id);
+  if (!building) raise_dialog_event(kDialogAction, dialog, id);
 }
 
 ControlRecord* find_control(int32_t kind, int32_t id) {
@@ -548,6 +551,31 @@ bool is_button_kind(int32_t kind) {
   return kind == 2 || kind == 3 || kind == 7 || kind == 8 || kind == 11 || kind == 16 || kind == 17;
 }
 
+// A check box or radio button that sits on the top edge of a frame is the
+// frame's caption (the Column Editor's two modes): like a frame's own title
+// it hides the edge behind its mark and text, which the edge would otherwise
+// run through.
+class CaptionOfFrame : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* box = static_cast<QAbstractButton*>(watched);
+    const int width = std::min(box->sizeHint().width(), box->width());
+    const QRect caption(box->pos(), QSize(width, box->height()));
+    for (QGroupBox* frame : box->parentWidget()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+      const QRect edge = frame->geometry();
+      if (frame->isHidden() || edge.top() <= caption.top() || edge.top() >= caption.bottom() ||
+          edge.left() >= caption.right() || edge.right() <= caption.left())
+        continue;
+      QPainter(box).fillRect(QRect(0, 0, width, box->height()), box->palette().color(QPalette::Window));
+      break;
+    }
+    return false;
+  }
+};
+
 QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& text, QWidget* parent) {
   switch (kind) {
     case 0:
@@ -623,11 +651,15 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
       QObject::connect(slider, &QSlider::valueChanged, slider, [dialog, id] { raise_action(dialog, id); });
       return slider;
     }
-    case 3:
-      return new QCheckBox(text, parent);
+    case 3: {
+      auto* box = new QCheckBox(text, parent);
+      box->installEventFilter(new CaptionOfFrame(box));
+      return box;
+    }
     case 8: {
       auto* radio = new QRadioButton(text, parent);
       radio->setAutoExclusive(false);
+      radio->installEventFilter(new CaptionOfFrame(radio));
       return radio;
     }
     case 20:
@@ -732,7 +764,94 @@ void mark_bar_edit() {
   edit->widget->setStyleSheet(bar_not_found ? QString("QLineEdit { background: %1; }").arg(fill) : QString());
 }
 
+// ---- the keyboard focus ----
+
+// Where the keys go when the control that took them is gone from view (its
+// page turned, its dialog rebuilt): the switch of the page shown, else the
+// first shown control that takes the focus by Tab.
+QWidget* focus_fallback(const PellucorDialog* dialog) {
+  QWidget* first = nullptr;
+  for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->property("pellucorScrollBar").toBool() || child->isHidden() || !child->isEnabled() ||
+        !(child->focusPolicy() & Qt::TabFocus))
+      continue;
+    if (auto* toggle = qobject_cast<QPushButton*>(child); toggle && toggle->isCheckable() && toggle->isChecked())
+      return toggle;
+    if (!first) first = child;
+  }
+  return first;
+}
+
+// The window asks for the keyboard. Without a window manager (bare X, the
+// offscreen platform) nothing may give it back after a box or a docking
+// closed the window that had it; while no window is active at all, this one
+// is taken as the active one (the window system's own answer, when it comes,
+// is followed as ever).
+void take_keyboard(QWidget* window) {
+  window->activateWindow();
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(window);
+}
+
+// The dialog one of whose controls has the keyboard focus.
+std::optional<int32_t> dialog_holding_focus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return std::nullopt;
+  for (const auto& [kind, d] : registry())
+    if (d.window && (d.window == focus || d.window->isAncestorOf(focus))) return kind;
+  return std::nullopt;
+}
+
+// The dialog takes the keyboard: on the control it had while that still
+// shows, else on its fallback.
+void focus_dialog(PellucorDialog* dialog) {
+  take_keyboard(dialog->window());
+  QWidget* to = dialog->focusWidget();
+  if (!to || !to->isVisible() || !to->isEnabled()) to = focus_fallback(dialog);
+  if (to) to->setFocus(Qt::OtherFocusReason);
+}
+
+// The focus back on a shown control of the dialog when it was left on a
+// hidden one, on none (the window around the dialog changed, or a box over it
+// closed, and no window manager gave it back) or, for a docked dialog, on the
+// window around it. A box or another window that took the keyboard keeps it.
+void keep_focus_in(int32_t kind) {
+  auto found = registry().find(kind);
+  if (found == registry().end() || !found->second.window || !is_dialog_open(kind)) return;
+  PellucorDialog* dialog = found->second.window;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus->window() != dialog->window()) return;
+  if (focus && dialog->isAncestorOf(focus) && focus->isVisible()) return;
+  focus_dialog(dialog);
+}
+
 }  // namespace
+
+intptr_t raise_dialog_event(uint32_t event_kind, int32_t dialog, intptr_t value) {
+  // Moving the focus can raise events of its own (an input method commits
+  // to the field it leaves): those leave the focus where it goes.
+  static bool moving = false;
+  const bool held = !moving && dialog_holding_focus() == dialog;
+  const intptr_t result = raise_event(event_kind, dialog, value);
+  if (held) {
+    moving = true;
+    keep_focus_in(dialog);
+    moving = false;
+  }
+  return result;
+}
+
+void give_focus_back(const QPointer<QWidget>& before) {
+  if (!before) return;
+  for (const auto& [kind, d] : registry())
+    if (d.window && (d.window == before || d.window->isAncestorOf(before))) {
+      if (before->isVisible() && before->isEnabled()) {
+        take_keyboard(before->window());
+        before->setFocus(Qt::OtherFocusReason);
+      }
+      keep_focus_in(kind);
+      return;
+    }
+}
 
 void create_dialog(int32_t kind, const char* title, int32_t width, int32_t height) {
   if (!QCoreApplication::instance()) return;
@@ -939,6 +1058,11 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   QWidget* main = owner();
   const bool docked = found->second.docked;
   const bool was_visible = dialog->isVisible();
+  // Closed, it gives the focus back to the dialog it was opened from.
+  if (!was_visible) {
+    const std::optional<int32_t> holder = dialog_holding_focus();
+    found->second.opener = holder != kind ? holder : std::nullopt;
+  }
   // Centred over the main window, held within the screen's work area.
   auto place = [&] {
     const QRect outer = main->frameGeometry();
@@ -994,6 +1118,11 @@ void close_dialog(int32_t kind) {
       list->widget->setFocus(Qt::OtherFocusReason);
       return;
     }
+  }
+  // A dialog opened from another one gives the focus back to it.
+  if (found != registry().end() && found->second.opener) {
+    const int32_t opener = *std::exchange(found->second.opener, std::nullopt);
+    if (is_dialog_open(opener)) return focus_dialog(registry()[opener].window);
   }
   focus_view(host_state().active_view);
 }
@@ -1114,16 +1243,16 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
     // A change of the selection, a double click on a row and the context
     // menu over a row (which selects it first) raise the list's events.
     QObject::connect(table, &QTableWidget::itemSelectionChanged, table, [kind] {
-      if (!building) raise_event(kDialogList, kind, -1);
+      if (!building) raise_dialog_event(kDialogList, kind, -1);
     });
     QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [kind](int row, int) {
-      if (!building && row >= 0) raise_event(kDialogList, kind, -2);
+      if (!building && row >= 0) raise_dialog_event(kDialogList, kind, -2);
     });
     // The Windows dialog sorts by a clicked column head.
     if (kind == kWindowsDialog) {
       table->horizontalHeader()->setSectionsClickable(true);
       QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table, [kind](int column) {
-        if (!building && column >= 0) raise_event(kDialogList, kind, column);
+        if (!building && column >= 0) raise_dialog_event(kDialogList, kind, column);
       });
     }
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1131,7 +1260,7 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
       const int row = table->rowAt(at.y());
       if (building || row < 0) return;
       if (!table->selectionModel()->isRowSelected(row, QModelIndex())) table->selectRow(row);
-      raise_event(kDialogList, kind, -5);
+      raise_dialog_event(kDialogList, kind, -5);
     });
     colour_report_list(table);
     table->show();

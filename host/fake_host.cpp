@@ -232,6 +232,8 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
 
 namespace pellucor::host {
 
+void keep_dialog_history_in(const char* folder) { fake_file_dialogs().history_folder = folder ? folder : ""; }
+
 // The fake trash removes nothing: it records the path and answers from
 // fake_file_dialogs().trash_answer.
 bool move_to_trash(const char* path) {

@@ -121,6 +121,7 @@ struct FakeFileDialogs {
   std::deque<Outcome> outcomes;
   std::vector<std::string> trashed;  // move_to_trash calls
   bool trash_answer = true;
+  std::string history_folder;  // keep_dialog_history_in's
 };
 
 FakeFileDialogs& fake_file_dialogs();

@@ -196,6 +196,10 @@ const char* show_save_dialog(const char* title, const char* folder, const char* 
 // the paths joined by U+001F (in the host text buffer); null when cancelled.
 const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish);
 
+// Where the file dialogs keep the folders they visited: in `folder` (the
+// profile's), not in the desktop's shared configuration folder.
+void keep_dialog_history_in(const char* folder);
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {

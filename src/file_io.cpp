@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,7 @@ const ErrnoText kErrnoTexts[] = {
     {ENOTDIR, "Una parte de la ruta no es una carpeta", "Not a directory"},
     {EISDIR, "Es una carpeta", "Is a directory"},
     {ENOSPC, "No queda espacio en el dispositivo", "No space left on device"},
+    {EFBIG, "El archivo es demasiado grande", "File too large"},
     {EDQUOT, "Cuota de disco excedida", "Disk quota exceeded"},
     {EROFS, "Sistema de archivos de solo lectura", "Read-only file system"},
     {ENAMETOOLONG, "Nombre de archivo demasiado largo", "File name too long"},
@@ -204,10 +206,19 @@ namespace {
 // sizes the first buffer.
 Result<std::string> read_up_to(int fd, const std::string& path, std::uint64_t cap, std::uint64_t size_hint) {
   std::string out;
-  out.resize(static_cast<std::size_t>(std::min(std::max<std::uint64_t>(size_hint, 1), cap)));
+  // A buffer that finds no room is a failure of this read, not of the program.
+  auto grow = [&](std::uint64_t size) {
+    try {
+      out.resize(static_cast<std::size_t>(size));
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  };
+  if (!grow(std::min(std::max<std::uint64_t>(size_hint, 1), cap))) return no_room_to_read(path);
   std::size_t have = 0;
   while (have < cap) {
-    if (have == out.size()) out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.size() * 2, cap)));
+    if (have == out.size() && !grow(std::min<std::uint64_t>(out.size() * 2, cap))) return no_room_to_read(path);
     ssize_t got = read_retrying(fd, out.data() + have, out.size() - have);
     if (got < 0) return system_failure(errno, path);
     if (got == 0) break;
@@ -359,6 +370,11 @@ Result<FilePrefix> read_file_prefix(const std::string& path, std::optional<std::
   if (::fstat(f.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > out.bytes.size())
     out.left_out = static_cast<std::uint64_t>(st.st_size) - out.bytes.size();
   return out;
+}
+
+Failure no_room_to_read(const std::string& path) {
+  return failure("No hay memoria suficiente para leer " + display_path(path) + ".",
+                 "There is not enough memory to read " + display_path(path) + ".");
 }
 
 Result<std::string> read_whole_file(const std::string& path) {

@@ -101,6 +101,10 @@ Result<FilePrefix> read_file_prefix(const std::string& path, std::optional<std::
 // read_file_prefix without a limit, its bytes alone.
 Result<std::string> read_whole_file(const std::string& path);
 
+// The failure of a whole-file read whose bytes found no room in memory: the
+// file was left as it is, and may be read again once there is room.
+Failure no_room_to_read(const std::string& path);
+
 // The path as the file system resolves it (the file must exist).
 Result<std::string> canonical_path(const std::string& path);
 

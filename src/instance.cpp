@@ -123,9 +123,12 @@ bool is_regular_not_link(const std::string& path) {
 // whole once it has its name: nothing of them has to outlive a crash, so
 // the file is not synced (which cost a start several milliseconds).
 Status publish_file(const std::string& folder, const std::string& final_name, std::string_view bytes, bool replace) {
+  // What goes wrong is said of the file being written: the temporary name is
+  // nothing the user knows.
+  const std::string target = (fs::path(folder) / final_name).string();
   std::string tmp = (fs::path(folder) / (".tmp" + random_alphanumeric(6))).string();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return system_failure(errno, tmp);
+  if (fd < 0) return system_failure(errno, target);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -134,16 +137,15 @@ Status publish_file(const std::string& folder, const std::string& final_name, st
       int err = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
-      return system_failure(err, tmp);
+      return system_failure(err, target);
     }
     done += static_cast<size_t>(n);
   }
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    return system_failure(err, tmp);
+    return system_failure(err, target);
   }
-  std::string target = (fs::path(folder) / final_name).string();
   if (replace) {
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
       int err = errno;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -236,6 +237,9 @@ class Walk {
   }
 
   size_t found() const { return std::min(count_.load(), limit_); }
+  // The folders that could not be opened (no permission, say): their files
+  // are not searched.
+  size_t unreadable() const { return unreadable_.load(); }
   size_t roots() const { return root_folders_.size() + root_files_.size(); }
 
  private:
@@ -341,6 +345,10 @@ class Walk {
       const int fd = open(folder->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
       const FdCloser closer{fd};
       if (fd >= 0) read_folder(*folder, fd);
+      // Gone since it was listed, or a link put in its place (passed over as
+      // links are): nothing left out. Any other refusal leaves it unread.
+      else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
+        unreadable_.fetch_add(1, std::memory_order_relaxed);
       {
         std::lock_guard guard(lock_);
         size_t pushed = 0;
@@ -446,6 +454,7 @@ class Walk {
   std::vector<std::string> root_files_;
   std::vector<std::unique_ptr<Folder>> root_folders_;
   std::atomic<size_t> count_{0};
+  std::atomic<size_t> unreadable_{0};
   std::mutex lock_;
   std::condition_variable more_;
   std::vector<Folder*> stack_;
@@ -1478,6 +1487,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     walk->stop();
     if (ahead) ahead->abandon();
     if (!walk->finish()) return cancelled_outcome();
+    // A folder that cannot be read counts with the files that could not be.
+    group.skipped += walk->unreadable();
   }
   ahead.reset();  // its helpers end before the lists they read go
   walk_end.walk = nullptr;

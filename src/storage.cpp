@@ -165,8 +165,7 @@ Result<LoadedFile> load_document_file(const std::string& path, std::optional<Enc
     return read_and_decode(path, encoding, use_detector, ascii_as_utf8, limit);
   } catch (const std::bad_alloc&) {
     // The file's bytes or its text found no room: nothing was read.
-    return failure("No hay memoria suficiente para leer " + display_path(path) + ".",
-                   "There is not enough memory to read " + display_path(path) + ".");
+    return no_room_to_read(path);
   }
 }
 

@@ -913,7 +913,7 @@ TEST_F(Preferences, ApplyingFollowsTheDesktopAndSavesWithOneBoxOfDroppedShortcut
   state.settings.macros = {{{}, "a", 'A', {}}, {{}, "b", 'B', {}}};
   apply_preferences(state);
   EXPECT_TRUE(state.settings.dark);
-  EXPECT_EQ(box_texts(), std::vector<std::string>{"Atajo omitido: a (A)\nAtajo omitido: b (B)"});
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Shortcut dropped: a (A)\nShortcut dropped: b (B)"});
   EXPECT_TRUE(saved().dark);
   host::fake_prefers_dark() = false;
 }

@@ -135,10 +135,11 @@ bool text_is_valid_utf8(ViewId view) { return host::text_is_valid_utf8(static_ca
 // ---- writing ----
 
 bool room_to_insert(ViewId view, size_t bytes) {
-  // Small insertions fit in what the editor keeps spare.
+  // A small text grows by a little; a large one moves to a larger buffer when
+  // its spare room runs out, whatever the size of the insertion.
   constexpr size_t kSmall = size_t{1} << 20;
-  if (bytes < kSmall) return true;
   const auto length = static_cast<size_t>(get_length(view));
+  if (length + bytes < kSmall) return true;
   // The buffer that takes the text grows by about a sixth beyond what it must hold.
   const size_t buffer = length + bytes + length / 3;
   const size_t copies = is_document_unstyled(view) ? 1 : 2;

@@ -189,6 +189,18 @@ TEST(SaveSafety, Child) {
       limit_address_space(headroom);
       testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
       append_line(run.root / "undo", std::to_string(host::send_view_message(state.active_pane, 2174 /* SCI_CANUNDO */, 0, 0)));
+    } else if (fault == "type" || fault == "convert-ansi" || fault == "convert-utf16") {
+      done = true;
+      // A letter typed into the opened file, or the file converted to
+      // another encoding, with less room left than its text takes.
+      view->setFocus();
+      limit_address_space(headroom);
+      if (fault == "type")
+        for (int i = 0; i < 2; ++i) testing_support::press_key(view, Qt::Key_K, Qt::NoModifier, "k");
+      else
+        ASSERT_EQ(testing_support::choose_menu_command(fault == "convert-ansi" ? "IDM_FORMAT_CONV2_ANSI"
+                                                                               : "IDM_FORMAT_CONV2_UTF_16LE"),
+                  nullptr);
     } else if (fault == "reload") {
       done = true;
       limit_address_space(headroom);
@@ -219,6 +231,17 @@ TEST(SaveSafety, Child) {
       ::setrlimit(RLIMIT_FSIZE, &file_size);
     } else if (fault == "restart") {
       done = true;
+    } else if (fault == "measure-start") {
+      // The address space a start takes with nothing to restore.
+      append_line(run.root / "address-space", std::to_string(address_space_in_use()));
+      std::_Exit(0);
+    } else if (fault == "start-without-room") {
+      // A start whose kept text found no room: what it shows, then the end a
+      // logout gives, which keeps what it could.
+      done = true;
+      write_documents(state, run.documents());
+      ::kill(::getpid(), SIGTERM);
+      return;
     } else {
       return;
     }
@@ -233,6 +256,9 @@ TEST(SaveSafety, Child) {
   ASSERT_EQ(::chdir(run.root.c_str()), 0);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
+  if (fault == "measure-start") append_line(run.root / "address-space", std::to_string(address_space_in_use()));
+  if (fault == "start-without-room")
+    limit_address_space(std::stoull(std::getenv("PELLUCOR_SAVE_SAFETY_HEADROOM") ?: "0"));
   std::_Exit(run_program(static_cast<int>(argv.size()), argv.data()));
 }
 
@@ -289,9 +315,11 @@ void write_config(const RunFolder& run, bool spanish, int interval) {
 }
 
 // A text larger than the memory the editor may still take: pasted, or a
-// file opened through File > Open or reloaded, then saved with Ctrl+S. The
-// person is told, the document keeps its text and its undo, no tab shows a
-// text other than its file's, and the file keeps every byte.
+// file opened through File > Open or reloaded, or an open file typed into
+// or converted to another encoding (which its text must grow or be copied
+// for), then saved with Ctrl+S. The person is told, the document keeps its
+// text and its undo, no tab shows a text other than its file's, and the file
+// keeps every byte.
 TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
   constexpr uint64_t kMiB = 1u << 20;
@@ -312,6 +340,16 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
       {"open", false, 128 * kMiB, 192 * kMiB, "There is not enough memory to open this file."},
       {"reload", false, 64 * kMiB, 160 * kMiB, "There is not enough memory"},
       {"reload", true, 64 * kMiB, 160 * kMiB, "No hay memoria suficiente"},
+      // No room for the text to grow by two letters (room left for the
+      // threads that paint the window: a thread that cannot start there
+      // holds the painting for ever).
+      {"type", false, 256 * kMiB, 200 * kMiB, "There is not enough memory for this change. The text was left as it was."},
+      {"type", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      // No room to try the text in a code page; in UTF-16 it needs no trial,
+      // and Ctrl+S then has no room to write it.
+      {"convert-ansi", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"convert-utf16", false, 256 * kMiB, 200 * kMiB,
+       "There is not enough memory to save this text. Nothing was written."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fault) + (c.spanish ? " es " : " en ") + std::to_string(c.headroom / kMiB));
@@ -320,8 +358,10 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
     const bool paste = std::string(c.fault) == "paste";
     if (!paste) make_text_file(run.file(), c.size);
     const bool reload = std::string(c.fault) == "reload";
+    // The file was open before the fault came.
+    const bool opened = !paste && std::string(c.fault) != "open";
     std::vector<std::string> args = {"-nosession"};
-    if (reload) args.insert(args.end(), {"--", run.file().filename().string()});
+    if (opened) args.insert(args.end(), {"--", run.file().filename().string()});
     const int status = run_child(run, c.fault, args, c.headroom);
     EXPECT_EQ(status, 0) << read_file(run.root / ("stderr-" + std::string(c.fault)));
 
@@ -344,7 +384,7 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
     const std::string canonical = fs::canonical(run.file()).string();
     for (const DocumentSeen& d : documents_seen(run)) {
       if (d.path != canonical) continue;
-      EXPECT_TRUE(reload) << "a tab opened for a file that did not load";
+      EXPECT_TRUE(opened) << "a tab opened for a file that did not load";
       EXPECT_EQ(d.length, c.size);
       EXPECT_EQ(d.start + "\n", kFirstLine);
     }
@@ -409,6 +449,105 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     // Nothing of the save is left beside the file.
     for (const auto& e : fs::directory_iterator(run.root))
       EXPECT_NE(e.path().filename().string().rfind(".notes.txt", 0), 0u) << e.path();
+    fs::remove_all(run.root);
+  }
+}
+
+// A session.json of unsaved texts, in the form the snapshot writes: a short
+// text and, when `large` is not zero, a second new document of that many bytes.
+void write_kept_texts(const fs::path& path, const std::string& small, uint64_t large) {
+  auto tab = [](int id) {
+    return "{\"id\":" + std::to_string(id) +
+           ",\"anchor\":0,\"caret\":0,\"first\":0,\"x\":0,\"pinned\":false,\"color\":0,\"rtl\":false,"
+           "\"rectangular\":false,\"selections\":[[0,0]],\"main\":0,\"folds\":[]}";
+  };
+  auto meta = [](const std::string& name) {
+    return "{\"meta\":{\"name\":\"" + name +
+           "\",\"file\":null,\"encoding\":\"Utf8\",\"lang\":\"normal\",\"read_only\":false,\"format_dirty\":false},"
+           "\"contents\":\"";
+  };
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << "{\"version\":1,\"active\":0,\"panes\":[{\"tabs\":[" << tab(1) << (large ? "," + tab(2) : "")
+      << "],\"current\":0},{\"tabs\":[],\"current\":0}],\"documents\":{\"1\":" << meta("nuevo1") << small
+      << "\",\"eol\":2,\"bookmarks\":[]}";
+  if (large) {
+    out << ",\"2\":" << meta("nuevo2");
+    // Lines of 25 bytes of text, each written with its line feed escaped.
+    const std::string line = "a long text kept unsaved\\n";
+    std::string block;
+    while (block.size() < (1u << 20)) block += line;
+    for (uint64_t text = 0; text < large; text += (line.size() - 1) * (block.size() / line.size())) out << block;
+    out << "\",\"eol\":2,\"bookmarks\":[]}";
+  }
+  out << "}}";
+  out.close();
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A start with less memory than a text the session keeps: in the profile's
+// session.json, too large to be read or only to be shown, or in the copy a
+// window ended by a signal kept. The program starts, says which text stayed
+// where, brings back the others, and ends at a signal without writing over
+// the copy, so that the next start with room brings the text back.
+TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  constexpr uint64_t kMiB = 1u << 20;
+  constexpr uint64_t kLarge = 160 * kMiB;
+  struct Case {
+    bool in_folder;  // kept by a window ended by a signal, not in session.json
+    bool spanish;
+    uint64_t headroom;  // beyond what a start takes: room to read the copy or not
+    const char* told;
+    const char* named;  // the text named as left, if it was read
+  } cases[] = {
+      {false, true, kLarge + 120 * kMiB, "No hay memoria suficiente para recuperar estos textos sin guardar: nuevo2 ",
+       "nuevo2"},
+      {false, false, kLarge + 120 * kMiB, "There is not enough memory to bring back these unsaved texts: nuevo2 ",
+       "nuevo2"},
+      {false, false, 60 * kMiB, "There is not enough memory to read the unsaved texts kept in: ", nullptr},
+      {false, true, 60 * kMiB, "No hay memoria suficiente para leer los textos sin guardar guardados en: ", nullptr},
+      {true, true, kLarge + 120 * kMiB, "No hay memoria suficiente para recuperar estos textos sin guardar: ", "nuevo2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.in_folder ? "folder" : "session.json") + (c.spanish ? " es " : " en ") +
+                 std::to_string(c.headroom / kMiB));
+    const RunFolder run = new_run_folder();
+    write_config(run, c.spanish, 3600);
+    ASSERT_EQ(run_child(run, "measure-start", {}), 0);
+    std::istringstream measured(read_file(run.root / "address-space"));
+    uint64_t before = 0, started = 0;
+    measured >> before >> started;
+    ASSERT_GT(started, before);
+
+    const fs::path own = run.profile() / "session.json";
+    const fs::path kept = c.in_folder ? run.profile() / "ended-by-signal" / "20270101-000000-aBcDeFgH" / "session.json" : own;
+    write_kept_texts(own, "texto corto", c.in_folder ? 0 : kLarge);
+    if (c.in_folder) write_kept_texts(kept, "otro texto", kLarge);
+    const std::string kept_bytes = read_file(kept);
+
+    fs::remove(run.boxes());
+    EXPECT_EQ(run_child(run, "start-without-room", {}, started - before + c.headroom), 0)
+        << read_file(run.root / "stderr-start-without-room");
+    const std::string boxes = read_file(run.boxes());
+    EXPECT_NE(boxes.find(std::string(c.told)), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(kept.string()), std::string::npos) << boxes;
+    // The short text came back when its copy could be read; no tab holds
+    // any of the large one.
+    bool short_back = false;
+    for (const DocumentSeen& d : documents_seen(run)) {
+      short_back = short_back || d.start == "texto corto";
+      EXPECT_LT(d.length, kLarge) << d.start;
+    }
+    EXPECT_EQ(short_back, c.named != nullptr);
+    EXPECT_TRUE(read_file(kept) == kept_bytes) << "the copy that keeps the large text was written over";
+
+    // With room again, the large text is back.
+    fs::remove(run.documents());
+    EXPECT_EQ(run_child(run, "restart", {}), 0);
+    bool large_back = false;
+    for (const DocumentSeen& d : documents_seen(run)) large_back = large_back || d.length >= kLarge;
+    EXPECT_TRUE(large_back) << read_file(run.documents());
     fs::remove_all(run.root);
   }
 }

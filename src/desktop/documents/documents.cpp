@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iterator>
 
@@ -385,9 +386,10 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
 }
 
 std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
-                                                   const std::vector<uint64_t>& bookmarks) {
-  bool out_of_memory = false;
-  auto loaded = load_into_spare(large_document(state, meta, size), size, fill, out_of_memory);
+                                                   const std::vector<uint64_t>& bookmarks, bool* out_of_memory) {
+  bool no_room = false;
+  auto loaded = load_into_spare(large_document(state, meta, size), size, fill, no_room);
+  if (out_of_memory) *out_of_memory = no_room;
   if (!loaded) return std::nullopt;
   ViewId spare = spare_view();
   attach_document(spare, *loaded->first);
@@ -1003,6 +1005,22 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
 
 bool activate_document(AppState& state, uint64_t id) { return show_document(state, id); }
 
+namespace {
+
+// Runs `work`, whose copies of a text may find no room in memory: then the
+// person is told, none comes back and the document stays as it was.
+template <class Work>
+auto without_room_told(const AppState& state, const Work& work) -> std::optional<decltype(work())> {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    show_error_message(no_room_for_change(), state.settings.spanish);
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void reinterpret_encoding(AppState& state, const Encoding& target, bool convert) {
   Tab* tab = active_tab(state);
   if (!tab) return;
@@ -1048,11 +1066,20 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
     reload_document(state, target, false);
     return;
   }
-  std::string text = get_text(view);
+  // Read where it lies: the editor neither copies nor moves a large text for it.
+  const std::array<std::string_view, 2> pieces = view_text_pieces(view);
   if (mode == Mode::Reencode) {
+    // The text must be writable in the new encoding: tried here, where want of
+    // memory for the trial is told and changes nothing.
     if (target.kind == EncodingKind::Ansi || target.kind == EncodingKind::Legacy) {
-      if (auto encoded = encode_text(target, text); !encoded) {
-        show_error_message(encoded.error(), spanish);
+      auto encoded = without_room_told(state, [&]() -> Status {
+        for (std::string_view piece : pieces)
+          if (auto bytes = encode_text(target, piece); !bytes) return bytes.error();
+        return {};
+      });
+      if (!encoded) return;
+      if (!*encoded) {
+        show_error_message(encoded->error(), spanish);
         return;
       }
     }
@@ -1063,20 +1090,36 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
     return;
   }
   // In place: the same bytes read in the other encoding, only when reading
-  // them back gives those bytes again.
-  auto first = encode_text(current, text);
-  if (!first) return show_error_message(first.error(), spanish);
-  auto decoded = decode_text(target, *first);
-  if (!decoded) return show_error_message(decoded.error(), spanish);
-  auto again = encode_text(target, *decoded);
-  if (!again) return show_error_message(again.error(), spanish);
-  if (*again != *first) return show_message("La reinterpretación cambiaría los bytes originales.");
-  uint64_t anchor = map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_anchor(view)));
-  uint64_t caret =
-      map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_current_pos(view)));
+  // them back gives those bytes again; the selection follows its characters.
+  struct Reread {
+    std::string text;
+    uint64_t anchor, caret;
+  };
+  auto reread = without_room_told(state, [&]() -> Result<Reread> {
+    std::string text;
+    text.reserve(pieces[0].size() + pieces[1].size());
+    text.append(pieces[0]).append(pieces[1]);
+    auto first = encode_text(current, text);
+    if (!first) return first.error();
+    auto decoded = decode_text(target, *first);
+    if (!decoded) return decoded.error();
+    auto again = encode_text(target, *decoded);
+    if (!again) return again.error();
+    if (*again != *first) return failure_es("La reinterpretación cambiaría los bytes originales.");
+    const uint64_t anchor =
+        map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_anchor(view)));
+    const uint64_t caret =
+        map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_current_pos(view)));
+    return Reread{std::move(*decoded), anchor, caret};
+  });
+  if (!reread) return;
+  if (!*reread) return show_error_message(reread->error(), spanish);
+  const std::string& decoded = (*reread)->text;
+  const uint64_t anchor = (*reread)->anchor, caret = (*reread)->caret;
+  if (!room_to_insert(view, decoded.size())) return show_error_message(no_room_for_change(), spanish);
   size_t first_line = get_first_visible_line(view);
   std::vector<size_t> bookmarks = collect_marked_lines(view);
-  load_text(view, *decoded);
+  load_text(view, decoded);
   set_change_history_from_settings(state, view);
   for (size_t line : bookmarks) add_bookmark(view, line);
   saved.encoding = target;

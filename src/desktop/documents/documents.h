@@ -71,10 +71,12 @@ uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit
 // none when it gave up.
 using DocumentFill = std::function<std::optional<StreamedFile>(const std::function<bool(std::string_view)>& add)>;
 // The same for a text of no file (a session's kept text): `fill` gives the
-// line-end mode, none when it gave up.
+// line-end mode, none when it gave up. No tab either when the editor has no
+// room for the text; then `out_of_memory` is set.
 using TextFill = std::function<std::optional<int>(const std::function<bool(std::string_view)>& add)>;
 std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
-                                                   const std::vector<uint64_t>& bookmarks);
+                                                   const std::vector<uint64_t>& bookmarks,
+                                                   bool* out_of_memory = nullptr);
 // The document's text replaced by the blocks `fill` hands over, in a new
 // editor document that every view showing it takes (with its language; the
 // undo history starts afresh). On none from `fill` the document is left as

@@ -37,6 +37,12 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// How a text kept by a snapshot is named to the person: its file, else the
+// name of its tab.
+std::string kept_text_name(const session::Meta& meta) {
+  return meta.file ? display_path(meta.file->path.string()) : meta.name;
+}
+
 session::Tab to_record(const Tab& tab) {
   session::Tab t;
   t.id = static_cast<uint32_t>(tab.document);
@@ -381,14 +387,59 @@ void start_session_snapshot(AppState& state, const std::string& path) {
 
 namespace {
 
+// Where unsaved texts that could not be brought back for want of memory stay.
+enum class KeptTexts {
+  OwnSession,    // the profile's session.json: protected for the rest of the run, tried again at the next start
+  WindowFolder,  // an ended window's folder: kept, tried again at the next start
+  NamedFile,     // a session file the person named: left as it is
+};
+
+// Tells the person which texts (`names`; none when the copy could not even
+// be read) stay where (`kept_in`), and protects the profile's session.json.
+void tell_texts_without_room(AppState& state, const std::vector<std::string>& names,
+                             const std::vector<std::string>& kept_in, KeptTexts where) {
+  if (where == KeptTexts::OwnSession) state.session_protected = true;
+  Text text = names.empty() ? Text{"No hay memoria suficiente para leer los textos sin guardar guardados en:",
+                                   "There is not enough memory to read the unsaved texts kept in:"}
+                            : Text{"No hay memoria suficiente para recuperar estos textos sin guardar:",
+                                   "There is not enough memory to bring back these unsaved texts:"};
+  std::string listed;
+  for (size_t i = 0; i < names.size() && i < 12; ++i) listed += "\n" + names[i];
+  if (names.size() > 12) listed += "\n…";
+  text.es += listed;
+  text.en += listed;
+  if (!names.empty()) {
+    text.es += "\n\nSiguen guardados en:";
+    text.en += "\n\nThey are still kept in:";
+  }
+  for (const std::string& path : kept_in) {
+    text.es += "\n" + display_path(path);
+    text.en += "\n" + display_path(path);
+  }
+  if (where == KeptTexts::OwnSession) {
+    text.es += "\n\nPara no perderlos, en esta sesión no se escriben copias de recuperación; al salir se preguntará "
+               "por cada documento sin guardar. El próximo inicio intentará recuperarlos de nuevo.";
+    text.en += "\n\nSo that they are not lost, no recovery snapshots are written in this run; quitting asks about "
+               "each unsaved document. The next start tries to bring them back again.";
+  } else if (where == KeptTexts::WindowFolder) {
+    text.es += "\n\nEl próximo inicio intentará recuperarlos de nuevo.";
+    text.en += "\n\nThe next start tries to bring them back again.";
+  }
+  message_box("Pellucor", text.pick(state.settings.spanish), {"OK"}, 0);
+}
+
 // Brings back the unsaved texts kept in the session.json of each folder, as
 // tabs whose new documents are named as recovered, and says which and from
 // where under `told`. Folders without a snapshot go; an unreadable snapshot
-// is left where it is, for the user to look at. Each folder that was read is
-// remembered, to go once the texts are safe elsewhere (forget_recovered_windows).
+// is left where it is, for the user to look at, and one whose texts do not
+// all find room in memory stays for the next start, with a box that says so.
+// Each folder whose texts all came back is remembered, to go once they are
+// safe elsewhere (forget_recovered_windows).
 void bring_back_kept_texts(AppState& state, const std::vector<std::string>& folders, const Text& told) {
   const bool spanish = state.settings.spanish;
   std::vector<std::string> names, sources;
+  // The texts with no room in memory now, and the copies that keep them.
+  std::vector<std::string> no_room, kept_without_room;
   for (const std::string& folder : folders) {
     const std::string path = (std::filesystem::path(folder) / "session.json").string();
     std::error_code ec;
@@ -397,6 +448,7 @@ void bring_back_kept_texts(AppState& state, const std::vector<std::string>& fold
       continue;
     }
     auto text = read_profile_file(path, /*size_capped=*/false);
+    if (!text && text.error() == no_room_to_read(path)) kept_without_room.push_back(path);
     if (!text) continue;
     auto read = session::read_session_in_place(*text);
     if (!read || read.value().version != session::kVersion) continue;
@@ -411,15 +463,29 @@ void bring_back_kept_texts(AppState& state, const std::vector<std::string>& fold
       std::erase_if(pane.tabs, [&](const session::Tab& tab) { return !snapshot.documents.count(tab.id); });
       pane.current = 0;
     }
-    state.recovered_windows.push_back(folder);
-    if (snapshot.documents.empty()) continue;
+    if (snapshot.documents.empty()) {
+      state.recovered_windows.push_back(folder);
+      continue;
+    }
+    std::vector<std::string> brought;
     for (auto& [id, saved] : snapshot.documents) {
       if (!saved.meta.file) saved.meta.name = recovered_name(state, saved.meta.name);
-      names.push_back(saved.meta.file ? display_path(saved.meta.file->path.string()) : saved.meta.name);
+      brought.push_back(kept_text_name(saved.meta));
     }
-    restore_session_snapshot(state, snapshot, false);
-    sources.push_back(display_path(path));
+    std::vector<std::string> left;
+    restore_session_snapshot(state, snapshot, false, left);
+    // A folder whose texts did not all come back stays for the next start.
+    if (left.empty()) state.recovered_windows.push_back(folder);
+    else kept_without_room.push_back(path);
+    for (const std::string& name : left) {
+      no_room.push_back(name);
+      if (auto named = std::find(brought.begin(), brought.end(), name); named != brought.end()) brought.erase(named);
+    }
+    names.insert(names.end(), brought.begin(), brought.end());
+    if (!brought.empty()) sources.push_back(display_path(path));
   }
+  if (!kept_without_room.empty())
+    tell_texts_without_room(state, no_room, kept_without_room, KeptTexts::WindowFolder);
   if (names.empty()) return;
   state.session_changed = true;
   std::string text = told.pick(spanish);
@@ -442,8 +508,8 @@ void recover_extra_window_texts(AppState& state) {
 void recover_texts_kept_at_signal(AppState& state) {
   bring_back_kept_texts(state, signal_texts_folders(state.instance.folder),
                         Text{"Se recuperaron textos sin guardar de una ventana que terminó por una señal (un cierre "
-                             "de sesión, SIGTERM o SIGHUP) cuando no guardaba la sesión:",
-                             "Unsaved text was recovered from a window that a signal (a logout, SIGTERM or SIGHUP) "
+                             "de sesión, SIGTERM, SIGINT o SIGHUP) cuando no guardaba la sesión:",
+                             "Unsaved text was recovered from a window that a signal (a logout, SIGTERM, SIGINT or SIGHUP) "
                              "ended while it kept no session:"});
 }
 
@@ -456,22 +522,25 @@ Status save_session_file(AppState& state, const std::string& path) {
 namespace {
 
 // A tab for a text the session kept: decoded into its editor document block
-// by block from where it stands in session.json.
-uint64_t tab_with_text(AppState& state, const Document& meta, const std::string& text, int eol,
-                       const std::vector<uint64_t>& bookmarks) {
+// by block from where it stands in session.json. None when the editor has no
+// room for it.
+std::optional<uint64_t> tab_with_text(AppState& state, const Document& meta, const std::string& text, int eol,
+                                      const std::vector<uint64_t>& bookmarks) {
   return create_document_tab(state, meta, text, eol, bookmarks);
 }
 
-uint64_t tab_with_text(AppState& state, const Document& meta, const JsonStringSpan& text, int eol,
-                       const std::vector<uint64_t>& bookmarks) {
+std::optional<uint64_t> tab_with_text(AppState& state, const Document& meta, const JsonStringSpan& text, int eol,
+                                      const std::vector<uint64_t>& bookmarks) {
+  bool out_of_memory = false;
   auto id = create_document_tab_filled(
       state, meta, text.raw.size(),
       [&](const std::function<bool(std::string_view)>& add) -> std::optional<int> {
         if (!decode_json_string_blocks(text, kStreamBlock, add)) return std::nullopt;
         return eol;
       },
-      bookmarks);
+      bookmarks, &out_of_memory);
   if (id) return *id;
+  if (out_of_memory) return std::nullopt;
   // The editor took no loader: the text whole, as any other text is given.
   std::string whole;
   decode_json_string_blocks(text, text.raw.size(), [&](std::string_view block) {
@@ -495,7 +564,7 @@ uint64_t held_as_unsaved(AppState& state, uint64_t id, bool even_empty) {
 }
 
 template <class Snapshot>
-bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_file) {
+bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_file, std::vector<std::string>& no_room) {
   capture_view_state(state, 0);
   capture_view_state(state, 1);
   const LanguageContext context = language_context(state);
@@ -516,24 +585,32 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
     base.read_only_request = meta.read_only;
     base.format_dirty = meta.format_dirty;
     int eol = saved.eol <= 2 ? static_cast<int>(saved.eol) : 0;
+    // The kept text in a tab of its own, held as unsaved; a text the editor
+    // has no room for gets no tab and is named in `no_room`.
+    auto kept_text = [&](const Document& document, bool even_empty) {
+      auto id = tab_with_text(state, document, *saved.contents, eol, saved.bookmarks);
+      if (id) ids[fid] = held_as_unsaved(state, *id, even_empty);
+      else no_room.push_back(kept_text_name(meta));
+    };
     auto separate_copy = [&]() {
       ++state.new_document_counter;
       Document copy = base;
       copy.name = recovered_name(state, meta.name);
       copy.read_only_request = false;
       copy.format_dirty = false;
-      return held_as_unsaved(state, tab_with_text(state, copy, *saved.contents, eol, saved.bookmarks), true);
+      kept_text(copy, true);
     };
     if (!meta.file) {
       ++state.new_document_counter;
       if (!saved.contents) continue;
       // An empty new document holds nothing a file lacks.
-      ids[fid] = held_as_unsaved(state, tab_with_text(state, base, *saved.contents, eol, saved.bookmarks), false);
+      kept_text(base, false);
       continue;
     }
     std::string path = meta.file->path.string();
     if (auto open = open_document_for(state, path)) {
-      ids[fid] = saved.contents ? separate_copy() : *open;
+      if (saved.contents) separate_copy();
+      else ids[fid] = *open;
       continue;
     }
     if (!saved.contents) {
@@ -563,7 +640,7 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
     // A save of the file cut short is settled before the file is compared.
     if (Status settled = settle_file_before_reading(state, path); !settled) {
       unopened.push_back(display_path(path) + "  (" + settled.text().pick(spanish) + ")");
-      ids[fid] = separate_copy();
+      separate_copy();
       continue;
     }
     auto hash = hash_file_sha256(path);
@@ -574,10 +651,10 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
       disk.sha256 = meta.file->stamp;
       disk.encoding = meta.file->encoding;
       document.disk = disk;
-      ids[fid] = held_as_unsaved(state, tab_with_text(state, document, *saved.contents, eol, saved.bookmarks), true);
-      remove_recent_file(recent_files(state), path);
+      kept_text(document, true);
+      if (ids.count(fid)) remove_recent_file(recent_files(state), path);
     } else {
-      ids[fid] = separate_copy();
+      separate_copy();
     }
   }
   recent_files_changed(state);
@@ -612,12 +689,15 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
 }  // namespace
 
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
-  return restore_any_snapshot(state, snapshot, own_file);
+  std::vector<std::string> no_room;  // a text already in memory always finds its tab
+  return restore_any_snapshot(state, snapshot, own_file, no_room);
 }
 
-bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file) {
-  return restore_any_snapshot(state, snapshot, own_file);
+bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file,
+                              std::vector<std::string>& no_room) {
+  return restore_any_snapshot(state, snapshot, own_file, no_room);
 }
+
 
 namespace {
 
@@ -698,6 +778,12 @@ bool load_session(AppState& state, const std::string& path) {
   // configuration file; the profile's own file holds the unsaved texts and
   // may be a link to a file of this user.
   auto text = own_file ? read_profile_file(path, /*size_capped=*/false) : read_config_file(path);
+  // A session.json with no room to be read now is not unreadable: it stays
+  // as it is for a start with more room.
+  if (!text && own_file && text.error() == no_room_to_read(path)) {
+    tell_texts_without_room(state, {}, {path}, KeptTexts::OwnSession);
+    return false;
+  }
   // The kept texts stay in `text` until each is decoded into its document.
   std::optional<session::SnapshotInPlace> snapshot;
   std::string error;
@@ -712,7 +798,11 @@ bool load_session(AppState& state, const std::string& path) {
   }
   if (snapshot && snapshot->version == 1) {
     session::clamp_snapshot(*snapshot);
-    return restore_session_snapshot(state, *snapshot, own_file);
+    std::vector<std::string> no_room;
+    const bool restored = restore_session_snapshot(state, *snapshot, own_file, no_room);
+    if (!no_room.empty())
+      tell_texts_without_room(state, no_room, {path}, own_file ? KeptTexts::OwnSession : KeptTexts::NamedFile);
+    return restored;
   }
   if (!own_file) {
     if (!snapshot) show_message("Sesión ilegible. Se conserva el archivo.\n" + error);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "src/desktop/app_state.h"
 #include "src/result.h"
@@ -52,8 +53,10 @@ bool load_session(AppState& state, const std::string& path);
 void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error);
 // Rebuilds documents and tabs from a snapshot read from `path`.
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file);
-// The same with the kept texts still in the text of session.json.
-bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file);
+// The same with the kept texts still in the text of session.json; a text the
+// editor has no room for gets no tab, and its name is added to `no_room`.
+bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file,
+                              std::vector<std::string>& no_room);
 
 SessionXml build_session_xml(AppState& state);
 Status save_session_xml(AppState& state, const std::string& path);

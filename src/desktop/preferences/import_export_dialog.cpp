@@ -194,7 +194,8 @@ void validate_shortcuts_xml(AppState& state) {
   Settings copy = state.settings;
   auto notes = import_shortcuts_xml(copy, *path);
   if (!notes) return show_error_message(notes.error(), es);
-  std::string text = "XML leído sin aplicar cambios.\n" + std::to_string(notes->size()) + " avisos.\n";
+  std::string text = fill(es ? "XML leído sin aplicar cambios.\n{1} avisos.\n" : "XML read without applying changes.\n{1} notes.\n",
+                          {std::to_string(notes->size())});
   for (size_t i = 0; i < notes->size(); ++i) text += (i ? "\n" : "") + (*notes)[i];
   show_message(text);
 }
