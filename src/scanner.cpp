@@ -129,6 +129,8 @@ struct Folder {
   // Its entries (and slots) are there to be read by any thread; a folder
   // never read stays without them.
   std::atomic<bool> ready{false};
+  // It could not be opened (no permission, say): its files are not searched.
+  bool unreadable = false;
 
   std::string_view name(const Entry& e) const { return std::string_view(names).substr(e.name, e.size); }
   // The full path of entry `i` into `out`.
@@ -237,9 +239,6 @@ class Walk {
   }
 
   size_t found() const { return std::min(count_.load(), limit_); }
-  // The folders that could not be opened (no permission, say): their files
-  // are not searched.
-  size_t unreadable() const { return unreadable_.load(); }
   size_t roots() const { return root_folders_.size() + root_files_.size(); }
 
  private:
@@ -348,7 +347,7 @@ class Walk {
       // Gone since it was listed, or a link put in its place (passed over as
       // links are): nothing left out. Any other refusal leaves it unread.
       else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
-        unreadable_.fetch_add(1, std::memory_order_relaxed);
+        folder->unreadable = true;
       {
         std::lock_guard guard(lock_);
         size_t pushed = 0;
@@ -454,7 +453,6 @@ class Walk {
   std::vector<std::string> root_files_;
   std::vector<std::unique_ptr<Folder>> root_folders_;
   std::atomic<size_t> count_{0};
-  std::atomic<size_t> unreadable_{0};
   std::mutex lock_;
   std::condition_variable more_;
   std::vector<Folder*> stack_;
@@ -1346,12 +1344,18 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   // folder the walk never read holds nothing).
   std::vector<std::pair<const Folder*, size_t>> walked_path;
   size_t walked_roots = 0;
+  // A folder that cannot be read counts with the files that could not be,
+  // in its turn like them (not past the match limit).
+  const auto unread_counts = [&](const Folder& f) {
+    if (f.unreadable) ++group.skipped;
+  };
   const auto next_walked = [&](ScanItem& item) {
     for (;;) {
       if (walked_path.empty()) {
         if (walked_roots == walk->root_folders().size()) return false;
         const Folder& root = *walk->root_folders()[walked_roots++];
         walk->wait_until_read(root);
+        unread_counts(root);
         walked_path.push_back({&root, 0});
         continue;
       }
@@ -1363,6 +1367,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       const size_t i = next++;
       if (const Folder* sub = folder->entries[i].folder.get()) {
         walk->wait_until_read(*sub);
+        unread_counts(*sub);
         walked_path.push_back({sub, 0});
         continue;
       }
@@ -1487,8 +1492,6 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     walk->stop();
     if (ahead) ahead->abandon();
     if (!walk->finish()) return cancelled_outcome();
-    // A folder that cannot be read counts with the files that could not be.
-    group.skipped += walk->unreadable();
   }
   ahead.reset();  // its helpers end before the lists they read go
   walk_end.walk = nullptr;

@@ -512,6 +512,39 @@ TEST_F(ScannerTest, FilesSearchedWhileTheWalkGoesOnKeepListOrderAndLimits) {
   EXPECT_EQ(rel(found), (std::vector<std::string>{listed[0], listed[1]}));
 }
 
+// A folder that cannot be read counts with the skipped files, in its turn in
+// list order like them: one past the point where the match limit ends the
+// search is not counted, however far the walk has read ahead.
+TEST_F(ScannerTest, UnreadableFoldersCountWithTheSkippedUpToTheMatchLimit) {
+  put("a/1.txt", "needle\n");
+  put("c/2.txt", "needle needle needle\n");
+  put("e/3.txt", "needle\n");
+  for (const char* folder : {"b", "d"}) {
+    fs::create_directories(at(folder));
+    ::chmod(at(folder).c_str(), 0);
+  }
+  ::chmod(root_.c_str(), 0755);
+  // Searched as a person is, without the powers of root, who reads every folder.
+  const bool root = ::geteuid() == 0;
+  const struct {
+    uint64_t room;  // matches the group can take
+    uint64_t skipped;
+    bool limit_reached;
+  } cases[] = {{kGroupHitLimit, 2, false}, {3, 1, true}};
+  for (const auto& c : cases) {
+    FindInFilesJob j = job("needle");
+    j.group.one_entry_per_line = false;
+    j.group.hits = kGroupHitLimit - c.room;
+    if (root) ASSERT_EQ(::seteuid(65534), 0);
+    ScanOutcome out = run(std::move(j));
+    if (root) ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(out.kind, ScanOutcome::Kind::Finished);
+    EXPECT_EQ(out.group.skipped, c.skipped) << "room for " << c.room;
+    EXPECT_EQ(out.group.limit_reached, c.limit_reached) << "room for " << c.room;
+  }
+  for (const char* folder : {"b", "d"}) ::chmod(at(folder).c_str(), 0755);
+}
+
 TEST_F(ScannerTest, ResultsKeptAsTextAreTheTextOfTheResultsView) {
   put("a/one.txt", "needle\nx needle needle\n");
   put("a/long.txt", std::string(3000, 'a') + " needle " + std::string(100, 'b') + "\n");
