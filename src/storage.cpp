@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -256,14 +257,98 @@ struct EolFinder {
   int finish() const { return mode >= 0 ? mode : cr_at_end ? 1 : 0; }  // CR LF, CR, LF
 };
 
+// What detection finds in a file that lies whole in the page cache, read
+// once before any of it goes to the editor: none when the file is not all in
+// the cache (it is then read only as it goes to the editor, and told apart as
+// it goes), or when it is UTF-8 (plain ASCII included) or begins with a mark;
+// else the encoding, with the size of its text when it decodes in that
+// encoding's single-byte code page.
+struct CachedScan {
+  Encoding encoding;
+  std::optional<uint64_t> text_size;
+};
+
+// Reads up to `want` bytes at `at`, from the page cache only: none when they
+// are not all there, on an error and at the end.
+std::optional<size_t> read_cached(int fd, char* into, size_t want, uint64_t at) {
+  struct iovec piece {into, want};
+  ssize_t got;
+  do got = ::preadv2(fd, &piece, 1, static_cast<off_t>(at), RWF_NOWAIT);
+  while (got < 0 && errno == EINTR);
+  if (got <= 0) return std::nullopt;
+  return static_cast<size_t>(got);
+}
+
+// The size of the file's text in a single-byte code page, read from the
+// page cache through `buffer`: none when it is not all there; an empty
+// answer when a byte has no character in the code page.
+std::optional<std::optional<uint64_t>> cached_text_size(int fd, uint64_t size, uint16_t code_page,
+                                                         std::string& buffer) {
+  buffer.resize(std::max(buffer.size(), kStreamBlock));
+  uint64_t length = 0;
+  for (uint64_t at = 0; at < size;) {
+    auto got = read_cached(fd, buffer.data(), static_cast<size_t>(std::min<uint64_t>(kStreamBlock, size - at)), at);
+    if (!got) return std::nullopt;
+    const auto piece = single_byte_text_size(code_page, std::string_view(buffer.data(), *got));
+    if (!piece) return std::optional<uint64_t>{};
+    length += *piece;
+    at += *got;
+  }
+  return std::optional<uint64_t>{length};
+}
+
+std::optional<CachedScan> scan_cached_file(int fd, uint64_t size, bool use_detector) {
+  std::string buffer(BlockReader::kCarryRoom + kStreamBlock, '\0');
+  char* const fresh = buffer.data() + BlockReader::kCarryRoom;
+  std::string first;  // what the detector is given
+  size_t carried = 0;
+  bool utf8 = true;
+  for (uint64_t at = 0; at < size && utf8;) {
+    auto got = read_cached(fd, fresh, static_cast<size_t>(std::min<uint64_t>(kStreamBlock, size - at)), at);
+    if (!got) return std::nullopt;
+    const std::string_view piece(fresh, *got);
+    if (at == 0) {
+      if (piece.starts_with("\xEF\xBB\xBF") || piece.starts_with("\xFF\xFE") || piece.starts_with("\xFE\xFF"))
+        return std::nullopt;
+      if (*got < std::min<uint64_t>(size, kDetectorBytes)) return std::nullopt;
+      first = piece.substr(0, kDetectorBytes);
+    }
+    at += *got;
+    const std::string_view bytes(fresh - carried, carried + *got);
+    const size_t end = at < size ? whole_characters_end(bytes) : bytes.size();
+    utf8 = is_utf8(bytes.substr(0, end));
+    carried = bytes.size() - end;
+    std::memcpy(fresh - carried, bytes.data() + end, carried);
+  }
+  if (utf8) return std::nullopt;
+  // The code page detection takes, and the size of the text in it.
+  Encoding encoding = detection_candidate(first, use_detector);
+  for (;;) {
+    const auto code_page = single_byte_code_page(encoding);
+    if (!code_page) return CachedScan{encoding, std::nullopt};
+    auto measured = cached_text_size(fd, size, *code_page, buffer);
+    if (!measured) return std::nullopt;
+    if (*measured) return CachedScan{encoding, *measured};
+    // A byte without a character in the code page the detector named:
+    // detection answers Ansi, whose decoding may still fail.
+    if (encoding.kind != EncodingKind::Legacy) return CachedScan{encoding, std::nullopt};
+    encoding = Encoding::ansi();
+  }
+}
+
 }  // namespace
 
-struct Utf8FileStream::Opened {
+struct DocumentFileStream::Opened {
   std::string canonical;
   int fd = -1;
   uint64_t size = 0;
   std::optional<Encoding> encoding;
+  bool use_detector = true;
   bool ascii_as_utf8 = false;
+  // Set for a reading decoded from a single-byte code page: the encoding the
+  // file is to have, and the code page of its bytes.
+  std::optional<std::pair<Encoding, uint16_t>> decoded;
+  std::optional<uint64_t> text_size;  // known before the reading when it is decoded
   std::unique_ptr<BlockReader> blocks;
   ~Opened() {
     blocks.reset();  // its thread reads from the file
@@ -271,9 +356,13 @@ struct Utf8FileStream::Opened {
   }
 };
 
-Utf8FileStream::Utf8FileStream(const std::string& path, std::optional<Encoding> encoding, bool ascii_as_utf8,
-                               std::optional<uint64_t> limit) {
-  if (encoding && encoding->kind != EncodingKind::Utf8 && encoding->kind != EncodingKind::Utf8Bom) return;
+DocumentFileStream::DocumentFileStream(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
+                                       bool ascii_as_utf8, std::optional<uint64_t> limit) {
+  std::optional<uint16_t> single_byte;
+  if (encoding && encoding->kind != EncodingKind::Utf8 && encoding->kind != EncodingKind::Utf8Bom) {
+    single_byte = single_byte_code_page(*encoding);
+    if (!single_byte) return;
+  }
   auto canonical = canonical_path(path);
   if (!canonical) return;
   auto opened = std::make_unique<Opened>();
@@ -285,16 +374,38 @@ Utf8FileStream::Utf8FileStream(const std::string& path, std::optional<Encoding> 
   if (limit && opened->size > *limit) return;  // read up to the limit, to a line end
   opened->canonical = std::move(*canonical);
   opened->encoding = encoding;
+  opened->use_detector = use_detector;
   opened->ascii_as_utf8 = ascii_as_utf8;
+  // A file of more than one block that lies in the page cache is told apart
+  // before its reading starts, so that one that is not UTF-8 is decoded from
+  // its first block into a document of its text's size.
+  if (single_byte) {
+    opened->decoded = std::make_pair(*encoding, *single_byte);
+    std::string buffer;
+    if (opened->size > kStreamBlock)
+      if (auto measured = cached_text_size(opened->fd, opened->size, *single_byte, buffer)) {
+        if (!*measured) return;  // read whole: its error
+        opened->text_size = *measured;
+      }
+  } else if (!encoding && opened->size > kStreamBlock) {
+    if (auto scan = scan_cached_file(opened->fd, opened->size, use_detector)) {
+      if (!scan->text_size) return;  // read whole: its encoding or its error
+      opened->decoded = std::make_pair(scan->encoding, *single_byte_code_page(scan->encoding));
+      opened->text_size = scan->text_size;
+    }
+  }
   opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size);
   opened_ = std::move(opened);
 }
 
-Utf8FileStream::~Utf8FileStream() = default;
+DocumentFileStream::~DocumentFileStream() = default;
 
-std::optional<StreamedFile> Utf8FileStream::run(const std::function<bool(std::string_view)>& put) {
+std::optional<uint64_t> DocumentFileStream::text_size() const { return opened_ ? opened_->text_size : std::nullopt; }
+
+std::optional<StreamedFile> DocumentFileStream::run(const std::function<bool(std::string_view)>& put) {
   if (!opened_) return std::nullopt;
   std::unique_ptr<Opened> opened = std::move(opened_);  // read once
+  if (opened->decoded) return run_decoding(std::move(opened), put);
   const std::optional<Encoding>& encoding = opened->encoding;
   const uint64_t size = opened->size;
   BlockReader& blocks = *opened->blocks;
@@ -329,7 +440,11 @@ std::optional<StreamedFile> Utf8FileStream::run(const std::function<bool(std::st
     read_so_far += fresh.size();
     const size_t end = read_so_far < size ? whole_characters_end(bytes) : bytes.size();
     const std::string_view whole = bytes.substr(0, end);
-    if (!is_utf8(whole)) return std::nullopt;
+    if (!is_utf8(whole)) {
+      // Detection goes on past UTF-8, from the start of the file.
+      if (!encoding && !marked) read_again_decoded(std::move(opened));
+      return std::nullopt;
+    }
     if (ascii_is_ansi && ascii)
       ascii = std::all_of(whole.begin(), whole.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     eol.feed(whole);
@@ -337,21 +452,78 @@ std::optional<StreamedFile> Utf8FileStream::run(const std::function<bool(std::st
     carried = bytes.size() - end;
     last = bytes.data() + bytes.size();
   }
-  if (read_so_far != size || carried != 0 || (ascii_is_ansi && ascii)) return std::nullopt;
+  // Plain ASCII that counts as the ANSI code page is that code page's text
+  // when it is a single-byte one (its characters below 0x80 are ASCII).
+  const bool ansi = ascii_is_ansi && ascii;
+  if (read_so_far != size || carried != 0 || (ansi && !single_byte_code_page(Encoding::ansi()))) return std::nullopt;
   StreamedFile out;
   out.disk.sha256 = blocks.finish();
   struct stat st;
   if (::fstat(opened->fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
   out.disk.path = std::move(opened->canonical);
-  out.disk.encoding = marked ? Encoding::utf8_bom() : Encoding::utf8();
+  out.disk.encoding = ansi ? Encoding::ansi() : marked ? Encoding::utf8_bom() : Encoding::utf8();
   out.eol = eol.finish();
   return out;
 }
 
-std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
-                                                      bool ascii_as_utf8, std::optional<uint64_t> limit,
-                                                      const std::function<bool(std::string_view)>& put) {
-  return Utf8FileStream(path, encoding, ascii_as_utf8, limit).run(put);
+// The file holds bytes that are not UTF-8 and no byte-order mark, so
+// detection takes the code page the detector names for its first bytes, or
+// Ansi, and keeps it when all of the file decodes in it (else Ansi). When
+// that is a single-byte code page, the file is read again from its start,
+// decoded as it goes.
+void DocumentFileStream::read_again_decoded(std::unique_ptr<Opened> opened) {
+  opened->blocks.reset();
+  std::string first(static_cast<size_t>(std::min<uint64_t>(opened->size, kDetectorBytes)), '\0');
+  ssize_t got;
+  do got = ::pread(opened->fd, first.data(), first.size(), 0);
+  while (got < 0 && errno == EINTR);
+  if (got != static_cast<ssize_t>(first.size())) return;
+  const Encoding candidate = detection_candidate(first, opened->use_detector);
+  read_again_as(std::move(opened), candidate);
+}
+
+void DocumentFileStream::read_again_as(std::unique_ptr<Opened> opened, const Encoding& encoding) {
+  opened->blocks.reset();
+  const auto code_page = single_byte_code_page(encoding);
+  if (!code_page || ::lseek(opened->fd, 0, SEEK_SET) != 0) return;
+  opened->decoded = std::make_pair(encoding, *code_page);
+  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size);
+  opened_ = std::move(opened);
+}
+
+std::optional<StreamedFile> DocumentFileStream::run_decoding(std::unique_ptr<Opened> opened,
+                                                             const std::function<bool(std::string_view)>& put) {
+  const auto [encoding, code_page] = *opened->decoded;
+  const uint64_t size = opened->size;
+  BlockReader& blocks = *opened->blocks;
+  uint64_t read_so_far = 0;
+  EolFinder eol;
+  std::string text;  // one block's, its room kept for the next
+  for (size_t index = 0; read_so_far < size; ++index) {
+    const BlockReader::Block block = blocks.take(index);
+    if (block.read <= 0) break;  // an error, or a file that shrank: read whole instead
+    const bool decoded = decode_single_byte_into(
+        code_page, std::string_view(block.data + BlockReader::kCarryRoom, static_cast<size_t>(block.read)), text);
+    blocks.release(index);
+    if (!decoded) {
+      // A byte without a character in the code page the detector named:
+      // detection answers Ansi.
+      if (!opened->encoding && encoding.kind == EncodingKind::Legacy) read_again_as(std::move(opened), Encoding::ansi());
+      return std::nullopt;
+    }
+    read_so_far += static_cast<uint64_t>(block.read);
+    eol.feed(text);
+    if (!text.empty() && !put(text)) return std::nullopt;
+  }
+  if (read_so_far != size) return std::nullopt;
+  StreamedFile out;
+  out.disk.sha256 = blocks.finish();
+  struct stat st;
+  if (::fstat(opened->fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
+  out.disk.path = std::move(opened->canonical);
+  out.disk.encoding = encoding;
+  out.eol = eol.finish();
+  return out;
 }
 
 Result<DiskState> save_document_file(const std::string& path, std::string_view text, const Encoding& encoding,

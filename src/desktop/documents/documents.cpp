@@ -313,14 +313,17 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
                                           std::optional<Encoding> encoding, std::optional<uint64_t> limit,
                                           std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
                                           uint64_t* left_out) {
-  // A UTF-8 file goes from the disk into the editor block by block; any
-  // other is read whole and decoded.
+  // A file whose text can be made as it is read (UTF-8, a single-byte code
+  // page) goes from the disk into the editor block by block; any other is
+  // read whole and decoded.
   const bool ascii_utf8 = ascii_as_utf8(state);
   const uint64_t size = file_size_within(path, limit);
   // The file is read from here on, while the editor makes room for it.
-  Utf8FileStream stream(path, encoding, ascii_utf8, limit);
-  auto loaded = load_into_spare(large_document(state, meta, size), size,
-                                [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); });
+  DocumentFileStream stream(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
+  const bool unstyled = large_document(state, meta, size);
+  auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
+  auto loaded = load_into_spare(unstyled, stream.text_size().value_or(size), fill);
+  while (!loaded && stream.again()) loaded = load_into_spare(unstyled, stream.text_size().value_or(size), fill);
   if (loaded) {
     ViewId spare = spare_view();
     attach_document(spare, *loaded->first);
