@@ -120,7 +120,9 @@ namespace {
 // reads each block into one of a few buffers and hashes it, while the caller
 // checks the blocks already read and hands them on; so reading and hashing
 // cost the caller no time, and the reading starts before the caller is ready
-// for the first block. A file of one block is read and hashed in line (the
+// for the first block. The thread may first take a step of its own (telling
+// the file's encoding apart) and then decode each block from a single-byte
+// code page as well. A file of one block is read and hashed in line (the
 // thread would cost more than it saves). Buffers are made when first used, and
 // only as large as the file needs. Each block lies at kCarryRoom in its
 // buffer, so that the start of a character cut by the block before can be
@@ -128,13 +130,21 @@ namespace {
 class BlockReader {
  public:
   static constexpr size_t kCarryRoom = 4;
+  // The step before the first block: the code page in which the thread is
+  // to decode the blocks, if any.
+  using FirstStep = std::function<std::optional<uint16_t>()>;
 
-  BlockReader(int fd, uint64_t file_size)
+  BlockReader(int fd, uint64_t file_size, FirstStep first = {})
       : fd_(fd),
         size_(file_size),
         block_(static_cast<size_t>(std::min<uint64_t>(kStreamBlock, file_size))),
-        slots_(static_cast<size_t>(std::clamp<uint64_t>((file_size + kStreamBlock - 1) / kStreamBlock, 2, kAhead))) {
+        slots_(static_cast<size_t>(std::clamp<uint64_t>((file_size + kStreamBlock - 1) / kStreamBlock, 2, kAhead))),
+        first_(std::move(first)) {
     if (file_size > kStreamBlock) threaded_ = spawn_named_thread("pellucor-read", [this] { run(); }, thread_);
+    if (!threaded_) {
+      if (first_) decoding_ = first_();
+      first_done_ = true;
+    }
   }
   ~BlockReader() {
     {
@@ -150,7 +160,16 @@ class BlockReader {
   struct Block {
     char* data;    // the buffer; the block's bytes start at kCarryRoom
     ssize_t read;  // what the read gave: 0 at an early end, negative on an error
+    // Its text when the thread decodes the blocks; none when a byte has no
+    // character in the code page.
+    const std::string* text;
   };
+  // Waits for the first step; the code page the blocks are decoded in.
+  std::optional<uint16_t> first_step() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return first_done_; });
+    return decoding_;
+  }
   // Block `index` (0, 1, ... in order), waiting for it to be read. The
   // caller hands back each block with release() once done with it, and holds
   // at most two at a time.
@@ -163,12 +182,12 @@ class BlockReader {
         sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(slot.read)));
         done_ += static_cast<uint64_t>(slot.read);
       }
-      return {slot.data.get(), slot.read};
+      return {slot.data.get(), slot.read, decode(slot)};
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return published_ > index; });
     Slot& slot = slots_[index % slots_.size()];
-    return {slot.data.get(), slot.read};
+    return {slot.data.get(), slot.read, slot.decoded ? &slot.text : nullptr};
   }
   void release(size_t index) {
     if (!threaded_) return;
@@ -189,7 +208,17 @@ class BlockReader {
   struct Slot {
     std::unique_ptr<char[]> data;
     ssize_t read = 0;
+    std::string text;  // the decoded block, its room kept for the next
+    bool decoded = false;
   };
+  // Decodes the slot's block when the blocks are decoded: its text, or none.
+  const std::string* decode(Slot& slot) {
+    slot.decoded = decoding_ && slot.read > 0 &&
+                   decode_single_byte_into(
+                       *decoding_, std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(slot.read)),
+                       slot.text);
+    return slot.decoded ? &slot.text : nullptr;
+  }
   void make_room(Slot& slot) {
     if (!slot.data) slot.data.reset(new char[kCarryRoom + block_]);
   }
@@ -200,6 +229,13 @@ class BlockReader {
     return got;
   }
   void run() {
+    {
+      std::optional<uint16_t> decoding = first_ ? first_() : std::nullopt;
+      std::lock_guard lock(mutex_);
+      decoding_ = decoding;
+      first_done_ = true;
+    }
+    changed_.notify_all();
     uint64_t& done = done_;
     for (size_t index = 0; done < size_; ++index) {
       {
@@ -214,9 +250,10 @@ class BlockReader {
         sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(got)));
         done += static_cast<uint64_t>(got);
       }
+      slot.read = got;
+      decode(slot);
       {
         std::lock_guard lock(mutex_);
-        slot.read = got;
         published_ = index + 1;
       }
       changed_.notify_all();
@@ -235,6 +272,9 @@ class BlockReader {
   size_t released_ = 0;   // blocks the caller is done with
   bool stop_ = false;
   bool threaded_ = false;
+  FirstStep first_;
+  bool first_done_ = false;
+  std::optional<uint16_t> decoding_;  // set by the first step, before the first block
   std::thread thread_;
 };
 
@@ -348,7 +388,16 @@ struct DocumentFileStream::Opened {
   // Set for a reading decoded from a single-byte code page: the encoding the
   // file is to have, and the code page of its bytes.
   std::optional<std::pair<Encoding, uint16_t>> decoded;
-  std::optional<uint64_t> text_size;  // known before the reading when it is decoded
+  // Told apart by the reading thread before its first block (then read only
+  // once that step is over): the size of the decoded text when it is known,
+  // and whether the file is to be read whole instead.
+  bool told_apart_on_thread = false;
+  std::optional<uint64_t> text_size;
+  bool read_whole = false;
+  // The size the document to fill was made for, and the text's size when a
+  // run found that too small.
+  std::optional<uint64_t> room;
+  std::optional<uint64_t> known_text_size;
   std::unique_ptr<BlockReader> blocks;
   ~Opened() {
     blocks.reset();  // its thread reads from the file
@@ -377,34 +426,68 @@ DocumentFileStream::DocumentFileStream(const std::string& path, std::optional<En
   opened->use_detector = use_detector;
   opened->ascii_as_utf8 = ascii_as_utf8;
   // A file of more than one block that lies in the page cache is told apart
-  // before its reading starts, so that one that is not UTF-8 is decoded from
-  // its first block into a document of its text's size.
+  // by the reading thread before its first block, while the caller makes the
+  // document, so that one that is not UTF-8 is decoded from its first block
+  // (into a larger document when it does not fit the one made).
+  Opened* o = opened.get();
+  BlockReader::FirstStep first;
   if (single_byte) {
     opened->decoded = std::make_pair(*encoding, *single_byte);
-    std::string buffer;
-    if (opened->size > kStreamBlock)
-      if (auto measured = cached_text_size(opened->fd, opened->size, *single_byte, buffer)) {
-        if (!*measured) return;  // read whole: its error
-        opened->text_size = *measured;
-      }
+    opened->told_apart_on_thread = opened->size > kStreamBlock;
+    first = [o, code_page = *single_byte]() -> std::optional<uint16_t> {
+      std::string buffer;
+      if (o->told_apart_on_thread)
+        if (auto measured = cached_text_size(o->fd, o->size, code_page, buffer)) {
+          if (!*measured) o->read_whole = true;  // its error
+          o->text_size = *measured;
+        }
+      return code_page;
+    };
   } else if (!encoding && opened->size > kStreamBlock) {
-    if (auto scan = scan_cached_file(opened->fd, opened->size, use_detector)) {
-      if (!scan->text_size) return;  // read whole: its encoding or its error
-      opened->decoded = std::make_pair(scan->encoding, *single_byte_code_page(scan->encoding));
-      opened->text_size = scan->text_size;
-    }
+    opened->told_apart_on_thread = true;
+    first = [o]() -> std::optional<uint16_t> {
+      auto scan = scan_cached_file(o->fd, o->size, o->use_detector);
+      if (!scan) return std::nullopt;
+      if (!scan->text_size) {
+        o->read_whole = true;  // its encoding, or its error
+        return std::nullopt;
+      }
+      const uint16_t code_page = *single_byte_code_page(scan->encoding);
+      o->decoded = std::make_pair(scan->encoding, code_page);
+      o->text_size = scan->text_size;
+      return code_page;
+    };
   }
-  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size);
+  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size, std::move(first));
   opened_ = std::move(opened);
+}
+
+uint64_t DocumentFileStream::size_hint(uint64_t size) {
+  if (!opened_) return size;
+  Opened& o = *opened_;
+  // Room for the text a code page may make longer than the file, until
+  // its size is known.
+  o.room = o.known_text_size ? *o.known_text_size
+           : o.told_apart_on_thread ? o.size + o.size / 64 + (64 << 10)
+                                    : size;
+  return *o.room;
 }
 
 DocumentFileStream::~DocumentFileStream() = default;
 
-std::optional<uint64_t> DocumentFileStream::text_size() const { return opened_ ? opened_->text_size : std::nullopt; }
-
 std::optional<StreamedFile> DocumentFileStream::run(const std::function<bool(std::string_view)>& put) {
   if (!opened_) return std::nullopt;
   std::unique_ptr<Opened> opened = std::move(opened_);  // read once
+  if (opened->told_apart_on_thread) {
+    opened->blocks->first_step();
+    if (opened->read_whole) return std::nullopt;
+    if (opened->text_size && opened->room && *opened->text_size > *opened->room && !opened->known_text_size) {
+      // A document of the text's size takes the same reading, not begun yet.
+      opened->known_text_size = opened->text_size;
+      opened_ = std::move(opened);
+      return std::nullopt;
+    }
+  }
   if (opened->decoded) return run_decoding(std::move(opened), put);
   const std::optional<Encoding>& encoding = opened->encoding;
   const uint64_t size = opened->size;
@@ -487,33 +570,32 @@ void DocumentFileStream::read_again_as(std::unique_ptr<Opened> opened, const Enc
   const auto code_page = single_byte_code_page(encoding);
   if (!code_page || ::lseek(opened->fd, 0, SEEK_SET) != 0) return;
   opened->decoded = std::make_pair(encoding, *code_page);
-  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size);
+  opened->told_apart_on_thread = false;
+  opened->text_size.reset();
+  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size, [cp = *code_page] { return cp; });
   opened_ = std::move(opened);
 }
 
 std::optional<StreamedFile> DocumentFileStream::run_decoding(std::unique_ptr<Opened> opened,
                                                              const std::function<bool(std::string_view)>& put) {
-  const auto [encoding, code_page] = *opened->decoded;
+  const Encoding encoding = opened->decoded->first;
   const uint64_t size = opened->size;
-  BlockReader& blocks = *opened->blocks;
+  BlockReader& blocks = *opened->blocks;  // it decodes the blocks in the code page
   uint64_t read_so_far = 0;
   EolFinder eol;
-  std::string text;  // one block's, its room kept for the next
   for (size_t index = 0; read_so_far < size; ++index) {
     const BlockReader::Block block = blocks.take(index);
+    if (index > 0) blocks.release(index - 1);
     if (block.read <= 0) break;  // an error, or a file that shrank: read whole instead
-    const bool decoded = decode_single_byte_into(
-        code_page, std::string_view(block.data + BlockReader::kCarryRoom, static_cast<size_t>(block.read)), text);
-    blocks.release(index);
-    if (!decoded) {
+    if (!block.text) {
       // A byte without a character in the code page the detector named:
       // detection answers Ansi.
       if (!opened->encoding && encoding.kind == EncodingKind::Legacy) read_again_as(std::move(opened), Encoding::ansi());
       return std::nullopt;
     }
     read_so_far += static_cast<uint64_t>(block.read);
-    eol.feed(text);
-    if (!text.empty() && !put(text)) return std::nullopt;
+    eol.feed(*block.text);
+    if (!block.text->empty() && !put(*block.text)) return std::nullopt;
   }
   if (read_so_far != size) return std::nullopt;
   StreamedFile out;

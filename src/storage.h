@@ -63,8 +63,9 @@ Result<LoadedFile> load_document_file(const std::string& path, std::optional<Enc
 // `put` refused a block: what `put` took is then to be dropped. A file that
 // shows itself not to be UTF-8 only once its reading as UTF-8 has begun, or
 // not to be in the code page the detector named, is read again from its
-// start: again() then says that another run, into a fresh taker, may still
-// give the text. When no run does, load_document_file decides, with its own
+// start, and one whose text is longer than the document made for it is
+// given to a larger one: again() then says that another run, into a fresh
+// taker, may still give the text. When no run does, load_document_file decides, with its own
 // result and errors.
 inline constexpr size_t kStreamBlock = size_t{1} << 20;
 struct StreamedFile {
@@ -80,9 +81,10 @@ class DocumentFileStream {
   DocumentFileStream& operator=(const DocumentFileStream&) = delete;
   std::optional<StreamedFile> run(const std::function<bool(std::string_view)>& put);
   bool again() const { return opened_ != nullptr; }
-  // The size of the text the next run gives, when it is known before the
-  // reading (a file decoded from a code page, as a rule, is not its size).
-  std::optional<uint64_t> text_size() const;
+  // The size to make the document the next run fills, from the caller's
+  // `size` of the file: room for text a code page makes longer than the file
+  // while that is not known yet, its exact size once a run found out.
+  uint64_t size_hint(uint64_t size);
 
  private:
   struct Opened;

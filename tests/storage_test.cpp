@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -108,23 +109,26 @@ TEST_F(Storage, LoadFailures) {
 
 // Reads as the window does: a run, and while the stream says so another one
 // into a fresh taker (what the one before took is dropped).
+// `room` is the size of the last document made.
 std::optional<StreamedFile> stream_file(const std::string& file, std::optional<Encoding> encoding, bool ascii_utf8,
                                         std::optional<uint64_t> limit, std::string& text, int& blocks,
-                                        const std::function<bool(std::string_view)>& take = {}) {
+                                        const std::function<bool(std::string_view)>& take = {},
+                                        uint64_t* room = nullptr) {
   DocumentFileStream stream(file, encoding, true, ascii_utf8, limit);
   auto put = [&](std::string_view b) {
     text += b;
     ++blocks;
     return !take || take(b);
   };
-  text.clear();
-  blocks = 0;
-  auto streamed = stream.run(put);
-  while (!streamed && stream.again()) {
+  const uint64_t size = std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
+  std::optional<StreamedFile> streamed;
+  do {
     text.clear();
     blocks = 0;
+    const uint64_t made = stream.size_hint(size);
+    if (room) *room = made;
     streamed = stream.run(put);
-  }
+  } while (!streamed && stream.again());
   return streamed;
 }
 
@@ -161,6 +165,7 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeRead) {
       {"UTF-8 for two blocks, then Latin-1", "ni\xC3\xB1o\r\n" + std::string(2 * block, 'a') + "caf\xE9\n", 0},
       {"Latin-1 after a cut character", std::string(block - 1, 'a') + "\xC3\xA9 \xE9\n", 2},
       {"a byte that Greek has no character for, late", std::string(2 * block, 'a') + "\xE9\xAA\n", 2},
+      {"Latin-1 letters only, twice as long as UTF-8", std::string(2 * block + 7, '\xE9'), 0},
       // More blocks than are read ahead, so the buffers go round more than
       // once, with a character cut at every edge.
       {"a character across each of 19 edges", [&] {
@@ -192,7 +197,8 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeRead) {
                                  (ascii_utf8 ? " ascii" : "") + (cached ? "" : " from the disk");
         std::string text;
         int blocks = 0;
-        auto streamed = stream_file(path("f.txt"), encoding, ascii_utf8, c.bytes.size(), text, blocks);
+        uint64_t room = 0;
+        auto streamed = stream_file(path("f.txt"), encoding, ascii_utf8, c.bytes.size(), text, blocks, {}, &room);
         auto whole = load_document_file(path("f.txt"), encoding, true, ascii_utf8, c.bytes.size());
         const Encoding* got = whole ? &whole->disk.encoding : nullptr;
         const bool plain = got && (*got == Encoding::utf8() || *got == Encoding::utf8_bom() ||
@@ -205,6 +211,10 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeRead) {
         EXPECT_EQ(streamed->disk.encoding, whole->disk.encoding) << what;
         EXPECT_EQ(streamed->eol, c.eol) << what;
         EXPECT_GE(blocks, static_cast<int>(c.bytes.size() / block)) << what;
+        // Told apart before its reading, a file of more than one block fits
+        // the document made for it (the editor does not grow it, copying the
+        // text, as it goes).
+        if (cached && c.bytes.size() > block) EXPECT_GE(room, text.size()) << what;
       }
     }
   // A limit below the size, and a taker that refuses a block, in the first

@@ -322,8 +322,8 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
   DocumentFileStream stream(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
   const bool unstyled = large_document(state, meta, size);
   auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
-  auto loaded = load_into_spare(unstyled, stream.text_size().value_or(size), fill);
-  while (!loaded && stream.again()) loaded = load_into_spare(unstyled, stream.text_size().value_or(size), fill);
+  auto loaded = load_into_spare(unstyled, stream.size_hint(size), fill);
+  while (!loaded && stream.again()) loaded = load_into_spare(unstyled, stream.size_hint(size), fill);
   if (loaded) {
     ViewId spare = spare_view();
     attach_document(spare, *loaded->first);

@@ -173,9 +173,8 @@ bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> 
   // Read while the editor makes room.
   DocumentFileStream stream(path, encoding, settings.detect_encoding, ascii_as_utf8, limit);
   auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
-  auto streamed = replace_document_streamed(state, id, stream.text_size().value_or(size), fill);
-  while (!streamed && stream.again())
-    streamed = replace_document_streamed(state, id, stream.text_size().value_or(size), fill);
+  auto streamed = replace_document_streamed(state, id, stream.size_hint(size), fill);
+  while (!streamed && stream.again()) streamed = replace_document_streamed(state, id, stream.size_hint(size), fill);
   if (streamed) {
     finish_refresh(state, id, streamed->disk, stamp, go_to_end, kept);
     return true;
