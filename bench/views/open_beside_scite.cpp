@@ -10,7 +10,8 @@
 // The two programs run in pairs, each in turn first; printed per case are
 // the median of our times, of SciTE's and of the pair ratios (ours / SciTE),
 // then each peak over the size. PELLUCOR_BENCH_PAIRS sets the number of
-// pairs (5). Without SciTE installed (`scite`), only our runs are timed.
+// pairs (5); PELLUCOR_PROGRAM names another build of the editor. Without
+// SciTE installed (`scite`), only our runs are timed.
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -36,6 +37,13 @@ namespace paint = pellucor::bench::first_paint;
 
 constexpr int kRuns = 5;  // measured pairs of runs
 const char* const kLine = "The quick brown fox jumps over the lazy dog; 0123456789 äöü ñ € and more words\n";
+
+// The editor of this build, or $PELLUCOR_PROGRAM (another build's, to set
+// two builds side by side).
+std::string program() {
+  const char* given = std::getenv("PELLUCOR_PROGRAM");
+  return given && *given ? given : PELLUCOR_EXECUTABLE;
+}
 
 const fs::path& scratch() {
   static const fs::path path = fs::temp_directory_path() / ("pellucor-bench-first-paint-" + std::to_string(::getpid()));
@@ -116,7 +124,7 @@ std::map<std::string, Paired> paired;  // case name: medians
 void measure_pairs(benchmark::State& state, const std::string& name, uint64_t size,
                    const std::vector<std::string>& files, bool with_peer = true) {
   const bool peer = with_peer && paint::scite_installed();
-  auto ours_run = [&] { return paint::ours(PELLUCOR_EXECUTABLE, files, scratch()); };
+  auto ours_run = [&] { return paint::ours(program(), files, scratch()); };
   auto scite_run = [&] { return paint::scite(files, scratch()); };
   ours_run();
   if (peer) scite_run();
@@ -190,7 +198,7 @@ void restore(benchmark::State& state, size_t mb) {
   for (auto _ : state) {
     paint::Profile profile(scratch());
     fs::copy_file(session, profile.folder / "session.json");
-    paint::Run run = paint::run_to_first_paint({PELLUCOR_EXECUTABLE, "--profile", profile.folder.string()},
+    paint::Run run = paint::run_to_first_paint({program(), "--profile", profile.folder.string()},
                                  {"XDG_RUNTIME_DIR=" + profile.run.string(), "QT_QPA_PLATFORM=xcb"});
     if (!run.painted) {
       state.SkipWithError("the text never showed");
