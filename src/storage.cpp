@@ -120,9 +120,10 @@ namespace {
 // reads each block into one of a few buffers and hashes it, while the caller
 // checks the blocks already read and hands them on; so reading and hashing
 // cost the caller no time, and the reading starts before the caller is ready
-// for the first block. The thread may first take a step of its own (telling
-// the file's encoding apart) and then decode each block from a single-byte
-// code page as well. A file of one block is read and hashed in line (the
+// for the first block. A first step may tell the file's encoding apart, on a
+// thread of its own while the first blocks are read: the blocks are handed
+// on once it is over, decoded from a single-byte code page when it says so.
+// A file of one block is read and hashed in line (the
 // thread would cost more than it saves). Buffers are made when first used, and
 // only as large as the file needs. Each block lies at kCarryRoom in its
 // buffer, so that the start of a character cut by the block before can be
@@ -153,6 +154,7 @@ class BlockReader {
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
+    if (step_.joinable()) step_.join();
   }
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
@@ -200,6 +202,7 @@ class BlockReader {
   // The digest of everything read, once the thread has read it all.
   Sha256 finish() {
     if (thread_.joinable()) thread_.join();
+    if (step_.joinable()) step_.join();
     return finish_sha256(sha_);
   }
 
@@ -229,35 +232,50 @@ class BlockReader {
     return got;
   }
   void run() {
-    {
-      std::optional<uint16_t> decoding = first_ ? first_() : std::nullopt;
-      std::lock_guard lock(mutex_);
-      decoding_ = decoding;
-      first_done_ = true;
-    }
-    changed_.notify_all();
-    uint64_t& done = done_;
-    for (size_t index = 0; done < size_; ++index) {
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || index < released_ + slots_.size(); });
-        if (stop_) return;
-      }
-      Slot& slot = slots_[index % slots_.size()];
-      make_room(slot);
-      const ssize_t got = read_retrying(slot.data.get() + kCarryRoom, static_cast<size_t>(std::min<uint64_t>(block_, size_ - done)));
-      if (got > 0) {
-        sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(got)));
-        done += static_cast<uint64_t>(got);
-      }
-      slot.read = got;
-      decode(slot);
+    auto first_step_over = [this](std::optional<uint16_t> decoding) {
       {
         std::lock_guard lock(mutex_);
-        published_ = index + 1;
+        decoding_ = decoding;
+        first_done_ = true;
       }
       changed_.notify_all();
-      if (got <= 0) return;
+    };
+    if (!first_ || !spawn_named_thread("pellucor-scan", [this, first_step_over] { first_step_over(first_()); }, step_))
+      first_step_over(first_ ? first_() : std::nullopt);
+    size_t read = 0;     // blocks read, the last ones perhaps not handed on yet
+    bool ended = false;  // the last block is read, or a read gave nothing
+    for (;;) {
+      size_t from = 0, to = 0;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] {
+          return stop_ || (first_done_ && published_ < read) || (!ended && read < released_ + slots_.size());
+        });
+        if (stop_) return;
+        if (first_done_ && published_ < read) from = published_, to = read;
+      }
+      if (to > from) {
+        // Once the first step is over, the blocks read meanwhile go on.
+        for (size_t k = from; k < to; ++k) decode(slots_[k % slots_.size()]);
+        {
+          std::lock_guard lock(mutex_);
+          published_ = to;
+        }
+        changed_.notify_all();
+        if (ended) return;
+        continue;
+      }
+      Slot& slot = slots_[read % slots_.size()];
+      make_room(slot);
+      const ssize_t got =
+          read_retrying(slot.data.get() + kCarryRoom, static_cast<size_t>(std::min<uint64_t>(block_, size_ - done_)));
+      if (got > 0) {
+        sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(got)));
+        done_ += static_cast<uint64_t>(got);
+      }
+      slot.read = got;
+      ++read;
+      ended = got <= 0 || done_ >= size_;
     }
   }
   int fd_;
@@ -268,14 +286,15 @@ class BlockReader {
   std::mutex mutex_;
   std::condition_variable changed_;
   uint64_t done_ = 0;     // bytes read
-  size_t published_ = 0;  // blocks read
+  size_t published_ = 0;  // blocks handed on
   size_t released_ = 0;   // blocks the caller is done with
   bool stop_ = false;
   bool threaded_ = false;
   FirstStep first_;
   bool first_done_ = false;
-  std::optional<uint16_t> decoding_;  // set by the first step, before the first block
+  std::optional<uint16_t> decoding_;  // set by the first step, before the first block goes on
   std::thread thread_;
+  std::thread step_;
 };
 
 // The line-end mode of detect_eol_mode, found as the blocks go by.
