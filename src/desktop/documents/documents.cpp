@@ -849,8 +849,6 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
   Document meta;
   meta.name = display_path(file_name_of_path(key));
   meta.language = language_for_path(language_context(state), meta.name);
-  // A UTF-8 file goes from the disk into the editor block by block; any
-  // other is read whole and decoded.
   auto opened = [&](uint64_t id) {
     state.settings.last_directory = folder_of_path(key);
     remove_recent_file(recent_files(state), key);
