@@ -6,16 +6,20 @@
 // the scans paired with ripgrep's run for run; and the whole programs, the
 // probe's find-in-files beside rg, paired the same way with the peak memory of
 // each and a check that both found the same hit lines in the same files, on
-// /usr/include/x86_64-linux-gnu (2,000 files), /usr/include (24,000)
-// and the tree. The tree is $PELLUCOR_BENCH_TREE, or
+// /usr/include/x86_64-linux-gnu (2,000 files), /usr/include (24,000),
+// the tree and the trees of bench/make_search_trees.sh. The tree is $PELLUCOR_BENCH_TREE, or
 // /tmp/pellucor-bench-tree made once from four copies of /usr/include (about
 // 96,000 files, under the 100,000-file limit of a search). Run twice for a
 // warm cache; the reported time is wall time.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -46,19 +50,23 @@ constexpr const char* kCommonToken = "uint64_t";
 using bench::output_of;
 using bench::run_program;
 
-// The hit lines of each file in the probe's results text ("  <path> (N hits)"
-// then one "\tLine N: ..." line per hit line).
+// The lines with hits of each file in the probe's results text ("  <path>
+// (N hits)" then one "\tLine N: ..." line per hit line; a line longer than
+// a hit line's text may give several).
 std::map<std::string, uint64_t> hit_lines_per_file(std::string_view results) {
   std::map<std::string, uint64_t> counts;
-  std::string file;
+  std::string file, last_line;
   for (size_t at = 0; at < results.size();) {
     size_t end = results.find("\r\n", at);
     if (end == std::string_view::npos) end = results.size();
     const std::string_view line = results.substr(at, end - at);
     at = end + 2;
     if (line.starts_with("\tLine ")) {
-      ++counts[file];
+      const std::string number(line.substr(0, line.find(':')));
+      if (number != last_line) ++counts[file];
+      last_line = number;
     } else if (line.starts_with("  ") && line.ends_with(")")) {
+      last_line.clear();
       const size_t open = line.rfind(" (");
       file = std::string(line.substr(2, open - 2));
     }
@@ -79,6 +87,17 @@ std::map<std::string, uint64_t> rg_counts(std::string_view listing) {
       counts[std::string(line.substr(0, colon))] = std::strtoull(std::string(line.substr(colon + 1)).c_str(), nullptr, 10);
   }
   return counts;
+}
+
+// Whether the file holds a CR that no LF follows.
+bool lone_cr(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1))
+    if (at + 1 == text.size() || text[at + 1] != '\n') return true;
+  return false;
 }
 
 const std::string& tree() { return bench::search_tree(); }
@@ -157,9 +176,26 @@ void BM_WholeProcess(benchmark::State& state, std::string flags, std::string pat
   state.counters["ratio"] = ratios[ratios.size() / 2];
   state.counters["peak_MB"] = bench::peak_memory_mb(ours);
   state.counters["rg_peak_MB"] = bench::peak_memory_mb(peer);
-  // The same results as rg's: the files with hits and the hit lines of each.
-  if (hit_lines_per_file(output_of(ours)) != rg_counts(output_of(peer)))
-    state.SkipWithError("the probe's hit lines per file differ from rg's");
+  // The same results as rg's: the files with hits and the lines with hits of
+  // each, but for files where a CR alone ends a line (for the editor, not
+  // for rg). A search stopped by the limit of 100,000 matches is compared
+  // over the files it went through, all but its last.
+  const std::string results = output_of(ours);
+  const bool limited = results.substr(0, results.find("\r\n")).find(" [limit reached]") != std::string::npos;
+  auto a = hit_lines_per_file(results);
+  auto b = rg_counts(output_of(peer));
+  if (limited && !a.empty()) {
+    // The last file listed, in the search's order (paths component by component).
+    const size_t file_line = results.rfind("\r\n  ");
+    const size_t name = file_line + 4;
+    const std::string last = results.substr(name, results.find(" (", name) - name);
+    a.erase(last);
+    for (auto j = b.begin(); j != b.end();) j = path_less(j->first, last) ? std::next(j) : b.erase(j);
+  }
+  bool same = a.size() == b.size();
+  for (auto i = a.begin(), j = b.begin(); same && i != a.end(); ++i, ++j)
+    same = i->first == j->first && (i->second == j->second || lone_cr(i->first));
+  if (!same) state.SkipWithError("the probe's lines with hits per file differ from rg's");
 }
 
 void BM_FindAllFromTheDialog(benchmark::State& state) {
@@ -251,6 +287,24 @@ void register_all() {
       benchmark::RegisterBenchmark(("WholeProcess/" + where + "/" + name).c_str(), BM_WholeProcess, flags, pattern,
                                    folder)
           ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+  // The trees bench/make_search_trees.sh builds ($PELLUCOR_BENCH_SEARCH_TREES,
+  // else /tmp/pellucor-search-trees), those that are there: mixed kinds of
+  // files with text that is not UTF-8 and binary files, a large tree, 2,000
+  // folders of one file, and 2,000 files that are not UTF-8 in one folder.
+  const char* trees_env = std::getenv("PELLUCOR_BENCH_SEARCH_TREES");
+  const std::string trees = trees_env ? trees_env : "/tmp/pellucor-search-trees";
+  for (const char* name : {"mixed", "large", "sparse", "latin1"}) {
+    const std::string folder = trees + "/" + name;
+    if (access(folder.c_str(), R_OK) != 0) continue;
+    for (const auto& [kind, flags, pattern] :
+         {std::tuple<std::string, std::string, std::string>{"literal", "nc", kPattern},
+          {"literal_hits", "nc", "return"},
+          {"regex", "rc", "PELLUCOR_NO_SUCH_\\w+"},
+          {"regex_hits", "rc", "\\b[a-z]+_t\\b"}})
+      benchmark::RegisterBenchmark(("WholeProcess/" + std::string(name) + "/" + kind).c_str(), BM_WholeProcess, flags,
+                                   pattern, folder)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+  }
   benchmark::RegisterBenchmark("FindAllFromTheDialog/common_token", BM_FindAllFromTheDialog)
       ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
   benchmark::RegisterBenchmark("ripgrep/common_token", BM_External,

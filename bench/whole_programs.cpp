@@ -39,8 +39,10 @@
 #include <vector>
 
 #include "bench/support/big_files.h"
+#include "bench/support/programs.h"
 #include "bench/support/session_snapshot.h"
 #include "bench/support/source_text.h"
+#include "src/encodings.h"
 #include "src/function_list.h"
 #include "src/json.h"
 #include "src/search.h"
@@ -189,6 +191,7 @@ struct Row {
   std::function<void()> in_process;  // the core's call alone, or empty
   int max_status = 1;                 // the highest exit status of a normal run
   std::function<void()> compare;      // compares the outputs once the row has run, or empty
+  bool same_output = false;           // both print the same text (a count), checked once
 };
 
 void print_command(const char* who, const std::vector<std::string>& argv, const std::vector<std::string>& env) {
@@ -255,6 +258,14 @@ void print_pairs(const std::string& task, const std::string& size, const Pairs& 
 }
 
 void run_row(const Row& row, int runs) {
+  if (row.same_output) {
+    const std::string a = pellucor::bench::output_of(row.ours), b = pellucor::bench::output_of(row.peer);
+    if (a != b || a.empty()) {
+      std::printf("%-34s %-8s outputs differ: ours \"%s\", peer \"%s\"\n", row.task.c_str(), row.size.c_str(),
+                  a.substr(0, a.find('\n')).c_str(), b.substr(0, b.find('\n')).c_str());
+      return;
+    }
+  }
   auto timed = [](const Child& c) { return Timed{c.seconds, c.maxrss_kb / 1024.0}; };
   auto pairs = run_pairs(
       runs, [&] { return timed(run_child(row.ours, {}, row.max_status)); },
@@ -479,6 +490,40 @@ int main(int argc, char** argv) {
     auto record = pellucor::session::write_session(pellucor::bench::session_snapshot(doc_size));
     write_file(path, record ? *record : std::string());
     rows.push_back({"record Snapshot (JSON)", name, {probe, "record", "Snapshot", path}, {"jq", "-c", ".", path}, {}, {}});
+  }
+  // Counting an expression with many hits in 200 MB of real headers (the
+  // files of /usr/include one after the other): the lines that are not
+  // UTF-8 left out, and as they are (counted in the text decoded in the
+  // encoding detected for it, as find in files would search it).
+  {
+    std::vector<fs::path> names;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator("/usr/include", error); !error && it != fs::end(it);
+         it.increment(error))
+      if (it->is_regular_file(error) && !it->is_symlink(error)) names.push_back(it->path());
+    std::sort(names.begin(), names.end());
+    std::string raw, valid;
+    for (const auto& name : names) {
+      if (raw.size() >= (200u << 20)) break;
+      raw += read_all(name.string());
+    }
+    raw.resize(std::min<size_t>(raw.size(), 200u << 20));
+    for (size_t at = 0; at < raw.size();) {
+      const size_t end = std::min(raw.find('\n', at), raw.size() - 1) + 1;
+      const std::string_view line(raw.data() + at, end - at);
+      if (pellucor::is_utf8(line)) valid += line;
+      at = end;
+    }
+    const char* query = "\\b[a-z]+_t\\b";
+    for (const auto& [size, text] : {std::pair<const char*, const std::string*>{"200 MB", &valid},
+                                     std::pair<const char*, const std::string*>{"not UTF-8", &raw}}) {
+      const std::string path = dir + "/headers-" + (text == &valid ? "utf8" : "raw") + ".h";
+      write_file(path, *text);
+      Row row{std::string("count ") + query, size, {probe, "count", "rc", query, path},
+              {"rg", "--count-matches", "-s", query, path}, {}, {}};
+      row.same_output = true;
+      rows.push_back(std::move(row));
+    }
   }
   // Find in files over a real tree (its own size only).
   for (const char* query : {"va_list", "PELLUCOR_NO_SUCH_WORD"})

@@ -1,6 +1,8 @@
 #include "host/chrome_palette.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -29,11 +31,54 @@ Applied& applied() {
   return a;
 }
 
-// Group boxes of dark mode: a rounded frame in the edge colour. Everything
-// else, and every group box in light mode, as the desktop's style draws it.
+// The file dialog's list and detail view buttons of dark mode, drawn in the
+// text colour on a clear ground (the desktop style's own are light tiles):
+// four small squares, or three rows each with a square before its line.
+QIcon view_mode_icon(bool details) {
+  QIcon icon;
+  for (const int size : {16, 32}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.scale(size / 16.0, size / 16.0);
+    const QColor ink = chrome_colour(kChromeText);
+    if (details) {
+      for (const int y : {3, 7, 11}) {
+        painter.fillRect(QRectF(2, y, 2, 2), ink);
+        painter.fillRect(QRectF(6, y + 0.5, 8, 1), ink);
+      }
+    } else {
+      for (const int y : {3, 9})
+        for (const int x : {3, 9}) painter.fillRect(QRectF(x, y, 4, 4), ink);
+    }
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+// The desktop's style with what the window needs of it: a menu taller than
+// the screen scrolls rather than spreading into columns past the screen's
+// edge; and in dark mode, group boxes are a rounded frame in the edge colour,
+// disabled texts are drawn once in their colour, never "etched" over a copy
+// in the light bevel colour, which blurs them on the dark background, and
+// the file dialog's view buttons show drawings of their own.
 class ChromeStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (dark_mode() && (icon == SP_FileDialogListView || icon == SP_FileDialogDetailedView))
+      return view_mode_icon(icon == SP_FileDialogDetailedView);
+    return QProxyStyle::standardIcon(icon, option, widget);
+  }
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_Menu_Scrollable) return 1;
+    if (hint == SH_EtchDisabledText && dark_mode()) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
@@ -74,12 +119,13 @@ class ChromeStyle : public QProxyStyle {
   }
 };
 
-void install_chrome_style() {
-  if (dynamic_cast<ChromeStyle*>(QApplication::style())) return;
+}  // namespace
+
+void install_interface_style() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || dynamic_cast<ChromeStyle*>(QApplication::style()))
+    return;
   QApplication::setStyle(new ChromeStyle(QApplication::style()->name()));
 }
-
-}  // namespace
 
 bool dark_mode() { return (host_state().ui_flags & kUiDark) != 0; }
 
@@ -144,7 +190,7 @@ void apply_interface_palette(bool force) {
     // The palette is built against the desktop's before ours replaces it.
     a.dark = true;
     a.colours = hs.colours;
-    install_chrome_style();
+    install_interface_style();
     const QPalette palette = dark_palette();
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);

@@ -41,6 +41,10 @@ QPalette dark_palette();
 // and repaints what paints itself. `force` does it in any case.
 void apply_interface_palette(bool force = false);
 
+// Puts the desktop's style, with what the window changes of it, in force for
+// the whole application (once; before the main window is made).
+void install_interface_style();
+
 // The desktop's own palette: the one in force before dark mode replaced it.
 QPalette desktop_palette();
 

@@ -92,6 +92,18 @@ const char* get_clipboard_rich(uint32_t format, size_t* length) {
   return buffer.constData();
 }
 
+size_t clipboard_text_bytes() {
+  const QMimeData* data = clipboard_data();
+  if (!data || !data->hasText()) return 0;
+  const QString text = data->text();
+  size_t bytes = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;  // a pair makes 4
+  }
+  return bytes;
+}
+
 bool clipboard_has_column_select() {
   const QMimeData* data = clipboard_data();
   return data && data->hasFormat(kColumnMarker);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +38,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #ifdef PELLUCOR_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -45,6 +47,7 @@
 #include "host/chrome_palette.h"
 #include "host/dialog_rules.h"
 #include "host/dialogs.h"
+#include "host/screen_reader.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
@@ -98,6 +101,7 @@ struct DialogRecord {
   int32_t width = 0, height = 0;  // the client size asked for
   bool docked = false;            // a child of the frame (kind 11)
   QPointer<QLabel> mnemonic_label;  // a label with a mnemonic, waiting for its control
+  std::optional<int32_t> opener;  // the dialog that held the focus when this one showed
 };
 
 std::map<int32_t, DialogRecord>& registry() {
@@ -118,7 +122,7 @@ struct Building {
 intptr_t raise_event(uint32_t kind, intptr_t a, intptr_t b) { return pellucor::event(kind, a, b, nullptr); }
 
 void raise_action(int32_t dialog, int32_t id) {
-  if (!building) raise_event(kDialogAction, dialog, id);
+  if (!building) raise_dialog_event(kDialogAction, dialog, id);
 }
 
 ControlRecord* find_control(int32_t kind, int32_t id) {
@@ -132,9 +136,11 @@ ControlRecord* find_control(int32_t kind, int32_t id) {
 void apply_alpha(int32_t kind);
 void lay_out_windows_dialog(int width, int height);
 
-// The user-language dialog scrolls over its content when the room it has,
-// docked beside the editors or floating on a small screen, is smaller.
-constexpr int32_t kScrollingDialog = 11;
+// A dialog scrolls over its content when the room it has, floating on a
+// small screen or (the user-language dialog) docked beside the editors, is
+// smaller; the search bar, laid out by the frame, and the Windows dialog,
+// laid out to the size the user gives it, never do.
+bool scrolls(int32_t kind) { return kind != kSearchBar && kind != kWindowsDialog; }
 
 class PellucorDialog : public QDialog {
  public:
@@ -145,7 +151,7 @@ class PellucorDialog : public QDialog {
     else setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     setSizeGripEnabled(false);
     setFont(dialog_font());
-    if (kind == kScrollingDialog) {
+    if (scrolls(kind)) {
       for (QScrollBar*& bar : bars_) {
         bar = new QScrollBar(&bar == &bars_[0] ? Qt::Horizontal : Qt::Vertical, this);
         bar->setProperty("pellucorScrollBar", true);
@@ -317,7 +323,7 @@ class PellucorDialog : public QDialog {
   }
 
   int32_t kind_;
-  std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical (the user-language dialog's)
+  std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical
   QPoint offset_;
 };
 
@@ -403,7 +409,6 @@ void set_slider_range(QSlider* slider, const QString& text) {
 void paint_colour(QPushButton* button, const QString& text) {
   button->setProperty("pellucorColour", text);
   button->setToolTip(text);
-  button->setAccessibleName(text);
   const QColor colour(text);
   if (!colour.isValid()) {
     button->setStyleSheet(QString());
@@ -432,10 +437,56 @@ void colour_report_list(QTableWidget* table) {
   table->setPalette(p);
 }
 
+// The text of the label, check box or radio button beside a colour button on
+// its row (the nearest, on its left or its right), which says what the
+// colour is for; empty when there is none.
+QString label_beside(QWidget* button) {
+  // On its row: a label that begins right after the swatch is its own (the
+  // swatch-then-label rows of the Dark Mode page); otherwise the nearest
+  // label before it (the label-then-swatch rows of the Style Configurator);
+  // a check box beside it only when no label is.
+  const QRect r = button->geometry();
+  QString after, before, box_text;
+  int nearest_before = 161, nearest_box = 161;
+  for (QWidget* w : button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == button || !w->isVisibleTo(button->parentWidget()) || w->property("pellucorColour").isValid()) continue;
+    const QRect o = w->geometry();
+    if (o.top() > r.center().y() || o.bottom() < r.center().y()) continue;
+    const int gap = o.left() > r.right() ? o.left() - r.right() : o.right() < r.left() ? r.left() - o.right() : -1;
+    if (gap < 0) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text().trimmed().isEmpty()) continue;
+      if (o.left() > r.right() && gap <= 10) after = label->text();
+      else if (o.right() < r.left() && gap < nearest_before) {
+        nearest_before = gap;
+        before = label->text();
+      }
+    } else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable() && !box->text().trimmed().isEmpty()) {
+      if (gap < nearest_box) {
+        nearest_box = gap;
+        box_text = box->text();
+      }
+    }
+  }
+  return spoken_label(!after.isEmpty() ? after : !before.isEmpty() ? before : box_text).trimmed();
+}
+
+// A colour as a screen reader says it: its red, green and blue parts.
+QString colour_words(const QString& text) {
+  const QColor c(text);
+  if (!c.isValid()) return {};
+  return (interface_spanish() ? QStringLiteral("rojo %1, verde %2, azul %3") : QStringLiteral("red %1, green %2, blue %3"))
+      .arg(c.red())
+      .arg(c.green())
+      .arg(c.blue());
+}
+
 // What a screen reader is told of a dialog's button: its real role (a radio
 // button that keeps its own group is still a radio button; a toggle of the
 // toolkit is a page tab), its state, and one action that does what a click
-// does, so that the dialog's logic hears of it.
+// does, so that the dialog's logic hears of it. A colour button is named by
+// the label beside it (by its colour when it has none) and its colour is its
+// value.
 class ControlAccessible : public QAccessibleWidget {
  public:
   explicit ControlAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
@@ -461,13 +512,16 @@ class ControlAccessible : public QAccessibleWidget {
   }
 
   QString text(QAccessible::Text t) const override {
+    const QVariant colour = button()->property("pellucorColour");
+    if (colour.isValid() && (t == QAccessible::Value || t == QAccessible::Description))
+      return colour_words(colour.toString());
     if (t != QAccessible::Name) return QAccessibleWidget::text(t);
     if (!button()->accessibleName().isEmpty()) return button()->accessibleName();
-    QString name = button()->text();
-    name.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    name.remove('&');
-    name.replace(QChar(1), '&');
-    return name;
+    if (colour.isValid()) {
+      const QString label = label_beside(button());
+      return label.isEmpty() ? colour_words(colour.toString()) : label;
+    }
+    return spoken_label(button()->text());
   }
 
   QStringList actionNames() const override {
@@ -496,6 +550,31 @@ QAccessibleInterface* control_accessible(const QString&, QObject* object) {
 bool is_button_kind(int32_t kind) {
   return kind == 2 || kind == 3 || kind == 7 || kind == 8 || kind == 11 || kind == 16 || kind == 17;
 }
+
+// A check box or radio button that sits on the top edge of a frame is the
+// frame's caption (the Column Editor's two modes): like a frame's own title
+// it hides the edge behind its mark and text, which the edge would otherwise
+// run through.
+class CaptionOfFrame : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* box = static_cast<QAbstractButton*>(watched);
+    const int width = std::min(box->sizeHint().width(), box->width());
+    const QRect caption(box->pos(), QSize(width, box->height()));
+    for (QGroupBox* frame : box->parentWidget()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+      const QRect edge = frame->geometry();
+      if (frame->isHidden() || edge.top() <= caption.top() || edge.top() >= caption.bottom() ||
+          edge.left() >= caption.right() || edge.right() <= caption.left())
+        continue;
+      QPainter(box).fillRect(QRect(0, 0, width, box->height()), box->palette().color(QPalette::Window));
+      break;
+    }
+    return false;
+  }
+};
 
 QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& text, QWidget* parent) {
   switch (kind) {
@@ -572,11 +651,15 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
       QObject::connect(slider, &QSlider::valueChanged, slider, [dialog, id] { raise_action(dialog, id); });
       return slider;
     }
-    case 3:
-      return new QCheckBox(text, parent);
+    case 3: {
+      auto* box = new QCheckBox(text, parent);
+      box->installEventFilter(new CaptionOfFrame(box));
+      return box;
+    }
     case 8: {
       auto* radio = new QRadioButton(text, parent);
       radio->setAutoExclusive(false);
+      radio->installEventFilter(new CaptionOfFrame(radio));
       return radio;
     }
     case 20:
@@ -639,26 +722,37 @@ void relayout_frame() {
   if (host_state().main) host_state().main->relayout();
 }
 
-// A floating dialog's size: its client size, except that the scrolling one
-// keeps within the screen (less room for the window's frame), with the room
-// its bars take where it fits there.
-QSize floating_size(int32_t kind) {
-  const DialogRecord& d = registry()[kind];
-  if (kind != kScrollingDialog || !d.window) return QSize(d.width, d.height);
+// The client size a floating dialog may take on the main window's screen:
+// the screen's work area less the window's frame (before the window manager
+// has framed it, room for a title bar and the sides).
+QSize room_on_screen(QWidget* window) {
   QWidget* main = owner();
   QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return QSize(d.width, d.height);
+  if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   const QRect work = screen->availableGeometry();
-  const QRect frame = d.window->frameGeometry(), inner = d.window->geometry();
-  // Before the window manager has framed the window, room for a title bar.
-  const int frame_w = std::max(frame.width() - inner.width(), 0);
+  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  const int frame_w = frame.width() > inner.width() ? frame.width() - inner.width() : 16;
   const int frame_h = frame.height() > inner.height() ? frame.height() - inner.height() : 32;
-  const QSize room(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
+  return QSize(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
+}
+
+// A floating dialog's size: its client size, kept within the screen, with
+// the room its bars take where it fits there.
+QSize floating_size(int32_t kind) {
+  const DialogRecord& d = registry()[kind];
+  if (!scrolls(kind) || !d.window) return QSize(d.width, d.height);
+  const QSize room = room_on_screen(d.window);
   const int thick = d.window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, d.window);
   QSize size(d.width, d.height);
   if (size.height() > room.height()) size.setWidth(size.width() + thick);
   if (size.width() > room.width()) size.setHeight(size.height() + thick);
   return size.boundedTo(room);
+}
+
+// A docked dialog is a panel of the main window, which a screen reader names
+// by the dialog's title (a window's title names only a window).
+void name_docked(DialogRecord& d) {
+  if (d.window) d.window->setAccessibleName(d.docked ? d.window->windowTitle() : QString());
 }
 
 // The search bar's edit while nothing is found: a pink background, the
@@ -670,7 +764,94 @@ void mark_bar_edit() {
   edit->widget->setStyleSheet(bar_not_found ? QString("QLineEdit { background: %1; }").arg(fill) : QString());
 }
 
+// ---- the keyboard focus ----
+
+// Where the keys go when the control that took them is gone from view (its
+// page turned, its dialog rebuilt): the switch of the page shown, else the
+// first shown control that takes the focus by Tab.
+QWidget* focus_fallback(const PellucorDialog* dialog) {
+  QWidget* first = nullptr;
+  for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->property("pellucorScrollBar").toBool() || child->isHidden() || !child->isEnabled() ||
+        !(child->focusPolicy() & Qt::TabFocus))
+      continue;
+    if (auto* toggle = qobject_cast<QPushButton*>(child); toggle && toggle->isCheckable() && toggle->isChecked())
+      return toggle;
+    if (!first) first = child;
+  }
+  return first;
+}
+
+// The window asks for the keyboard. Without a window manager (bare X, the
+// offscreen platform) nothing may give it back after a box or a docking
+// closed the window that had it; while no window is active at all, this one
+// is taken as the active one (the window system's own answer, when it comes,
+// is followed as ever).
+void take_keyboard(QWidget* window) {
+  window->activateWindow();
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(window);
+}
+
+// The dialog one of whose controls has the keyboard focus.
+std::optional<int32_t> dialog_holding_focus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return std::nullopt;
+  for (const auto& [kind, d] : registry())
+    if (d.window && (d.window == focus || d.window->isAncestorOf(focus))) return kind;
+  return std::nullopt;
+}
+
+// The dialog takes the keyboard: on the control it had while that still
+// shows, else on its fallback.
+void focus_dialog(PellucorDialog* dialog) {
+  take_keyboard(dialog->window());
+  QWidget* to = dialog->focusWidget();
+  if (!to || !to->isVisible() || !to->isEnabled()) to = focus_fallback(dialog);
+  if (to) to->setFocus(Qt::OtherFocusReason);
+}
+
+// The focus back on a shown control of the dialog when it was left on a
+// hidden one, on none (the window around the dialog changed, or a box over it
+// closed, and no window manager gave it back) or, for a docked dialog, on the
+// window around it. A box or another window that took the keyboard keeps it.
+void keep_focus_in(int32_t kind) {
+  auto found = registry().find(kind);
+  if (found == registry().end() || !found->second.window || !is_dialog_open(kind)) return;
+  PellucorDialog* dialog = found->second.window;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus->window() != dialog->window()) return;
+  if (focus && dialog->isAncestorOf(focus) && focus->isVisible()) return;
+  focus_dialog(dialog);
+}
+
 }  // namespace
+
+intptr_t raise_dialog_event(uint32_t event_kind, int32_t dialog, intptr_t value) {
+  // Moving the focus can raise events of its own (an input method commits
+  // to the field it leaves): those leave the focus where it goes.
+  static bool moving = false;
+  const bool held = !moving && dialog_holding_focus() == dialog;
+  const intptr_t result = raise_event(event_kind, dialog, value);
+  if (held) {
+    moving = true;
+    keep_focus_in(dialog);
+    moving = false;
+  }
+  return result;
+}
+
+void give_focus_back(const QPointer<QWidget>& before) {
+  if (!before) return;
+  for (const auto& [kind, d] : registry())
+    if (d.window && (d.window == before || d.window->isAncestorOf(before))) {
+      if (before->isVisible() && before->isEnabled()) {
+        take_keyboard(before->window());
+        before->setFocus(Qt::OtherFocusReason);
+      }
+      keep_focus_in(kind);
+      return;
+    }
+}
 
 void create_dialog(int32_t kind, const char* title, int32_t width, int32_t height) {
   if (!QCoreApplication::instance()) return;
@@ -694,6 +875,7 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
     d.window = new PellucorDialog(kind, owner_of(kind));
   }
   d.window->setWindowTitle(from_utf8(title));
+  name_docked(d);
   d.width = width;
   d.height = height;
   if (kind == kSearchBar) {
@@ -702,7 +884,7 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
     // Resizable, never below 470 x 270; a rebuild keeps the user's size.
     d.window->setMinimumSize(470, 270);
     if (!d.window->property("pellucorSized").toBool()) {
-      d.window->resize(width, height);
+      d.window->resize(QSize(width, height).boundedTo(room_on_screen(d.window)));
       d.window->setProperty("pellucorSized", true);
     }
   } else if (!d.docked) {
@@ -850,6 +1032,13 @@ void show_control(int32_t kind, int32_t id, bool visible) {
   if (ControlRecord* c = find_control(kind, id)) c->widget->setVisible(visible);
 }
 
+void set_control_name(int32_t kind, int32_t id, const char* name) {
+  ControlRecord* c = find_control(kind, id);
+  if (!c) return;
+  c->widget->setToolTip(from_utf8(name));
+  c->widget->setAccessibleName(from_utf8(name));
+}
+
 void fill_combo_keep_text(int32_t kind, int32_t id, const char* items) {
   ControlRecord* c = find_control(kind, id);
   auto* combo = c ? qobject_cast<QComboBox*>(c->widget.data()) : nullptr;
@@ -869,7 +1058,13 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   QWidget* main = owner();
   const bool docked = found->second.docked;
   const bool was_visible = dialog->isVisible();
-  if ((recentre || !was_visible) && main && kind != kSearchBar && !docked) {
+  // Closed, it gives the focus back to the dialog it was opened from.
+  if (!was_visible) {
+    const std::optional<int32_t> holder = dialog_holding_focus();
+    found->second.opener = holder != kind ? holder : std::nullopt;
+  }
+  // Centred over the main window, held within the screen's work area.
+  auto place = [&] {
     const QRect outer = main->frameGeometry();
     const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
     QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
@@ -879,11 +1074,19 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
     x = std::max(std::min(x, work.right() + 1 - size.width()), work.left());
     y = std::max(std::min(y, work.bottom() + 1 - size.height()), work.top());
     dialog->move(x, y);
-  }
+  };
+  const bool placed = (recentre || !was_visible) && main && kind != kSearchBar && !docked;
+  if (placed) place();
   // The shortcut editor is modal over the modal shortcut mapper.
   if (kind == 4 || kind == 17 || kind == 19 || kind == 22 || kind == 31)
     dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();
+  // Shown for the first time, the window has its frame now: its size keeps
+  // within the screen with that frame.
+  if (scrolls(kind) && !docked && dialog->size() != floating_size(kind)) {
+    dialog->setFixedSize(floating_size(kind));
+    if (placed) place();
+  }
   dialog->update_scroll_bars();
   if (kind == kSearchBar || docked) {
     relayout_frame();
@@ -915,6 +1118,11 @@ void close_dialog(int32_t kind) {
       list->widget->setFocus(Qt::OtherFocusReason);
       return;
     }
+  }
+  // A dialog opened from another one gives the focus back to it.
+  if (found != registry().end() && found->second.opener) {
+    const int32_t opener = *std::exchange(found->second.opener, std::nullopt);
+    if (is_dialog_open(opener)) return focus_dialog(registry()[opener].window);
   }
   focus_view(host_state().active_view);
 }
@@ -969,6 +1177,7 @@ void dock_dialog(int32_t kind, bool docked) {
     d.window->setParent(owner(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     d.window->setFixedSize(floating_size(kind));
   }
+  name_docked(d);
   d.window->update_scroll_bars();
   if (shown) d.window->show();
   relayout_frame();
@@ -1034,16 +1243,16 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
     // A change of the selection, a double click on a row and the context
     // menu over a row (which selects it first) raise the list's events.
     QObject::connect(table, &QTableWidget::itemSelectionChanged, table, [kind] {
-      if (!building) raise_event(kDialogList, kind, -1);
+      if (!building) raise_dialog_event(kDialogList, kind, -1);
     });
     QObject::connect(table, &QTableWidget::cellDoubleClicked, table, [kind](int row, int) {
-      if (!building && row >= 0) raise_event(kDialogList, kind, -2);
+      if (!building && row >= 0) raise_dialog_event(kDialogList, kind, -2);
     });
     // The Windows dialog sorts by a clicked column head.
     if (kind == kWindowsDialog) {
       table->horizontalHeader()->setSectionsClickable(true);
       QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, table, [kind](int column) {
-        if (!building && column >= 0) raise_event(kDialogList, kind, column);
+        if (!building && column >= 0) raise_dialog_event(kDialogList, kind, column);
       });
     }
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1051,7 +1260,7 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
       const int row = table->rowAt(at.y());
       if (building || row < 0) return;
       if (!table->selectionModel()->isRowSelected(row, QModelIndex())) table->selectRow(row);
-      raise_event(kDialogList, kind, -5);
+      raise_dialog_event(kDialogList, kind, -5);
     });
     colour_report_list(table);
     table->show();

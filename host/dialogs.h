@@ -2,6 +2,9 @@
 // widget, its place and whether it shows.
 #pragma once
 
+#include <QPointer>
+
+#include <cstdint>
 #include <vector>
 
 class QWidget;
@@ -25,5 +28,15 @@ std::vector<QWidget*> shown_dialog_windows();
 // search bar's not-found mark, the dialogs' report lists) the colours of the
 // present light or dark mode.
 void restyle_dialogs();
+
+// An event of a dialog's control or list (kinds 10 and 38) raised for the
+// logic. When the focus was in the dialog, it is kept on one of its shown
+// controls: a page turned or a rebuild leaves it on no hidden field, and a
+// docked dialog does not hand it to the document around it.
+intptr_t raise_dialog_event(uint32_t event_kind, int32_t dialog, intptr_t value);
+
+// After a box or a window of Qt's own closed over a dialog: the focus back on
+// the control that had it, or on another shown control of that dialog.
+void give_focus_back(const QPointer<QWidget>& before);
 
 }  // namespace pellucor::host

@@ -132,6 +132,10 @@ void show_control(int32_t kind, int32_t id, bool visible) {
   if (FakeDialogs::Control* c = find_control(kind, id)) c->visible = visible;
 }
 
+void set_control_name(int32_t kind, int32_t id, const char* name) {
+  if (FakeDialogs::Control* c = find_control(kind, id)) c->name = text_of(name);
+}
+
 void fill_combo_keep_text(int32_t kind, int32_t id, const char* items) {
   if (FakeDialogs::Control* c = find_control(kind, id)) c->items = split_items(text_of(items));
 }

@@ -119,6 +119,7 @@ void set_chrome_colours(const uint32_t colours[12], bool follow) {
 }
 
 void set_interface_language(bool spanish) { fake_host().qt_spanish = spanish; }
+bool interface_spanish() { return fake_host().qt_spanish; }
 
 }  // namespace pellucor::host
 
@@ -230,6 +231,8 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
 }  // namespace pellucor::host
 
 namespace pellucor::host {
+
+void keep_dialog_history_in(const char* folder) { fake_file_dialogs().history_folder = folder ? folder : ""; }
 
 // The fake trash removes nothing: it records the path and answers from
 // fake_file_dialogs().trash_answer.

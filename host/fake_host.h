@@ -121,6 +121,7 @@ struct FakeFileDialogs {
   std::deque<Outcome> outcomes;
   std::vector<std::string> trashed;  // move_to_trash calls
   bool trash_answer = true;
+  std::string history_folder;  // keep_dialog_history_in's
 };
 
 FakeFileDialogs& fake_file_dialogs();
@@ -241,6 +242,7 @@ struct FakeDialogs {
     int32_t state = 0;
     int32_t group = -1;  // radio buttons
     bool enabled = true, visible = true;
+    std::string name;  // set_control_name
   };
   struct Dialog {
     std::string title;

@@ -23,7 +23,10 @@ std::vector<std::string>& fake_opened_urls() {
   return urls;
 }
 
-void open_url(const char* url) { fake_opened_urls().push_back(url ? url : ""); }
+bool open_url(const char* url) {
+  fake_opened_urls().push_back(url ? url : "");
+  return true;
+}
 
 std::vector<std::string>& fake_opened_with_default_application() {
   static std::vector<std::string> paths;

@@ -9,10 +9,23 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMetaObject>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStringList>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
+#include <QTreeView>
+#include <algorithm>
 #include <optional>
 
 #include "host/host.h"
@@ -52,6 +65,142 @@ QString qt_name_filter(const QString& label, const QString& pattern) {
   return label + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+// The detail view's Size, Type and Date columns in the interface language:
+// the file system model writes sizes and dates in the system's locale (the
+// C locale's English, say) and has no Spanish name for a folder; the type of
+// a file is its MIME type's description in the default locale, which
+// follows the interface language.
+class InterfaceColumns : public QIdentityProxyModel {
+ public:
+  InterfaceColumns(bool spanish, QObject* parent) : QIdentityProxyModel(parent), spanish_(spanish) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale locale;
+    switch (index.column()) {
+      case 1:
+        return files->isDir(source) ? QIdentityProxyModel::data(index, role)
+                                    : QVariant(locale.formattedDataSize(files->size(source)));
+      case 2:
+        if (files->isDir(source)) return spanish_ ? QStringLiteral("Carpeta") : QStringLiteral("Folder");
+        return QIdentityProxyModel::data(index, role);
+      default:
+        return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+  }
+
+ private:
+  bool spanish_;
+};
+
+// The detail view's Size, Type and Date columns each as wide as its widest
+// text and the names in the rest, as long as the names keep three tenths of
+// the view: on a narrow screen the Type column gives up what they lack, its
+// texts shortened, rather than the names going out of sight.
+class DetailColumns : public QObject {
+ public:
+  DetailColumns(QFileDialog& dialog, QTreeView& tree) : QObject(&tree), tree_(tree) {
+    tree.viewport()->installEventFilter(this);
+    connect(&dialog, &QFileDialog::directoryEntered, this, &DetailColumns::fit_soon);
+    if (auto* files = dialog.findChild<QFileSystemModel*>())
+      connect(files, &QFileSystemModel::directoryLoaded, this, &DetailColumns::fit_soon);
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      connect(tree.model(), changed, this, &DetailColumns::fit_soon);
+    connect(tree.model(), &QAbstractItemModel::modelReset, this, &DetailColumns::fit_soon);
+    connect(tree.model(), &QAbstractItemModel::layoutChanged, this, &DetailColumns::fit_soon);
+    connect(tree.model(), &QAbstractItemModel::dataChanged, this, &DetailColumns::fit_soon);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) fit();
+    return false;
+  }
+
+ private:
+  void fit_soon() {
+    if (!pending_) QMetaObject::invokeMethod(this, &DetailColumns::fit, Qt::QueuedConnection);
+    pending_ = true;
+  }
+
+  void fit() {
+    pending_ = false;
+    QHeaderView* header = tree_.header();
+    if (header->count() < 4) return;
+    int natural[4] = {};
+    for (int column = 1; column <= 3; ++column) natural[column] = std::max(header->sectionSizeHint(column), widest(column));
+    const int lack = tree_.viewport()->width() * 3 / 10 + natural[1] + natural[2] + natural[3] - tree_.viewport()->width();
+    if (lack > 0) natural[2] = std::max(natural[2] - lack, header->minimumSectionSize());
+    for (int column = 1; column <= 3; ++column) header->resizeSection(column, natural[column]);
+  }
+
+  // The widest cell of the column among the shown folder's rows.
+  int widest(int column) const {
+    QStyleOptionViewItem option;
+    option.initFrom(&tree_);
+    int width = 0;
+    const QAbstractItemModel* model = tree_.model();
+    for (int row = 0; row < model->rowCount(tree_.rootIndex()); ++row) {
+      const QModelIndex cell = model->index(row, column, tree_.rootIndex());
+      width = std::max(width, tree_.itemDelegateForIndex(cell)->sizeHint(option, cell).width());
+    }
+    return width;
+  }
+
+  QTreeView& tree_;
+  bool pending_ = false;
+};
+
+// The detail view shows its columns in the interface language, sized as
+// DetailColumns says.
+void show_columns_in_language(QFileDialog& dialog, bool spanish) {
+  dialog.setProxyModel(new InterfaceColumns(spanish, &dialog));
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  QHeaderView* header = tree->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::Interactive);
+  new DetailColumns(dialog, *tree);
+  // Room for the names beside whole columns where the screen has it.
+  if (const QScreen* screen = dialog.screen()) {
+    const int wide = std::min(860, screen->availableGeometry().width() * 9 / 10);
+    if (dialog.width() < wide) dialog.resize(wide, dialog.height());
+  }
+}
+
+// The places beside the files (the computer, the home folder, ...) are shown
+// whole: when the dialog shows, the list of places takes the width of its
+// widest entry from the files beside it (Qt starts it narrower than
+// "Computer" with its icon).
+class PlacesShownWhole : public QObject {
+ public:
+  explicit PlacesShownWhole(QFileDialog& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) widen(*static_cast<QFileDialog*>(watched));
+    return false;
+  }
+
+ private:
+  static void widen(QFileDialog& dialog) {
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!places || !splitter || splitter->count() < 2 || splitter->indexOf(places) != 0) return;
+    QList<int> sizes = splitter->sizes();
+    const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                       (places->verticalScrollBar()->isVisible() ? places->verticalScrollBar()->width() : 0);
+    const int more = needed - sizes[0];
+    if (more <= 0 || sizes[1] - more < sizes[0]) return;
+    sizes[0] += more;
+    sizes[1] -= more;
+    splitter->setSizes(sizes);
+  }
+};
+
 void start_in_folder(QFileDialog& dialog, const QString& folder) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
 }
@@ -73,6 +222,8 @@ class DocumentFileDialog : public QFileDialog {
     if (options.type_index >= 0 && options.type_index < options.count) selectNameFilter(filters_[options.type_index]);
     types_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    show_columns_in_language(*this, options.spanish);
+    new PlacesShownWhole(*this);
     if (save) add_controls();
   }
 
@@ -203,16 +354,21 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
   if (!QCoreApplication::instance() || ending()) return nullptr;
   QFileDialog dialog(dialog_owner(), text_of(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  show_columns_in_language(dialog, spanish);
+  new PlacesShownWhole(dialog);
   const QString from = text_of(start);
   if (mode == 2) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
   } else {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(mode == 1   ? QFileDialog::AnyFile
+    const bool save = mode == 1 || mode == 4;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save        ? QFileDialog::AnyFile
                        : mode == 3 ? QFileDialog::ExistingFiles
                                    : QFileDialog::ExistingFile);
+    // The caller of mode 4 never replaces a file and says so itself.
+    if (mode == 4) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(
         {qt_name_filter(spanish ? QStringLiteral("Todos los archivos (*.*)") : QStringLiteral("All types (*.*)"),
                         QStringLiteral("*.*")),
@@ -221,7 +377,7 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
   }
   if (QFileInfo(from).isDir())
     dialog.setDirectory(from);
-  else if (mode == 1 && !from.isEmpty() && from.size() < 0x40000)
+  else if ((mode == 1 || mode == 4) && !from.isEmpty() && from.size() < 0x40000)
     dialog.selectFile(from);
   pellucor::before_waiting();
   if (dialog.exec() != QDialog::Accepted) return nullptr;
@@ -236,9 +392,19 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
 }  // namespace pellucor::host
 
 #include <QFile>
+#include <QSettings>
 
 namespace pellucor::host {
 
 bool move_to_trash(const char* path) { return path && QFile::moveToTrash(QString::fromUtf8(path)); }
+
+void keep_dialog_history_in(const char* folder) {
+  if (!folder || !*folder) return;
+  // Qt's file dialog keeps its history in the user's settings of Qt
+  // (QtProject.conf); in the profile, whose folder only its user may read.
+  const QString path = QString::fromUtf8(folder);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+}
 
 }  // namespace pellucor::host

@@ -111,6 +111,8 @@ void set_chrome_colours(const uint32_t colours[12], bool follow);
 // standard buttons and edit menus): Qt's own Spanish translation while the
 // interface is Spanish, Qt's English otherwise.
 void set_interface_language(bool spanish);
+// The interface language last set (Spanish until it is set).
+bool interface_spanish();
 
 // Width of the left (0) or right (1) zone in 96-DPI units: a value above 0 is
 // stored first; the stored width comes back.
@@ -186,11 +188,17 @@ const char* show_save_dialog(const char* title, const char* folder, const char* 
 
 // Every other choice of a file or folder. Mode 0 opens one existing file, 1
 // chooses a file to save (asking before overwriting it), 2 chooses a folder, 3
-// opens several existing files; the type list is "All types" and "Text", in
-// Spanish or English. A `start` naming a folder is where the dialog starts; in
-// mode 1 any other start fills the name field. Returns the path, or in mode 3
+// opens several existing files, 4 chooses a file to save that the caller
+// never overwrites (it does not ask: the caller refuses an existing name in
+// its own words); the type list is "All types" and "Text", in Spanish or
+// English. A `start` naming a folder is where the dialog starts; in modes 1
+// and 4 any other start fills the name field. Returns the path, or in mode 3
 // the paths joined by U+001F (in the host text buffer); null when cancelled.
 const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish);
+
+// Where the file dialogs keep the folders they visited: in `folder` (the
+// profile's), not in the desktop's shared configuration folder.
+void keep_dialog_history_in(const char* folder);
 
 }  // namespace pellucor::host
 
@@ -257,6 +265,10 @@ const char* get_clipboard_rich(uint32_t format, size_t* length);
 // editor views mark one ("text/x-rectangular-marker").
 bool clipboard_has_column_select();
 
+// The length in UTF-8 bytes of the text a paste would insert, counted
+// without making that text.
+size_t clipboard_text_bytes();
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {
@@ -293,8 +305,12 @@ namespace pellucor::host {
 void show_in_file_manager(const char* path);
 
 // Opens the address in the desktop's browser when it begins with "https://"
-// or "http://" (any case); any other text is ignored. Nothing is reported.
-void open_url(const char* url);
+// or "http://" (any case); any other text is ignored. The desktop's opener
+// (xdg-open) is started and watched: when it ends without opening the address
+// (no program for web links, or a failure), kind 46 (its exit status, or -1
+// when it ended abnormally) is raised. Without xdg-open the desktop services
+// open it. False when nothing could be started for the address.
+bool open_url(const char* url);
 
 // Opens the file or folder with the desktop's default application for it;
 // false when there is none or it cannot be started.
@@ -390,6 +406,9 @@ const char* get_control_text(int32_t kind, int32_t id);
 
 void enable_control(int32_t kind, int32_t id, bool enabled);
 void show_control(int32_t kind, int32_t id, bool visible);
+// What a control that shows no text of its own (a check box beside another
+// control) is called: its tooltip and the name a screen reader reads.
+void set_control_name(int32_t kind, int32_t id, const char* name);
 
 // Refills an editable combo box's list from items joined by "\n" and keeps
 // the text of its edit.
@@ -516,15 +535,17 @@ struct DocumentListItem {
 // The Document List as the left zone's list, under `caption`: the column
 // titles (joined by "\n"), the rows, the widths of the second and third
 // columns in 96-DPI units (0 leaves a column out; the first takes what the
-// others leave, at least 32), the rows grouped by pane, and the sort mark
-// (the sorted column's number from 1, negative when descending, 0 none). An
-// empty caption gives the left zone its plain list back. A click on a row
-// without Shift or Ctrl, or Enter, raises kind 36 (0, row), a middle click
-// on a row 36 (1, row), a header click 36 (2, column), the menu over the rows
+// others leave, at least 32), the titles of the groups 1 and 2 (joined by
+// "\n"; empty: the rows are not grouped), and the sort mark (the sorted
+// column's number from 1, negative when descending, 0 none). An empty caption
+// gives the left zone its plain list back. A click on a row without Shift or
+// Ctrl, or Enter, raises kind 36 (0, row), a middle click on a row 36 (1, row),
+// a header click 36 (2, column), the menu over the rows or from the keyboard
 // 36 (3, 0) and over the header or no row 36 (4, 0), a double click on no row
-// 36 (5, 0), a new width of column 1 or 2 36 (6 or 7, width).
+// 36 (5, 0), a new width of column 1 or 2 36 (6 or 7, width). A click on a row
+// leaves the keyboard with the list.
 void show_document_list(const char* caption, const char* columns, const DocumentListItem* rows, uint32_t count,
-                        int32_t width2, int32_t width3, bool groups, int32_t sort);
+                        int32_t width2, int32_t width3, const char* groups, int32_t sort);
 // Whether row `row` of the Document List is selected.
 bool document_list_row_selected(int32_t row);
 // Selects the rows of the Document List shown last whose flag is set (one

@@ -22,6 +22,7 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/program/views_start.h"
 #include "host/chrome_palette.h"
+#include "host/dialogs.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/keyboard_layout.h"
@@ -142,6 +143,7 @@ bool create_main_window() {
   if (!QCoreApplication::instance()) return false;
   HostState& hs = host_state();
   if (hs.main) return true;
+  install_interface_style();
   hs.main = new MainWindow();
   install_window_events(hs.main);
   make_progress_wake();
@@ -236,7 +238,9 @@ uint32_t show_message_box(const char* title, const char* text, const char* choic
   box.setEscapeButton(buttons[escape_choice]);
   box.setDefaultButton(buttons[escape_choice]);
   pellucor::before_waiting();
+  const QPointer<QWidget> focus = QApplication::focusWidget();
   box.exec();
+  give_focus_back(focus);
   QAbstractButton* clicked = box.clickedButton();
   for (size_t i = 0; i < buttons.size(); ++i)
     if (buttons[i] == clicked) return static_cast<uint32_t>(i);

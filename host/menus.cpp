@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/menus.h"
+#include "host/screen_reader.h"
 #include "host/toolbar.h"
 #include "host/tray.h"
 #include "src/desktop/state_cell.h"
@@ -72,6 +73,16 @@ QAction* make_item(QWidget* owner, uint32_t id, const QString& text, uint32_t st
   });
   owner->addAction(action);
   return action;
+}
+
+// The label of a command's item in the bar being built, without its
+// mnemonic marks and shortcut text (a quick button is named by it).
+QString building_label(uint32_t id) {
+  auto found = builder().building_items.find(id);
+  if (found == builder().building_items.end()) return {};
+  for (const QPointer<QAction>& action : found->second)
+    if (action) return spoken_label(action->text());
+  return {};
 }
 
 QString item_text(const char* label, const char* shortcut) {
@@ -152,8 +163,7 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
       b.spanish = state != 0;
       b.states.clear();
       b.building_items.clear();
-      b.building = new QMenuBar();
-      b.building->setNativeMenuBar(false);
+      b.building = new MenuBar();
       b.stack = {b.building.data()};
       break;
     case 1:
@@ -202,12 +212,16 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
       break;
     case 10:
       if (b.building && !b.quick) {
-        b.quick = new QMenuBar(b.building);
-        b.quick->setNativeMenuBar(false);
+        b.quick = new MenuBar(b.building);
         // The full-width plus, or a plain one where the bar's font has no such glyph.
         const QString plus = QFontMetrics(b.quick->font()).inFont(QChar(0xFF0B)) ? QStringLiteral("＋") : QStringLiteral("+");
-        b.building_items[kNewDocument].push_back(make_item(b.quick, kNewDocument, plus, kEnabled));
+        const QString new_label = building_label(kNewDocument);
+        QAction* add = make_item(b.quick, kNewDocument, plus, kEnabled);
+        add->setProperty("pellucorAccessibleName", new_label);
+        b.building_items[kNewDocument].push_back(add);
         b.drop_down = b.quick->addMenu(QStringLiteral("▼"));
+        b.drop_down->menuAction()->setProperty("pellucorAccessibleName",
+                                               b.spanish ? QStringLiteral("Pestañas abiertas") : QStringLiteral("Open tabs"));
         b.building->setCornerWidget(b.quick, Qt::TopRightCorner);
       }
       break;
@@ -218,8 +232,12 @@ void menu_host_call(uint32_t kind, uint32_t id, const char* label, uint16_t, con
       }
       break;
     case 12:
-      if (b.quick)
-        b.building_items[kCloseDocument].push_back(make_item(b.quick, kCloseDocument, QStringLiteral("✕"), kEnabled));
+      if (b.quick) {
+        const QString close_label = building_label(kCloseDocument);
+        QAction* close = make_item(b.quick, kCloseDocument, QStringLiteral("✕"), kEnabled);
+        close->setProperty("pellucorAccessibleName", close_label);
+        b.building_items[kCloseDocument].push_back(close);
+      }
       break;
     case 13:
       mark_language_menus(id);
@@ -245,16 +263,8 @@ QString command_label(uint32_t id) {
   const MenuBuilder& b = builder();
   auto found = b.items.find(id);
   if (found == b.items.end()) return {};
-  for (const QPointer<QAction>& action : found->second) {
-    if (!action) continue;
-    const QString text = action->text().section('\t', 0, 0);
-    QString plain;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      if (text[i] == '&' && i + 1 < text.size()) ++i;  // "&&" stands for one "&"
-      plain += text[i];
-    }
-    return plain;
-  }
+  for (const QPointer<QAction>& action : found->second)
+    if (action) return spoken_label(action->text());
   return {};
 }
 

@@ -5,6 +5,8 @@
 // Without a dialog the job goes to the default printer; when the environment
 // names a file in PELLUCOR_PRINT_TO_FILE (the tests do), it goes to that PDF
 // file instead.
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -75,6 +77,19 @@ bool make_band_font(QPrinter& printer, const char* face, int32_t points, uint32_
 
 // The page list of the chosen range set; false when the logic could not lay
 // the pages out.
+// The file that printing to a file proposes for a document, named by its
+// full path (a document with a file) or its display name: its own folder
+// (the home folder without a file) and its name with ".pdf" in place of its
+// last extension. The dialog's own proposal joins the job's name to the
+// home or working folder, which for a full path names no writable file.
+QString proposed_pdf(const QString& document) {
+  const QFileInfo info(document);
+  const QString folder = info.isAbsolute() ? info.absolutePath() : QDir::homePath();
+  QString base = info.completeBaseName();
+  if (base.isEmpty()) base = info.fileName();
+  return QDir(folder).filePath(base + QStringLiteral(".pdf"));
+}
+
 bool prepare_print_pages(PrintContext& context, const PrintJob& job, const PrintRangeSet& range) {
   context.pages.clear();
   if (range.count == 0 || range.view < 0 || static_cast<uint32_t>(range.view) >= view_count) return false;
@@ -157,6 +172,11 @@ int32_t print_document(const PrintJob& job, bool show_dialog) {
   bool selection = false;
   if (show_dialog) {
     if (ending()) return 0;
+    if (to_file.isEmpty()) {
+      // The file proposed; a default printer stays the one chosen at first.
+      printer.setOutputFileName(proposed_pdf(printer.docName()));
+      if (!QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::NativeFormat);
+    }
     QPrintDialog dialog(&printer, host_state().main);
     dialog.setMinMax(1, 65535);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);

@@ -10,6 +10,9 @@
 #include <QMimeDatabase>
 #include <QPalette>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QStringList>
 #include <QUrl>
 
@@ -22,11 +25,14 @@
 #include "host/chrome_palette.h"
 #include "host/host.h"
 #include "host/main_window.h"
+#include "src/desktop/state_cell.h"
 #include "src/file_associations.h"
 
 namespace pellucor::host {
 
 namespace {
+
+constexpr uint32_t kLinkNotOpened = 46;
 
 void open_folder_of(const QString& file) {
   const QFileInfo info(file);
@@ -66,6 +72,14 @@ void ask_portal_scheme() {
   });
 }
 
+// Tells the logic on a later turn of the loop, never inside another event; a
+// turn on which the logic is busy (a box of its own is open) tries again.
+void raise_link_not_opened(int status, int tries = 0) {
+  QTimer::singleShot(tries == 0 ? 0 : 50, qApp, [status, tries] {
+    if (pellucor::event(kLinkNotOpened, status, 0, nullptr) == 0 && tries < 100) raise_link_not_opened(status, tries + 1);
+  });
+}
+
 }  // namespace
 
 bool system_prefers_dark() {
@@ -94,11 +108,31 @@ void show_in_file_manager(const char* path) {
   });
 }
 
-void open_url(const char* url) {
-  if (!url || !QCoreApplication::instance()) return;
+bool open_url(const char* url) {
+  if (!url || !QCoreApplication::instance()) return false;
   const QString text = QString::fromUtf8(url);
-  if (!text.startsWith("https://", Qt::CaseInsensitive) && !text.startsWith("http://", Qt::CaseInsensitive)) return;
-  QDesktopServices::openUrl(QUrl(text, QUrl::StrictMode));
+  if (!text.startsWith("https://", Qt::CaseInsensitive) && !text.startsWith("http://", Qt::CaseInsensitive)) return true;
+  // The desktop services hand the address to xdg-open and forget it; started
+  // here, its end says whether any program took the address.
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl(text, QUrl::StrictMode));
+  // Not owned by the application: the program's end does not end the opener
+  // (which may wait for the browser it started).
+  auto* process = new QProcess();
+  process->setProgram(opener);
+  process->setArguments({text});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::finished, [process](int code, QProcess::ExitStatus how) {
+    process->deleteLater();
+    if (how == QProcess::NormalExit && code == 0) return;
+    raise_link_not_opened(how == QProcess::NormalExit ? code : -1);
+  });
+  process->start();
+  if (process->waitForStarted()) return true;
+  delete process;
+  return false;
 }
 
 bool open_with_default_application(const char* path) {

@@ -32,6 +32,7 @@
 
 #include "ScintillaEditBase.h"
 #include "engine/src/sci_commands.h"
+#include "host/dialogs.h"
 #include "host/frame.h"
 #include "host/host.h"
 #include "host/keyboard_layout.h"
@@ -49,7 +50,7 @@ namespace {
 constexpr uint32_t kKey = 2, kViewFocus = 5, kMarginClick = 7, kCharAdded = 8, kDialogAction = 10;
 constexpr uint32_t kMapClick = 16, kMacroRecord = 19, kViewMenu = 22, kMenuBarKey = 24, kCallTipClick = 25;
 constexpr uint32_t kDoubleClick = 26, kRestore = 27, kCtrlDoubleClick = 29, kResults = 30, kSwitcher = 32;
-constexpr uint32_t kDrop = 35, kDialogList = 38;
+constexpr uint32_t kDrop = 35, kDialogList = 38, kTyping = 47;
 
 // Interface flags (see src/frame_layout.h).
 constexpr uint32_t kUiMenuBar = 0x40, kUiFullScreen = 0x8000, kUiPostIt = 0x10000;
@@ -232,7 +233,7 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
 
   const int32_t k = dialog_kind_of(focus);
   if (k == 11 && vk == kVkTab && ctrl && !alt) {
-    raise(kDialogAction, 11, shift ? 20105 : 20104);
+    raise_dialog_event(kDialogAction, 11, shift ? 20105 : 20104);
     return true;
   }
   if (k == 0 && vk == kVkEscape && !any_modifier && (hs.ui_flags & (kUiFullScreen | kUiPostIt)) &&
@@ -245,7 +246,7 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
     return true;
   }
   if ((k == 4 || k == 5) && vk == kVkTab && ctrl && !alt) {
-    raise(kDialogList, k, shift ? -8 : -7);
+    raise_dialog_event(kDialogList, k, shift ? -8 : -7);
     return true;
   }
   if (k == 4 && focus && focus->objectName() == QStringLiteral("list7001") && !any_modifier &&
@@ -390,6 +391,19 @@ bool right_button_down(int view, QPoint at) {
   return false;
 }
 
+// Whether a pane's view may take the text a key or an input method is about
+// to type: the logic is asked first (its document may have no room to grow),
+// and a refused text is not typed. Of the keys with a control character, only
+// Enter and Tab type one themselves (the others are commands or deletions, or
+// reach the view again as input, see insert_control_character).
+bool may_type(int view, const QString& text, bool key) {
+  if (!pane_view(view) || text.isEmpty()) return true;
+  const char16_t first = text[0].unicode();
+  if (key && (first < 0x20 || first == 0x7F) && first != u'\r' && first != u'\t') return true;
+  const intptr_t bytes = first == u'\r' ? 2 : text.toUtf8().size();  // a line end, at most two bytes
+  return raise(kTyping, view, bytes) != 2;
+}
+
 // A typed control character (below 0x20, or 0x7F) that the view left unused
 // (its key is no editor command). The editor of this toolkit never inserts
 // one; unless the option blocks them, it is inserted as typed text.
@@ -474,11 +488,15 @@ class WindowEvents : public QObject {
         if (focus && object == focus->parentWidget() && pane_view(view_index_of(focus)) &&
             insert_control_character(focus, static_cast<QKeyEvent*>(e)))
           return true;
+        if (focus && object == focus && !may_type(view_index_of(focus), static_cast<QKeyEvent*>(e)->text(), true))
+          return true;
         // The key reaches the filter once per widget it propagates to: route it once.
         if (object != (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(host_state().main.data())))
           return false;
         return route_key(focus ? focus : host_state().main.data(), static_cast<QKeyEvent*>(e));
       }
+      case QEvent::InputMethod:
+        return !may_type(view_index_of(object), static_cast<QInputMethodEvent*>(e)->commitString(), false);
       case QEvent::DragEnter:
       case QEvent::DragMove:
         if (watched(object) && !local_files(static_cast<QDropEvent*>(e)->mimeData()).empty()) {

@@ -683,6 +683,11 @@ bool detected_code_page_loses_bytes(std::string_view bytes) {
   return cp && is_double_byte_code_page(*cp) && double_byte_read_back(*cp, bytes) == ReadBack::Differs;
 }
 
+bool detected_encoding_decodes(std::string_view bytes) {
+  const CodePage* ansi = code_page_entry(ansi_code_page());
+  return ansi && !ansi->double_byte() && single_byte_text_length(byte_tables(*ansi), bytes).has_value();
+}
+
 Encoding encoding_for_charset(std::string_view name, std::string_view bytes) {
   const Encoding legacy = candidate_for_charset(name);
   if (legacy.kind != EncodingKind::Legacy) return legacy;

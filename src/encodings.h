@@ -107,6 +107,13 @@ bool decode_single_byte_into(std::uint16_t code_page, std::string_view bytes, st
 // decode but would not be written back the same (detection then answers Ansi).
 bool detected_code_page_loses_bytes(std::string_view bytes);
 
+// Whether bytes that are not valid UTF-8 and begin with no byte-order mark
+// decode in whatever encoding detection finds for them, without asking the
+// detector: true when the ANSI code page is a single-byte one that decodes
+// them, since detection names a code page only when the bytes decode in it
+// and falls back on the ANSI code page.
+bool detected_encoding_decodes(std::string_view bytes);
+
 // UTF-8 text, or "Secuencia no válida en <encoding>. El original está intacto."
 Result<std::string> decode_text(const Encoding& encoding, std::string_view bytes);
 // As above; for UTF-8 the buffer becomes the text without a copy.

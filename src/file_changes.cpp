@@ -234,20 +234,27 @@ Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChang
     if (Status writable = writable_for_replace(c.path); !writable) return writable.error();
   }
   // 2. The backups: the original bytes, read again and checked once more.
+  // A run that stops here changes no file and keeps none of its backups.
   std::vector<std::string> backups;
+  auto unchanged = [&backups](size_t from, Failure refused) {
+    for (size_t i = from; i < backups.size(); ++i) unlink(backups[i].c_str());
+    return refused;
+  };
+  const Text kNothingChanged{"\nNo se cambi\u00F3 ning\u00FAn archivo.", "\nNo file was changed."};
   for (const FileChange& c : changes) {
-    if (control.cancelled()) return cancelled();
+    if (control.cancelled()) return unchanged(0, cancelled());
     auto bytes = read_file_capped(c.path, kReplaceFileSizeLimit);
-    if (!bytes) return bytes.error();
+    if (!bytes) return unchanged(0, failure(concat(bytes.error().text, kNothingChanged)));
     if (sha256_of_bytes(*bytes) != c.digest)
-      return failure("El archivo cambi\u00F3 en el disco \u00B7 " + display_path(c.path),
-                     "The file changed on disk \u00B7 " + display_path(c.path));
+      return unchanged(0, failure("El archivo cambi\u00F3 en el disco \u00B7 " + display_path(c.path) + kNothingChanged.es,
+                                  "The file changed on disk \u00B7 " + display_path(c.path) + kNothingChanged.en));
     FileWriteScope writing;
     auto backup = write_backup(c.path, *bytes);
-    if (!backup) return backup.error();
+    if (!backup) return unchanged(0, failure(concat(backup.error().text, kNothingChanged)));
     backups.push_back(std::move(*backup));
   }
   // 3. The files, each replaced only while it still holds its original bytes.
+  // A file left as it was keeps no backup.
   size_t written = 0;
   for (const FileChange& c : changes) {
     Status saved;
@@ -259,11 +266,11 @@ Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChang
     }
     if (!saved) {
       const std::string n = std::to_string(written);
-      const Text& t = saved.error().text;
-      return failure(display_path(c.path) + " \u00B7 " + t.es + "\nYa se actualizaron " + n +
-                         " archivos. Se guardaron copias .bak.",
-                     display_path(c.path) + " \u00B7 " + t.en + "\nYa se actualizaron " + n +
-                         " archivos. Se guardaron copias .bak.");
+      const Text done = written == 0 ? kNothingChanged
+                                     : Text{"\nYa se actualizaron " + n + " archivos; se guardaron sus copias .bak.",
+                                            "\n" + n + " files were already updated; their .bak copies were kept."};
+      const Text file{display_path(c.path) + " \u00B7 ", display_path(c.path) + " \u00B7 "};
+      return unchanged(written, failure(concat(file, concat(saved.error().text, done))));
     }
     ++written;
     control.progress->fetch_add(1);

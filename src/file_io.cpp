@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,7 @@ const ErrnoText kErrnoTexts[] = {
     {ENOTDIR, "Una parte de la ruta no es una carpeta", "Not a directory"},
     {EISDIR, "Es una carpeta", "Is a directory"},
     {ENOSPC, "No queda espacio en el dispositivo", "No space left on device"},
+    {EFBIG, "El archivo es demasiado grande", "File too large"},
     {EDQUOT, "Cuota de disco excedida", "Disk quota exceeded"},
     {EROFS, "Sistema de archivos de solo lectura", "Read-only file system"},
     {ENAMETOOLONG, "Nombre de archivo demasiado largo", "File name too long"},
@@ -204,10 +206,19 @@ namespace {
 // sizes the first buffer.
 Result<std::string> read_up_to(int fd, const std::string& path, std::uint64_t cap, std::uint64_t size_hint) {
   std::string out;
-  out.resize(static_cast<std::size_t>(std::min(std::max<std::uint64_t>(size_hint, 1), cap)));
+  // A buffer that finds no room is a failure of this read, not of the program.
+  auto grow = [&](std::uint64_t size) {
+    try {
+      out.resize(static_cast<std::size_t>(size));
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  };
+  if (!grow(std::min(std::max<std::uint64_t>(size_hint, 1), cap))) return no_room_to_read(path);
   std::size_t have = 0;
   while (have < cap) {
-    if (have == out.size()) out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.size() * 2, cap)));
+    if (have == out.size() && !grow(std::min<std::uint64_t>(out.size() * 2, cap))) return no_room_to_read(path);
     ssize_t got = read_retrying(fd, out.data() + have, out.size() - have);
     if (got < 0) return system_failure(errno, path);
     if (got == 0) break;
@@ -361,6 +372,11 @@ Result<FilePrefix> read_file_prefix(const std::string& path, std::optional<std::
   return out;
 }
 
+Failure no_room_to_read(const std::string& path) {
+  return failure("No hay memoria suficiente para leer " + display_path(path) + ".",
+                 "There is not enough memory to read " + display_path(path) + ".");
+}
+
 Result<std::string> read_whole_file(const std::string& path) {
   auto read = read_file_prefix(path, std::nullopt);
   if (!read) return read.error();
@@ -478,22 +494,139 @@ bool pwrite_all(int fd, std::string_view bytes, off_t at) {
   return true;
 }
 
-// Copies the whole of one open file over the start of another, feeding each
-// block to `sha` when given; the number of bytes copied.
-Result<std::uint64_t> copy_file_bytes(int from, const std::string& from_path, int to, const std::string& to_path,
-                                      Sha256Stream* sha) {
+// Copies one open file from `from_at` to its end into another at `to_at`,
+// feeding each block to `sha` when given; the number of bytes copied.
+Result<std::uint64_t> copy_file_bytes(int from, off_t from_at, const std::string& from_path, int to, off_t to_at,
+                                      const std::string& to_path, Sha256Stream* sha) {
   char buf[65536];
-  off_t at = 0;
+  std::uint64_t copied = 0;
   for (;;) {
-    ssize_t got = ::pread(from, buf, sizeof buf, at);
+    ssize_t got = ::pread(from, buf, sizeof buf, from_at + static_cast<off_t>(copied));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return system_failure(errno, from_path);
-    if (got == 0) return static_cast<std::uint64_t>(at);
+    if (got == 0) return copied;
     std::string_view chunk(buf, static_cast<std::size_t>(got));
     if (sha) sha->update(chunk);
-    if (!pwrite_all(to, chunk, at)) return system_failure(errno, to_path);
+    if (!pwrite_all(to, chunk, to_at + static_cast<off_t>(copied))) return system_failure(errno, to_path);
+    copied += static_cast<std::uint64_t>(got);
+  }
+}
+
+// The digest of an open file from `at` to its end.
+Result<Sha256> hash_open_file(int fd, off_t at, const std::string& path) {
+  Sha256Stream sha;
+  char buf[65536];
+  for (;;) {
+    ssize_t got = ::pread(fd, buf, sizeof buf, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return system_failure(errno, path);
+    if (got == 0) return finish_sha256(sha);
+    sha.update(std::string_view(buf, static_cast<std::size_t>(got)));
     at += got;
   }
+}
+
+// ---- the journal of a save in place ----
+//
+// A file rewritten in place first has its current bytes copied into a
+// journal beside it, ".<name>.pellucor-journal": a header, then those bytes.
+// The journal is synced before it takes that name, and removed only once the
+// new bytes are synced, so that at every instant the file or the journal
+// holds a whole version. The header tells the old version from the new one
+// (size and digest of each) and names the file (its name, device and inode).
+
+constexpr std::string_view kJournalEnd = ".pellucor-journal";
+constexpr char kJournalMagic[16] = {'P', 'E', 'L', 'L', 'U', 'C', 'O', 'R', '-', 'J', 'O', 'U', 'R', 'N', 'A', 'L'};
+constexpr std::uint32_t kJournalVersion = 1;
+
+struct JournalHeader {
+  std::uint64_t old_size = 0;
+  Sha256 old_sha{};
+  std::uint64_t new_size = 0;
+  Sha256 new_sha{};
+  std::uint64_t device = 0, inode = 0;
+  std::string name;
+};
+
+// magic, version, name length, old size, old digest, new size, new digest, device, inode
+constexpr std::size_t kJournalFixed = 16 + 4 + 4 + 8 + 32 + 8 + 32 + 8 + 8;
+
+std::size_t journal_header_size(const std::string& name) { return kJournalFixed + name.size(); }
+
+std::string journal_name(const std::string& name) {
+  return "." + name.substr(0, kNameMax - 1 - kJournalEnd.size()) + std::string(kJournalEnd);
+}
+
+template <class T>
+void put_number(std::string& out, T value) {
+  for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
+}
+
+template <class T>
+T take_number(std::string_view& in) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+  in.remove_prefix(sizeof(T));
+  return static_cast<T>(value);
+}
+
+std::string encode_journal_header(const JournalHeader& h) {
+  std::string out(kJournalMagic, sizeof kJournalMagic);
+  put_number<std::uint32_t>(out, kJournalVersion);
+  put_number<std::uint32_t>(out, static_cast<std::uint32_t>(h.name.size()));
+  put_number<std::uint64_t>(out, h.old_size);
+  out.append(reinterpret_cast<const char*>(h.old_sha.data()), h.old_sha.size());
+  put_number<std::uint64_t>(out, h.new_size);
+  out.append(reinterpret_cast<const char*>(h.new_sha.data()), h.new_sha.size());
+  put_number<std::uint64_t>(out, h.device);
+  put_number<std::uint64_t>(out, h.inode);
+  out += h.name;
+  return out;
+}
+
+// The header of an open journal of `file_size` bytes, none when the file is
+// no journal of this layout.
+std::optional<JournalHeader> read_journal_header(int fd, std::uint64_t file_size) {
+  std::string fixed(kJournalFixed, '\0');
+  if (file_size < kJournalFixed || ::pread(fd, fixed.data(), fixed.size(), 0) != static_cast<ssize_t>(fixed.size()))
+    return std::nullopt;
+  std::string_view in(fixed);
+  if (in.substr(0, sizeof kJournalMagic) != std::string_view(kJournalMagic, sizeof kJournalMagic)) return std::nullopt;
+  in.remove_prefix(sizeof kJournalMagic);
+  if (take_number<std::uint32_t>(in) != kJournalVersion) return std::nullopt;
+  const auto name_size = take_number<std::uint32_t>(in);
+  JournalHeader h;
+  h.old_size = take_number<std::uint64_t>(in);
+  std::memcpy(h.old_sha.data(), in.data(), h.old_sha.size());
+  in.remove_prefix(h.old_sha.size());
+  h.new_size = take_number<std::uint64_t>(in);
+  std::memcpy(h.new_sha.data(), in.data(), h.new_sha.size());
+  in.remove_prefix(h.new_sha.size());
+  h.device = take_number<std::uint64_t>(in);
+  h.inode = take_number<std::uint64_t>(in);
+  if (name_size > kNameMax || file_size != kJournalFixed + name_size + h.old_size) return std::nullopt;
+  h.name.resize(name_size);
+  if (::pread(fd, h.name.data(), name_size, static_cast<off_t>(kJournalFixed)) != static_cast<ssize_t>(name_size))
+    return std::nullopt;
+  return h;
+}
+
+Failure journal_kept_failure(const std::string& path, const std::string& journal, const std::string& why_es,
+                             const std::string& why_en) {
+  return failure("Un guardado interrumpido dejó " + display_path(path) + " a medio escribir y no se pudo restaurar (" +
+                     why_es + "). La versión anterior completa está en " + display_path(journal) + ".",
+                 "An interrupted save left " + display_path(path) + " half written and it could not be put back (" +
+                     why_en + "). The whole previous version is in " + display_path(journal) + ".");
+}
+
+// Copies the journal's version over the file and syncs it.
+Status put_back_from_journal(int journal, std::size_t header_size, int file, std::uint64_t size,
+                             const std::string& journal_path, const std::string& path) {
+  auto copied = copy_file_bytes(journal, static_cast<off_t>(header_size), journal_path, file, 0, path, nullptr);
+  if (!copied) return copied.error();
+  if (*copied != size) return system_failure(EIO, journal_path);
+  if (::ftruncate(file, static_cast<off_t>(size)) != 0 || ::fsync(file) != 0) return system_failure(errno, path);
+  return {};
 }
 
 constexpr std::uint64_t kWriteBackStep = 8u << 20;
@@ -524,10 +657,12 @@ bool matches_expectation(const ExpectedDisk& expected, const std::optional<Sha25
 }
 
 // Rewrites the file itself, so that its hard links, owner, group and
-// extended attributes stay: its current bytes go first to the temporary file
-// (synced), then the new bytes over the file. When that fails the old bytes
-// are put back; when even that fails, the temporary file keeps them and the
-// error says where.
+// extended attributes stay: its current bytes go first into its journal
+// (synced, then published under the journal's name), then the new bytes over
+// the file (synced); the journal goes last. When the rewrite fails the old
+// bytes are put back; when even that fails, the journal keeps them and the
+// error says where. A journal left by an earlier save cut short is settled
+// first (settle_interrupted_save).
 Status write_in_place(const std::string& path, const struct stat& seen, std::string_view bytes,
                       const ExpectedDisk& expected, std::optional<unsigned> mode_wanted, int temp_fd,
                       const std::string& temp, bool& keep_temp) {
@@ -538,24 +673,56 @@ Status write_in_place(const std::string& path, const struct stat& seen, std::str
   if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) return changed_on_disk_failure();
 
   // The copy, hashed on the way for the check.
+  JournalHeader header;
+  header.name = file_name_of_path(path);
+  const std::size_t header_size = journal_header_size(header.name);
   if (::ftruncate(temp_fd, 0) != 0) return system_failure(errno, path);
   Sha256Stream sha;
-  auto copied = copy_file_bytes(target.fd, path, temp_fd, path, &sha);
+  auto copied = copy_file_bytes(target.fd, 0, path, temp_fd, static_cast<off_t>(header_size), path, &sha);
   if (!copied) return copied.error();
-  if (::fsync(temp_fd) != 0) return system_failure(errno, path);
-  if (!matches_expectation(expected, finish_sha256(sha))) return changed_on_disk_failure();
+  header.old_sha = finish_sha256(sha);
+  if (!matches_expectation(expected, header.old_sha)) return changed_on_disk_failure();
+  header.old_size = *copied;
+  header.new_size = bytes.size();
+  header.new_sha = sha256_of_bytes(bytes);
+  header.device = static_cast<std::uint64_t>(st.st_dev);
+  header.inode = static_cast<std::uint64_t>(st.st_ino);
+  if (!pwrite_all(temp_fd, encode_journal_header(header), 0) || ::fsync(temp_fd) != 0)
+    return system_failure(errno, path);
+
+  const std::string folder = folder_of_path(path).empty() ? "." : folder_of_path(path);
+  const std::string journal = in_folder(folder, journal_name(header.name));
+  if (rename_no_replace(temp, journal) != 0) {
+    if (errno != EEXIST) return system_failure(errno, path);
+    // A journal of a save cut short: settled (the file put back or found
+    // whole), and then the file must still be the one the caller saw.
+    auto settled = settle_interrupted_save(path);
+    if (!settled) return settled.error();
+    if (*settled == InterruptedSave::Restored) return changed_on_disk_failure();
+    if (rename_no_replace(temp, journal) != 0)
+      return failure("Otro guardado de este archivo está en curso: " + display_path(path),
+                     "Another save of this file is under way: " + display_path(path));
+  }
+  keep_temp = true;  // it is the journal now
+  sync_folder(folder);
+  auto drop_journal = [&] {
+    ::unlink(journal.c_str());
+    sync_folder(folder);
+  };
 
   auto settle = [&](std::uint64_t size) {
     return ::ftruncate(target.fd, static_cast<off_t>(size)) == 0 && ::fsync(target.fd) == 0;
   };
   if (!pwrite_all(target.fd, bytes, 0) || !settle(bytes.size())) {
     Failure failed = system_failure(errno, path);
-    auto restored = copy_file_bytes(temp_fd, temp, target.fd, path, nullptr);
-    if (restored && settle(*restored)) return failed;
-    keep_temp = true;
-    return failure(failed.text.es + ". La versión anterior está en " + display_path(temp),
-                   failed.text.en + ". The previous version is in " + display_path(temp));
+    if (put_back_from_journal(temp_fd, header_size, target.fd, header.old_size, journal, path)) {
+      drop_journal();
+      return failed;
+    }
+    return failure(failed.text.es + ". La versión anterior está en " + display_path(journal),
+                   failed.text.en + ". The previous version is in " + display_path(journal));
   }
+  drop_journal();
   if (mode_wanted && (st.st_mode & 0777) != (*mode_wanted & 0777))
     (void)::fchmod(target.fd, static_cast<mode_t>(*mode_wanted & 0777));  // only its owner may
   return {};
@@ -695,6 +862,63 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
 }
 
 }  // namespace
+
+Result<InterruptedSave> settle_interrupted_save(const std::string& path) {
+  const std::string name = file_name_of_path(path);
+  if (name.empty()) return InterruptedSave::None;
+  const std::string folder = folder_of_path(path).empty() ? "." : folder_of_path(path);
+  const std::string journal = in_folder(folder, journal_name(name));
+  Fd held(::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!held) {
+    if (errno == ENOENT || errno == ENOTDIR) return InterruptedSave::None;
+    const Failure why = system_failure(errno, journal);
+    return journal_kept_failure(path, journal, why.text.es, why.text.en);
+  }
+  // Only a journal of this user's own: another's could hold any bytes.
+  struct stat js;
+  if (::fstat(held.fd, &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid()) return InterruptedSave::None;
+  if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0) return InterruptedSave::None;  // its save is still running
+  auto header = read_journal_header(held.fd, static_cast<std::uint64_t>(js.st_size));
+  if (!header || header->name != name) return InterruptedSave::None;  // no journal of this file
+
+  // The journal describes the file only while the file is that same one.
+  auto same_file = [&](const Fd& file, struct stat& fst) {
+    return file && ::fstat(file.fd, &fst) == 0 && S_ISREG(fst.st_mode) &&
+           static_cast<std::uint64_t>(fst.st_dev) == header->device &&
+           static_cast<std::uint64_t>(fst.st_ino) == header->inode;
+  };
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  struct stat fst;
+  if (!same_file(file, fst)) return InterruptedSave::None;
+  auto drop = [&] {
+    ::unlink(journal.c_str());
+    sync_folder(folder);
+  };
+  // Whole as it was, or whole as the save meant it: the journal has done its work.
+  auto now = hash_open_file(file.fd, 0, path);
+  if (!now) return journal_kept_failure(path, journal, now.text().es, now.text().en);
+  const auto size = static_cast<std::uint64_t>(fst.st_size);
+  if ((size == header->old_size && *now == header->old_sha) || (size == header->new_size && *now == header->new_sha)) {
+    drop();
+    return InterruptedSave::None;
+  }
+  const std::size_t header_size = journal_header_size(name);
+  auto kept = hash_open_file(held.fd, static_cast<off_t>(header_size), journal);
+  if (!kept) return journal_kept_failure(path, journal, kept.text().es, kept.text().en);
+  if (*kept != header->old_sha)
+    return journal_kept_failure(path, journal, "la copia de la versión anterior está dañada",
+                                "the copy of the previous version is damaged");
+  Fd writable(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!writable) {
+    const Failure why = system_failure(errno, path);
+    return journal_kept_failure(path, journal, why.text.es, why.text.en);
+  }
+  if (!same_file(writable, fst)) return InterruptedSave::None;
+  if (Status put = put_back_from_journal(held.fd, header_size, writable.fd, header->old_size, journal, path); !put)
+    return journal_kept_failure(path, journal, put.text().es, put.text().en);
+  drop();
+  return InterruptedSave::Restored;
+}
 
 Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
                              std::optional<unsigned> mode_wanted) {

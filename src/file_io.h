@@ -11,9 +11,10 @@
 //   target against what the caller last saw there (ExpectedDisk). The target
 //   keeps its permission bits, owner, group and extended attributes; a file
 //   with other hard links, or one whose owner, group or attributes a new file
-//   cannot take, is rewritten in place after a synced copy of its bytes. A
-//   failed write leaves the target as it was and no temporary file; a
-//   successful one removes what saves of the same target cut short left.
+//   cannot take, is rewritten in place after a synced journal of its bytes
+//   (see settle_interrupted_save). A failed write leaves the target as it
+//   was and no temporary file; a successful one removes what saves of the
+//   same target cut short left.
 // - file_stamp, move_file, display_path, sanitize_file_name, SHA-256 helpers.
 //
 // Failures carry the Spanish-only texts of the file layer, or the system's
@@ -100,6 +101,10 @@ Result<FilePrefix> read_file_prefix(const std::string& path, std::optional<std::
 // read_file_prefix without a limit, its bytes alone.
 Result<std::string> read_whole_file(const std::string& path);
 
+// The failure of a whole-file read whose bytes found no room in memory: the
+// file was left as it is, and may be read again once there is room.
+Failure no_room_to_read(const std::string& path);
+
 // The path as the file system resolves it (the file must exist).
 Result<std::string> canonical_path(const std::string& path);
 
@@ -130,6 +135,17 @@ Result<std::optional<Sha256>> hash_file_sha256(const std::string& path);
 // file it replaces, else the usual bits of a new file (0666 less the umask).
 Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,
                              std::optional<unsigned> mode = std::nullopt);
+
+// A save in place cut short (the program killed, the machine stopped)
+// leaves the journal of its file beside it. Settling it before the file is
+// read puts the file back whole: as it was before that save (Restored), or,
+// when it is whole already (the old version, or the new one written to its
+// end), by removing the journal (None, as when there is none). A journal
+// whose save still runs, of another user, or of another file is left alone.
+// A file that could not be put back fails with a text that names the
+// journal, which is kept.
+enum class InterruptedSave { None, Restored };
+Result<InterruptedSave> settle_interrupted_save(const std::string& path);
 
 // The temporary file of a streamed write, filled in order by its producer.
 // `append` adds bytes, `cut` drops what came after a length already written;

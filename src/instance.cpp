@@ -123,9 +123,12 @@ bool is_regular_not_link(const std::string& path) {
 // whole once it has its name: nothing of them has to outlive a crash, so
 // the file is not synced (which cost a start several milliseconds).
 Status publish_file(const std::string& folder, const std::string& final_name, std::string_view bytes, bool replace) {
+  // What goes wrong is said of the file being written: the temporary name is
+  // nothing the user knows.
+  const std::string target = (fs::path(folder) / final_name).string();
   std::string tmp = (fs::path(folder) / (".tmp" + random_alphanumeric(6))).string();
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return system_failure(errno, tmp);
+  if (fd < 0) return system_failure(errno, target);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -134,16 +137,15 @@ Status publish_file(const std::string& folder, const std::string& final_name, st
       int err = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
-      return system_failure(err, tmp);
+      return system_failure(err, target);
     }
     done += static_cast<size_t>(n);
   }
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    return system_failure(err, tmp);
+    return system_failure(err, target);
   }
-  std::string target = (fs::path(folder) / final_name).string();
   if (replace) {
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
       int err = errno;
@@ -316,6 +318,28 @@ std::vector<std::string> ended_extra_windows(const std::string& profile_folder) 
   }
   std::sort(ended.begin(), ended.end());
   return ended;
+}
+
+Result<std::string> new_signal_texts_folder(const std::string& profile_folder, const std::string& stamp) {
+  const fs::path base = fs::path(profile_folder) / kSignalTextsFolder;
+  if (Status made = make_profile_folder(base.string()); !made) return made.error();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const fs::path folder = base / (stamp + "-" + random_alphanumeric(8));
+    if (::mkdir(folder.c_str(), 0700) == 0) return folder.string();
+    if (errno != EEXIST) return system_failure(errno, folder.string());
+  }
+  return system_failure(EEXIST, base.string());
+}
+
+std::vector<std::string> signal_texts_folders(const std::string& profile_folder) {
+  std::vector<std::string> found;
+  const fs::path base = fs::path(profile_folder) / kSignalTextsFolder;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(base, ec))) return found;
+  for (const auto& entry : fs::directory_iterator(base, ec))
+    if (fs::is_directory(entry.symlink_status(ec))) found.push_back(entry.path().string());
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 Result<std::string> runtime_folder() {

@@ -108,6 +108,18 @@ Status keep_extra_window_texts(ProfileInstance& instance);
 // so none is reported while its window still runs.
 std::vector<std::string> ended_extra_windows(const std::string& profile_folder);
 
+// The folder in a profile that holds one folder per window that a
+// termination signal ended while it kept no session (the session off,
+// -nosession, or a session.json it could not use): its unsaved texts, in a
+// session.json of that folder, for the next start to bring back.
+inline constexpr const char* kSignalTextsFolder = "ended-by-signal";
+
+// A new folder (0700) in `kSignalTextsFolder` of the profile, named by the
+// local time and a random part, so that the names sort as they were made.
+Result<std::string> new_signal_texts_folder(const std::string& profile_folder, const std::string& stamp);
+// The folders of `kSignalTextsFolder` in the profile, in name order.
+std::vector<std::string> signal_texts_folders(const std::string& profile_folder);
+
 struct HandedOff {};
 // The request for the running window could not be handed over (refused, or
 // no answer): the sender says why on standard error and ends, with no window.

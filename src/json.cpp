@@ -482,6 +482,24 @@ bool JsonTextReader::parse_number(JsonNumber& out) {
   return true;
 }
 
+bool JsonTextReader::parse_hex4(uint32_t& v) {
+  if (t_.size() - i_ < 4) {
+    i_ = t_.size();
+    return fail_here("EOF while parsing a string");
+  }
+  v = 0;
+  for (int k = 0; k < 4; ++k) {
+    int d = hex_digit(t_[i_ + static_cast<size_t>(k)]);
+    if (d < 0) {
+      i_ += 4;
+      return fail_here("invalid escape");
+    }
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  i_ += 4;
+  return true;
+}
+
 bool JsonTextReader::parse_escape(std::string& buf) {
   if (i_ >= t_.size()) return fail_here("EOF while parsing a string");
   char c = t_[i_++];
@@ -497,25 +515,8 @@ bool JsonTextReader::parse_escape(std::string& buf) {
     case 'u': break;
     default: return fail_here("invalid escape");
   }
-  auto hex4 = [&](uint32_t& v) {
-    if (t_.size() - i_ < 4) {
-      i_ = t_.size();
-      return fail_here("EOF while parsing a string");
-    }
-    v = 0;
-    for (int k = 0; k < 4; ++k) {
-      int d = hex_digit(t_[i_ + static_cast<size_t>(k)]);
-      if (d < 0) {
-        i_ += 4;
-        return fail_here("invalid escape");
-      }
-      v = v * 16 + static_cast<uint32_t>(d);
-    }
-    i_ += 4;
-    return true;
-  };
   uint32_t n = 0;
-  if (!hex4(n)) return false;
+  if (!parse_hex4(n)) return false;
   if (n >= 0xDC00 && n <= 0xDFFF) return fail_here("lone leading surrogate in hex escape");
   if (n < 0xD800 || n > 0xDBFF) {
     append_utf8(buf, n);
@@ -526,7 +527,7 @@ bool JsonTextReader::parse_escape(std::string& buf) {
     if (t_[i_++] != expected) return fail_here("unexpected end of hex escape");
   }
   uint32_t n2 = 0;
-  if (!hex4(n2)) return false;
+  if (!parse_hex4(n2)) return false;
   if (n2 < 0xDC00 || n2 > 0xDFFF) return fail_here("lone leading surrogate in hex escape");
   append_utf8(buf, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
   return true;
@@ -680,68 +681,129 @@ bool JsonTextReader::invalid_type(std::string_view expected) {
   return fail_here(pellucor::invalid_type(found, expected));
 }
 
-bool JsonTextReader::skip_value() {
-  // One loop over the brackets (the stack holds the open ones) with the checks
-  // of parse_value: strings are decoded and checked as UTF-8 with their escapes
-  // and surrogate pairs, numbers against the range of a double, and each
-  // bracket takes a level of the nesting budget. A value is thus refused under
-  // a key that no record reads exactly where it would be under one it reads.
-  stack_.clear();
+// A string thrown away: its escapes are checked for their form only (any
+// four hexadecimal digits after \u, paired or not) and its bytes are not
+// checked as UTF-8; a control character is pointed at, not read.
+bool JsonTextReader::skip_string() {
+  eat();  // the opening quote
+  const size_t n = t_.size();
   for (;;) {
-    int c = peek_ws();
+    i_ = skip_plain(t_.data(), i_, n);
+    if (i_ == n) return fail_here("EOF while parsing a string");
+    const char c = t_[i_];
+    if (c == '"') {
+      ++i_;
+      return true;
+    }
+    if (c != '\\') return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
+    ++i_;
+    if (i_ >= n) return fail_here("EOF while parsing a string");
+    switch (t_[i_++]) {
+      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+      case 'u': {
+        uint32_t unit = 0;
+        if (!parse_hex4(unit)) return false;
+        break;
+      }
+      default: return fail_here("invalid escape");
+    }
+  }
+}
+
+// A number thrown away: its grammar only, never its range. A missing digit
+// is an invalid number, also at the end of the text.
+bool JsonTextReader::skip_number() {
+  auto next_or_nul = [&]() -> int { return i_ < t_.size() ? static_cast<unsigned char>(t_[i_++]) : 0; };
+  if (peek() == '-') eat();
+  const int first = next_or_nul();
+  if (first == '0') {
+    if (is_digit(peek())) return fail_peek("invalid number");
+  } else if (first >= '1' && first <= '9') {
+    while (is_digit(peek())) eat();
+  } else {
+    return fail_here("invalid number");
+  }
+  if (peek() == '.') {
+    eat();
+    if (!is_digit(peek())) return fail_peek("invalid number");
+    while (is_digit(peek())) eat();
+  }
+  if (peek() == 'e' || peek() == 'E') {
+    eat();
+    if (peek() == '+' || peek() == '-') eat();
+    if (!is_digit(next_or_nul())) return fail_here("invalid number");
+    while (is_digit(peek())) eat();
+  }
+  return true;
+}
+
+bool JsonTextReader::skip_value() {
+  // One loop over the brackets. `frame` is the bracket the scan is in, the
+  // stack holds the ones around it; nothing here counts against the nesting
+  // budget, and only the syntax is checked.
+  stack_.clear();
+  int enclosing = -1;
+  for (;;) {
+    const int c = peek_ws();
     if (c < 0) return fail_peek("EOF while parsing a value");
+    int frame = -1;
     switch (c) {
       case 'n': eat(); if (!parse_ident("ull")) return false; break;
       case 't': eat(); if (!parse_ident("rue")) return false; break;
       case 'f': eat(); if (!parse_ident("alse")) return false; break;
-      case '"': {
-        std::string_view s;
-        if (!parse_string(s)) return false;
-        break;
-      }
+      case '"': if (!skip_string()) return false; break;
       case '[':
       case '{':
-        if (!enter()) return false;
-        stack_.push_back(static_cast<unsigned char>(c));
+        if (enclosing >= 0) stack_.push_back(static_cast<unsigned char>(enclosing));
+        enclosing = -1;
+        eat();
+        frame = c;
         break;
       default:
-        if (c == '-' || is_digit(c)) {
-          JsonNumber number;
-          if (!parse_number(number)) return false;
-          break;
-        }
-        return fail_peek("expected value");
+        if (c != '-' && !is_digit(c)) return fail_peek("expected value");
+        if (!skip_number()) return false;
     }
-    // After a value, or just inside an opening bracket: close what ends here,
-    // then step to the next element or member.
-    bool opened = c == '[' || c == '{';
-    for (;;) {
-      if (stack_.empty()) return true;
-      const unsigned char frame = stack_.back();
-      int d = peek_ws();
-      bool closes = (d == ']' && frame == '[') || (d == '}' && frame == '{');
-      if (closes) {
-        eat();
-        leave();
+    // Just inside an opening bracket a value or the closing bracket follows;
+    // after a value, a comma or the closing bracket.
+    bool after_value = frame < 0;
+    if (after_value) {
+      if (enclosing >= 0) {
+        frame = enclosing;
+        enclosing = -1;
+      } else if (!stack_.empty()) {
+        frame = stack_.back();
         stack_.pop_back();
-        opened = false;
+      } else {
+        return true;
+      }
+    }
+    for (;;) {
+      const int d = peek_ws();
+      if (d == ',' && after_value) {
+        eat();
+        break;
+      }
+      if ((d == ']' && frame == '[') || (d == '}' && frame == '{')) {
+        eat();
+        if (stack_.empty()) return true;
+        frame = stack_.back();
+        stack_.pop_back();
+        after_value = true;
         continue;
       }
       if (d < 0) return fail_peek(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object");
-      if (!opened) {
-        if (d != ',') return fail_peek(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`");
-        eat();
-        int e = peek_ws();
-        if (e == (frame == '[' ? ']' : '}')) return fail_peek("trailing comma");
-        if (e < 0) return fail_peek("EOF while parsing a value");
-      }
-      if (frame == '{') {
-        if (peek_ws() != '"') return fail_peek("key must be a string");
-        std::string_view key;
-        if (!parse_string(key) || !parse_colon()) return false;
-      }
+      if (after_value) return fail_peek(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`");
       break;
     }
+    if (frame == '{') {
+      const int k = peek_ws();
+      if (k != '"') return fail_peek(k < 0 ? "EOF while parsing an object" : "key must be a string");
+      if (!skip_string()) return false;
+      const int colon = peek_ws();
+      if (colon != ':') return fail_peek(colon < 0 ? "EOF while parsing an object" : "expected `:`");
+      eat();
+    }
+    enclosing = frame;
   }
 }
 

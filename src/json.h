@@ -215,8 +215,9 @@ class JsonTextReader {
   // met on the way; "expected value" when no value starts here).
   bool invalid_type(std::string_view expected);
 
-  // Reads one value without keeping it, with every check of parse_value
-  // (the nesting budget included).
+  // Scans one value and throws it away: its syntax only (strings are not
+  // checked as UTF-8 nor their \u escapes paired, numbers have no range),
+  // with no nesting limit and nothing taken from the nesting budget.
   bool skip_value();
 
   // Reads one value as a tree (the nesting budget applies).
@@ -250,6 +251,9 @@ class JsonTextReader {
   bool fail_at(size_t index, std::string message);
   int next_item(bool& first, char close, std::string_view no_comma, std::string_view eof);
   bool parse_escape(std::string& buf);
+  bool parse_hex4(uint32_t& v);
+  bool skip_string();
+  bool skip_number();
   bool parse_string_in(std::string& buf, std::string_view& out, bool into_buf);
   friend bool decode_json_string_blocks(const JsonStringSpan&, size_t, const std::function<bool(std::string_view)>&);
 };

@@ -1,7 +1,7 @@
 #include "src/macros.h"
 
 #include <array>
-#include <algorithm>
+#include <cstdint>
 
 #include "src/commands.h"
 
@@ -131,6 +131,37 @@ std::optional<UserShortcutHit> is_user_shortcut(ShortcutCode code, Profile profi
   return std::nullopt;
 }
 
+std::optional<UserKeyRefusal> user_key_refusal(ShortcutCode code, Profile profile,
+                                               const std::map<ShortcutCode, std::string>& bound,
+                                               const std::vector<SavedMacro>& macros,
+                                               const std::vector<UserCommand>& commands,
+                                               std::optional<UserShortcutHit> self, UserKeyRivals rivals) {
+  if (code == 0) return std::nullopt;
+  const ShortcutCode effective = effective_shortcut_code(profile, code);
+  const std::uint8_t k = effective & 0xFF;
+  const bool function_key = k >= 112 && k <= 135;
+  const bool typing_key = (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || k == 9 || k == 10 || k == 13 || k == 32;
+  const bool modifier = effective & (kShortcutCtrl | kShortcutAlt | kShortcutMeta);
+  if ((effective < 0x100 && !function_key) || (typing_key && !modifier))
+    return UserKeyRefusal{UserKeyRefusal::Reason::NoModifier, {}};
+  if (auto owner = bound.find(effective); owner != bound.end())
+    return UserKeyRefusal{UserKeyRefusal::Reason::Command, owner->second};
+  // Places in the visiting order: the macros, then the Run commands; a new
+  // entry stands after all of them.
+  const std::size_t own = !self                                        ? SIZE_MAX
+                          : self->kind == UserShortcutHit::Kind::Macro ? self->index
+                                                                       : macros.size() + self->index;
+  auto rival_holds = [&](std::size_t place, ShortcutCode key) {
+    return place != own && (rivals == UserKeyRivals::All || place < own) && key != 0 &&
+           effective_shortcut_code(profile, key) == effective;
+  };
+  for (std::size_t i = 0; i < macros.size(); ++i)
+    if (rival_holds(i, macros[i].key)) return UserKeyRefusal{UserKeyRefusal::Reason::Taken, {}};
+  for (std::size_t i = 0; i < commands.size(); ++i)
+    if (rival_holds(macros.size() + i, commands[i].key)) return UserKeyRefusal{UserKeyRefusal::Reason::Taken, {}};
+  return std::nullopt;
+}
+
 Result<ShortcutCode> parse_user_shortcut(std::string_view text, Profile profile,
                                          const std::map<ShortcutCode, std::string>& bound,
                                          const std::vector<SavedMacro>& macros,
@@ -139,20 +170,17 @@ Result<ShortcutCode> parse_user_shortcut(std::string_view text, Profile profile,
   auto parsed = parse_shortcut_text(text);
   if (!parsed) return parsed.error();
   const ShortcutCode code = *parsed;
-  const ShortcutCode effective = effective_shortcut_code(profile, code);
-  // A key without a modifier must be a function key. Shift alone does not
-  // make a typing key (letter, digit, Tab, Enter, Space) a shortcut: it would
-  // take the capital letter or symbol away from typing.
-  const std::uint8_t k = effective & 0xFF;
-  const bool typing_key = (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || k == 9 || k == 10 || k == 13 || k == 32;
-  if ((effective < 0x100 && !(effective >= 112 && effective <= 135)) ||
-      (typing_key && !(effective & (kShortcutCtrl | kShortcutAlt | kShortcutMeta))))
-    return failure("Elija un modificador o tecla de función.", "Choose a modifier or a function key.");
-  if (auto it = bound.find(effective); it != bound.end())
-    return failure("Conflicto con " + it->second + ".", "Conflict with " + it->second + ".");
-  if (is_user_shortcut(effective, profile, macros, commands))
-    return failure("El atajo ya está en uso.", "The shortcut is already in use.");
-  return code;
+  auto refused = user_key_refusal(code, profile, bound, macros, commands, std::nullopt, UserKeyRivals::All);
+  if (!refused) return code;
+  switch (refused->reason) {
+    case UserKeyRefusal::Reason::NoModifier:
+      return failure("Elija un modificador o tecla de función.", "Choose a modifier or a function key.");
+    case UserKeyRefusal::Reason::Command:
+      return failure("Conflicto con " + refused->command + ".", "Conflict with " + refused->command + ".");
+    case UserKeyRefusal::Reason::Taken:
+      break;
+  }
+  return failure("El atajo ya está en uso.", "The shortcut is already in use.");
 }
 
 }  // namespace pellucor

@@ -165,11 +165,41 @@ std::optional<UserShortcutHit> is_user_shortcut(ShortcutCode code, Profile profi
                                                 const std::vector<SavedMacro>& macros,
                                                 const std::vector<UserCommand>& commands);
 
+// Why a saved macro or Run command may not keep the shortcut it is given.
+struct UserKeyRefusal {
+  enum class Reason : std::uint8_t {
+    NoModifier,  // neither Ctrl, Alt nor ⌘, and not F1 to F24 (or Shift alone on a typing key)
+    Command,     // a command owns the key
+    Taken,       // another macro or Run command holds it
+  } reason;
+  std::string command;  // Command: the command that owns the key
+};
+
+// Which other macros and Run commands count against a key: every other one
+// (a key being given), or only those before the entry in the order macros,
+// then Run commands (the stored keys checked in turn: the first holder keeps
+// its key).
+enum class UserKeyRivals : std::uint8_t { All, Earlier };
+
+// The one rule for the shortcut of a saved macro or Run command, used where
+// one is given (the Save Macro and Run dialogs, the shortcut editor), where
+// they are imported and where the stored ones are checked (applying the
+// preferences, the start): under the profile the key carries Ctrl, Alt or ⌘
+// (Shift alone does not make a shortcut of a letter, digit, Tab, Enter or
+// Space: it would take the capital or symbol away from typing) or is F1 to
+// F24; no command owns it (`bound`: effective code -> the command); no rival
+// holds it. `self` is the entry the key is for (none for a new one, which
+// stands after every other). None when the key may be kept; a code of 0 always
+// may.
+std::optional<UserKeyRefusal> user_key_refusal(ShortcutCode code, Profile profile,
+                                               const std::map<ShortcutCode, std::string>& bound,
+                                               const std::vector<SavedMacro>& macros,
+                                               const std::vector<UserCommand>& commands,
+                                               std::optional<UserShortcutHit> self, UserKeyRivals rivals);
+
 // The shortcut typed for a macro or Run command: empty text is no shortcut
-// (0); otherwise it must parse, give a modifier or a function key under the
-// profile, and be free among the bound command shortcuts (`bound`: effective
-// code -> text naming the command) and the other macros and Run commands.
-// Returns the parsed code, not the effective one. Messages in Spanish only.
+// (0); otherwise it must parse and pass user_key_refusal as a new entry's.
+// Returns the parsed code, not the effective one.
 Result<ShortcutCode> parse_user_shortcut(std::string_view text, Profile profile,
                                          const std::map<ShortcutCode, std::string>& bound,
                                          const std::vector<SavedMacro>& macros,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,11 @@ class CodeSet {
     return s;
   }
   bool has(char32_t c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+  bool within(const CodeSet& other) const {
+    for (size_t k = 0; k < bits_.size(); ++k)
+      if (bits_[k] & ~other.bits_[k]) return false;
+    return true;
+  }
   CodeSet complement() const {
     CodeSet s;
     for (size_t k = 0; k < bits_.size(); ++k) s.bits_[k] = ~bits_[k];
@@ -310,8 +316,10 @@ std::string set_pattern(const SetDefinition& definition, bool icase) {
 
 // The engine's word characters for "\\b" and "\\B" (its own test, never
 // lower-cased), and the rest.
+const CodeSet& word_set() { return class_members(class_named(U"w")); }
+
 const std::string& word_pattern(bool negated) {
-  static const CodeSet& words = class_members(class_named(U"w"));
+  static const CodeSet& words = word_set();
   static const std::string word = words.pattern();
   static const std::string other = words.complement().pattern();
   return negated ? other : word;
@@ -335,9 +343,9 @@ const std::string& trailing_separator_pattern(bool icase) {
 
 // The characters of the text that a pattern character matches: itself, and
 // with case ignored every character with the same lower-case form.
-std::string literal_pattern(char32_t c, bool icase) {
-  if (is_surrogate(c)) return "(?:(?!))";
-  if (!icase) return code_point_text(c);
+std::vector<char32_t> literal_members(char32_t c, bool icase) {
+  if (is_surrogate(c)) return {};
+  if (!icase) return {c};
   // Characters grouped by their lower-case form, for the ones that have one
   // of another character.
   static const std::unordered_map<char32_t, std::vector<char32_t>> by_lower = [] {
@@ -352,6 +360,11 @@ std::string literal_pattern(char32_t c, bool icase) {
   if (lowered(target, true) == target) members.push_back(target);
   if (auto it = by_lower.find(target); it != by_lower.end())
     members.insert(members.end(), it->second.begin(), it->second.end());
+  return members;
+}
+
+std::string literal_pattern(char32_t c, bool icase) {
+  const std::vector<char32_t> members = literal_members(c, icase);
   if (members.empty()) return "(?:(?!))";
   if (members.size() == 1) return code_point_text(members[0]);
   std::string text = "[";
@@ -369,6 +382,10 @@ class Universe {
   virtual const std::string& word(bool negated) const = 0;
   virtual const std::string& separator(bool negated) const = 0;
   virtual const std::string& trailing_separator(bool icase) const = 0;
+  // Whether every character the set or the literal takes is a word
+  // character, and it takes one at least.
+  virtual bool word_only(const SetDefinition& definition, bool icase) const = 0;
+  virtual bool word_only(char32_t c, bool icase) const = 0;
 };
 
 class EveryCodePoint final : public Universe {
@@ -380,6 +397,15 @@ class EveryCodePoint final : public Universe {
   const std::string& word(bool negated) const override { return word_pattern(negated); }
   const std::string& separator(bool negated) const override { return separator_pattern(negated); }
   const std::string& trailing_separator(bool icase) const override { return trailing_separator_pattern(icase); }
+  bool word_only(const SetDefinition& definition, bool icase) const override {
+    return set_of(definition, icase).within(word_set());
+  }
+  bool word_only(char32_t c, bool icase) const override {
+    const std::vector<char32_t> members = literal_members(c, icase);
+    bool only = !members.empty();
+    for (char32_t m : members) only = only && m < kCodeLimit && word_set().has(m);
+    return only;
+  }
 };
 
 // The characters of one text in ascending order. Each member is tried as the
@@ -395,10 +421,10 @@ class TextCharacters final : public Universe {
     points_.insert(points_.end(), alphabet.others.begin(), alphabet.others.end());
     lower_.reserve(points_.size());
     for (char32_t c : points_) lower_.push_back(lower_form_of(c));
-    const ClassMask w = class_named(U"w");
-    auto is_word = [this, w](size_t k) { return traits().isctype(static_cast<UChar32>(points_[k]), w); };
-    word_ = written(is_word);
-    other_ = written([&is_word](size_t k) { return !is_word(k); });
+    word_.reserve(points_.size());
+    for (char32_t c : points_) word_.push_back(is_word(c));
+    word_text_ = written([this](size_t k) { return bool(word_[k]); });
+    other_ = written([this](size_t k) { return !word_[k]; });
     separator_ = written([this](size_t k) { return is_separator(points_[k]); });
     non_separator_ = written([this](size_t k) { return !is_separator(points_[k]); });
     lowered_separator_ = written([this](size_t k) { return is_separator(lower_[k]); });
@@ -406,24 +432,13 @@ class TextCharacters final : public Universe {
 
   std::string set(const SetDefinition& definition, bool icase) const override {
     const SetDefinition s = as_compiled(definition, icase);
-    return written([this, &s, icase](size_t k) {
-      const char32_t l = icase ? lower_[k] : points_[k];
-      const auto u = static_cast<UChar32>(l);
-      bool in = (s.classes != 0 && traits().isctype(u, s.classes)) ||
-                (s.negated_classes != 0 && !traits().isctype(u, s.negated_classes));
-      for (size_t j = 0; !in && j < s.singles.size(); ++j) in = s.singles[j] == l;
-      for (size_t j = 0; !in && j < s.ranges.size(); ++j) in = s.ranges[j].first <= l && l <= s.ranges[j].second;
-      return in != s.negated;
-    });
+    return written([this, &s, icase](size_t k) { return takes(s, icase, k); });
   }
 
   std::string literal(char32_t c, bool icase) const override {
     if (is_surrogate(c)) return "(?:(?!))";
     if (!icase) return code_point_text(c);
-    const char32_t target = lowered(c, true);
-    std::vector<char32_t> members;
-    for (size_t k = 0; k < points_.size(); ++k)
-      if (lower_[k] == target) members.push_back(points_[k]);
+    const std::vector<char32_t> members = literal_members(c);
     if (members.empty()) return "(?:(?!))";
     if (members.size() == 1) return code_point_text(members[0]);
     std::string text = "[";
@@ -431,7 +446,22 @@ class TextCharacters final : public Universe {
     return text + "]";
   }
 
-  const std::string& word(bool negated) const override { return negated ? other_ : word_; }
+  bool word_only(const SetDefinition& definition, bool icase) const override {
+    const SetDefinition s = as_compiled(definition, icase);
+    for (size_t k = 0; k < points_.size(); ++k)
+      if (!word_[k] && takes(s, icase, k)) return false;
+    return true;
+  }
+  bool word_only(char32_t c, bool icase) const override {
+    if (is_surrogate(c) || c >= kCodeLimit) return false;
+    if (!icase) return is_word(c);
+    const std::vector<char32_t> members = literal_members(c);
+    bool only = !members.empty();
+    for (char32_t m : members) only = only && is_word(m);
+    return only;
+  }
+
+  const std::string& word(bool negated) const override { return negated ? other_ : word_text_; }
   const std::string& separator(bool negated) const override { return negated ? non_separator_ : separator_; }
   const std::string& trailing_separator(bool icase) const override {
     return icase ? lowered_separator_ : separator_;
@@ -454,9 +484,35 @@ class TextCharacters final : public Universe {
     return bracket_of(in, out);
   }
 
+  static bool is_word(char32_t c) {
+    static const ClassMask w = class_named(U"w");
+    return traits().isctype(static_cast<UChar32>(c), w);
+  }
+
+  // Whether the engine's set `s` (as compiled) takes member k.
+  bool takes(const SetDefinition& s, bool icase, size_t k) const {
+    const char32_t l = icase ? lower_[k] : points_[k];
+    const auto u = static_cast<UChar32>(l);
+    bool in = (s.classes != 0 && traits().isctype(u, s.classes)) ||
+              (s.negated_classes != 0 && !traits().isctype(u, s.negated_classes));
+    for (size_t j = 0; !in && j < s.singles.size(); ++j) in = s.singles[j] == l;
+    for (size_t j = 0; !in && j < s.ranges.size(); ++j) in = s.ranges[j].first <= l && l <= s.ranges[j].second;
+    return in != s.negated;
+  }
+
+  // The members a pattern character matches with case ignored.
+  std::vector<char32_t> literal_members(char32_t c) const {
+    const char32_t target = lowered(c, true);
+    std::vector<char32_t> members;
+    for (size_t k = 0; k < points_.size(); ++k)
+      if (lower_[k] == target) members.push_back(points_[k]);
+    return members;
+  }
+
   std::vector<char32_t> points_;
   std::vector<char32_t> lower_;  // each member's lower-case form
-  std::string word_, other_, separator_, non_separator_, lowered_separator_;
+  std::vector<bool> word_;       // whether each member is a word character
+  std::string word_text_, other_, separator_, non_separator_, lowered_separator_;
 };
 
 bool is_hex(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -500,16 +556,41 @@ class Translator {
     return true;
   }
 
+  // A word boundary right before an item that always takes a word character
+  // first is written as "no word character before": the next character is
+  // one, so the two say the same, and PCRE2 can then tell from the item where
+  // a match may start instead of trying every place.
   bool sequence(bool& nullable) {
     nullable = true;
+    boundary_.reset();
     while (more() && p_[i_] != '|' && p_[i_] != ')') {
       Item item;
+      const std::optional<size_t> boundary = std::exchange(boundary_, std::nullopt);
+      check_words_ = boundary.has_value();
+      word_only_ = false;
+      least_ = 1;
       if (!atom(item)) return false;
       bool item_nullable = item.nullable;
       if (!quantifier(item, item_nullable)) return false;
+      if (boundary && word_only_ && least_ >= 1)
+        out_.replace(*boundary, boundary_text().size(), "(?<!" + u_.word(false) + ")");
       nullable = nullable && item_nullable;
     }
+    boundary_.reset();
     return true;
+  }
+
+  const std::string& boundary_text() {
+    if (boundary_text_.empty()) {
+      const std::string& w = u_.word(false);
+      boundary_text_ = "(?:(?<=" + w + ")(?!" + w + ")|(?<!" + w + ")(?=" + w + "))";
+    }
+    return boundary_text_;
+  }
+
+  // The set just read (when a boundary stands before it).
+  void takes(const SetDefinition& set) {
+    if (check_words_) word_only_ = u_.word_only(set, icase_);
   }
 
   bool quantifier(const Item& item, bool& nullable) {
@@ -551,6 +632,7 @@ class Translator {
     // An assertion repeated, or a repeat of something that may match
     // nothing: the engines' rules for empty iterations differ.
     if (item.assertion || (item.nullable && max > 1)) return false;
+    least_ = min;
     if (at(0, '?') || at(0, '+')) text += char(p_[i_++]);
     if (more() && (p_[i_] == '*' || p_[i_] == '+' || p_[i_] == '?' || p_[i_] == '{')) return false;
     out_ += text;
@@ -561,7 +643,11 @@ class Translator {
   bool atom(Item& item) {
     const char32_t c = p_[i_];
     switch (c) {
-      case '(': return group(item);
+      case '(': {
+        const bool read = group(item);
+        word_only_ = false;  // a group may begin otherwise than its last item
+        return read;
+      }
       case '[': return bracket();
       case '.':
         ++i_;
@@ -582,6 +668,7 @@ class Translator {
         return false;
       default:
         ++i_;
+        if (check_words_) word_only_ = u_.word_only(c, icase_);
         out_ += u_.literal(c, icase_);
         return true;
     }
@@ -659,6 +746,7 @@ class Translator {
       SetDefinition set;
       set.classes = mask;
       set.negated = negated;
+      takes(set);
       out_ += u_.set(set, icase_);
       i_ += 2;
       return true;
@@ -668,7 +756,8 @@ class Translator {
     item = {true, true};
     switch (e) {
       case 'b':
-        out_ += "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+        boundary_ = out_.size();
+        out_ += boundary_text();
         i_ += 2;
         return true;
       case 'B':
@@ -692,6 +781,7 @@ class Translator {
     item = {};
     char32_t value = 0;
     if (!char_escape(value)) return false;
+    if (check_words_) word_only_ = u_.word_only(value, icase_);
     out_ += u_.literal(value, icase_);
     return true;
   }
@@ -761,6 +851,7 @@ class Translator {
       first = false;
     }
     ++i_;
+    takes(set);
     out_ += u_.set(set, icase_);
     return true;
   }
@@ -771,6 +862,11 @@ class Translator {
   const Universe& u_;
   size_t i_ = 0;
   std::string out_;
+  std::string boundary_text_;       // what a "\\b" is written as, once it is needed
+  std::optional<size_t> boundary_;  // where the text of a "\\b" just written starts in out_
+  bool check_words_ = false;        // the item being read follows such a boundary
+  bool word_only_ = false;          // the item takes one character, always a word character
+  uint32_t least_ = 1;              // the fewest times the item is taken
 };
 
 }  // namespace

@@ -17,4 +17,19 @@ namespace pellucor {
 // k and s are left out: Unicode gives them partners beyond ASCII).
 std::optional<std::string> required_literal(std::string_view pattern, bool match_case);
 
+// The longest run of `text` (a literal, or a run required_literal named)
+// made only of printable ASCII characters and tabs, and without match_case
+// only of those whose case partners are ASCII too; empty when there is none.
+// Every text holding `text` holds it, in any encoding that keeps those
+// bytes as they are.
+std::string longest_ascii_run(std::string_view text, bool match_case);
+
+// Whether no match of the regular expression can hold a line feed, read
+// from the pattern alone and conservatively: only characters, escapes and
+// classes that cannot stand for one (no negated class, no "\s", "\D", "\W",
+// no escape by number, no POSIX class that holds it, no "." with
+// `dot_all`), no inline options, no quoting and no "\G" (whose meaning
+// depends on where a search starts).
+bool matches_stay_on_one_line(std::string_view pattern, bool dot_all);
+
 }  // namespace pellucor

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -68,7 +69,9 @@ void use_own_descriptor_table() {
 
 struct FdCloser {
   int fd;
-  ~FdCloser() { close(fd); }
+  ~FdCloser() {
+    if (fd >= 0) close(fd);
+  }
 };
 
 struct PathLess {
@@ -141,19 +144,19 @@ struct Folder {
 // Each folder read is handed to the sink, if any, as soon as it is sorted.
 class Walk {
  public:
-  using Sink = std::function<void(Folder&)>;
+  // Called with a folder just read and its descriptor, still open (-1 when
+  // it could not be opened), after its sub-folders went on the stack.
+  using Sink = std::function<void(Folder&, int)>;
   Walk(const FileFilters& filters, bool subfolders, bool hidden, size_t limit, const std::atomic<bool>* cancel,
-       Sink sink = {})
+       Sink sink = {}, unsigned threads = 6)
       : filters_(filters), subfolders_(subfolders), hidden_(hidden), limit_(limit), cancel_(cancel),
-        sink_(std::move(sink)) {}
+        sink_(std::move(sink)), threads_(threads) {}
 
   // False when cancelled.
   bool run(const std::vector<std::string>& roots) {
     for (const auto& root : roots) add_root(root);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    // Six readers, with the eight search helpers beside them, keep ahead of
-    // the searches; more threads only wait on each other on a busy machine.
-    const unsigned threads = std::min(cores, 6u);
+    const unsigned threads = std::max(1u, std::min(cores, threads_));
     std::vector<std::thread> pool;
     // A failure on a thread (out of memory) stops the others and goes to the
     // caller.
@@ -233,6 +236,9 @@ class Walk {
   }
 
   size_t found() const { return std::min(count_.load(), limit_); }
+  // The folders that could not be opened (no permission, say): their files
+  // are not searched.
+  size_t unreadable() const { return unreadable_.load(); }
   size_t roots() const { return root_folders_.size() + root_files_.size(); }
 
  private:
@@ -285,8 +291,15 @@ class Walk {
           return;
         }
       }
-      read_folder(*folder);
-      if (sink_) sink_(*folder);
+      // The folder is opened once: its entries are read and, by the sink,
+      // its files opened through the same descriptor.
+      const int fd = open(folder->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      const FdCloser closer{fd};
+      if (fd >= 0) read_folder(*folder, fd);
+      // Gone since it was listed, or a link put in its place (passed over as
+      // links are): nothing left out. Any other refusal leaves it unread.
+      else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
+        unreadable_.fetch_add(1, std::memory_order_relaxed);
       {
         std::lock_guard guard(lock_);
         size_t pushed = 0;
@@ -305,13 +318,11 @@ class Walk {
             more_.notify_all();
         }
       }
+      if (sink_) sink_(*folder, fd);
     }
   }
 
-  void read_folder(Folder& folder) {
-    const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    const FdCloser closer{fd};
+  void read_folder(Folder& folder, int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return;
     {
@@ -379,9 +390,11 @@ class Walk {
   const size_t limit_;
   const std::atomic<bool>* cancel_;
   const Sink sink_;
+  const unsigned threads_;
   std::vector<std::string> root_files_;
   std::vector<std::unique_ptr<Folder>> root_folders_;
   std::atomic<size_t> count_{0};
+  std::atomic<size_t> unreadable_{0};
   std::mutex lock_;
   std::condition_variable more_;
   std::vector<Folder*> stack_;
@@ -567,7 +580,7 @@ size_t whole_pages(size_t bytes) {
 
 }  // namespace
 
-void ScanBuffer::reserve(size_t size) {
+void ScanBuffer::reserve(size_t size, size_t touch) {
   if (!data_) {
     const size_t wanted = whole_pages(std::max(size, kScanKeptBuffer));
     void* made = mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -586,9 +599,10 @@ void ScanBuffer::reserve(size_t size) {
   // The pages are touched here, ahead of the reads: a read that meets pages
   // not yet in memory costs far more, with every search thread reading at
   // once, than clearing them first. Only the room asked for is touched.
-  if (size > touched_) {
-    std::memset(data_ + touched_, 0, size - touched_);
-    touched_ = size;
+  touch = std::min(touch, capacity_);
+  if (touch > touched_) {
+    std::memset(data_ + touched_, 0, touch - touched_);
+    touched_ = touch;
   }
 }
 
@@ -608,11 +622,77 @@ void ScanBuffer::trim() {
 
 namespace {
 
+enum class Pass { NoMatch, Skipped, ReadWhole };
+
+// The end of the whole characters of a UTF-8 block: before a sequence that
+// the block's end cuts short.
+size_t whole_characters(std::string_view block) {
+  size_t lead = block.size();
+  for (size_t k = 0; k < 4 && lead > 0; ++k) {
+    --lead;
+    const auto c = static_cast<unsigned char>(block[lead]);
+    if ((c & 0xC0) == 0x80) continue;
+    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return lead + length <= block.size() ? block.size() : lead;
+  }
+  return block.size();  // no lead byte near the end: the check finds the fault
+}
+
+// A file larger than a block, read block by block without being kept, while
+// it may yet turn out to need no search: valid UTF-8 that lacks the run
+// every match holds has no match, and a NUL byte makes it binary, as the
+// whole read would find. Anything else (a byte-order mark of UTF-16, bytes
+// that are not UTF-8, the run found) is left to reading it whole.
+Pass pass_over_without_run(int fd, size_t reported, const AsciiRun& run, const std::atomic<bool>* cancel,
+                           ScanBuffer& buffer, uint64_t size_limit) {
+  // What a block carries into the next: the end of a character, and enough
+  // to find a run over the cut.
+  const size_t keep = std::max<size_t>(3, run.bytes.size() - 1);
+  buffer.reserve(keep + kScanReadBlock);
+  char* window = buffer.data();
+  size_t held = 0, checked = 0, total = 0;
+  for (;;) {
+    const ssize_t n = read(fd, window + held, kScanReadBlock);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Pass::Skipped;
+    }
+    const bool end = n == 0 || total + static_cast<size_t>(n) == reported;
+    if (n > 0) {
+      if (total == 0 && (n < 2 || (window[0] == '\xFF' && window[1] == '\xFE') ||
+                         (window[0] == '\xFE' && window[1] == '\xFF')))
+        return Pass::ReadWhole;
+      if (std::memchr(window + held, 0, static_cast<size_t>(n))) return Pass::Skipped;
+      total += static_cast<size_t>(n);
+      held += static_cast<size_t>(n);
+      if (total > size_limit) return Pass::Skipped;
+      if (cancel && cancel->load(std::memory_order_relaxed)) return Pass::Skipped;
+    }
+    const std::string_view bytes(window, held);
+    if (!bytes.empty() && run.find(bytes, 0, held - 1)) return Pass::ReadWhole;
+    const size_t upto = end ? held : whole_characters(bytes);
+    if (upto < checked || !is_utf8(bytes.substr(checked, upto - checked))) return Pass::ReadWhole;
+    if (end) return Pass::NoMatch;
+    // The last bytes go to the front of the window: the next block follows them.
+    const size_t kept = std::min(keep, held);
+    std::memmove(window, window + held - kept, kept);
+    checked = upto - (held - kept);
+    held = kept;
+  }
+}
+
 // The file `name` of the folder open as `dir` (AT_FDCWD: a path), read for
 // searching as read_file_for_search reads it.
+//
+// With `required` (a run of ASCII characters every match of the search
+// holds), a file that is not UTF-8 whose bytes lack the run is given as an
+// empty text: it holds no match whatever detection names for it, and it
+// decodes in whatever that is, so it is searched without a hit either way
+// and the detector need not read it.
 std::optional<std::string_view> read_for_search_at(int dir, const char* name, bool use_detector,
                                                    bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
-                                                   ScanBuffer& buffer, uint64_t size_limit) {
+                                                   ScanBuffer& buffer, uint64_t size_limit,
+                                                   const AsciiRun* required = nullptr) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
   const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -628,7 +708,18 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
   buffer.trim();
   if (buffer.decoded.capacity() > kScanKeptBuffer) std::string().swap(buffer.decoded);
   const auto reported = static_cast<size_t>(st.st_size);
-  buffer.reserve(reported);
+  if (required && reported > kScanReadBlock) {
+    switch (pass_over_without_run(fd, reported, *required, cancel, buffer, size_limit)) {
+      case Pass::NoMatch: return std::string_view();
+      case Pass::Skipped: return std::nullopt;
+      case Pass::ReadWhole:
+        if (lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+        break;
+    }
+  }
+  // The room is made at once, but its pages are touched block by block as
+  // they are read: a binary file is left at its first block with a NUL.
+  buffer.reserve(reported, 0);
   const char* bytes = buffer.data();
   // Without a UTF-16 mark a NUL byte stays a NUL character in every encoding
   // the file could be read in, so such a file is binary: it is left at the
@@ -646,11 +737,11 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
   };
   size_t used = 0;
   for (;;) {
-    if (used == buffer.capacity()) {
-      buffer.reserve(std::max(buffer.capacity() * 2, used + kScanReadBlock));
-      bytes = buffer.data();
-    }
-    const ssize_t n = read(fd, buffer.data() + used, std::min(kScanReadBlock, buffer.capacity() - used));
+    if (used == buffer.capacity()) buffer.reserve(std::max(buffer.capacity() * 2, used + kScanReadBlock), 0);
+    const size_t block = std::min(kScanReadBlock, buffer.capacity() - used);
+    buffer.reserve(used + block);
+    bytes = buffer.data();
+    const ssize_t n = read(fd, buffer.data() + used, block);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
@@ -672,7 +763,17 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
   // Valid UTF-8 without a mark stays as it is: detection would name UTF-8,
   // or for pure ASCII the ANSI code page, which decodes ASCII unchanged. It
   // holds no NUL: the blocks were checked as they came.
-  if (!raw.starts_with("\xEF\xBB\xBF") && utf8_is_valid(raw)) return raw;
+  if (raw.starts_with("\xEF\xBB\xBF")) {
+    // Detection answers by the mark.
+  } else if (utf8_is_valid(raw)) {
+    return raw;
+  } else if (required && mark == Mark::None && !required->in(raw) && detected_encoding_decodes(raw)) {
+    // Every encoding detection may name keeps ASCII bytes as they are and
+    // gives no ASCII character for other bytes (single-byte tables, and the
+    // double-byte code pages' lead and trail bytes): no decoded text holds
+    // the run if the bytes do not.
+    return std::string_view();
+  }
   auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8), raw);
   if (!decoded) return std::nullopt;
   buffer.decoded = std::move(*decoded);
@@ -682,6 +783,14 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
 }
 
 }  // namespace
+
+Result<std::string_view> searchable_text(std::string_view bytes, std::string& decoded) {
+  if (is_utf8(bytes)) return bytes;
+  auto text = decode_text(detect_encoding(bytes, true, false), bytes);
+  if (!text) return text.error();
+  decoded = std::move(*text);
+  return std::string_view(decoded);
+}
 
 std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,
                                                      bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
@@ -725,9 +834,10 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
   // checked by the search.
   const bool from_disk = !text;
   if (!text && target.path)
-    text = in_folder ? read_for_search_at(in_folder->folder, in_folder->name, s.detect_encoding, s.open_ansi_as_utf8,
-                                          &s.cancel, buffer, kScanFileSizeLimit)
-                     : read_file_for_search(*target.path, s.detect_encoding, s.open_ansi_as_utf8, &s.cancel, buffer);
+    text = read_for_search_at(in_folder ? in_folder->folder : AT_FDCWD,
+                              in_folder ? in_folder->name : target.path->c_str(), s.detect_encoding,
+                              s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit,
+                              s.matcher.ascii_required.get());
   if (!text) return false;
   ResultFile file;
   static_cast<FileTarget&>(file) = std::move(target);
@@ -780,6 +890,17 @@ class SearchAhead {
   // slots of listed items (from any thread); slots not marked `ahead` are
   // passed over.
   void offer(const Folder& folder) { offer(Run{folder.slots.get(), 0, folder.entries.size(), &folder, nullptr}); }
+  // A folder the walk has just read, open as `fd`: the thread that read it
+  // searches its first files itself, through the same descriptor, and the
+  // helpers take the rest, so a folder of few files is opened once and
+  // handed to no other thread.
+  void offer(const Folder& folder, int fd) {
+    const size_t n = folder.entries.size();
+    if (fd < 0) return offer(folder);
+    const size_t here = std::min(n, kChunk);
+    if (here < n) offer(Run{folder.slots.get(), here, n, &folder, nullptr});
+    search_here(folder, fd, here);
+  }
   void offer(Slot* slots, const ScanItem* items, size_t count) { offer(Run{slots, 0, count, nullptr, items}); }
 
   // No more runs come: each helper ends once the runs are taken, while the
@@ -845,6 +966,57 @@ class SearchAhead {
     more_.notify_one();
   }
 
+  // Searches the first `count` files of a folder open as `fd` on this
+  // thread; when the results waiting for the merge are over budget, the rest
+  // go to the helpers (which wait for room) rather than hold this thread,
+  // whose walk the merge waits for.
+  void search_here(const Folder& folder, int fd, size_t count) {
+    std::unique_ptr<ScanBuffer> buffer = take_buffer();
+    std::string path, name;
+    for (size_t k = 0; k < count; ++k) {
+      Slot& slot = folder.slots[k];
+      if (!slot.ahead) continue;
+      if (abandon_.load() || cancel_.load()) break;
+      if (pending_.load() > kPendingBudget) {
+        offer(Run{folder.slots.get(), k, count, &folder, nullptr});
+        break;
+      }
+      uint8_t state = Slot::kFree;
+      if (!slot.state.compare_exchange_strong(state, Slot::kTaken)) continue;
+      folder.path_of(k, path);
+      name.assign(folder.name(folder.entries[k]));
+      search(slot, path, nullptr, *buffer, FileInFolder{fd, name.c_str()});
+      finish(slot);
+    }
+    give_back(std::move(buffer));
+  }
+
+  // The read buffers of the threads of the walk, kept from one folder to
+  // the next.
+  std::unique_ptr<ScanBuffer> take_buffer() {
+    {
+      std::lock_guard guard(buffers_lock_);
+      if (!buffers_.empty()) {
+        std::unique_ptr<ScanBuffer> b = std::move(buffers_.back());
+        buffers_.pop_back();
+        return b;
+      }
+    }
+    return std::make_unique<ScanBuffer>();
+  }
+  void give_back(std::unique_ptr<ScanBuffer> buffer) {
+    std::lock_guard guard(buffers_lock_);
+    buffers_.push_back(std::move(buffer));
+  }
+
+  void finish(Slot& slot) {
+    slot.state.store(Slot::kReady);
+    if (waiting_for_.load() == &slot) {
+      std::lock_guard guard(lock_);
+      ready_.notify_all();
+    }
+  }
+
   void run() {
     pthread_setname_np(pthread_self(), kFindInFilesThreadName);
     use_own_descriptor_table();
@@ -900,11 +1072,7 @@ class SearchAhead {
           lines = chunk.items[k].lines();
         }
         search(slot, path, lines, buffer, in_folder);
-        slot.state.store(Slot::kReady);
-        if (waiting_for_.load() == &slot) {
-          std::lock_guard guard(lock_);
-          ready_.notify_all();
-        }
+        finish(slot);
       }
     }
   }
@@ -954,6 +1122,8 @@ class SearchAhead {
   std::atomic<Slot*> waiting_for_{nullptr};
   std::atomic<uint64_t> pending_{0};
   std::atomic<int> waiting_room_{0};
+  std::mutex buffers_lock_;
+  std::vector<std::unique_ptr<ScanBuffer>> buffers_;
   std::vector<std::thread> workers_;
 };
 
@@ -1023,14 +1193,19 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     }
     Walk::Sink offer;
     if (ahead)
-      offer = [&ahead](Folder& f) {
+      offer = [&ahead](Folder& f, int fd) {
         f.slots = std::make_unique<Slot[]>(f.entries.size());
         for (size_t i = 0; i < f.entries.size(); ++i) f.slots[i].ahead = !f.entries[i].folder;
-        ahead->offer(f);
+        ahead->offer(f, fd);
       };
-    walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer));
+    // The threads of the walk search the files of the folders they read, the
+    // helpers only what large folders hold beyond that.
+    walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer),
+                 ahead ? 12u : 6u);
     const bool walked = walk->run({folder->path});
     if (ahead) ahead->end_offers();
+    // A folder that cannot be read counts with the files that could not be.
+    group.skipped += walk->unreadable();
     if (walked) {
       items.reserve(walk->found());
       walk->visit_files([&](const Folder& f, size_t entry) {

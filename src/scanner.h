@@ -162,9 +162,11 @@ class ScanBuffer {
 
   char* data() const { return data_; }
   size_t capacity() const { return capacity_; }
-  // Room for at least `size` bytes, the bytes held so far kept (throws
-  // std::bad_alloc when there is no memory for them).
-  void reserve(size_t size);
+  // Room for at least `size` bytes, the bytes held so far kept, with the
+  // pages of the first `touch` bytes in memory (throws std::bad_alloc when
+  // there is no memory for them).
+  void reserve(size_t size, size_t touch);
+  void reserve(size_t size) { reserve(size, size); }
   // Gives the pages back when there are more than the kept size.
   void trim();
 
@@ -186,6 +188,12 @@ std::optional<std::string> read_file_for_search(const std::string& path, bool de
 std::optional<std::string_view> read_file_for_search(const std::string& path, bool detect_encoding,
                                                      bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                      ScanBuffer& buffer, uint64_t size_limit = kScanFileSizeLimit);
+
+// The text of a file's bytes as find in files decodes them with the
+// detector on: valid UTF-8 as it is (`decoded` untouched), other bytes in
+// the encoding detected for them, into `decoded`; the decoding's error text
+// when they do not decode.
+Result<std::string_view> searchable_text(std::string_view bytes, std::string& decoded);
 
 // The scan itself, on the calling thread.
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel);

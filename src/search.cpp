@@ -3,6 +3,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+#include <cstring>
+
 #include "src/regex_pcre2.h"
 #include "src/required_literal.h"
 #include "src/search_parallel.h"
@@ -46,6 +51,7 @@ class Finder {
     if (plan && !text.empty() && text.size() >= plan->min_size) f.plan_ = plan;
     if (m.mode == SearchMode::Regex) {
       f.handle_ = &m.regex;
+      if (m.one_line) f.line_run_ = m.ascii_required.get();
       std::optional<bool> valid;
       if (checked_utf8) valid = true;
       if (m.pcre2) {
@@ -98,7 +104,7 @@ class Finder {
         rc = shared->rc;
         m = Match{shared->start, shared->end};
       } else {
-        rc = pcre2_find(*pcre2_, text_, pos, m.start, m.end, PCRE2_NO_UTF_CHECK);
+        rc = line_run_ ? find_on_lines(pos, m) : pcre2_find(*pcre2_, text_, pos, m.start, m.end, PCRE2_NO_UTF_CHECK);
       }
       if (rc == 0) return std::optional<Match>();
       // The same match, found again by the engine from its start, formats
@@ -131,6 +137,25 @@ class Finder {
   std::string_view text() const { return text_; }
 
  private:
+  // pcre2_find on the lines that hold the run every match holds, when no
+  // match can hold a line feed: a match lies within its line, so the other
+  // lines hold none (as the count in parts reads them, src/search_parallel.h).
+  int find_on_lines(size_t pos, Match& m) {
+    const size_t n = text_.size();
+    while (pos < n) {
+      const std::optional<size_t> run = line_run_->find(text_, pos, n - 1);
+      if (!run) return 0;
+      const size_t before = text_.substr(pos, *run - pos).rfind('\n');
+      const size_t from = before == std::string_view::npos ? pos : pos + before + 1;
+      const size_t after = text_.find('\n', *run);
+      const size_t until = after == std::string_view::npos ? n : after;
+      const int rc = pcre2_find_until(*pcre2_, text_, from, until, m.start, m.end, PCRE2_NO_UTF_CHECK);
+      if (rc != 0) return rc;
+      pos = until;
+    }
+    return 0;
+  }
+
   MatchResult engine_find(size_t pos) {
     auto r = next_regex_match(*regex_, pos);
     if (!r) return r.error();
@@ -146,6 +171,7 @@ class Finder {
   std::optional<RegexMatcher> regex_;
   const ParallelFindPlan* plan_ = nullptr;
   bool unchecked_ = false;  // pcre2_ set, the text not checked yet
+  const AsciiRun* line_run_ = nullptr;  // SearchMatcher::ascii_required of a query whose matches stay on one line
   std::optional<Failure> failure_;
   std::string replacement_;
 };
@@ -246,6 +272,79 @@ Result<std::shared_ptr<const Pcre2Pattern>> literal_pattern(std::string_view lit
   return compile_pcre2(pattern, options);
 }
 
+// The ASCII run of a literal (see SearchMatcher::ascii_required), or none.
+std::shared_ptr<const AsciiRun> ascii_run_of(std::string_view literal, bool match_case) {
+  auto run = std::make_shared<AsciiRun>();
+  run->bytes = longest_ascii_run(literal, match_case);
+  run->match_case = match_case;
+  if (run->bytes.empty()) return nullptr;
+  if (!match_case) {
+    std::string pattern;
+    for (char c : run->bytes) {
+      if (is_pattern_meta(c)) pattern += '\\';
+      pattern += c;
+    }
+    // Without PCRE2_UTF the pattern reads bytes, and any text may be given to it.
+    auto compiled = compile_pcre2(pattern, PCRE2_CASELESS | PCRE2_USE_OFFSET_LIMIT);
+    if (!compiled) return nullptr;
+    run->caseless = std::move(*compiled);
+  }
+  return run;
+}
+
+#if defined(__x86_64__)
+// The bytes' first and last characters compared 32 places at a time, the
+// rest only where both are there.
+__attribute__((target("avx2"))) size_t find_run_avx2(std::string_view text, size_t from, size_t last,
+                                                     std::string_view run) {
+  const size_t k = run.size(), n = text.size();
+  const __m256i first = _mm256_set1_epi8(run[0]);
+  const __m256i final = _mm256_set1_epi8(run[k - 1]);
+  const char* p = text.data();
+  size_t i = from;
+  for (; i <= last && i + k - 1 + 32 <= n; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + k - 1));
+    auto mask = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, final))));
+    while (mask) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (at > last) return std::string_view::npos;
+      if (k <= 2 || std::memcmp(p + at + 1, run.data() + 1, k - 2) == 0) return at;
+      mask &= mask - 1;
+    }
+  }
+  if (i > last) return std::string_view::npos;
+  const size_t at = text.find(run, i);
+  return at <= last ? at : std::string_view::npos;
+}
+#endif
+
+}  // namespace
+
+std::optional<size_t> AsciiRun::find(std::string_view text, size_t from, size_t last) const {
+  if (from > text.size() || from > last) return std::nullopt;
+  if (!match_case) {
+    size_t start = 0, end = 0;
+    const int rc = pcre2_find_until(*caseless, text, from, last, start, end);
+    if (rc == 0) return std::nullopt;
+    return rc > 0 ? start : from;  // a failure: searched as though the run were there
+  }
+  size_t at = std::string_view::npos;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    at = find_run_avx2(text, from, last, bytes);
+    return at == std::string_view::npos ? std::nullopt : std::optional<size_t>(at);
+  }
+#endif
+  at = text.find(bytes, from);
+  if (at == std::string_view::npos || at > last) return std::nullopt;
+  return at;
+}
+
+namespace {
+
 }  // namespace
 
 Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flags) {
@@ -257,8 +356,11 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
     auto handle = compile_regex(query, match_case, flags & kSearchDotAll);
     if (!handle) return handle.error();
     matcher.regex = std::move(*handle);
-    if (auto literal = required_literal(query, match_case))
+    if (auto literal = required_literal(query, match_case)) {
       if (auto required = literal_pattern(*literal, match_case, false)) matcher.required = std::move(*required);
+      matcher.ascii_required = ascii_run_of(*literal, match_case);
+      matcher.one_line = matches_stay_on_one_line(query, flags & kSearchDotAll);
+    }
     if (auto form = pcre2_form(query, match_case, flags & kSearchDotAll))
       // JIT code safe on text not checked yet, so that a large text can be
       // checked and searched in one pass; on valid text the matches are the
@@ -275,6 +377,7 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
   auto compiled = literal_pattern(literal, match_case, flags & kSearchWholeWord);
   if (!compiled) return compiled.error();
   matcher.literal = std::move(*compiled);
+  matcher.ascii_required = ascii_run_of(literal, match_case);
   return matcher;
 }
 
@@ -466,7 +569,8 @@ Status count_all_matches(const SearchMatcher& matcher, std::string_view text, ui
       parallel_find_ready(*pattern, false)) {
     // An expression goes to PCRE2 on valid UTF-8 only: the text is checked
     // while it is counted, and the rest is left to the count on one thread.
-    const ParallelCount counted = parallel_count(*pattern, text, regex, plan);
+    const AsciiRun* line_required = regex && matcher.one_line ? matcher.ascii_required.get() : nullptr;
+    const ParallelCount counted = parallel_count(*pattern, text, regex, plan, line_required);
     if (counted.valid && counted.rc == 0) {
       size_t at = 0, at_end = 0;
       if (regex && matcher.required && pcre2_find(*matcher.required, text, 0, at, at_end) == 0) return {};

@@ -47,6 +47,19 @@ constexpr SearchMode search_mode(uint32_t flags) {
 
 struct Pcre2Pattern;  // a compiled PCRE2 pattern with its JIT code
 
+// A run of ASCII characters searched for as bytes in any text (UTF-8 or
+// not), without match_case ignoring the case of ASCII letters.
+struct AsciiRun {
+  std::string bytes;  // not empty
+  bool match_case = true;
+  std::shared_ptr<const Pcre2Pattern> caseless;  // without match_case
+  // Where the run first stands at or after `from`, starting at `last` at the
+  // latest; none when it does not. Should PCRE2 fail, the answer is `from`,
+  // so that the caller searches as though the run were there.
+  std::optional<size_t> find(std::string_view text, size_t from, size_t last) const;
+  bool in(std::string_view text) const { return !text.empty() && find(text, 0, text.size() - 1).has_value(); }
+};
+
 // The compiled query: a literal pattern (Normal, Extended) or a shared
 // regular expression (Regex). Copies share the compiled code.
 struct SearchMatcher {
@@ -59,6 +72,14 @@ struct SearchMatcher {
   // Regex: the same expression on PCRE2, when PCRE2 reads it the same way
   // (src/regex_pcre2.h); searches without a replacement format run on it.
   std::shared_ptr<const Pcre2Pattern> pcre2;
+  // Both modes: a run of ASCII characters that every match holds, when the
+  // query names one. A text whose bytes lack it has no match, in UTF-8 or in
+  // any encoding that keeps ASCII bytes as they are and gives no ASCII
+  // character for other bytes.
+  std::shared_ptr<const AsciiRun> ascii_required;
+  // Regex: no match can hold a line feed (src/required_literal.h), so with
+  // `ascii_required` the lines that lack the run hold no match.
+  bool one_line = false;
   bool jit() const;                             // literal with JIT code
 };
 

@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <optional>
 #include <system_error>
@@ -112,21 +113,54 @@ struct Seen {
 // as it was before that match). Returns PCRE2's failure, 1 when stopped,
 // else 0. A walk that stops finding before `hi` stands at `hi`: the next
 // search from there finds what one from where it was would.
+//
+// With `line_required` (every match holds a run that it finds, and no match
+// holds a line feed) the expression runs only on the lines that hold the
+// run: a match lies within its line, so the others hold none. Where a match
+// may start does not depend on where a search starts (the pattern has no
+// "\G"), so searching such a line from its start finds what a search from
+// further back would.
 template <class OnMatch>
 int walk_to(const Pcre2Pattern& pattern, std::string_view text, Walk& w, size_t hi, uint32_t options,
-            const OnMatch& on_match) {
+            const OnMatch& on_match, const AsciiRun* line_required = nullptr) {
   const size_t n = text.size();
   const size_t last = hi == n ? n : hi - 1;
+  const auto stop = [&] {
+    if (hi == n)
+      w.ended = true;
+    else
+      w.pos = hi;
+  };
   while (!w.ended && (w.pos < hi || (hi == n && w.pos == n))) {
+    size_t from = w.pos, until = last;
+    if (line_required) {
+      const std::optional<size_t> run = line_required->find(text, w.pos, last);
+      const bool found = run.has_value();
+      const size_t rs = run.value_or(last);
+      if (!found && hi == n) {  // no match from here on
+        w.ended = true;
+        break;
+      }
+      // The line of the run from here on or, without one by `last`, the
+      // line that runs over the cut, whose match may hold a run beyond it.
+      const size_t before = text.substr(w.pos, rs - w.pos).rfind('\n');
+      from = before == std::string_view::npos ? w.pos : w.pos + before + 1;
+      if (found) {
+        const size_t upto = std::min(last, n - 1);
+        const void* end_of_line = std::memchr(text.data() + rs, '\n', upto + 1 - rs);
+        if (end_of_line) until = static_cast<size_t>(static_cast<const char*>(end_of_line) - text.data());
+      }
+    }
     size_t s = 0, e = 0;
-    const int rc = pcre2_find_until(pattern, text, w.pos, last, s, e, options);
+    const int rc = pcre2_find_until(pattern, text, from, until, s, e, options);
     if (rc < 0) return rc;
     if (rc == 0) {
-      if (hi == n)
-        w.ended = true;
-      else
-        w.pos = hi;
-      break;
+      if (until == last) {
+        stop();
+        break;
+      }
+      w.pos = until;  // the line feed: nothing starts in that line from here on
+      continue;
     }
     Seen seen{s, e, !(s == e && w.previous_end && *w.previous_end == s), w.count};
     if (seen.counted) ++seen.count;
@@ -234,7 +268,7 @@ ParallelFound parallel_find(const Pcre2Pattern& pattern, std::string_view text, 
 }
 
 ParallelCount parallel_count(const Pcre2Pattern& pattern, std::string_view text, bool check_utf8,
-                             const ParallelFindPlan& plan) {
+                             const ParallelFindPlan& plan, const AsciiRun* line_required) {
   ParallelCount answer;
   // An empty text has no part, and no match is counted in it.
   const uint32_t options = match_options(pattern);
@@ -257,7 +291,7 @@ ParallelCount parallel_count(const Pcre2Pattern& pattern, std::string_view text,
     for (size_t b = cuts[k], hi = cuts[k + 1]; b < hi;) {
       const size_t e = block_end(text, b, block, hi);
       if (check_utf8 && !block_valid(text.substr(b, e - b), valid)) return;
-      p.rc = walk_to(pattern, text, p.walk, e, options, keep);
+      p.rc = walk_to(pattern, text, p.walk, e, options, keep, line_required);
       if (p.rc < 0) {
         failed = true;
         return;
@@ -309,7 +343,7 @@ ParallelCount parallel_count(const Pcre2Pattern& pattern, std::string_view text,
         return false;
       }
       return true;
-    });
+    }, line_required);
     if (rc < 0) {
       answer.rc = rc;
       return answer;

@@ -19,6 +19,7 @@
 namespace pellucor {
 
 struct Pcre2Pattern;
+struct AsciiRun;
 
 // How the find is shared out; tests make every size small.
 struct ParallelFindPlan {
@@ -64,7 +65,9 @@ struct ParallelCount {
 // whose real enumeration enters it elsewhere (the match before ran over the
 // cut, or ended right at it) is counted again from there until it meets a
 // match the part's own count saw, after which the two agree.
+// With `line_required` (a run every match holds, when no match can hold a
+// line feed) only the lines holding that run are searched.
 ParallelCount parallel_count(const Pcre2Pattern& pattern, std::string_view text, bool check_utf8,
-                             const ParallelFindPlan& plan = {});
+                             const ParallelFindPlan& plan = {}, const AsciiRun* line_required = nullptr);
 
 }  // namespace pellucor

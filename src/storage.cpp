@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -77,8 +78,10 @@ bool exists_no_follow(const std::string& path) {
 
 }  // namespace
 
-Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
-                                      bool ascii_as_utf8, std::optional<uint64_t> limit) {
+namespace {
+
+Result<LoadedFile> read_and_decode(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
+                                   bool ascii_as_utf8, std::optional<uint64_t> limit) {
   auto canonical = canonical_path(path);
   if (!canonical) return canonical.error();
   auto read = read_file_prefix(*canonical, limit);
@@ -112,6 +115,18 @@ Result<LoadedFile> load_document_file(const std::string& path, std::optional<Enc
     out.text = std::move(*text);
   }
   return out;
+}
+
+}  // namespace
+
+Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
+                                      bool ascii_as_utf8, std::optional<uint64_t> limit) {
+  try {
+    return read_and_decode(path, encoding, use_detector, ascii_as_utf8, limit);
+  } catch (const std::bad_alloc&) {
+    // The file's bytes or its text found no room: nothing was read.
+    return no_room_to_read(path);
+  }
 }
 
 namespace {

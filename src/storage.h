@@ -44,7 +44,8 @@ inline constexpr const char* kBackupFolderName = "zidBackup";
 // switches of detect_encoding. The file is read once into one buffer, up to
 // `limit` bytes and no further than it reached when opened (a growing log is
 // not followed); a UTF-8 file's buffer becomes the text without a copy. The
-// digest is that of the bytes read.
+// digest is that of the bytes read. A file whose bytes or text find no room
+// in memory fails with the system's text for that.
 Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
                                       bool ascii_as_utf8, std::optional<uint64_t> limit = std::nullopt);
 

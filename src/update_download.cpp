@@ -229,16 +229,21 @@ Result<std::optional<UpdateOffer>> check_for_update(const UpdateState& state, st
   return verify_update_catalogue(text, own_version);
 }
 
-Status download_update(const UpdateState& state, const UpdateOffer& offer, const std::string& destination,
-                       std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel,
-                       const UpdateTransport& transport) {
+Status check_download_destination(const std::string& destination) {
   struct stat st;
   if (::lstat(destination.c_str(), &st) == 0)
     return failure("Elige un nombre de archivo nuevo.", "Choose a new file name.");
   if (errno != ENOENT) return system_failure(errno, destination);
-  std::string folder = folder_of_path(destination);
-  if (folder.empty() || file_name_of_path(destination).empty())
+  if (folder_of_path(destination).empty() || file_name_of_path(destination).empty())
     return failure("Carpeta de destino no válida.", "Invalid target folder.");
+  return {};
+}
+
+Status download_update(const UpdateState& state, const UpdateOffer& offer, const std::string& destination,
+                       std::atomic<uint64_t>& progress, const std::atomic<bool>& cancel,
+                       const UpdateTransport& transport) {
+  if (Status usable = check_download_destination(destination); !usable) return usable;
+  const std::string folder = folder_of_path(destination);
   auto temp = create_exclusive_temp(folder, ".tmp", destination);
   if (!temp.ok()) return temp.error();
   Sha256Stream digest;

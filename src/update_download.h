@@ -48,6 +48,10 @@ Status stream_update_source(const UpdateState& state, const std::optional<std::s
 Result<std::optional<UpdateOffer>> check_for_update(const UpdateState& state, std::string_view own_version,
                                                     const UpdateTransport& transport = {});
 
+// Whether `destination` can receive a download: it must not exist yet and must
+// name a file in a folder.
+Status check_download_destination(const std::string& destination);
+
 // Downloads the offered package to `destination`, which must not exist yet.
 // On success the verified package is there; on any failure nothing is left
 // there and the temporary file is gone.

@@ -8,6 +8,8 @@
 #include <regex>
 #include <set>
 
+#include "tests/support/fixed_menu_texts.h"
+
 using namespace pellucor;
 
 namespace {
@@ -182,6 +184,17 @@ TEST(CommandsTable, QuotedRowsReadAsDocumented) {
     std::string keys;
     for (ShortcutCode k : c->keys) keys += (keys.empty() ? "" : " ") + format_shortcut(k);
     EXPECT_EQ(keys, r.keys) << r.id;
+  }
+}
+
+// Each command whose menu texts are fixed word for word carries them in both
+// languages; only the place of the mnemonic is free.
+TEST(CommandsTable, FixedMenuTextsReadWordForWord) {
+  for (const testing_support::FixedMenuText& row : testing_support::kFixedMenuTexts) {
+    const Command* c = command_entry_by_name(row.id);
+    ASSERT_NE(c, nullptr) << row.id;
+    EXPECT_EQ(strip_mnemonics(c->es), strip_mnemonics(row.es)) << row.id;
+    EXPECT_EQ(strip_mnemonics(c->en), strip_mnemonics(row.en)) << row.id;
   }
 }
 

@@ -130,5 +130,24 @@ TEST_F(Dates, CommandTextsJoinTheLocaleTimeAndDate) {
             "October 10, 1582");  // Gregorian all the way back
 }
 
+// The English short and long forms: month, day and a two-digit year; the
+// month's name, the day and the whole year, with no weekday.
+TEST_F(Dates, EnglishShortAndLongDatesHaveNoWeekday) {
+  struct Case {
+    LocalDateTime when;
+    std::string short_date, long_date;
+  };
+  const Case cases[] = {
+      {{2027, 1, 1, 9, 5, 0}, "1/1/27", "January 1, 2027"},
+      {kPreview, "10/26/85", "October 26, 1985"},
+  };
+  for (const Case& c : cases) {
+    for (const bool english : {false, true}) {
+      EXPECT_EQ(format_date_time_text(DateTimeText::ShortDate, c.when, english), c.short_date);
+      EXPECT_EQ(format_date_time_text(DateTimeText::LongDate, c.when, english), c.long_date);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pellucor

@@ -96,6 +96,27 @@ TEST_F(Docks, StartKeepsOnlyAllowedPanelsWithoutASessionAndCarriesTheOlderSettin
   EXPECT_EQ(older.docks[1].selected, 42051u);
 }
 
+TEST_F(Docks, ImportedDocksReplaceTheShownOnesAndAProjectWithUnsavedEditsStaysWhenKept) {
+  state.docks[0].panels = {44081, 44085};
+  state.docks[0].selected = 44085;
+  state.docks[1].panels = {44084};
+  state.docks[1].selected = 44084;
+  state.settings.projects[0].dirty = true;
+  state.settings.docks.docks[0].panels = {44070};
+  state.settings.docks.docks[0].front = 44070;
+  state.settings.docks.docks[0].width = 230;
+  state.settings.docks.docks[1] = {};
+  host::fake_host().box_answers = {2};  // Cancel: the project panel stays
+  const size_t boxes = host::fake_host().boxes.size();
+  dock_imported_panels(state);
+  EXPECT_EQ(host::fake_host().boxes.size(), boxes + 1);
+  EXPECT_EQ(state.docks[0].panels, (std::vector<uint32_t>{44070, 44081}));
+  EXPECT_EQ(state.docks[0].selected, 44070u);
+  EXPECT_EQ(state.docks[0].width, 230u);
+  EXPECT_TRUE(state.docks[1].panels.empty());
+  EXPECT_EQ(state.docks[1].selected, kNoDockedPanel);
+}
+
 TEST(PageStrip, SelectedWidthOverflowAndPicks) {
   PageStrip wide = layout_page_strip(200, 3, 1, 20);  // 20 x 6 + 28 = 148
   EXPECT_FALSE(wide.overflow);

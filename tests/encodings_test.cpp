@@ -484,5 +484,39 @@ TEST(Encodings, DetectionDoesNotOfferADoubleByteCodePageTheLoaderWouldRefuse) {
   EXPECT_FALSE(detected_code_page_loses_bytes(*encode_text(Encoding::legacy(1251), fixture_text("ru"))));
 }
 
+// Find in files passes over text that is not UTF-8 when its bytes lack a
+// run of printable ASCII characters and tabs that every match holds, so no
+// encoding detection may name gives such a character for any other byte,
+// alone or with the byte after it. (Other control characters may change:
+// windows-932 turns 0x1A, 0x1C and 0x7F round.)
+TEST(Encodings, OnlyPrintableAsciiBytesDecodeToPrintableAsciiCharacters) {
+  const auto printable = [](unsigned c) { return c == '\t' || (c >= 0x20 && c < 0x7F); };
+  const auto ascii_of = [&](const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (printable(static_cast<unsigned char>(c))) out += c;
+    return out;
+  };
+  for (const CodePage& cp : code_pages()) {
+    if (!cp.double_byte()) {
+      for (size_t k = 0; k < cp.table.size(); ++k) EXPECT_GE(cp.table[k], 0x80u) << cp.label << " " << k;
+      continue;
+    }
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+      const std::string alone(1, static_cast<char>(lead));
+      if (auto text = decode_text(Encoding::legacy(cp.number), alone)) EXPECT_EQ(ascii_of(*text), "") << cp.label;
+      for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+        const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+        auto text = decode_text(Encoding::legacy(cp.number), bytes);
+        if (!text) continue;
+        const std::string expected = printable(trail) && text->ends_with(static_cast<char>(trail))
+                                         ? std::string(1, static_cast<char>(trail))
+                                         : std::string();
+        EXPECT_EQ(ascii_of(*text), expected) << cp.label << " " << lead << " " << trail;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pellucor

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -506,6 +507,105 @@ TEST_F(FileIo, ProfileFilesBehindSymbolicLinks) {
   ASSERT_TRUE(write_profile_file(path("config.json"), "{}"));
   EXPECT_EQ(mode_of("config.json"), kPrivateFileMode);
   EXPECT_FALSE(S_ISLNK(lstat_of("config.json").st_mode));
+}
+
+}  // namespace
+}  // namespace pellucor
+
+namespace pellucor {
+namespace {
+
+// A save in place of a hard-linked file killed between copying the old bytes
+// aside and writing the new ones to their end, then what became of the file
+// or of its journal before the next read: the file is put back whole when it
+// is half written, left as it is when it is whole, and a journal that cannot
+// put it back, or that belongs to no file seen here, is kept.
+TEST_F(FileIo, ASaveInPlaceCutShortIsSettledBeforeTheNextRead) {
+  const std::string old_text(40000, 'o'), new_text(80000, 'n');
+  enum class Then { Nothing, FileWholeOld, FileWholeNew, JournalDamaged, JournalHeld, FileReplaced, NoJournal };
+  struct Row {
+    const char* label;
+    Then then;
+    bool fails;                         // settling refuses, naming the journal
+    std::optional<InterruptedSave> outcome;
+    const std::string* file_after;      // null: the file is left as the cut left it
+    bool journal_kept;
+  } rows[] = {
+      {"half written", Then::Nothing, false, InterruptedSave::Restored, &old_text, false},
+      {"whole as before", Then::FileWholeOld, false, InterruptedSave::None, &old_text, false},
+      {"whole as meant", Then::FileWholeNew, false, InterruptedSave::None, &new_text, false},
+      {"damaged journal", Then::JournalDamaged, true, std::nullopt, nullptr, true},
+      {"journal of a running save", Then::JournalHeld, false, InterruptedSave::None, nullptr, true},
+      {"another file by that name", Then::FileReplaced, false, InterruptedSave::None, nullptr, true},
+      {"no journal", Then::NoJournal, false, InterruptedSave::None, nullptr, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::system(("rm -rf '" + dir + "'/* '" + dir + "'/.[!.]*").c_str());
+    put("a.txt", old_text);
+    ASSERT_EQ(::link(path("a.txt").c_str(), path("b.txt").c_str()), 0);
+    if (row.then != Then::NoJournal) {
+      pid_t child = ::fork();
+      if (child == 0) {
+        // Room for the journal (the old bytes and a header), not for the new bytes.
+        const rlim_t size = old_text.size() + 4096;
+        struct rlimit limit = {size, size};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+        (void)write_file_atomically(path("a.txt"), new_text, ExpectedDisk::unchecked());
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    }
+    const std::string journal = ".a.txt.pellucor-journal";
+    const std::string cut = get("a.txt");
+    if (row.then != Then::NoJournal) {
+      ASSERT_TRUE(get(journal).size() > old_text.size());
+      ASSERT_NE(cut, old_text);
+      ASSERT_NE(cut, new_text);
+    }
+    int held = -1;
+    auto rewrite = [&](const std::string& bytes) {
+      int fd = ::open(path("a.txt").c_str(), O_WRONLY | O_TRUNC);
+      ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ::close(fd);
+    };
+    switch (row.then) {
+      case Then::FileWholeOld: rewrite(old_text); break;
+      case Then::FileWholeNew: rewrite(new_text); break;
+      case Then::JournalDamaged: {
+        int fd = ::open(path(journal).c_str(), O_WRONLY);
+        ASSERT_EQ(::pwrite(fd, "x", 1, static_cast<off_t>(get(journal).size() - 1)), 1);
+        ::close(fd);
+        break;
+      }
+      case Then::JournalHeld:
+        held = ::open(path(journal).c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        break;
+      case Then::FileReplaced:
+        ::unlink(path("a.txt").c_str());
+        put("a.txt", cut);
+        break;
+      default: break;
+    }
+    const std::string before = get("a.txt");
+    auto settled = settle_interrupted_save(path("a.txt"));
+    if (held >= 0) ::close(held);
+    if (row.fails) {
+      ASSERT_FALSE(settled);
+      EXPECT_NE(settled.text().en.find(path(journal)), std::string::npos) << settled.text().en;
+      EXPECT_NE(settled.text().es.find(path(journal)), std::string::npos) << settled.text().es;
+    } else {
+      ASSERT_TRUE(settled) << settled.text().en;
+      EXPECT_EQ(*settled, *row.outcome);
+    }
+    EXPECT_TRUE(get("a.txt") == (row.file_after ? *row.file_after : before));
+    if (row.then != Then::FileReplaced) EXPECT_TRUE(get("b.txt") == get("a.txt")) << "the other name";
+    EXPECT_EQ(::access(path(journal).c_str(), F_OK) == 0, row.journal_kept);
+  }
 }
 
 }  // namespace

@@ -340,7 +340,7 @@ TEST_F(Find, TabsBuildTheirControlsAndTitles) {
       {"IDM_SEARCH_FIND", "Find", {1, 10, 12, 15, 16, 22, 23, 24, 36, 39}, {2, 13, 14, 18, 3, 4}, 172},
       {"IDM_SEARCH_REPLACE", "Replace", {1, 2, 10, 13, 14, 33, 34, 37, 48, 49}, {12, 18}, 160},
       {"IDM_SEARCH_FINDINFILES", "Find in Files", {1, 2, 3, 4, 5, 6, 17, 26, 27, 38}, {10, 22, 23, 24}, 91},
-      {"IDM_SEARCH_MARK", "Mark", {1, 18, 19, 22, 23, 24, 28, 29, 35}, {2, 10, 36}, 149},
+      {"IDM_SEARCH_MARK", "Mark", {1, 18, 19, 22, 23, 24, 28, 29, 35}, {2, 10, 36}, 160},
   };
   for (const Case& c : cases) {
     run_command(state, c.command);

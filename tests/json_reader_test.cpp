@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "src/json.h"
+#include "src/persisted_placement.h"
+#include "src/records.h"
 
 using namespace pellucor;
 
@@ -146,44 +148,89 @@ TEST(JsonReader, NestingBudgetAndDeepInput) {
   EXPECT_EQ(parse(std::string(1 << 20, '[')), "ERR recursion limit exceeded at line 1 column 128");
 }
 
-TEST(JsonReader, SkippedValuesAreCheckedAsReadValuesAre) {
-  // A value skipped is refused exactly where, and with the text, the tree
-  // reader refuses it: syntax, UTF-8, escapes and surrogates, number range
-  // and the nesting budget.
+TEST(JsonReader, SkippedValuesAreCheckedForTheirSyntaxOnly) {
+  // A value thrown away (under a key no record lists) is scanned for its
+  // syntax alone: its strings are not checked as UTF-8 nor their escapes
+  // paired, its numbers have no range, it takes nothing from the nesting
+  // budget; its errors are those of the value scan, which differ from the
+  // tree reader's in places (a comma before a closing bracket, a missing
+  // digit at the end, a control character, which is pointed at, not read).
   struct S {
     std::string input;
     const char* expected;  // empty: skipped
   };
   for (const S& c : std::vector<S>{
            {R"([1,{"a":[true,false,null,"x\n",-1.5e3]},[]])", ""},
+           {"[\"a\xff\"]", ""},
+           {"{\"\xc3\":1}", ""},
+           {"\"\xed\xa0\x80\"", ""},
+           {R"(["\udc00"])", ""},
+           {R"(["\ud800x"])", ""},
+           {R"(["\uD800"])", ""},
+           {"[1e999]", ""},
+           {"[-1e400]", ""},
+           {std::string(128, '[') + std::string(128, ']'), ""},
+           {std::string(5000, '[') + std::string(5000, ']'), ""},
+           {"", "EOF while parsing a value at line 1 column 0"},
+           {"?", "expected value at line 1 column 1"},
            {R"({"a" 1})", "expected `:` at line 1 column 6"},
-           {"[1,]", "trailing comma at line 1 column 4"},
-           {R"({"a":1,})", "trailing comma at line 1 column 8"},
+           {R"({"a")", "EOF while parsing an object at line 1 column 4"},
+           {"[1,]", "expected value at line 1 column 4"},
+           {"[}", "expected value at line 1 column 2"},
+           {R"({"a":1,})", "key must be a string at line 1 column 8"},
+           {"{1:2}", "key must be a string at line 1 column 2"},
+           {"{,}", "key must be a string at line 1 column 2"},
            {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+           {R"({"a":1])", "expected `,` or `}` at line 1 column 7"},
            {"[nul]", "expected ident at line 1 column 5"},
+           {"tru", "EOF while parsing a value at line 1 column 3"},
            {"[01]", "invalid number at line 1 column 3"},
+           {"-", "invalid number at line 1 column 1"},
+           {"-a", "invalid number at line 1 column 2"},
+           {"1.", "invalid number at line 1 column 2"},
+           {"1.e", "invalid number at line 1 column 3"},
+           {"1e", "invalid number at line 1 column 2"},
+           {"1e+", "invalid number at line 1 column 3"},
+           {"1ex", "invalid number at line 1 column 3"},
            {"[", "EOF while parsing a list at line 1 column 1"},
            {"[1", "EOF while parsing a list at line 1 column 2"},
-           {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
-           {"[\"a\xff\"]", "invalid unicode code point at line 1 column 5"},
-           {"{\"\xc3\":1}", "invalid unicode code point at line 1 column 4"},
-           {R"(["\udc00"])", "lone leading surrogate in hex escape at line 1 column 8"},
-           {R"(["\ud800x"])", "unexpected end of hex escape at line 1 column 9"},
-           {"[1e999]", "number out of range at line 1 column 6"},
-           {"[-1e400]", "number out of range at line 1 column 7"},
-           {std::string(128, '[') + std::string(128, ']'), "recursion limit exceeded at line 1 column 128"},
-           {std::string(1 << 20, '['), "recursion limit exceeded at line 1 column 128"},
+           {"[1,", "EOF while parsing a value at line 1 column 3"},
+           {R"({"a":1,)", "EOF while parsing an object at line 1 column 7"},
+           {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 2"},
+           {"[\"ab\nc\"]", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
+           {R"("\x")", "invalid escape at line 1 column 3"},
+           {R"("\u12G4")", "invalid escape at line 1 column 7"},
+           {R"("\u12")", "EOF while parsing a string at line 1 column 6"},
+           {"\"ab", "EOF while parsing a string at line 1 column 3"},
+           {std::string(1 << 20, '['), "EOF while parsing a list at line 1 column 1048576"},
        }) {
     JsonTextReader r(c.input);
     bool ok = r.skip_value() && r.end_document();
-    std::string skipped = ok ? std::string() : r.error().display();
-    EXPECT_EQ(skipped, c.expected) << c.input.substr(0, 40);
-    std::string read = parse(c.input);
-    EXPECT_EQ(skipped, read.rfind("OK ", 0) == 0 ? std::string() : read.substr(4)) << c.input.substr(0, 40);
+    EXPECT_EQ(ok ? std::string() : r.error().display(), c.expected) << c.input.substr(0, 40);
   }
-  std::string nested = std::string(127, '[') + std::string(127, ']');
-  JsonTextReader r(nested);
-  EXPECT_TRUE(r.skip_value());
+}
+
+TEST(JsonReader, AValueUnderAnUnlistedKeyOfARecordCostsItNothingButItsSyntax) {
+  // What a record does not list is scanned, not read: depth, range and
+  // encoding that a field's value would be refused for pass; a syntax error
+  // still fails the record, where the scan finds it.
+  const std::string area = R"({"x":1,"y":2,"width":3,"height":4,"extra":)";
+  struct S {
+    std::string value;
+    const char* expected;  // empty: the record is read
+  };
+  for (const S& c : std::vector<S>{
+           {std::string(127, '[') + std::string(127, ']'), ""},
+           {R"({"a":{"b":{"c":[[[{"d":null}]]]}}})", ""},
+           {"1e400", ""},
+           {R"("\uD800")", ""},
+           {"\"\xff\"", ""},
+           {"[1,]", "expected value at line 1 column 46"},
+           {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 44"},
+       }) {
+    auto read = read_json_text<Area>(area + c.value + "}");
+    EXPECT_EQ(read ? std::string() : read.error().display(), c.expected) << c.value.substr(0, 20);
+  }
 }
 
 TEST(JsonWriter, EscapesAndLayout) {

@@ -175,6 +175,48 @@ TEST(UserShortcuts, ParseChecksModifiersAndClashes) {
   }
 }
 
+// The rule of a stored key against the other macros and Run commands: where
+// keys are checked in turn the first holder keeps its key; where a key is
+// given, any other holder refuses it; an entry never clashes with itself.
+TEST(UserShortcuts, AKeyMeetsTheRuleAgainstItsRivals) {
+  const std::map<ShortcutCode, std::string> bound{{key("Ctrl+N"), "IDM_FILE_NEW"}};
+  std::vector<SavedMacro> macros(3);
+  macros[0].key = macros[1].key = key("Ctrl+Alt+1");
+  macros[2].key = key("Ctrl+Alt+2");
+  std::vector<UserCommand> commands(2);
+  commands[0].key = key("Ctrl+Alt+2");
+  commands[1].key = key("Ctrl+Alt+3");
+  using K = UserShortcutHit::Kind;
+  using R = UserKeyRefusal::Reason;
+  struct Case {
+    const char* key;
+    std::optional<UserShortcutHit> self;
+    UserKeyRivals rivals;
+    std::optional<R> refused;
+  };
+  const Case cases[] = {
+      {"Ctrl+Alt+1", UserShortcutHit{K::Macro, 0}, UserKeyRivals::Earlier, std::nullopt},
+      {"Ctrl+Alt+1", UserShortcutHit{K::Macro, 1}, UserKeyRivals::Earlier, R::Taken},
+      {"Ctrl+Alt+1", UserShortcutHit{K::Macro, 0}, UserKeyRivals::All, R::Taken},
+      {"Ctrl+Alt+2", UserShortcutHit{K::UserCommand, 0}, UserKeyRivals::Earlier, R::Taken},
+      {"Ctrl+Alt+2", UserShortcutHit{K::Macro, 2}, UserKeyRivals::Earlier, std::nullopt},
+      {"Ctrl+Alt+3", UserShortcutHit{K::UserCommand, 1}, UserKeyRivals::All, std::nullopt},
+      {"Ctrl+Alt+3", std::nullopt, UserKeyRivals::Earlier, R::Taken},
+      {"Shift+A", UserShortcutHit{K::Macro, 0}, UserKeyRivals::Earlier, R::NoModifier},
+      {"Ctrl+N", UserShortcutHit{K::Macro, 0}, UserKeyRivals::Earlier, R::Command},
+  };
+  for (const Case& c : cases) {
+    const auto refusal = user_key_refusal(key(c.key), Profile::Windows, bound, macros, commands, c.self, c.rivals);
+    ASSERT_EQ(refusal.has_value(), c.refused.has_value()) << c.key;
+    if (refusal) EXPECT_EQ(refusal->reason, *c.refused) << c.key;
+  }
+  EXPECT_EQ(user_key_refusal(key("Ctrl+N"), Profile::Windows, bound, macros, commands, std::nullopt,
+                             UserKeyRivals::All)->command,
+            "IDM_FILE_NEW");
+  EXPECT_EQ(user_key_refusal(0, Profile::Windows, bound, macros, commands, std::nullopt, UserKeyRivals::All),
+            std::nullopt);
+}
+
 TEST(UserShortcuts, HitsCompareEffectiveCodesMacrosFirst) {
   std::vector<SavedMacro> macros(2);
   macros[1].key = key("Ctrl+Alt+8");

@@ -235,8 +235,9 @@ TEST_F(Menus, PluginSubmenusFollowTheSwitches) {
     bool separator;  // before Plugins Admin
   } cases[] = {
       {false, {false, false, false}, {"+MIME Tools", "+Converter", "+ZidExport"}, true},
-      {false, {false, true, false}, {"+MIME Tools", "+ZidExport"}, true},
-      {false, {true, true, true}, {}, false},
+      // A slot switched off keeps its submenu, its items greyed.
+      {false, {false, true, false}, {"+MIME Tools", "+Converter", "+ZidExport"}, true},
+      {false, {true, true, true}, {"+MIME Tools", "+Converter", "+ZidExport"}, true},
       {true, {false, false, false}, {}, false},
   };
   for (const Case& c : cases) {
@@ -249,6 +250,9 @@ TEST_F(Menus, PluginSubmenusFollowTheSwitches) {
     EXPECT_EQ(submenus, c.submenus) << c.no_plugin << c.disabled[1];
     EXPECT_EQ(plugins.size() >= 4 && plugins[plugins.size() - 4] == "|", c.separator) << c.no_plugin << c.disabled[1];
     EXPECT_EQ(plugins[plugins.size() - 3], "Plugins Admin...");
+    if (!c.no_plugin)
+      for (const auto& [command, slot] : {std::pair{"PLUGIN_CMD_B64", 0}, {"PLUGIN_CMD_HEX", 1}, {"PLUGIN_CMD_RTF", 2}})
+        EXPECT_EQ(item(num(command))->state, c.disabled[static_cast<size_t>(slot)] ? 0u : kItemEnabled) << command;
     // Importing plug-ins is not available with -noPlugin.
     EXPECT_EQ(item(num("IDM_SETTING_IMPORTPLUGIN"))->state, c.no_plugin ? 0u : kItemEnabled);
   }

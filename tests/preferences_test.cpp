@@ -237,14 +237,14 @@ TEST_F(Preferences, GeneralPageDialogFontChoicesWaitForTheNextStart) {
   state.settings.dialog_size = 13;
   open(0);
   EXPECT_EQ(value(7167), "0");  // 13 is not offered
-  const auto* faces = control(7169);
+  const auto* faces = control(7199);
   ASSERT_NE(faces, nullptr);
   EXPECT_EQ(faces->items, (std::vector<std::string>{"MS Shell Dlg", "Noto Sans", "DejaVu Serif"}));
   state.settings.dialog_size = 12;
   open(0);
   EXPECT_EQ(value(7167), "4");
   choose(7167, "10");
-  choose(7169, "2");
+  choose(7199, "2");
   EXPECT_EQ(state.settings.dialog_size, 12u);  // this run keeps its font
   const Settings s = saved();
   EXPECT_EQ(s.dialog_size, 24u);
@@ -801,11 +801,12 @@ TEST_F(Preferences, PrintMarginsAndBands) {
   EXPECT_FALSE(config_written());  // written by the next save
 }
 
-TEST_F(Preferences, CustomDateFormatPreviewsWithoutSaving) {
+TEST_F(Preferences, CustomDateFormatPreviewsAndIsSavedAtOnce) {
   open(18);
   choose(6173, "dd/MM/yyyy");
   EXPECT_EQ(value(6174), "26/10/1985");
-  EXPECT_FALSE(config_written());
+  EXPECT_TRUE(config_written());
+  EXPECT_EQ(saved().timestamp, "dd/MM/yyyy");
   click(6152);
   EXPECT_EQ(state.settings.instances, 1);
   EXPECT_EQ(saved().timestamp, "dd/MM/yyyy");
@@ -912,7 +913,7 @@ TEST_F(Preferences, ApplyingFollowsTheDesktopAndSavesWithOneBoxOfDroppedShortcut
   state.settings.macros = {{{}, "a", 'A', {}}, {{}, "b", 'B', {}}};
   apply_preferences(state);
   EXPECT_TRUE(state.settings.dark);
-  EXPECT_EQ(box_texts(), std::vector<std::string>{"Atajo omitido: a (A)\nAtajo omitido: b (B)"});
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Shortcut dropped: a (A)\nShortcut dropped: b (B)"});
   EXPECT_TRUE(saved().dark);
   host::fake_prefers_dark() = false;
 }

@@ -211,6 +211,27 @@ TEST(Pcre2Form, ItemsThatDifferBetweenTheLibrariesMatchAlike) {
   for (const char* p : patterns) expect_same(p, true);
 }
 
+// A word boundary before an item that always takes a word character first
+// is written otherwise for PCRE2; where the item may take something else,
+// nothing, or is a group, it stays as it is: the same matches either way.
+TEST(Pcre2Form, WordBoundariesBeforeWordCharactersMatchAlike) {
+  const char* const patterns[] = {
+      "\\b[a-z]+_t\\b", "\\bk", "\\bK", "\\bs+", "\\b[a-z]*x", "\\b[a-z]?b", "\\b\\w+", "\\b\\d", "\\b_",
+      "\\b-", "\\b[a-z-]+", "\\b\xC3\xA9", "\\b[[:alpha:]]{2}", "\\b[[:alpha:]]{0,2}", "\\b(?:ab|-)",
+      "\\b(\\bx|-)", "\\b\\b[a-z]", "x\\b[a-z]+", "a|\\b|b", "(\\b)v", "\\b\\W", "\\b\\x{212A}", "\\bva|\\bx",
+  };
+  for (const char* p : patterns) expect_same(p, true);
+  // The form of the first no longer tries the boundary's two ways at every
+  // place, for every code point and for a text's own characters.
+  const auto alphabet = text_alphabet("size_t \xC3\xB1u_t", 8);
+  ASSERT_TRUE(alphabet);
+  for (const auto& form :
+       {pcre2_form("\\b[a-z]+_t\\b", true, false), pcre2_form("\\b[a-z]+_t\\b", true, false, *alphabet)}) {
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->starts_with("(?<!")) << form->substr(0, 40);
+  }
+}
+
 // A class's form takes exactly the code points the engine's traits take, at
 // every code point (unassigned and private-use ones included).
 TEST(Pcre2Form, ClassesTakeWhatTheEngineTakesAtEveryCodePoint) {

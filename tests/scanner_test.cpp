@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "src/encodings.h"
 #include "src/file_io.h"
 
 namespace pellucor {
@@ -188,6 +189,112 @@ TEST_F(ScannerTest, ReadingDecodesAndSkips) {
   EXPECT_EQ(o.group.skipped, 2u);
   EXPECT_EQ(o.group.files_searched, 4u);
   EXPECT_EQ(o.group.files[1].hits[0].text, "caf\xC3\xA9 needle");
+}
+
+// A scan passes over text that is not UTF-8 without detecting its encoding,
+// and over large files block by block without keeping them, when the
+// file's bytes lack what every match holds. Whatever the query,
+// mode and ANSI code page, its results are those of searching each file's
+// decoded text: hits, their lines and offsets, files searched and skipped.
+TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
+  const std::string ascii_past_bound(131076 + 10, 'a');
+  put("a/cp1252.txt", "Caf\xE9 needle\nreturn 0;\n\x80 euro NEEDLE\n");
+  put("a/late.txt", ascii_past_bound + "\n\xE9t\xE9 needle\n");  // UTF-8 but past the detector's bound
+  put("a/after.txt", "needle first\nna\xEFve\n");
+  put("b/cp1251.txt", "\xCF\xF0\xE8\xE2\xE5\xF2 needle \xEA\xEE\xF2\n");
+  put("b/sjis.txt", "\x95\x5C needle \x83\x65\x83\x4C\x83\x58\x83\x67\n");  // a trail byte is '\'
+  put("b/greek.txt", "\xAA needle\n");  // undefined in windows-1253
+  put("c/utf16.txt", std::string("\xFF\xFEn\0e\0e\0d\0l\0e\0\xE9\0", 16));
+  put("c/binary.bin", std::string("needle\xE9\0", 8));
+  put("c/utf8.txt", "caf\xC3\xA9 needle\n");
+  // Larger than a read block: a character and a match over the blocks' cuts,
+  // no match at all, a NUL far in, UTF-16, and a byte that is not UTF-8 late.
+  const std::string block(kScanReadBlock, 'a');
+  put("d/big-utf8.txt", block.substr(1) + "\xC3\xA9" + block.substr(5) + "needle\n" + block);
+  put("d/big-none.txt", block + "caf\xC3\xA9 n\xC3\xA9edle\n" + block + block);
+  put("d/big-nul.txt", block + block + std::string(1, '\0') + "needle\n");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : block + "needle") utf16 += std::string{c, '\0'};
+  put("d/big-utf16.txt", utf16);
+  put("d/big-latin1.txt", block + block + "\xE9\nneedle\n");
+  put("d/big-latin1-none.txt", block + "\xE9\n" + block);
+  const struct {
+    const char* query;
+    uint32_t flags;
+  } queries[] = {
+      {"needle", search_flags(SearchMode::Normal, true, false, false)},
+      {"NEEDLE", search_flags(SearchMode::Normal, false, false, false)},
+      {"needle", search_flags(SearchMode::Normal, true, true, false)},
+      {"zqx", search_flags(SearchMode::Normal, true, false, false)},
+      {"\xC3\xA9", search_flags(SearchMode::Normal, false, false, false)},
+      {"\\", search_flags(SearchMode::Normal, true, false, false)},
+      {"\\bn\\w+", search_flags(SearchMode::Regex, false, false, false)},
+      {"ne+dle", search_flags(SearchMode::Regex, true, false, false)},
+      {"\\x{e9}t", search_flags(SearchMode::Regex, true, false, false)},
+      {"e\\x5c", search_flags(SearchMode::Extended, true, false, false)},
+  };
+  for (const std::uint16_t ansi : {1252, 1253, 932}) {
+    set_ansi_code_page(ansi);
+    for (const auto& q : queries) {
+      auto matcher = compile_search_query(q.query, q.flags);
+      ASSERT_TRUE(matcher) << q.query;
+      FindInFilesJob j = job(q.query);
+      j.group = new_search_group(q.query, q.flags, false, true, false);
+      ScanOutcome o = run(std::move(j));
+      ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished) << o.error.es;
+
+      SearchGroup expected = new_search_group(q.query, q.flags, false, true, false);
+      for (const std::string& path : walk("*", true, false)) {
+        const auto text = read_file_for_search(at(path), true, false, nullptr);
+        if (!text) {
+          ++expected.skipped;
+          continue;
+        }
+        ResultFile file;
+        file.display = at(path);
+        file.path = at(path);
+        ASSERT_TRUE(collect_file_hits(*matcher, *text, expected, std::move(file), 0, text->size()));
+      }
+      const std::string where = std::string(q.query) + " with the ANSI code page " + std::to_string(ansi);
+      EXPECT_EQ(o.group.files, expected.files) << where;
+      EXPECT_EQ(o.group.hits, expected.hits) << where;
+      EXPECT_EQ(o.group.files_searched, expected.files_searched) << where;
+      EXPECT_EQ(o.group.skipped, expected.skipped) << where;
+    }
+  }
+  set_ansi_code_page(std::nullopt);
+}
+
+// A count over a file's bytes counts in the text find in files searches:
+// as many matches as the scan's hits, UTF-8 or not.
+TEST_F(ScannerTest, CountsInAFileAreThoseOfItsSearchedText) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* query;
+    uint32_t flags;
+  } cases[] = {
+      {"latin1.txt", "caf\xE9 caf\xE9 cafe\n", "caf\\w", search_flags(SearchMode::Regex, true, false, false)},
+      {"latin1-e.txt", "caf\xE9 caf\xE9 cafe\n", "\xC3\xA9", search_flags(SearchMode::Normal, true, false, false)},
+      {"utf16.txt", std::string("\xFF\xFE" "a\0b\0a\0", 8), "a", search_flags(SearchMode::Normal, true, false, false)},
+      {"utf8.txt", "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t", search_flags(SearchMode::Normal, true, false, false)},
+  };
+  for (const auto& c : cases) {
+    const std::string path = put(c.name, c.bytes);
+    auto matcher = compile_search_query(c.query, c.flags);
+    ASSERT_TRUE(matcher) << c.name;
+    std::string decoded;
+    auto text = searchable_text(c.bytes, decoded);
+    ASSERT_TRUE(text) << c.name << ": " << text.text().es;
+    uint64_t count = 0;
+    ASSERT_TRUE(count_all_matches(*matcher, *text, count)) << c.name;
+    FindInFilesJob j = job(c.query, c.name);
+    j.group = new_search_group(c.query, c.flags, false, true, false);
+    ScanOutcome o = run(std::move(j));
+    ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished) << o.error.es;
+    EXPECT_EQ(count, o.group.hits) << c.name;
+    EXPECT_GT(count, 0u) << c.name;
+  }
 }
 
 TEST_F(ScannerTest, ANulByteMakesAFileBinaryUnlessItIsUtf16) {

@@ -164,6 +164,38 @@ TEST(ParallelCount, PartsEnteredOtherwiseCountAsTheWholeText) {
   }
 }
 
+// Expressions whose matches stay on one line are counted only on the lines
+// that hold their required run: lines without it, a run on a line cut
+// between parts, a match whose run lies past the cut, lines without a line
+// feed at the end, runs that are not a match, and case ignored.
+TEST(ParallelCount, LinesWithoutTheRequiredRunAreLeftOut) {
+  std::string headers;
+  for (int i = 0; i < 300; ++i) {
+    headers += "typedef unsigned long size_t; /* line " + std::to_string(i) + " */\n";
+    headers += "no run on this line at all\n";
+    if (i % 7 == 0) headers += "x_t_t y_ty _t __t a_t\n";
+    if (i % 11 == 0) headers += std::string(90, 'q') + "uint_t";  // ends the next line too
+  }
+  const struct {
+    const char* query;
+    bool match_case;
+  } queries[] = {{"\\b[a-z]+_t\\b", true}, {"[a-z]+_T", false}, {"(?<= )_t", true}, {"\\w*_t\\w*", true}};
+  const std::string texts[] = {headers, headers + "tail_t", "_t", "a_t\nb_t\n\nc_t"};
+  const ParallelFindPlan plans[] = {{0, 97, 13, 3}, {0, 1000, 64, 4}, {0, 4096, 4096, 2}};
+  for (const auto& q : queries) {
+    auto matcher = compile_search_query(q.query, search_flags(SearchMode::Regex, q.match_case, false, false));
+    ASSERT_TRUE(matcher) << q.query;
+    ASSERT_TRUE(matcher->one_line && matcher->ascii_required) << q.query;
+    for (const std::string& text : texts)
+      for (const ParallelFindPlan& plan : plans) {
+        uint64_t one = 0, parts = 0;
+        ASSERT_TRUE(count_matches_in_range(*matcher, text, 0, text.size(), one));
+        ASSERT_TRUE(count_all_matches(*matcher, text, parts, plan));
+        EXPECT_EQ(parts, one) << q.query << " part " << plan.part << " block " << plan.block;
+      }
+  }
+}
+
 // A text above the default size: parts of the default size, a match and a
 // character over their cuts, and a bad byte found wherever it is.
 TEST(ParallelFind, LargeTextWithTheDefaultPlan) {

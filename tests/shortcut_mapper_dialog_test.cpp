@@ -194,7 +194,7 @@ TEST_F(ShortcutMapperDialog, ImportsAShortcutsCopyFromItsContextMenu) {
   click(kMapper, 2620);
   EXPECT_EQ(lines(), before + 1);  // the rows follow the imported macro
   EXPECT_NE(line_of("Paste twice"), -1);
-  EXPECT_EQ(last_box(), "Copy imported into your Pellucor profile.\nAtajo omitido: Paste twice (Ctrl+F)");
+  EXPECT_EQ(last_box(), "Copy imported into your Pellucor profile.\nShortcut dropped: Paste twice (Ctrl+F)");
 }
 
 TEST_F(ShortcutMapperDialog, EditorRefusesAnotherMacrosKeyAndKeysWithoutModifier) {
@@ -224,23 +224,28 @@ TEST_F(ShortcutMapperDialog, EditorRefusesAnotherMacrosKeyAndKeysWithoutModifier
   EXPECT_TRUE(open(kEditor));
   EXPECT_EQ(state.settings.macros[1].key, kCtrlAlt | '2');
 
-  // A plain letter cannot be confirmed; F5 alone can.
+  // A plain letter cannot be confirmed; F5 alone can, but Run owns it, which
+  // the stored keys would lose at the next check; F24 alone is free.
   choose_key('K');
   EXPECT_FALSE(enabled(kEditor, 1));
   choose_key(0x74);
   EXPECT_TRUE(enabled(kEditor, 1));
+  click(kEditor, 1);
+  EXPECT_EQ(last_box(), "Clear the occupied shortcut or choose another modified key.");
+  EXPECT_TRUE(open(kEditor));
+  choose_key(0x87);
   set_control(kEditor, 5005, "  renamed ");
   click(kEditor, 5005);
   click(kEditor, 1);
   EXPECT_FALSE(open(kEditor));
-  EXPECT_EQ(state.settings.macros[1].key, 0x74);
+  EXPECT_EQ(state.settings.macros[1].key, 0x87);
   EXPECT_EQ(state.settings.macros[1].name, "renamed");
   EXPECT_GE(line_of("renamed"), 0);
 
   // Its own key again is accepted.
   select(line_of("renamed"));
   click(kMapper, kModify);
-  choose_key(0x74);
+  choose_key(0x87);
   click(kEditor, 1);
   EXPECT_FALSE(open(kEditor));
 }

@@ -55,7 +55,7 @@ TEST_F(StateCellTest, RefusesReentrantCallsWhileAHandlerRuns) {
 
 TEST_F(StateCellTest, KindsOutsideTheTableAndATornDownStateGiveZero) {
   install_app_state(state_with_document());
-  for (uint32_t kind : {0u, 20u, 42u, 46u, 1000u}) EXPECT_EQ(event(kind, 0, 0, nullptr), 0) << kind;
+  for (uint32_t kind : {0u, 20u, 42u, 48u, 1000u}) EXPECT_EQ(event(kind, 0, 0, nullptr), 0) << kind;
   EXPECT_EQ(event(kEventTick, 0, 0, nullptr), 1);
 
   install_app_state(std::make_unique<AppState>());  // replaces the record; no document at all

@@ -40,7 +40,8 @@ TEST(MarkdownLanguages, Entries) {
     EXPECT_TRUE(langs[i].fonts.empty());
   }
   EXPECT_EQ(langs[0].light[1].foreground, 0x808080u);
-  EXPECT_EQ(langs[1].light[1].foreground, 0x7F9F7Fu);
+  // The dark one's comments are light enough to read on its dark background.
+  EXPECT_EQ(langs[1].light[1].foreground, 0xA8C0A8u);
   EXPECT_EQ(langs[2].properties.size(), 26u);
   for (const auto& k : langs[2].keywords) EXPECT_TRUE(k.empty());
 }

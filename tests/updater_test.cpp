@@ -16,6 +16,7 @@
 #include "host/fake_host.h"
 #include "src/desktop/updates/proxy_dialog.h"
 #include "src/desktop/updates/update_dialog.h"
+#include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/program/lifecycle.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/program/tick.h"
@@ -228,7 +229,8 @@ TEST_F(Updater, TheDownloadIsVerifiedAndShownInItsFolder) {
   update_dialog_command(state, 1);
   ASSERT_EQ(host::fake_file_dialogs().calls.size(), 1u);
   EXPECT_EQ(host::fake_file_dialogs().calls[0].title, "Save update");
-  EXPECT_EQ(host::fake_file_dialogs().calls[0].mode, 1);
+  // The dialog does not ask about replacing a file: the download refuses one itself.
+  EXPECT_EQ(host::fake_file_dialogs().calls[0].mode, kSaveNewFile);
   EXPECT_FALSE(state.update_worker.running());
 
   const fs::path target = root / "Pellucor-0.3.0.tar.gz";

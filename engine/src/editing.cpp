@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "Scintilla.h"
+#include "engine/src/lib.h"
+#include "engine/src/messages.h"
 #include "host/view_bridge.h"
 #include "src/utf8.h"
 
@@ -131,6 +133,18 @@ std::string_view view_text_range(ViewId view, Position start, size_t length) {
 bool text_is_valid_utf8(ViewId view) { return host::text_is_valid_utf8(static_cast<uint32_t>(view.index())); }
 
 // ---- writing ----
+
+bool room_to_insert(ViewId view, size_t bytes) {
+  // A small text grows by a little; a large one moves to a larger buffer when
+  // its spare room runs out, whatever the size of the insertion.
+  constexpr size_t kSmall = size_t{1} << 20;
+  const auto length = static_cast<size_t>(get_length(view));
+  if (length + bytes < kSmall) return true;
+  // The buffer that takes the text grows by about a sixth beyond what it must hold.
+  const size_t buffer = length + bytes + length / 3;
+  const size_t copies = is_document_unstyled(view) ? 1 : 2;
+  return memory_available(buffer * copies + bytes);
+}
 
 void replace_range(ViewId view, Position start, Position end, std::string_view bytes) {
   if (end < start || get_read_only(view) || end > get_length(view)) return;

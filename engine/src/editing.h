@@ -48,6 +48,12 @@ bool text_is_valid_utf8(ViewId view);
 uint64_t text_bytes_moved_for_pointers();
 
 // ---- writing ----
+// Whether the view's document has room now for `bytes` more: the editor
+// component does not stay whole when an allocation fails inside it, so an
+// insertion into a large text asks first, be it one typed character (the
+// text may move to a larger buffer, with its styles, and the undo history
+// keeps a copy).
+bool room_to_insert(ViewId view, size_t bytes);
 void replace_range(ViewId view, Position start, Position end, std::string_view bytes);
 void replace_selection_bytes(ViewId view, std::string_view bytes);
 void replace_sel(ViewId view, std::string_view text);

@@ -1,5 +1,7 @@
 #include "engine/src/lib.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -74,21 +76,35 @@ DocumentHandle create_document(ViewId view, bool without_styles) {
   return DocumentHandle(static_cast<uintptr_t>(doc), view);
 }
 
-std::optional<DocumentHandle> load_document(ViewId view, bool without_styles, size_t size,
-                                            const std::function<bool(const std::function<bool(std::string_view)>&)>& fill) {
+bool memory_available(size_t bytes) {
+  if (bytes == 0) return true;
+  // A mapping of its own, as the allocator makes one for a block this large:
+  // refused by the address-space limit and the system's overcommit rule alike.
+  void* room = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return false;
+  ::munmap(room, bytes);
+  return true;
+}
+
+DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
+                           const std::function<bool(const std::function<bool(std::string_view)>&)>& fill) {
+  // The loader reserves the text (and its styles) at once, and a document
+  // whose reservation failed halfway would never be freed.
+  const size_t reserved = size + 1;
+  if (!memory_available(without_styles ? reserved : 2 * reserved)) return {std::nullopt, true};
   const intptr_t options = SC_DOCUMENTOPTION_TEXT_LARGE | (without_styles ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
-  auto* loader = reinterpret_cast<Scintilla::ILoader*>(send_message(view, SCI_CREATELOADER, size + 1, options));
-  if (loader == nullptr) return std::nullopt;
-  bool taken = true;
+  auto* loader = reinterpret_cast<Scintilla::ILoader*>(send_message(view, SCI_CREATELOADER, reserved, options));
+  if (loader == nullptr) return {std::nullopt, true};  // it fails only for want of memory
+  int status = SC_STATUS_OK;
   const bool filled = fill([&](std::string_view block) {
-    taken = taken && loader->AddData(block.data(), static_cast<Sci_Position>(block.size())) == SC_STATUS_OK;
-    return taken;
+    if (status == SC_STATUS_OK) status = loader->AddData(block.data(), static_cast<Sci_Position>(block.size()));
+    return status == SC_STATUS_OK;
   });
-  if (!filled || !taken) {
+  if (!filled || status != SC_STATUS_OK) {
     loader->Release();
-    return std::nullopt;
+    return {std::nullopt, status == SC_STATUS_BADALLOC};
   }
-  return DocumentHandle(reinterpret_cast<uintptr_t>(loader->ConvertToDocument()), view);
+  return {DocumentHandle(reinterpret_cast<uintptr_t>(loader->ConvertToDocument()), view), false};
 }
 
 void attach_document(ViewId view, const DocumentHandle& document) {

@@ -65,6 +65,8 @@ ViewId check_view_index(const ViewRegistry& registry, uint32_t index);
 // Sends one editor message to the view (the whole layer goes through here).
 intptr_t send_message(ViewId view, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0);
 
+struct DocumentLoad;
+
 // An owning reference to an editor document. Dropping it releases the
 // reference through the view it was created by; views showing the document
 // keep it alive.
@@ -85,23 +87,36 @@ class DocumentHandle {
   uintptr_t document_;
   ViewId view_;
   friend DocumentHandle create_document(ViewId, bool);
-  friend std::optional<DocumentHandle> load_document(ViewId, bool, size_t,
-                                                     const std::function<bool(const std::function<bool(std::string_view)>&)>&);
+  friend DocumentLoad load_document(ViewId, bool, size_t,
+                                    const std::function<bool(const std::function<bool(std::string_view)>&)>&);
+};
+
+// What load_document made: the document, or none; `out_of_memory` when it
+// is none because the editor found no room for the text.
+struct DocumentLoad {
+  std::optional<DocumentHandle> document;
+  bool out_of_memory = false;
 };
 
 // A new document made through `view`; `without_styles` for files too large to
 // style (the document then keeps no style bytes).
 DocumentHandle create_document(ViewId view, bool without_styles);
 
+
 // A new document as create_document makes it, filled through the editor's
 // loader with the blocks `fill` hands to the function it gets (which is false
 // when the editor could not take a block); `size` bytes are reserved at once.
-// None, and nothing kept, when the editor has no loader, took a block badly
-// or `fill` gave up (returned false). The view's own document and state are
-// left as they were except for its folds: use a view that gets a document
-// attached next (the spare view).
-std::optional<DocumentHandle> load_document(ViewId view, bool without_styles, size_t size,
-                                            const std::function<bool(const std::function<bool(std::string_view)>&)>& fill);
+// None, and nothing kept, when the editor has no loader or no room for the
+// text, took a block badly or `fill` gave up (returned false). The view's own
+// document and state are left as they were except for its folds: use a view
+// that gets a document attached next (the spare view).
+DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
+                           const std::function<bool(const std::function<bool(std::string_view)>&)>& fill);
+
+// Whether `bytes` of memory can be had now: asked of the system and given
+// back at once. The editor component cannot be trusted to stay whole when an
+// allocation fails inside it, so a large change asks first.
+bool memory_available(size_t bytes);
 
 // Shows the document in the view (the view's previous document loses this
 // view's reference) and sets UTF-8 again.

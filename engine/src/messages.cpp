@@ -55,6 +55,7 @@ bool get_read_only(ViewId view) { return sci(view, SCI_GETREADONLY) != 0; }
 void set_read_only(ViewId view, bool read_only) { sci(view, SCI_SETREADONLY, read_only ? 1 : 0); }
 bool get_modify(ViewId view) { return sci(view, SCI_GETMODIFY) != 0; }
 void set_save_point(ViewId view) { sci(view, SCI_SETSAVEPOINT); }
+void drop_save_point(ViewId view) { sci(view, SCI_SETUNDOSAVEPOINT, static_cast<uintptr_t>(-1)); }
 bool can_undo(ViewId view) { return sci(view, SCI_CANUNDO) != 0; }
 bool can_redo(ViewId view) { return sci(view, SCI_CANREDO) != 0; }
 bool can_paste(ViewId view) { return sci(view, SCI_CANPASTE) != 0; }

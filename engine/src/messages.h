@@ -35,6 +35,10 @@ bool get_read_only(ViewId view);
 void set_read_only(ViewId view, bool read_only);
 bool get_modify(ViewId view);
 void set_save_point(ViewId view);
+// The document no longer has a save point to come back to: it stays modified
+// through every undo and redo until the next set_save_point (a text that no
+// file holds yet, such as one brought back from a snapshot).
+void drop_save_point(ViewId view);
 bool can_undo(ViewId view);
 bool can_redo(ViewId view);
 bool can_paste(ViewId view);

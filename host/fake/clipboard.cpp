@@ -62,4 +62,6 @@ const char* get_clipboard_rich(uint32_t format, size_t* length) {
 
 bool clipboard_has_column_select() { return fake_clipboard_formats().column; }
 
+size_t clipboard_text_bytes() { return fake_clipboard() ? fake_clipboard()->size() : 0; }
+
 }  // namespace pellucor::host

@@ -75,7 +75,7 @@ bool dialog_list_row_selected(int32_t kind, int32_t row) {
 }
 
 void show_document_list(const char* caption, const char* columns, const DocumentListItem* rows, uint32_t count,
-                        int32_t width2, int32_t width3, bool groups, int32_t sort) {
+                        int32_t width2, int32_t width3, const char* groups, int32_t sort) {
   FakeZones::DocumentList& list = fake_zones().document_list;
   list.caption = caption ? caption : "";
   list.columns = columns ? columns : "";
@@ -87,7 +87,7 @@ void show_document_list(const char* caption, const char* columns, const Document
   }
   list.width2 = width2;
   list.width3 = width3;
-  list.groups = groups;
+  list.groups = groups ? groups : "";
   list.sort = sort;
   ++list.fills;
 }

@@ -53,7 +53,7 @@ struct FakeZones {
     };
     std::vector<Row> rows;
     int32_t width2 = 0, width3 = 0;
-    bool groups = false;
+    std::string groups;  // the groups' titles; empty: not grouped
     int32_t sort = 0;
     int fills = 0;
   } document_list;

@@ -82,6 +82,11 @@ class DocumentList : public QTreeWidget {
       resized_ = 0;
       report_width(column);
     }
+    // The header's menu: the header itself offers none.
+    if (object == header()->viewport() && e->type() == QEvent::ContextMenu) {
+      pellucor::event(kDocumentListEvent, 4, 0, nullptr);
+      return true;
+    }
     return QTreeWidget::eventFilter(object, e);
   }
 
@@ -105,8 +110,13 @@ class DocumentList : public QTreeWidget {
     const std::optional<int> row = row_of(itemAt(e->position().toPoint()));
     if (!row) return;
     const bool extending = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    if (e->button() == Qt::LeftButton && !extending) pellucor::event(kDocumentListEvent, 0, *row, nullptr);
-    else if (e->button() == Qt::MiddleButton) pellucor::event(kDocumentListEvent, 1, *row, nullptr);
+    if (e->button() == Qt::LeftButton && !extending) {
+      pellucor::event(kDocumentListEvent, 0, *row, nullptr);
+      // The document is shown; the keys stay with the list that was clicked.
+      if (isVisible()) setFocus(Qt::MouseFocusReason);
+    } else if (e->button() == Qt::MiddleButton) {
+      pellucor::event(kDocumentListEvent, 1, *row, nullptr);
+    }
   }
 
   void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -122,7 +132,9 @@ class DocumentList : public QTreeWidget {
       pellucor::event(kDocumentListEvent, 3, 0, nullptr);
       return;
     }
-    const bool on_row = row_of(itemAt(viewport()->mapFrom(this, e->pos()))).has_value();
+    // The event comes from the rows' viewport or from the header, each with
+    // a position of its own; the pointer's place on the screen says which row.
+    const bool on_row = row_of(itemAt(viewport()->mapFromGlobal(e->globalPos()))).has_value();
     pellucor::event(kDocumentListEvent, on_row ? 3 : 4, 0, nullptr);
   }
 
@@ -150,7 +162,7 @@ void fit_document_list(QTreeWidget* list) {
 }
 
 void show_document_list(const char* caption, const char* columns, const DocumentListItem* rows, uint32_t count,
-                        int32_t width2, int32_t width3, bool groups, int32_t sort) {
+                        int32_t width2, int32_t width3, const char* group_titles, int32_t sort) {
   HostState& hs = host_state();
   FrameWidget* f = hs.main ? hs.main->frame() : nullptr;
   const QString title = QString::fromUtf8(caption ? caption : "");
@@ -195,6 +207,8 @@ void show_document_list(const char* caption, const char* columns, const Document
   const int sorted = sort < 0 ? -sort : sort;
   list->header()->setSortIndicatorShown(sorted >= 1 && sorted <= static_cast<int>(shown.size()));
   if (sorted >= 1) list->header()->setSortIndicator(sorted - 1, sort > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+  const QStringList groups_shown = QString::fromUtf8(group_titles ? group_titles : "").split('\n', Qt::SkipEmptyParts);
+  const bool groups = !groups_shown.isEmpty();
   list->setRootIsDecorated(groups);
   list->setIndentation(groups ? 12 : 0);
   // The two groups, each shown once it has a row: pane 0's first.
@@ -206,7 +220,8 @@ void show_document_list(const char* caption, const char* columns, const Document
       group_items[g] = new QTreeWidgetItem(list);
       group_items[g]->setFlags(Qt::ItemIsEnabled);
       group_items[g]->setFirstColumnSpanned(true);
-      group_items[g]->setSizeHint(0, QSize(0, 14));
+      group_items[g]->setText(0, groups_shown.value(g));
+      group_items[g]->setSizeHint(0, QSize(0, 18));
     }
   QTreeWidgetItem* first_selected = nullptr;
   for (uint32_t i = 0; i < count; ++i) {
@@ -254,9 +269,11 @@ void select_document_list_rows(const uint8_t* selected, uint32_t count) {
     if (item->isSelected() != (selected[i] != 0)) item->setSelected(selected[i] != 0);
     if (selected[i] && !first_selected) first_selected = item;
   }
-  // As a new filling would: the groups open, the first selected row current and in sight.
+  // As a new filling would: the groups open, the first selected row current and in sight;
+  // a current row that stays selected keeps the keys where they were.
   for (int g = 0; g < list->topLevelItemCount(); ++g)
     if (QTreeWidgetItem* top = list->topLevelItem(g); top->childCount() > 0) top->setExpanded(true);
+  if (list->currentItem() && list->currentItem()->isSelected()) first_selected = list->currentItem();
   if (first_selected) list->setCurrentItem(first_selected, 0, QItemSelectionModel::NoUpdate);
   DocumentList::filling = false;
   if (first_selected) list->scrollToItem(first_selected);

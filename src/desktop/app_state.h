@@ -161,6 +161,7 @@ struct Dock {
   std::vector<uint32_t> panels;
   uint32_t selected = 42050;  // no panel
   uint32_t width = 200;
+  bool shown_in_spanish = false;  // the language its zone was last laid out in
 };
 
 // An open document; its text lives in the editor component.
@@ -170,6 +171,11 @@ struct Document {
   std::optional<FileStamp> stamp;  // size and write time when read or last refreshed
   std::string name;                // display name
   std::string language = "normal";  // language key
+  // The user chose the language (from the Language menu, the command line or
+  // an open request); otherwise a document with a file has the language its
+  // name gives, and follows the appearance and the language lists as a file
+  // of that name opened anew would.
+  bool language_picked = false;
   std::optional<DiskState> disk;    // none for a new document
   Encoding encoding;                // what a save writes
   bool read_only_request = false;   // the user's read-only mark
@@ -184,13 +190,19 @@ struct Document {
   bool file_read_only = false;  // detached, or the file carried the read-only attribute
   int eol = 0;                  // 0 CRLF, 1 CR, 2 LF as last captured
   bool deleted = false;           // the file was found deleted on disk
-  bool restored_changes = false;  // text restored from the session that the file does not hold yet
   // The digest of a version on disk the user was shown and chose to keep
   // their own text over: Save As onto the file may replace that version.
   std::optional<Sha256> kept_over;
 };
 
 // One tab: the document it shows and that document's view state in its pane.
+// What the record knows of text its file does not hold: the view's modified
+// state as last captured, or an encoding (or a cleared history) that a save
+// must still write. The whole answer, with the editor document's own state,
+// is has_unsaved_changes (documents/documents.h); the layers below it that
+// have the views at hand ask this and the view.
+inline bool record_unsaved(const Document& document) { return document.modified || document.format_dirty; }
+
 struct Tab {
   uint64_t document = 0;
   uint64_t anchor = 0;
@@ -415,9 +427,10 @@ struct SmartHighlightKey {
 };
 
 // A note shown in status-bar part 0 instead of the language while the
-// caret stays where it was when the note was given.
+// caret stays where it was when the note was given, in the language chosen
+// when it shows.
 struct StatusHint {
-  std::string text;
+  Text text;
   uint64_t document = 0;
   size_t caret = 0;
 };
@@ -665,9 +678,14 @@ struct AppState {
   std::string digest_output;
   Clock::time_point created_at{};  // then the time of the last session snapshot
   bool session_changed = false;
-  // Folders of extra windows whose texts this window brought back at start:
-  // removed once session.json holds those texts, or at quit.
+  // Folders of extra windows, and of windows ended by a signal, whose texts
+  // this window brought back at start: removed once session.json (or a new
+  // copy kept at a signal) holds those texts, or at quit.
   std::vector<std::string> recovered_windows;
+  // The folder this run kept its unsaved texts in at a termination signal
+  // (documents/session.h, keep_unsaved_texts_aside): a second write, once a
+  // waiting handler has given the state back, replaces that copy.
+  std::optional<std::string> signal_texts_folder;
   SnapshotWriter snapshot_writer;  // the periodic snapshot on its way, and the copies of its texts
   uint64_t edits_seen = 0;  // the window layer's count of insertions and deletions at the last refresh
   // The last snapshot of session.json failed: the unsaved texts are not

@@ -31,6 +31,7 @@
 #include "src/desktop/run_command.h"
 #include "src/desktop/program/tick.h"
 #include "src/desktop/editing/typing.h"
+#include "src/desktop/window/shell_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/desktop/commands/toolbar.h"
 #include "src/desktop/documents/windows_dialog.h"
@@ -364,6 +365,12 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
     case kEventMenuShow:
       refresh_shown_menu_states(state);
       return 1;
+    case kEventLinkNotOpened:
+      show_status_note(state, link_not_opened_text(a));
+      return 1;
+    case kEventTyping:
+      if (a < 0 || a > 1 || b < 0) return 0;
+      return room_to_type(state, static_cast<uint32_t>(a), static_cast<uint64_t>(b)) ? 1 : 2;
     default:  // 20 and 42 are never raised
       return 0;
   }
@@ -382,7 +389,8 @@ intptr_t dispatch(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
     return 1;
   }
   // A preview on screen ends with every event but focus refreshes and timers.
-  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress)
+  if (state.preview_shown && kind != kEventUiRefresh && kind != kEventTick && kind != kEventFindProgress &&
+      kind != kEventTyping)
     end_tab_preview(state);
   if (state.switcher) {
     if (closes_switcher(kind)) {

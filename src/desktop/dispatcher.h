@@ -1,5 +1,5 @@
 // The event dispatcher: every event of the window layer ends here. An event is
-// a kind (1 to 44), two integers a and b and a UTF-8 text; the result tells
+// a kind (1 to 47), two integers a and b and a UTF-8 text; the result tells
 // the window layer whether the event was taken (for key presses: whether the
 // key is swallowed).
 #pragma once
@@ -56,7 +56,9 @@ enum EventKind : uint32_t {
   kEventEditEnded = 43,     // item id, 0 cancel / 1 accept / 2 focus lost; text
   kEventPanelPage = 44,     // page command id, 0 click / 1 close / 2 Enter
   kEventMenuShow = 45,      // a menu of the bar is about to open
-  kEventLast = 45,
+  kEventLinkNotOpened = 46, // the desktop's opener of a web link ended without opening it: its status or -1
+  kEventTyping = 47,        // pane, bytes a key is about to type; 2 when it must type nothing
+  kEventLast = 47,
 };
 
 // Dialog kinds the dispatcher knows by number.

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -18,9 +19,14 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +39,8 @@
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/session.h"
 #include "src/desktop/frame/status_bar.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/ui_state.h"
@@ -41,6 +49,7 @@
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
 namespace {
@@ -131,15 +140,16 @@ Look look_of(QWidget* window) {
   return look;
 }
 
-// Dark mode on (7132) or off (7131) on the Preferences dialog's dark-mode page.
-void choose_mode(bool dark) {
+// Dark mode on (7132) or off (7131) on the Preferences dialog's dark-mode
+// page; the dialog closed again unless `stay_open`.
+void choose_mode(bool dark, bool stay_open = false) {
   command("IDM_SETTING_PREFERENCE");
   auto* pages = control_of<QListWidget>(2, 1);
   ASSERT_NE(pages, nullptr);
   pages->setCurrentRow(5);
   settle();
   click(2, dark ? 7132 : 7131);
-  escape(2);
+  if (!stay_open) escape(2);
 }
 
 // The incremental search bar's edit after a search for a word the text
@@ -373,6 +383,265 @@ TEST_F(DarkMode, AScrollBarsHandleStandsOutFromItsGroove) {
   const auto [handle, groove] = handle_and_groove_lightness();
   EXPECT_LT(groove, 110) << "a light groove";
   EXPECT_GE(handle - groove, 40) << "handle and groove: lightness " << handle << " and " << groove;
+}
+
+// The WCAG contrast ratio of two colours (0xRRGGBB or QColor).
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](int v) {
+      const double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A view's colour as the view holds it (blue in the high byte), as a QColor.
+QColor view_colour(intptr_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+// How each byte of a view's text shows: its style's foreground, background,
+// bold and italic, as the view holds them once the text is styled.
+using TextLook = std::vector<std::array<intptr_t, 4>>;
+TextLook text_look(uint32_t view) {
+  sci(view, 4003 /* SCI_COLOURISE */, 0, -1);
+  TextLook look;
+  const intptr_t length = sci(view, 2006 /* SCI_GETLENGTH */);
+  for (intptr_t at = 0; at < length; ++at) {
+    const auto style = static_cast<uintptr_t>(sci(view, 2010 /* SCI_GETSTYLEAT */, static_cast<uintptr_t>(at)));
+    look.push_back({sci(view, 2481 /* SCI_STYLEGETFORE */, style), sci(view, 2482 /* SCI_STYLEGETBACK */, style),
+                    sci(view, 2483 /* SCI_STYLEGETBOLD */, style), sci(view, 2484 /* SCI_STYLEGETITALIC */, style)});
+  }
+  return look;
+}
+
+// A Markdown file with a heading, bold text, a code block and a comment.
+constexpr const char* kMarkdown = "# Notes\n\nSome **bold** words and `code`.\n\n```\nblock\n```\n\n<!-- a remark -->\n";
+
+class DarkModeFiles : public DarkMode {
+ protected:
+  void SetUp() override {
+    DarkMode::SetUp();
+    char name[] = "/tmp/pellucor-dark-XXXXXX";
+    folder = ::mkdtemp(name);
+  }
+  void TearDown() override {
+    DarkMode::TearDown();
+    std::filesystem::remove_all(folder);
+  }
+  std::string file(const std::string& name, const std::string& text) {
+    const std::string path = (folder / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  void open(const std::string& path) {
+    ASSERT_TRUE(open_paths(*state, path)) << path;
+    settle();
+  }
+  Document& document_named(const std::string& name) {
+    for (auto& [id, d] : state->documents)
+      if (d.name == name) return d;
+    ADD_FAILURE() << "no document " << name;
+    static Document none;
+    return none;
+  }
+  std::filesystem::path folder;
+};
+
+constexpr const char* kLightMarkdown = "udl:Markdown (preinstalled)";
+constexpr const char* kDarkMarkdown = "udl:Markdown (preinstalled dark mode)";
+
+// Dark mode switched on in Preferences while a Markdown file opened by its
+// name and the Document Map are shown: the file takes the dark Markdown
+// language and looks in its view and in the map as the same file opened
+// afresh in dark mode does; a Markdown file whose language the user picked
+// from the menu keeps it. Started again in light mode and then in dark mode
+// from the session, each file has the language it had, the one its name
+// gives following the mode of that start.
+TEST_F(DarkModeFiles, OnWhileRunningTheFilesLanguageAndTheDocumentMapFollowTheMode) {
+  for (const bool spanish : {true, false}) {
+    const std::string where = spanish ? "Spanish" : "English";
+    state->settings.spanish = spanish;
+    open(file("picked.md", kMarkdown));
+    command("IDM_LANG_MARKDOWN");
+    open(file("notes.md", kMarkdown));
+    ASSERT_EQ(document_named("notes.md").language, kLightMarkdown);
+    if (!state->document_map_shown) command("IDM_VIEW_DOC_MAP");
+    ASSERT_TRUE(state->document_map_shown);
+    const QColor light_map = dominant(host::view_widget(2)->grab().toImage(), host::view_widget(2)->rect());
+
+    // The views change while Preferences is still open.
+    choose_mode(true, true);
+    ASSERT_TRUE(host::dark_mode()) << where;
+    EXPECT_EQ(document_named("notes.md").language, kDarkMarkdown) << where;
+    EXPECT_EQ(document_named("picked.md").language, kLightMarkdown) << where;
+    const TextLook switched = text_look(state->active_pane), map = text_look(2);
+    const QImage map_shot = host::view_widget(2)->grab().toImage();
+    escape(2);
+    open(file("fresh.md", kMarkdown));
+    EXPECT_EQ(document_named("fresh.md").language, kDarkMarkdown) << where;
+    const TextLook fresh = text_look(state->active_pane);
+    EXPECT_EQ(switched, fresh) << where << ": the switched file and the one opened in dark mode";
+    EXPECT_EQ(map, fresh) << where << ": the Document Map";
+    const QColor dark_map = dominant(map_shot, map_shot.rect());
+    EXPECT_TRUE(looks_dark(dark_map)) << where << ": the map stays " << dark_map.name().toStdString() << ", was "
+                                      << light_map.name().toStdString();
+
+    // Quit and start again from the session, in light mode, then in dark mode.
+    const std::string session_file = (folder / "session.json").string();
+    for (const bool dark : {false, true}) {
+      ASSERT_TRUE(save_session(*state, session_file)) << where;
+      if (state->settings.dark) choose_mode(false);
+      take_app_state().reset();
+      settle();
+      auto owned = std::make_unique<AppState>();
+      owned->settings.spanish = spanish;
+      owned->settings.dark = dark;
+      state = owned.get();
+      testing_support::show_window_with_new_document(std::move(owned));
+      host::host_state().main->resize(kDefaultWidth, kDefaultHeight);
+      push_ui_state(*state);
+      ASSERT_TRUE(load_session(*state, session_file)) << where;
+      settle();
+      const std::string mode = where + (dark ? ", started in dark mode" : ", started in light mode");
+      EXPECT_EQ(document_named("notes.md").language, dark ? kDarkMarkdown : kLightMarkdown) << mode;
+      EXPECT_EQ(document_named("fresh.md").language, dark ? kDarkMarkdown : kLightMarkdown) << mode;
+      EXPECT_EQ(document_named("picked.md").language, kLightMarkdown) << mode;
+    }
+    choose_mode(false);
+    take_app_state().reset();
+    settle();
+    auto owned = std::make_unique<AppState>();
+    state = owned.get();
+    testing_support::show_window_with_new_document(std::move(owned));
+    std::filesystem::remove(session_file);
+  }
+}
+
+// In dark mode each text of a C++ and of a Markdown file, comments above
+// all, stands out from what is behind it by the contrast ratio body text
+// needs (4.5 to 1): the style of each character as the view holds it, and
+// the comment line as the view paints it.
+TEST_F(DarkModeFiles, EveryTextOfACppAndAMarkdownFileIsReadableOnItsBackground) {
+  choose_mode(true);
+  ASSERT_TRUE(host::dark_mode());
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string comment;  // the line that holds only a comment
+  };
+  for (const bool spanish : {true, false}) {
+    state->settings.spanish = spanish;
+    const Case cases[] = {{"main.cpp", "// the sum\nint main() { return 1 + 2; /* done */ }\n", "// the sum"},
+                          {"notes.md", kMarkdown, "<!-- a remark -->"}};
+    for (const Case& c : cases) {
+      open(file(c.name, c.text));
+      const uint32_t view = state->active_pane;
+      const TextLook look = text_look(view);
+      std::map<std::string, std::string> faint;  // colours on background -> the text shown so
+      for (size_t at = 0; at < look.size(); ++at) {
+        if (c.text[at] == ' ' || c.text[at] == '\n') continue;
+        const QColor fore = view_colour(look[at][0]), back = view_colour(look[at][1]);
+        const double ratio = contrast(fore, back);
+        if (ratio < 4.5)
+          faint[fore.name().toStdString() + " on " + back.name().toStdString() + " (" + std::to_string(ratio) + ")"] +=
+              c.text[at];
+      }
+      EXPECT_EQ(faint, (std::map<std::string, std::string>{})) << c.name;
+      // The comment's line as painted: its text against the line's background.
+      const size_t start = c.text.find(c.comment);
+      const intptr_t line = sci(view, 2166 /* SCI_LINEFROMPOSITION */, start);
+      sci(view, 2024 /* SCI_GOTOLINE */, static_cast<uintptr_t>(line + 1));
+      settle();
+      const QImage shot = host::view_widget(view)->grab().toImage();
+      const int y = static_cast<int>(sci(view, 2165 /* SCI_POINTYFROMPOSITION */, 0, static_cast<intptr_t>(start)));
+      const int x = static_cast<int>(sci(view, 2164 /* SCI_POINTXFROMPOSITION */, 0, static_cast<intptr_t>(start)));
+      const int height = static_cast<int>(sci(view, 2279 /* SCI_TEXTHEIGHT */, 0));
+      const QRect band(x, y, 8 * static_cast<int>(c.comment.size()), height);
+      const QColor back = dominant(shot, band);
+      double most = 0;
+      for (int py = band.top(); py <= band.bottom(); ++py)
+        for (int px = band.left(); px <= band.right(); ++px) most = std::max(most, contrast(shot.pixel(px, py), back));
+      EXPECT_GE(most, 4.5) << c.name << ": the comment's line on " << back.name().toStdString();
+    }
+  }
+}
+
+// In dark mode a greyed item of a menu shows its text once, in the disabled
+// text colour, not blurred by a lighter copy of it drawn a pixel away.
+TEST_F(DarkMode, AGreyedMenuItemShowsItsTextOnceInTheDisabledColour) {
+  choose_mode(true);
+  ASSERT_TRUE(host::dark_mode());
+  for (const bool spanish : {true, false}) {
+    state->settings.spanish = spanish;
+    refresh_menus(*state);
+    QMenuBar* bar = qobject_cast<QMenuBar*>(host::host_state().main->menuWidget());
+    ASSERT_NE(bar, nullptr);
+    QMenu* edit = bar->actions()[1]->menu();
+    ASSERT_NE(edit, nullptr);
+    edit->popup(bar->mapToGlobal(bar->actionGeometry(bar->actions()[1]).bottomLeft()));
+    settle();
+    QAction* undo = testing_support::find_menu_item(edit, 42003 /* IDM_EDIT_UNDO */);
+    ASSERT_TRUE(undo && !undo->isEnabled());
+    const QImage shot = edit->grab().toImage();
+    const QRect item = edit->actionGeometry(undo);
+    const QColor back = dominant(shot, item);
+    const QColor greyed = host::chrome_colour(host::kChromeDisabledText);
+    int lighter = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+      for (int x = item.left(); x <= item.right(); ++x)
+        if (QColor(shot.pixel(x, y)).lightness() > greyed.lightness() + 12) ++lighter;
+    EXPECT_EQ(lighter, 0) << undo->text().toStdString() << ": pixels lighter than the greyed text "
+                          << greyed.name().toStdString() << " on " << back.name().toStdString();
+    edit->hide();
+    settle();
+  }
+}
+
+// In dark mode the Open dialog's list and detail view buttons show their
+// drawings on the dark background, not as light squares.
+TEST_F(DarkMode, TheFileDialogsViewButtonsShowTheirDrawingsOnTheDarkBackground) {
+  choose_mode(true);
+  ASSERT_TRUE(host::dark_mode());
+  for (const bool spanish : {true, false}) {
+    state->settings.spanish = spanish;
+    struct Seen {
+      QColor back;
+      int drawn = 0, light = 0, area = 0;  // pixels of the icon's place
+    };
+    std::map<std::string, Seen> seen;
+    testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+      for (const char* name : {"listModeButton", "detailModeButton"}) {
+        auto* button = dialog.findChild<QToolButton*>(name);
+        if (!button || !button->isVisible()) continue;
+        const QImage shot = button->grab().toImage();
+        if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS")) {
+          shot.save(QString("%1/%2.png").arg(folder, name));
+          dialog.grab().save(QString("%1/file-dialog.png").arg(folder));
+        }
+        Seen& look = seen[name];
+        look.back = dominant(shot, shot.rect());
+        const QSize icon = button->iconSize();
+        const QRect place(QPoint((shot.width() - icon.width()) / 2, (shot.height() - icon.height()) / 2), icon);
+        look.area = place.width() * place.height();
+        for (int y = place.top(); y <= place.bottom(); ++y)
+          for (int x = place.left(); x <= place.right(); ++x) {
+            const int lightness = QColor(shot.pixel(x, y)).lightness();
+            if (std::abs(lightness - look.back.lightness()) >= 80) ++look.drawn;
+            if (lightness >= 128) ++look.light;
+          }
+      }
+      dialog.reject();
+    });
+    command("IDM_FILE_OPEN");
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& [name, look] : seen) {
+      EXPECT_TRUE(looks_dark(look.back)) << name << ": " << look.back.name().toStdString();
+      EXPECT_GE(look.drawn, 12) << name << ": its drawing hardly shows";
+      EXPECT_LT(look.light, look.area / 2) << name << ": a light square";
+    }
+  }
 }
 
 // "Según el sistema" asks the desktop, whose palette stays light while the

@@ -88,38 +88,8 @@ TEST(DesktopParts, Child) {
 // ---------------------------------------------------------------------------
 // The parent: the table of missing parts.
 
-// The environment of the children: this one's, less the names in `removed`,
-// with `set` on top.
-std::vector<std::string> environment(const std::vector<std::string>& removed,
-                                     const std::map<std::string, std::string>& set) {
-  std::vector<std::string> out;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry(*e);
-    const std::string name = entry.substr(0, entry.find('='));
-    bool drop = set.count(name) > 0;
-    for (const std::string& r : removed) drop = drop || name == r;
-    if (!drop) out.push_back(entry);
-  }
-  for (const auto& [name, value] : set) out.push_back(name + "=" + value);
-  return out;
-}
-
-pid_t spawn(const std::string& exe, std::vector<std::string> args, std::vector<std::string> env, const fs::path& err) {
-  args.insert(args.begin(), exe);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
+using testing::environment_with;
+using testing::spawn_quietly;
 
 // A process of this test's own (a private bus, an X server), ended when the
 // case ends.
@@ -282,7 +252,8 @@ TEST(DesktopParts, MissingPartsGiveTheirFallbacks) {
       std::map<std::string, std::string> child_set = set;
       child_set[kRootVariable] = root.string();
       const fs::path err = root / "stderr";
-      pid_t child = spawn(exe, {"--gtest_filter=DesktopParts.Child"}, environment(removed, child_set), err);
+      pid_t child =
+          spawn_quietly(exe, {"--gtest_filter=DesktopParts.Child"}, environment_with(removed, child_set), err);
       ASSERT_GT(child, 0);
       for (int i = 0; i < 1500 && !fs::exists(root / "typed") && !testing::wait_exit(child, 0ms); ++i)
         std::this_thread::sleep_for(20ms);
@@ -290,8 +261,8 @@ TEST(DesktopParts, MissingPartsGiveTheirFallbacks) {
       EXPECT_TRUE(typed) << "the window did not start\n" << read_file(err);
       if (typed) {
         // A second start of the program hands its file to the window and ends.
-        pid_t second = spawn(program, {"--profile", (root / "profile").string(), (root / "b.txt").string()},
-                             environment(removed, set), err);
+        pid_t second = spawn_quietly(program, {"--profile", (root / "profile").string(), (root / "b.txt").string()},
+                                     environment_with(removed, set), err);
         ASSERT_GT(second, 0);
         auto handed = testing::wait_exit(second, 20s);
         if (!handed) ::kill(second, SIGKILL), ::waitpid(second, nullptr, 0);

@@ -132,5 +132,54 @@ TEST_F(FilesWindow, ASaveIntoAFolderGoneNamesTheFile) {
   }
 }
 
+// Ctrl+S on a tab whose view lost its text without an edit (as a load the
+// editor had no room for once left it: empty, at its save point) is refused,
+// and the file keeps its bytes; the same empty view reached by deleting the
+// text is saved as the empty file the person asked for.
+TEST_F(FilesWindow, AnEmptyViewIsWrittenOverItsFileOnlyWhenTheTextWasDeleted) {
+  struct Case {
+    bool deleted;  // Ctrl+A and Delete, or the text gone without an edit
+    bool spanish;
+    const char* told;
+    const char* after;
+  } cases[] = {
+      {false, false, "The editor does not hold this file's text", "kept\n"},
+      {false, true, "El editor no tiene el texto de este archivo", "kept\n"},
+      {true, false, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.deleted ? "deleted" : "lost") + (c.spanish ? " es" : " en"));
+    const fs::path file = root / "e.txt";
+    open_window_on(file, c.spanish);
+    QWidget* view0 = host::view_widget(0);
+    testing::BoxAnswers answers({"OK"});
+    run_steps({
+        [&] {
+          view0->setFocus();
+          if (c.deleted) {
+            press_key(view0, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+            press_key(view0, Qt::Key_Delete, Qt::NoModifier);
+          } else {
+            host::send_view_message(0, 2012 /* SCI_SETUNDOCOLLECTION */, 0, 0);
+            host::send_view_message(0, 2004 /* SCI_CLEARALL */, 0, 0);
+            host::send_view_message(0, 2012 /* SCI_SETUNDOCOLLECTION */, 1, 0);
+            host::send_view_message(0, 2014 /* SCI_SETSAVEPOINT */, 0, 0);
+          }
+          press_key(view0, Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+          return true;
+        },
+        [&] { return !c.told || !answers.texts.empty(); },
+    });
+    if (c.told) {
+      ASSERT_EQ(answers.texts.size(), 1u);
+      EXPECT_NE(answers.texts[0].find(c.told), std::string::npos) << answers.texts[0];
+    } else {
+      EXPECT_TRUE(answers.texts.empty());
+    }
+    EXPECT_EQ(read_bytes(file), c.after);
+    take_app_state().reset();
+  }
+}
+
 }  // namespace
 }  // namespace pellucor

@@ -12,6 +12,8 @@
 #include <QSlider>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/src/editing.h"
 #include "engine/src/marks.h"
@@ -24,8 +26,7 @@
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
 #include "tests/gui/support/dialog_widgets.h"
-
-#include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/texts_fit.h"
 
 namespace pellucor {
 namespace {
@@ -211,6 +212,37 @@ TEST_F(FindDialog, ReplaceAllIsOneUndoStepAndMarkAllFillsTheFindMark) {
   control_of<QAbstractButton>(1, 19)->click();
   EXPECT_TRUE(collect_indicator_ranges(view(), 0).empty());
   EXPECT_TRUE(collect_marked_lines(view()).empty());
+}
+
+// The Mark tab, opened with its key, shows each button's words whole at the
+// dialog's default font, in Spanish and in English.
+TEST_F(FindDialog, TheMarkTabsButtonsShowTheirWholeWordsInBothLanguages) {
+  struct Case {
+    bool spanish;
+    std::vector<std::pair<int32_t, std::string>> buttons;
+  };
+  const Case cases[] = {
+      {true, {{18, "Marcar todo"}, {19, "Borrar marcas"}, {35, "Copiar el texto marcado"}, {99, "Cerrar"}}},
+      {false, {{18, "Mark All"}, {19, "Clear all marks"}, {35, "Copy Marked Text"}, {99, "Close"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spanish ? "es" : "en");
+    state().settings.spanish = c.spanish;
+    view0->setFocus();
+    press(view0, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    for (const auto& [id, words] : c.buttons) {
+      auto* button = control_of<QAbstractButton>(1, id);
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_TRUE(button->isVisible()) << id;
+      EXPECT_EQ(button->text().replace('\n', ' ').toStdString(), words) << id;
+    }
+    const std::vector<std::string> cut = testing_support::cut_texts(dialog_of(1));
+    for (const auto& [id, words] : c.buttons)
+      for (const std::string& fault : cut)
+        EXPECT_EQ(fault.find(" " + std::to_string(id) + " \""), std::string::npos) << fault;
+    host::close_dialog(1);
+  }
 }
 
 TEST_F(FindDialog, GoToMovesTheCaretAndEscapeCloses) {

@@ -3,6 +3,8 @@
 // person would: keys and clicks on the widgets, the 55 ms progress events
 // raised as the timer raises them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -180,6 +182,40 @@ TEST_F(FindInFiles, FindAllFillsTheResultsViewAsTheProbePrintsItAndEnterOpensThe
   EXPECT_EQ(fs::path(active_document(state()).path), fs::canonical(folder / "sub" / "b.c"));
 }
 
+// A folder its user may not read is left out with a word: it counts with
+// the skipped files in the results' header, in the interface's language.
+TEST_F(FindInFiles, AFolderThatCannotBeReadCountsWithTheSkippedOnes) {
+  testing::write_bytes(folder / "a.txt", "alpha\n");
+  testing::write_bytes(folder / "sub" / "b.txt", "alpha\n");
+  ::chmod((folder / "sub").c_str(), 0);
+  // The search runs as a person does, without the powers of root, who reads
+  // every folder.
+  struct AsUser {
+    const bool root = ::geteuid() == 0;
+    AsUser() {
+      if (root) EXPECT_EQ(::seteuid(65534), 0);
+    }
+    ~AsUser() {
+      if (root) EXPECT_EQ(::seteuid(0), 0);
+    }
+  };
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "Spanish" : "English");
+    state().settings.spanish = spanish;
+    open_find_in_files("alpha", "*.txt");
+    {
+      AsUser user;
+      click(1, 17);  // Find All
+      run_progress_events();
+    }
+    const std::string shown = view_text(4);
+    EXPECT_NE(shown.find(spanish ? "[1 omitidos]" : "[1 skipped]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("a.txt"), std::string::npos) << shown;
+    host::close_dialog(1);
+  }
+  ::chmod((folder / "sub").c_str(), 0755);
+}
+
 TEST_F(FindInFiles, TheWorkerWakesTheWindowForAnOpenDocumentAndForItsResults) {
   // No progress tick runs here: the worker's request for the open file's
   // text and its outcome must each wake the window thread themselves.
@@ -236,6 +272,35 @@ TEST_F(FindInFiles, ReplaceInFilesKeepsAnExistingBackupAndWritesTheNext) {
   EXPECT_EQ(read_bytes(folder / "y.txt"), "nothing here\n");
   EXPECT_FALSE(fs::exists(folder / "y.txt.bak"));
   EXPECT_EQ(host::get_control_text(1, 50), std::string("2 replacements were made."));
+}
+
+// The second file's name leaves no room for ".bak" (a name is at most 255
+// bytes): its backup is refused, so no file changes, and the backup already
+// made for the first file goes too. Said in the interface's language.
+TEST_F(FindInFiles, AReplaceRefusedAtABackupLeavesNoBackupBehind) {
+  const std::string long_name = "b" + std::string(247, 'x') + ".txt";  // 252 bytes
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "Spanish" : "English");
+    state().settings.spanish = spanish;
+    testing::write_bytes(folder / "a.txt", "foo\n");
+    testing::write_bytes(folder / long_name, "foo\n");
+    open_find_in_files("foo", "*.txt", "bar");
+    testing::BoxAnswers answers({"OK"});
+    click(1, 38);
+    run_progress_events();
+    ASSERT_EQ(answers.texts.size(), 1u);  // the question, answered OK
+    EXPECT_EQ(read_bytes(folder / "a.txt"), "foo\n");
+    EXPECT_EQ(read_bytes(folder / long_name), "foo\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", long_name, "sub"}));
+    const std::string status = host::get_control_text(1, 50);
+    EXPECT_NE(status.find(long_name + ".bak"), std::string::npos) << status;
+    const std::string nothing = spanish ? "\nNo se cambi\u00F3 ning\u00FAn archivo." : "\nNo file was changed.";
+    EXPECT_TRUE(status.ends_with(nothing)) << status;
+    host::close_dialog(1);
+  }
 }
 
 TEST_F(FindInFiles, AFileThatCannotBeWrittenBackWithoutLossIsNeverTouched) {

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +26,11 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "engine/src/tags.h"
+#include "src/desktop/commands/menus.h"
+#include "src/desktop/frame/apply_preferences.h"
 #include "src/desktop/state_cell.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
 
 namespace pellucor {
 
@@ -75,14 +80,22 @@ class Highlights : public ::testing::Test {
     QApplication::setDoubleClickInterval(kGesturePause - 50);
     view0 = testing_support::show_window_with_new_document();
     state().settings.spanish = false;
+    // No opener of the desktop on PATH: the links go to the desktop services,
+    // where the stand-in takes them.
+    char folder[] = "/tmp/pellucor-links-XXXXXX";
+    programs = mkdtemp(folder);
+    saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", programs.c_str(), 1);
     QDesktopServices::setUrlHandler("http", &browser, "open");
     QDesktopServices::setUrlHandler("https", &browser, "open");
   }
   void TearDown() override {
     QDesktopServices::unsetUrlHandler("http");
     QDesktopServices::unsetUrlHandler("https");
+    setenv("PATH", saved_path.c_str(), 1);
     take_app_state().reset();
     host::host_state().main->hide();
+    std::filesystem::remove_all(programs);
   }
 
   AppState& state() { return *state_cell_access()->state; }
@@ -112,6 +125,8 @@ class Highlights : public ::testing::Test {
 
   QWidget* view0 = nullptr;
   BrowserStandIn browser;
+  std::filesystem::path programs;  // the one folder on PATH
+  std::string saved_path;
 };
 
 // True when a row of the view's pixels under the text from `start` to `end`
@@ -490,6 +505,101 @@ TEST_F(Highlights, LargeDocumentsAreMarkedOnlyWhenTheSettingsAllowIt) {
   EXPECT_EQ(indicator_runs(kLinkIndicator), (Runs{{0, 19}}));
   double_click(21);
   EXPECT_FALSE(indicator_runs(kSmartIndicator).empty());
+}
+
+// Links and web searches on a desktop where no program opens web links: the
+// desktop's opener says so (xdg-open ends with status 3 when no browser is
+// installed), or there is no opener at all; the status bar tells it, in the
+// interface's language. An opener that opens the address says nothing.
+TEST_F(Highlights, ALinkNoProgramCanOpenIsToldInTheStatusBar) {
+  QDesktopServices::unsetUrlHandler("http");
+  QDesktopServices::unsetUrlHandler("https");
+  const std::string browser_variable = std::getenv("BROWSER") ? std::getenv("BROWSER") : "";
+  unsetenv("BROWSER");
+  const std::filesystem::path log = programs / "opened.log";
+  // The desktop's opener, as the test writes it: it notes the address and ends with the status.
+  const auto opener = [&](int status) {
+    const std::filesystem::path script = programs / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log.string() << "'\nexit " << status << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  };
+  const auto logged = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  struct Way {
+    const char* name;
+    std::function<void()> open;
+  };
+  const auto choose = [](const char* command) {
+    const char* wrong = testing_support::choose_menu_command(command);
+    EXPECT_EQ(wrong, nullptr) << command << ": " << (wrong ? wrong : "");
+  };
+  const Way ways[] = {
+      {"a double-clicked link", [&] { double_click(14); }},
+      {"the user-defined languages' collection", [&] { choose("IDM_LANG_UDLCOLLECTION_PROJECT_SITE"); }},
+      {"the online help", [&] { choose("IDM_ONLINEDOCUMENT"); }},
+      {"a web search", [&] { choose("IDM_EDIT_SEARCHONINTERNET"); }},
+  };
+  struct Desktop {
+    const char* name;
+    int opener_status;  // -1: no opener on PATH
+    bool told;
+  };
+  const Desktop desktops[] = {{"xdg-open without a browser", 3, true}, {"no opener at all", -1, true},
+                              {"a browser", 0, false}};
+  type("see https://example.org/a?b=1 more");
+  for (const bool es : {false, true}) {
+    state().settings.spanish = es;
+    refresh_menus(state());
+    const std::string told = es ? "No hay ningún navegador web." : "No web browser is available.";
+    for (const Desktop& desktop : desktops) {
+      std::filesystem::remove(programs / "xdg-open");
+      if (desktop.opener_status >= 0) opener(desktop.opener_status);
+      for (const Way& way : ways) {
+        SCOPED_TRACE(std::string(es ? "es, " : "en, ") + desktop.name + ", " + way.name);
+        std::filesystem::remove(log);
+        state().status_hint.reset();
+        host::host_state().status[0].clear();
+        way.open();
+        if (desktop.opener_status >= 0) {
+          ASSERT_TRUE(QTest::qWaitFor([&] { return !logged().empty(); }, 3000));
+          EXPECT_EQ(logged().rfind("https://", 0), 0u) << logged();
+        }
+        // The opener's end comes back a moment after it wrote its note.
+        const auto shown = [&] { return host::host_state().status[0].toStdString() == told; };
+        if (desktop.told) EXPECT_TRUE(QTest::qWaitFor(shown, 3000)) << host::host_state().status[0].toStdString();
+        else EXPECT_FALSE(QTest::qWaitFor(shown, 500)) << host::host_state().status[0].toStdString();
+      }
+    }
+  }
+  if (!browser_variable.empty()) setenv("BROWSER", browser_variable.c_str(), 1);
+}
+
+// A note the status bar shows while the caret stays put follows the
+// language chosen meanwhile, as Preferences applies it.
+TEST_F(Highlights, AStatusBarNoteFollowsTheLanguageChosenWhileItIsShown) {
+  QDesktopServices::unsetUrlHandler("http");
+  QDesktopServices::unsetUrlHandler("https");
+  const std::string browser_variable = std::getenv("BROWSER") ? std::getenv("BROWSER") : "";
+  unsetenv("BROWSER");
+  std::filesystem::remove(programs / "xdg-open");  // no opener at all
+  type("see https://example.org/a?b=1 more");
+  state().settings.spanish = false;
+  refresh_menus(state());
+  double_click(14);
+  const auto shown = [](const char* text) {
+    return QTest::qWaitFor([&] { return host::host_state().status[0].toStdString() == text; }, 3000);
+  };
+  EXPECT_TRUE(shown("No web browser is available.")) << host::host_state().status[0].toStdString();
+  for (const bool es : {true, false}) {
+    state().settings.spanish = es;
+    apply_preferences(state());
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(es ? "No hay ning\u00FAn navegador web." : "No web browser is available."))
+        << host::host_state().status[0].toStdString();
+  }
+  if (!browser_variable.empty()) setenv("BROWSER", browser_variable.c_str(), 1);
 }
 
 }  // namespace

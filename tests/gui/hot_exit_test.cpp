@@ -47,6 +47,7 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
 #include "src/session_records.h"
+#include "tests/gui/support/child_runs.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
@@ -79,21 +80,9 @@ void append_line(const fs::path& path, const std::string& line) {
   out << line << '\n';
 }
 
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
-std::string unhex(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) out += static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16));
-  return out;
-}
+using testing::hex;
+using testing::snapshot_holds;
+using testing::unhex;
 
 // The folder of one run: the profile, the arguments (NUL-separated), the
 // boxes the child saw (one line each), what the second run restored, and the
@@ -308,44 +297,10 @@ TEST(HotExit, Child) {
 // The parent: the table of faults.
 
 pid_t spawn_child(const RunFolder& run, const std::string& fault) {
-  char exe[4096];
-  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return -1;
-  exe[n] = '\0';
-  std::string filter = "--gtest_filter=HotExit.Child";
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 && entry.rfind(kCaseVariable, 0) != 0) envs.emplace_back(entry);
-  }
-  envs.push_back(std::string(kCaseVariable) + "=" + fault);
-  envs.push_back(std::string(kRootVariable) + "=" + run.root.string());
-  envs.push_back("XDG_RUNTIME_DIR=" + (run.root / "runtime").string());
-  envs.push_back("QT_QPA_PLATFORM=offscreen");
-  std::vector<char*> envp, argv = {exe, filter.data(), nullptr};
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const std::string errors = (run.root / ("stderr-" + fault)).string();
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, exe, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-// The session file holds the marker in the text of a document.
-bool snapshot_holds(const fs::path& session, const std::string& marker) {
-  // Only a regular file: a FIFO planted as session.json would hold the test.
-  std::error_code ec;
-  if (!fs::is_regular_file(session, ec)) return false;
-  auto read = session::read_session(read_file(session));
-  if (!read) return false;
-  for (const auto& [id, saved] : read.value().documents)
-    if (saved.contents && saved.contents->find(marker) != std::string::npos) return true;
-  return false;
+  return testing::spawn_self("HotExit.Child",
+                             {{kCaseVariable, fault}, {kRootVariable, run.root.string()},
+                              {"XDG_RUNTIME_DIR", (run.root / "runtime").string()}},
+                             run.root / ("stderr-" + fault));
 }
 
 // A small tmpfs over the profile, in a mount namespace of this process alone;

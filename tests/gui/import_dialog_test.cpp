@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,11 +29,16 @@
 
 #include "src/desktop/preferences/import_export_dialog.h"
 #include "src/desktop/preferences/preferences.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/dispatcher.h"
+#include "host/frame.h"
+#include "host/main_window.h"
 #include "src/desktop/window/ui_state.h"
+#include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
 
 namespace pellucor {
 namespace {
@@ -54,22 +60,7 @@ std::string read_file(const fs::path& path) {
 }
 
 // Types the path into the next file dialog and opens it, as a person would.
-void choose_in_file_dialog(const fs::path& path) {
-  auto* timer = new QTimer();
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, path] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    name->setFocus(Qt::OtherFocusReason);
-    name->setText(QString::fromStdString(path.string()));
-    QTest::keyClick(name, Qt::Key_Return);
-    if (dialog->isVisible()) dialog->reject();
-  });
-  timer->start();
-}
+void choose_in_file_dialog(const fs::path& path) { testing_support::choose_in_file_dialog(path.string()); }
 
 void click(QAbstractButton* button) {
   ASSERT_NE(button, nullptr);
@@ -167,6 +158,46 @@ TEST_F(ImportDialog, AConfigCopyDocksItsPanelsInTheWindow) {
   const std::string saved = read_file(config());
   EXPECT_NE(saved.find("44084"), std::string::npos);
 }
+
+// The window shows what the copy records: with Folder as Workspace and the
+// Function List open, a copy that has only the Document List in the left dock
+// and the converter's panel shown leaves the Document List alone in front,
+// closes the other panels and shows the Conversion Panel; config.json says so.
+class ImportDialogInBothLanguages : public ImportDialog, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ImportDialogInBothLanguages, AConfigCopyReplacesTheShownPanelsWithItsOwn) {
+  const bool es = GetParam();
+  state().settings.spanish = es;
+  refresh_menus(state());
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_VIEW_FILEBROWSER"), nullptr);
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_VIEW_FUNC_LIST"), nullptr);
+  QApplication::processEvents();
+  ASSERT_EQ(state().docks[0].selected, 44085u);
+  ASSERT_EQ(state().docks[1].selected, 44084u);
+
+  choose_in_file_dialog(kFixtures / "config_left_document_list.xml");
+  testing::BoxAnswers answers({"OK"});
+  click(control_of<QAbstractButton>(kDialog, kImportConfigButton));
+  QApplication::processEvents();
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_EQ(answers.texts[0], es ? "Copia importada al perfil de Pellucor." : "Copy imported into your Pellucor profile.");
+  EXPECT_EQ(state().docks[0].panels, std::vector<uint32_t>{44070});
+  EXPECT_EQ(state().docks[0].selected, 44070u);
+  EXPECT_EQ(state().docks[0].width, 230u);
+  EXPECT_TRUE(state().docks[1].panels.empty());
+  host::FrameWidget* frame = host::host_state().main->frame();
+  EXPECT_TRUE(frame->document_list()->isVisible());
+  EXPECT_EQ(host::host_state().zones[0].title.toStdString(), es ? "Lista de documentos" : "Document List");
+  QDialog* converter = dialog_of(9);
+  ASSERT_NE(converter, nullptr);
+  EXPECT_TRUE(converter->isVisible());
+  EXPECT_TRUE(state().settings.panels.converter);
+  const std::string saved = read_file(config());
+  EXPECT_NE(saved.find(R"("converter": true)"), std::string::npos) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ImportDialogInBothLanguages, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "es" : "en"; });
 
 // A hostile file chosen in place of each copy: one box says why, at once,
 // and neither the settings nor config.json change.

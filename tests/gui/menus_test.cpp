@@ -9,10 +9,13 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/main_window.h"
@@ -25,6 +28,7 @@
 #include "src/desktop/documents/tabs.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/support/fixed_menu_texts.h"
 
 namespace pellucor {
 namespace {
@@ -216,6 +220,80 @@ TEST_F(MenuBar, TheMatchingBraceItemsFollowTheCaretWhenTheSearchMenuOpens) {
     search->hide();
   }
   qInstallMessageHandler(previous);
+}
+
+// The menus from the bar down to the one that holds the command's item, or
+// none when the bar has no item for it.
+std::vector<QMenu*> menus_down_to(QWidget* menu, uint32_t id) {
+  for (QAction* action : menu->actions()) {
+    if (QMenu* inner = action->menu()) {
+      std::vector<QMenu*> below = menus_down_to(inner, id);
+      if (!below.empty()) {
+        below.insert(below.begin(), inner);
+        return below;
+      }
+    } else if (!action->isSeparator() && action->data().toUInt() == id && qobject_cast<QMenu*>(menu)) {
+      return {qobject_cast<QMenu*>(menu)};
+    }
+  }
+  return {};
+}
+
+// Every command whose menu texts are fixed word for word shows them in its
+// menu, opened from the menu bar as a person opens it, in Spanish and in
+// English.
+TEST_F(MenuBar, FixedMenuTextsShowWordForWordInTheOpenedMenus) {
+  // Key commands, the Run command the bar leaves out and the Document List's
+  // row menu have no item in the menu bar.
+  const std::set<std::string> elsewhere = {"SCI_UNDO",
+                                           "IDC_NEXT_DOC",
+                                           "RUN_WIKI",
+                                           "IDM_DOCLIST_FILESCLOSE",
+                                           "IDM_DOCLIST_FILESCLOSEOTHERS",
+                                           "IDM_DOCLIST_COPYNAMES",
+                                           "IDM_DOCLIST_COPYPATHS"};
+  // The offscreen platform cannot grab the keyboard for the open menus, and says so each time.
+  static QtMessageHandler previous = nullptr;
+  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (previous && !text.contains("grabbing the keyboard") && !text.contains("raise()")) previous(type, context, text);
+  });
+  QWidget* main = host::host_state().main;
+  main->resize(1166, 756);  // the window's default size
+  main->show();
+  QApplication::processEvents();
+  for (const bool spanish : {true, false}) {
+    state->settings.spanish = spanish;
+    refresh_menus(*state);
+    QApplication::processEvents();
+    for (const testing_support::FixedMenuText& row : testing_support::kFixedMenuTexts) {
+      const Command* command = command_entry_by_name(row.id);
+      ASSERT_NE(command, nullptr) << row.id;
+      const std::vector<QMenu*> menus = menus_down_to(bar(), command->num);
+      if (elsewhere.count(row.id)) {
+        EXPECT_TRUE(menus.empty()) << row.id;
+        continue;
+      }
+      ASSERT_FALSE(menus.empty()) << row.id << " has no item in the menu bar";
+      // A click on the menu's title, then each submenu opened from its item.
+      QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, bar()->actionGeometry(menus.front()->menuAction()).center());
+      QApplication::processEvents();
+      for (size_t i = 1; i < menus.size(); ++i) {
+        menus[i - 1]->setActiveAction(menus[i]->menuAction());
+        QApplication::processEvents();
+      }
+      QMenu* holder = menus.back();
+      EXPECT_TRUE(holder->isVisible()) << row.id;
+      QAction* item = find(holder, command->num);
+      ASSERT_NE(item, nullptr) << row.id;
+      EXPECT_EQ(strip_mnemonics(item->text().section('\t', 0, 0).toStdString()),
+                strip_mnemonics(spanish ? row.es : row.en))
+          << row.id;
+      for (auto open = menus.rbegin(); open != menus.rend(); ++open) (*open)->hide();
+      QApplication::processEvents();
+    }
+  }
+  qInstallMessageHandler(previous);
+  main->hide();
 }
 
 TEST_F(MenuBar, TheWindowMenuListsTheTabsAsTheyAreOpenedAndClosed) {

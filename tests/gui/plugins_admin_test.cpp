@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/modal_helper.h"
+#include "tests/gui/support/popup_menus.h"
 
 namespace pellucor {
 namespace {
@@ -247,6 +249,63 @@ TEST_F(PluginsAdminWindow, AHostileDllChosenToInstallIsRefusedAtOnceAndStoresNot
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_EQ(answers.texts[0], refusal);
     EXPECT_FALSE(fs::exists(root / "profile" / "plugins"));
+  }
+}
+
+// The Plugins menu as it shows when its title in the menu bar is clicked.
+testing_support::ShownMenu plugins_menu() {
+  auto* bar = qobject_cast<QMenuBar*>(host::host_state().main->menuWidget());
+  QAction* plugins = bar ? bar->actions().value(10) : nullptr;
+  if (!plugins) return {};
+  return testing_support::menu_shown_by(
+      [&] { testing_support::click_through_window(bar, bar->actionGeometry(plugins).center(), Qt::LeftButton); });
+}
+
+// A plug-in switched off on its row of the Installed tab keeps its submenu
+// in the menu bar, every item greyed; switched on again from the Deactivated
+// tab, its items are enabled.
+TEST_F(PluginsAdminWindow, ADeactivatedPluginKeepsItsSubmenuWithItsItemsGreyed) {
+  const auto items_of = [](const QStringList& texts, const QString& submenu) {
+    QStringList out;
+    for (const QString& text : texts)
+      if (text.startsWith(submenu + "/")) out << text;
+    return out;
+  };
+  const auto switch_mime_tools = [](int32_t tab, int32_t button) {
+    ASSERT_EQ(testing_support::choose_menu_command("IDM_SETTING_PLUGINADM"), nullptr);
+    click(control_of<QAbstractButton>(kDialog, tab));
+    ASSERT_GE(list()->rowCount(), 1);
+    ASSERT_EQ(list()->item(0, 0)->text(), "Mime tools");
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, list()->visualItemRect(list()->item(0, 0)).center());
+    QApplication::processEvents();
+    click(control_of<QAbstractButton>(kDialog, button));
+    click(control_of<QAbstractButton>(kDialog, 99));  // Close
+  };
+  // The window's size on a screen of 1280 x 1024 or more, where the Spanish
+  // menu bar shows every title.
+  host::host_state().main->resize(1166, 756);
+  for (const bool es : {false, true}) {
+    SCOPED_TRACE(es ? "es" : "en");
+    AppState& state = *state_cell_access()->state;
+    state.settings.spanish = es;
+    refresh_menus(state);
+    switch_mime_tools(5522, 5512);  // Installed, Deactivate
+    ASSERT_TRUE(state.settings.disabled_plugins[0]);
+    testing_support::ShownMenu shown = plugins_menu();
+    ASSERT_TRUE(shown.shown);
+    EXPECT_TRUE(shown.texts.contains("MIME Tools"));
+    const QStringList mime_items = items_of(shown.texts, "MIME Tools");
+    EXPECT_EQ(mime_items.size(), 18) << mime_items.join(" | ").toStdString();
+    EXPECT_TRUE(mime_items.contains("MIME Tools/Base64 Encode"));
+    EXPECT_TRUE(items_of(shown.enabled, "MIME Tools").isEmpty()) << items_of(shown.enabled, "MIME Tools").join(" | ").toStdString();
+    // Another plug-in's items stay enabled.
+    EXPECT_EQ(items_of(shown.enabled, "Converter").join(" | ").toStdString(),
+              items_of(shown.texts, "Converter").join(" | ").toStdString());
+
+    switch_mime_tools(5524, 5513);  // Deactivated, Activate
+    ASSERT_FALSE(state.settings.disabled_plugins[0]);
+    shown = plugins_menu();
+    EXPECT_EQ(items_of(shown.enabled, "MIME Tools").join(" | ").toStdString(), mime_items.join(" | ").toStdString());
   }
 }
 

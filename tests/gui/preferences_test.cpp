@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,13 +25,18 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "host/frame.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
@@ -183,9 +190,9 @@ TEST_F(PreferencesWindow, OpensWithItsPagesEachShowingItsControls) {
 }
 
 // What of a control's text does not fit its control, as a person would see it
-// cut: a check box, radio button or one-line label narrower than its text, a
-// wrapping label shorter than its lines, a button or frame title wider than
-// its control. Empty when everything fits.
+// cut: a check box, radio button or one-line label narrower than its text (a
+// box on two lines lower than them), a wrapping label shorter than its lines,
+// a button or frame title wider than its control. Empty when everything fits.
 bool is_box(const QWidget* w) { return w->inherits("QCheckBox") || w->inherits("QRadioButton"); }
 
 // Where a control draws: a check box or radio button no further than its
@@ -204,8 +211,9 @@ std::string cut_texts(QDialog* dialog) {
     bool fits = true;
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       text = button->text();
-      fits = is_box(button) ? button->sizeHint().width() <= button->width()
-                 : metrics.horizontalAdvance(text) + 4 <= button->width();
+      fits = is_box(button) ? button->sizeHint().width() <= button->width() &&
+                                  (!text.contains(u'\n') || button->sizeHint().height() <= button->height())
+                            : metrics.horizontalAdvance(text) + 4 <= button->width();
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
       text = label->text();
       fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
@@ -240,6 +248,67 @@ TEST_F(PreferencesWindow, NoTextOfAnyPageIsCutInEitherLanguage) {
                                  }),
                   },
               language);
+    fs::remove_all(profile);
+  }
+}
+
+// The shown text of a control of the dialog: a button's, a label's or a
+// frame's title (a text on two lines as one); empty while no such control
+// is shown.
+std::string shown_text(int32_t id) {
+  if (auto* button = control_of<QAbstractButton>(kPrefs, id)) return button->text().replace('\n', ' ').toStdString();
+  if (auto* label = control_of<QLabel>(kPrefs, id)) return label->text().toStdString();
+  if (auto* frame = control_of<QGroupBox>(kPrefs, id)) return frame->title().toStdString();
+  return "";
+}
+
+// Texts whose words are fixed in both languages, on the page that shows them:
+// the Dark Mode page's tones and Reset, the New Document frame, the print
+// page's form feed choice, the backup interval and the custom date format.
+// NoTextOfAnyPageIsCutInEitherLanguage checks that each fits its control.
+TEST_F(PreferencesWindow, TheFixedWordsOfThePagesAreShownInEitherLanguage) {
+  struct Row {
+    int page;
+    int32_t id;
+    const char* es;
+    const char* en;
+  };
+  const std::vector<Row> rows = {
+      {5, 7102, "Tono negro", "Black"},
+      {5, 7103, "Tono rojo", "Red"},
+      {5, 7104, "Tono verde", "Green"},
+      {5, 7105, "Tono azul", "Blue"},
+      {5, 7107, "Tono violeta", "Purple"},
+      {5, 7108, "Tono cian", "Cyan"},
+      {5, 7109, "Tono oliva", "Olive"},
+      {5, 7115, "Color personalizado", "Customized"},
+      {5, 7130, "Resetear", "Reset"},
+      {5, 7131, "Modo claro", "Light mode"},
+      {5, 7132, "Modo oscuro", "Dark mode"},
+      {7, 6419, "Nuevo documento", "New Document"},
+      {14, 6616, "Imprimir el &salto de p\u00E1gina en una p\u00E1gina nueva", "Print formfeed a&s page break"},
+      {16, 6819, "Activar la copia de seguridad en caso de modificaci\u00F3n", "Trigger backup on modification in every"},
+      {18, 6172, "Formato personalizado", "Custom format"},
+  };
+  for (const bool es : {true, false}) {
+    size_t next = 0;
+    run_steps({},
+              {
+                  [] { return open_from_menu(); },
+                  [&] {
+                    // A page's controls are looked at once they are shown.
+                    for (; next < rows.size(); ++next) {
+                      if (!click_page(rows[next].page)) return false;
+                      QApplication::processEvents();
+                      const std::string text = shown_text(rows[next].id);
+                      if (text.empty()) return false;
+                      EXPECT_EQ(text, es ? rows[next].es : rows[next].en)
+                          << "page " << rows[next].page << " control " << rows[next].id;
+                    }
+                    return true;
+                  },
+              },
+              es ? "-Les" : "-Len");
     fs::remove_all(profile);
   }
 }
@@ -343,6 +412,162 @@ TEST_F(PreferencesWindow, TheKeyboardProfileChosenSurvivesARestart) {
                       return true;
                     },
                 });
+}
+
+// What the side panels of zone 0 (left) or 2 (right) show of themselves: the
+// zone's caption, and the name the pointer gives over each page its strip shows.
+struct ZoneWords {
+  std::string caption;
+  std::map<uint32_t, std::string> pages;
+};
+ZoneWords zone_words(int zone) {
+  host::FrameWidget* frame = host::host_state().main->frame();
+  ZoneWords words{host::host_state().zones[zone].title.toStdString(), {}};
+  const Rect band = frame->strip_band(zone);
+  const PageStrip strip = frame->page_strip(zone);
+  const std::vector<uint32_t>& ids = host::host_state().strips[zone == 0 ? 0 : 1].ids;
+  for (size_t i = 0; i < strip.tabs.size(); ++i) {
+    const auto [left, right] = strip.tabs[i];
+    const QPoint over(band.left + (left + right) / 2, band.top + band.height() / 2);
+    QHelpEvent help(QEvent::ToolTip, over, frame->mapToGlobal(over));
+    QApplication::sendEvent(frame, &help);
+    words.pages[ids.at(static_cast<size_t>(strip.first) + i)] = QToolTip::text().toStdString();
+    QToolTip::hideText();
+  }
+  return words;
+}
+
+// The language chosen on the General page while side panels are shown: each
+// zone's caption and the names of its pages follow at once, and back.
+TEST_F(PreferencesWindow, TheShownSidePanelsFollowTheLanguageChosen) {
+  const fs::path folder = root / "workspace";
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(PELLUCOR_SOURCE_DIR) / "tests/fixtures/function_list/shapes.cpp", folder / "shapes.cpp");
+  struct Language {
+    std::string left_caption, right_caption;
+    std::map<uint32_t, std::string> names;
+  };
+  const Language spanish{"Carpeta como espacio de trabajo",
+                         "Mapa del documento",
+                         {{44085, "Carpeta como espacio de trabajo"},
+                          {44070, "Lista de documentos"},
+                          {44084, "Lista de funciones"},
+                          {44080, "Mapa del documento"}}};
+  const Language english{"Folder as Workspace",
+                         "Document Map",
+                         {{44085, "Folder as Workspace"},
+                          {44070, "Document List"},
+                          {44084, "Function List"},
+                          {44080, "Document Map"}}};
+  auto looks = [](const Language& want) {
+    for (const int zone : {0, 2}) {
+      const ZoneWords shown = zone_words(zone);
+      EXPECT_EQ(shown.caption, zone == 0 ? want.left_caption : want.right_caption) << "zone " << zone;
+      EXPECT_FALSE(shown.pages.empty()) << "zone " << zone;
+      for (const auto& [page, name] : shown.pages) EXPECT_EQ(name, want.names.at(page)) << page;
+    }
+    return true;
+  };
+  // The language list of the General page, moved with the arrow keys.
+  auto choose_language = [](Qt::Key key, int index) {
+    auto* combo = control_of<QComboBox>(kPrefs, 6124);
+    if (!combo) return false;
+    combo->setFocus();
+    QTest::keyClick(combo, key);
+    QApplication::processEvents();
+    combo = control_of<QComboBox>(kPrefs, 6124);  // the page is built again
+    return combo && combo->currentIndex() == index;
+  };
+  run_steps({"-openFoldersAsWorkspace", folder.string()},
+            {
+                [] { return testing_support::choose_menu_command("IDM_VIEW_DOCLIST") == nullptr; },
+                [] { return testing_support::choose_menu_command("IDM_VIEW_FUNC_LIST") == nullptr; },
+                [] { return testing_support::choose_menu_command("IDM_VIEW_DOC_MAP") == nullptr; },
+                [] {
+                  // A click on the first page of the left strip shows Folder as Workspace again.
+                  host::FrameWidget* frame = host::host_state().main->frame();
+                  const Rect band = frame->strip_band(0);
+                  const PageStrip strip = frame->page_strip(0);
+                  if (strip.tabs.empty()) return false;
+                  QTest::mouseClick(frame, Qt::LeftButton, {},
+                                    QPoint(band.left + strip.tabs[0].first + 10, band.top + band.height() / 2));
+                  return host::host_state().strips[0].selected == 44085;
+                },
+                [&] { return looks(english); },
+                [] { return open_from_menu(); },
+                [&] { return choose_language(Qt::Key_Up, 0); },
+                [&] { return looks(spanish); },
+                [&] { return choose_language(Qt::Key_Down, 1); },
+                [&] { return looks(english); },
+            });
+}
+
+// The Dark Mode page's Edges colour button shows its own colour, to the eye
+// and to a screen reader, while the General page's list beside "Name:" holds
+// the dialog font faces; in both languages.
+TEST_F(PreferencesWindow, TheEdgesColourAndTheDialogFontListEachShowTheirOwnValue) {
+  Settings start = default_settings();
+  start.palette.custom[9] = 0x12AB34;  // Edges
+  fs::create_directories(profile);
+  std::ofstream(profile / "config.json") << *write_settings_text(start);
+  for (const char* language : {"-Len", "-Les"}) {
+    SCOPED_TRACE(language);
+    run_steps({},
+              {
+                  [] { return open_from_menu(); },
+                  [] {
+                    auto* faces = control_of<QComboBox>(kPrefs, 7199);
+                    EXPECT_NE(faces, nullptr);
+                    if (!faces) return true;
+                    EXPECT_GT(faces->count(), 1);
+                    EXPECT_EQ(testing_support::accessible_name(faces), faces->currentText().toStdString());
+                    return true;
+                  },
+                  [] { return click_page(5); },
+                  [language] {
+                    auto* edges = control_of<QAbstractButton>(kPrefs, 7169);
+                    EXPECT_NE(edges, nullptr);
+                    if (!edges) return true;
+                    const char* value = host::get_control_text(kPrefs, 7169);
+                    EXPECT_EQ(std::string(value ? value : ""), "#12AB34");
+                    // Named by its label, its colour in words as its value.
+                    const bool spanish = std::string(language) == "-Les";
+                    EXPECT_EQ(testing_support::accessible_name(edges), spanish ? "Bordes" : "Edges");
+                    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(edges);
+                    EXPECT_EQ(face ? face->text(QAccessible::Value).toStdString() : "",
+                              spanish ? "rojo 18, verde 171, azul 52" : "red 18, green 171, blue 52");
+                    EXPECT_EQ(edges->toolTip().toStdString(), "#12AB34");
+                    return true;
+                  },
+              },
+              language);
+  }
+}
+
+// A keystroke into the custom date format is in config.json at once, while
+// Preferences is still open, and its preview follows; in both languages.
+TEST_F(PreferencesWindow, EachEditOfTheCustomDateFormatIsSavedAtOnce) {
+  for (const char* language : {"-Len", "-Les"}) {
+    SCOPED_TRACE(language);
+    fs::remove_all(profile);
+    run_steps({},
+              {
+                  [] { return open_from_menu(); },
+                  [] { return click_page(18); },
+                  [&] {
+                    type_into(6173, "dd/MM/yyy");
+                    EXPECT_EQ(saved_settings(profile).timestamp, "dd/MM/yyy");
+                    QTest::keyClick(control_of(kPrefs, 6173), Qt::Key_Y);
+                    EXPECT_TRUE(dialog_shown(kPrefs));
+                    const Settings saved = saved_settings(profile);
+                    EXPECT_EQ(saved.timestamp, "dd/MM/yyyy");
+                    EXPECT_FALSE(saved.legacy_timestamp);
+                    EXPECT_EQ(control_of<QLabel>(kPrefs, 6174)->text().toStdString(), "26/10/1985");
+                    return true;
+                  },
+              },
+              language);
+  }
 }
 
 // A screen reader hears every radio button of every page as a radio button,

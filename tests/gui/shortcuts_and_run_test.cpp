@@ -9,11 +9,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QContextMenuEvent>
+#include <QTimer>
+#include <QMenu>
 
 #include <unistd.h>
 
@@ -31,6 +35,7 @@
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/modal_helper.h"
 
 namespace pellucor {
 namespace {
@@ -207,6 +212,88 @@ TEST_F(ShortcutsAndRun, ClashesAreMarkedInTheListAndInTheEditor) {
   click(control_of<QAbstractButton>(22, 2));
   EXPECT_FALSE(dialog_of(22)->isVisible());
   EXPECT_TRUE(dialog_of(4)->isVisible());
+}
+
+// Alt+Shift+8 unfolds level 8: the editor shows the clash and refuses it to
+// a saved macro, in the interface's language, as an import and the start
+// would drop it; with Ctrl too the key is free, and an import then keeps it
+// and names in that language what it dropped of its own file.
+TEST_F(ShortcutsAndRun, AMacroKeyTheEditorAcceptsIsKeptByAnImport) {
+  const std::string clash = std::string(PELLUCOR_SOURCE_DIR) + "/tests/fixtures/import/shortcuts_clash.xml";
+  struct Language {
+    bool spanish;
+    const char *conflict, *refusal, *report;
+  };
+  const Language languages[] = {
+      {true, "DETECTADO CONFLICTO", "Libere primero la combinación o use otra tecla con modificador.",
+       "Copia importada al perfil de Pellucor.\nAtajo omitido: Paste twice (Ctrl+F)"},
+      {false, "CONFLICT FOUND", "Clear the occupied shortcut or choose another modified key.",
+       "Copy imported into your Pellucor profile.\nShortcut dropped: Paste twice (Ctrl+F)"},
+  };
+  const ShortcutCode alt_shift_8 = kShortcutAlt | kShortcutShift | '8', free_key = kShortcutCtrl | alt_shift_8;
+  ASSERT_EQ(state().settings_lookup.keys.at(alt_shift_8), "IDM_VIEW_UNFOLD_8");
+  ASSERT_FALSE(state().settings_lookup.keys.count(free_key));
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.spanish ? "Spanish" : "English");
+    state().settings.spanish = l.spanish;
+    state().settings.macros = {SavedMacro{{}, "mymac", 0, {Step::typed("x")}}};
+    run_by_number("IDM_SETTING_SHORTCUT_MAPPER");
+    click(control_of<QAbstractButton>(4, 2611));  // Macros
+    const auto rows = mapper_list()->findItems("mymac", Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    click_row(mapper_list(), rows.front()->row());
+    click(control_of<QAbstractButton>(4, 2602));  // Modify
+    QDialog* editor = dialog_of(22);
+    ASSERT_TRUE(editor && editor->isVisible());
+    click(control_of<QCheckBox>(22, 5002));  // ALT
+    click(control_of<QCheckBox>(22, 5003));  // SHIFT
+    QComboBox* key = control_of<QComboBox>(22, 5004);
+    key->setFocus();
+    QTest::keyClick(key, Qt::Key_8);
+    ASSERT_EQ(key->currentText(), "8");
+    EXPECT_EQ(control_of<QLabel>(22, 5012)->text(), l.conflict);
+    {
+      testing::BoxAnswers answers({"OK"});
+      click(control_of<QAbstractButton>(22, 1));
+      EXPECT_EQ(answers.texts, std::vector<std::string>{l.refusal});
+    }
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(state().settings.macros[0].key, 0);
+
+    click(control_of<QCheckBox>(22, 5001));  // CTRL
+    EXPECT_EQ(control_of<QLabel>(22, 5012)->text(), "");
+    click(control_of<QAbstractButton>(22, 1));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(state().settings.macros[0].key, free_key);
+
+    // The file's path typed into the dialog's name field, then Open.
+    testing_support::on_next_modal<QFileDialog>([&clash](QFileDialog& files) {
+      files.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(clash));
+      static_cast<QDialog&>(files).accept();
+    });
+    {
+      // Import shortcuts.xml… from the menu of the list's row.
+      testing::BoxAnswers report({"OK"});
+      const QString import = l.spanish ? "Importar shortcuts.xml…" : "Import shortcuts.xml…";
+      QTimer::singleShot(30, [&import] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return;
+        for (QAction* action : popup->actions())
+          if (action->text() == import) action->trigger();
+        popup->hide();
+      });
+      QTableWidget* table = mapper_list();
+      const QPoint at = table->visualItemRect(table->item(0, 1)).center();
+      QContextMenuEvent menu(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(table->viewport(), &menu);
+      // The chosen item reaches the window once the menu has closed.
+      EXPECT_TRUE(wait_for([&report] { return !report.texts.empty(); }));
+      EXPECT_EQ(report.texts, std::vector<std::string>{l.report});
+    }
+    ASSERT_EQ(state().settings.macros.size(), 2u);
+    EXPECT_EQ(state().settings.macros[0].key, free_key);
+    click(control_of<QAbstractButton>(4, 1));
+  }
 }
 
 // The parameter-hint step keys have rows of their own; a user key that takes

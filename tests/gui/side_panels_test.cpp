@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -37,6 +38,7 @@
 #include "host/toolbar.h"
 #include "host/view_bridge.h"
 #include "host/panels/tab_preview.h"
+#include "src/commands.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
@@ -48,6 +50,8 @@
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/support/fixed_menu_texts.h"
+#include "tests/gui/support/popup_menus.h"
 
 namespace pellucor {
 namespace {
@@ -323,6 +327,26 @@ QTreeWidgetItem* document_row(const std::string& name) {
   return nullptr;
 }
 
+// A right click on the named row of the Document List: the texts of the
+// menu's items, and with `choose_first` its first item chosen.
+std::vector<std::string> right_click_row(QTreeWidget* list, const std::string& name, bool choose_first) {
+  std::vector<std::string> items;
+  QTimer::singleShot(30, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup) return;
+    for (QAction* action : popup->actions())
+      if (!action->isSeparator()) items.push_back(action->text().toStdString());
+    if (choose_first) popup->actions().front()->trigger();
+    popup->hide();
+  });
+  const QPoint at = list->visualItemRect(document_row(name)).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &menu);
+  settle();
+  settle();
+  return items;
+}
+
 TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected) {
   open_files({{"b.txt", "b.txt\n"}, {"a.cpp", "a.cpp\n"}, {"c.md", "c.md\n"}});
   click_tab(0, 2);
@@ -362,21 +386,42 @@ TEST_F(SidePanels, TheDocumentListListsTheTabsActivatesSortsAndClosesTheSelected
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                     list->visualItemRect(document_row("b")).center());
   settle();
-  std::string first_item;
-  QTimer::singleShot(30, [&] {
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!popup) return;
-    first_item = popup->actions().front()->text().toStdString();
-    popup->actions().front()->trigger();
-    popup->hide();
-  });
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, list->visualItemRect(document_row("b")).center());
-  QApplication::sendEvent(list->viewport(), &menu);
-  settle();
-  settle();
-  EXPECT_EQ(first_item, "Close Selected");
+  const std::vector<std::string> items = right_click_row(list, "b", true);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.front(), "Close Selected");
   EXPECT_EQ(document_rows(), (std::vector<std::string>{"c"}));
   EXPECT_EQ(state->documents.size(), 1u);
+}
+
+// The menu over two selected rows of the Document List names its commands
+// with their fixed words, in Spanish and in English.
+TEST_F(SidePanels, TheDocumentListsRowMenuNamesItsCommandsInBothLanguages) {
+  open_files({{"b.txt", "b\n"}, {"a.txt", "a\n"}});
+  const std::vector<std::string> ids = {"IDM_DOCLIST_FILESCLOSE", "IDM_DOCLIST_FILESCLOSEOTHERS",
+                                        "IDM_DOCLIST_COPYNAMES", "IDM_DOCLIST_COPYPATHS"};
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "es" : "en");
+    with_state([&](AppState& s) {
+      s.settings.spanish = spanish;
+      refresh_menus(s);
+    });
+    choose("IDM_VIEW_DOCLIST");
+    QTreeWidget* list = frame()->document_list();
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(document_row("a")).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(document_row("b")).center());
+    settle();
+    std::vector<std::string> shown;
+    for (const std::string& item : right_click_row(list, "b", false)) shown.push_back(strip_mnemonics(item));
+    std::vector<std::string> wanted;
+    for (const std::string& id : ids)
+      for (const testing_support::FixedMenuText& row : testing_support::kFixedMenuTexts)
+        if (row.id == id) wanted.push_back(strip_mnemonics(spanish ? row.es : row.en));
+    ASSERT_EQ(wanted.size(), ids.size());
+    EXPECT_EQ(shown, wanted);
+    choose("IDM_VIEW_DOCLIST");  // closed again
+  }
 }
 
 TEST_F(SidePanels, TheCharacterPanelListsTheCodesInColumnsAndADoubleClickInsertsOne) {
@@ -697,6 +742,97 @@ TEST_F(SidePanels, TheRightZoneStripShowsEachPagesPictureTheWholeSelectedTitleAn
     settle();
   }
 }
+
+// The Document List used with the mouse and keys as a person does, in either
+// language: clicks and keys through the window, the menus read as they show.
+class DocumentListByHand : public SidePanels, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DocumentListByHand, RightClicksAndKeysReachTheRowsTheHeaderAndTheSpaceBelow) {
+  const bool es = GetParam();
+  with_state([&](AppState& s) {
+    s.settings.spanish = es;
+    refresh_menus(s);
+  });
+  open_files({{"b.txt", "b\n"}, {"a.cpp", "a\n"}, {"c.md", "c\n"}});
+  // What the tab bar's own menu shows for a tab: the rows' menu of one document.
+  const QStringList tab_menu =
+      testing_support::menu_shown_by([&] { testing_support::right_click(frame(), tab_centre(0)); }).texts;
+  ASSERT_FALSE(tab_menu.isEmpty());
+  click_tab(0, 2);
+  choose("IDM_VIEW_DOCLIST");
+  QTreeWidget* list = frame()->document_list();
+  ASSERT_TRUE(list->isVisible());
+  const QStringList header_menu =
+      es ? QStringList{"Ext.", "Ruta", "Agrupar por vistas"} : QStringList{"Ext.", "Path", "Group by View"};
+  // A point in a row's upper half, where a point taken from the list's top
+  // instead of its rows' would fall above the row.
+  auto row_point = [&](const char* name) {
+    const QRect r = list->visualItemRect(document_row(name));
+    return QPoint(r.center().x(), r.top() + 4);
+  };
+  auto menu_after_right_click = [&](QWidget* widget, QPoint at) {
+    return testing_support::menu_shown_by([&] { testing_support::right_click(widget, at); }).texts.join(" | ").toStdString();
+  };
+
+  // The pane's rows make one group, named after its view.
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), es ? "Vista 1" : "View 1");
+
+  // A right click on a row not selected, then on the one selected row:
+  // its document becomes the active one and its tab menu shows.
+  for (int click = 0; click < 2; ++click) {
+    SCOPED_TRACE(click == 0 ? "row not selected" : "the one selected row");
+    EXPECT_EQ(menu_after_right_click(list->viewport(), row_point("b")), tab_menu.join(" | ").toStdString());
+    EXPECT_EQ(state->panes[0].active, 0u);
+    EXPECT_TRUE(document_row("b")->isSelected());
+  }
+
+  // On the column header and on the space below the last row: the header's
+  // menu, and the active document stays.
+  QHeaderView* header = list->header();
+  EXPECT_EQ(menu_after_right_click(header->viewport(), QPoint(header->sectionPosition(0) + 10, header->height() / 2)),
+            header_menu.join(" | ").toStdString());
+  const QRect last = list->visualItemRect(document_row("c"));
+  ASSERT_LT(last.bottom() + 30, list->viewport()->height());
+  EXPECT_EQ(menu_after_right_click(list->viewport(), QPoint(20, last.bottom() + 30)),
+            header_menu.join(" | ").toStdString());
+  EXPECT_EQ(state->panes[0].active, 0u);
+
+  // A click on a row shows its document and leaves the keys with the list:
+  // Down moves to the next row, Shift+Down takes the one after it too, the
+  // menu key opens the menu of the selected rows, and Enter shows the
+  // document of the row the keys are on.
+  // Under Wayland the compositor gives the window the keyboard back a moment
+  // after a popup closes.
+  ASSERT_TRUE(testing_support::wait_active(list));
+  testing_support::click_through_window(list->viewport(), row_point("b"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(state->panes[0].active, 0u);
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  testing_support::type_key(list, Qt::Key_Down);
+  testing_support::type_key(list, Qt::Key_Down, Qt::ShiftModifier);
+  settle();
+  EXPECT_FALSE(document_row("b")->isSelected());
+  EXPECT_TRUE(document_row("a")->isSelected());
+  EXPECT_TRUE(document_row("c")->isSelected());
+  const QString copy_names = es ? "Copiar nombres seleccionados" : "Copy Selected Names";
+  QGuiApplication::clipboard()->clear();
+  const testing_support::ShownMenu rows_menu =
+      testing_support::menu_shown_by([&] { testing_support::press_menu_key(list); }, copy_names);
+  EXPECT_EQ(rows_menu.texts.join(" | ").toStdString(),
+            es ? "Cerrar seleccionados | Cerrar otros | Copiar nombres seleccionados | Copiar rutas seleccionadas"
+               : "Close Selected | Close Others | Copy Selected Names | Copy Selected Pathnames");
+  settle();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "a.cpp\r\nc.md\r\n");
+  EXPECT_EQ(state->panes[0].active, 0u);
+  testing_support::type_key(list, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(state->panes[0].active, 2u);
+  choose("IDM_VIEW_DOCLIST");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, DocumentListByHand, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "es" : "en"; });
 
 // With PELLUCOR_SCREENSHOTS=<folder>, each panel, the switcher, the tab
 // preview and the Windows dialog are saved there in the light and the dark

@@ -8,7 +8,11 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QTest>
+#include <QFileDialog>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -56,9 +60,10 @@ TEST_F(Startup, TestSwitchEndsWithStatusTwo) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
-TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThreeAndNoBox) {
+TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThreeAndABoxNamingTheFile) {
   // The profile is locked but no window publishes its marker: the hand-over
-  // times out. The sender says so on standard error and waits on no box.
+  // times out. The sender says so on standard error and, with a display, in
+  // a box.
   std::string folder = (root / "busy").string();
   auto holder = open_locked_profile(folder);
   ASSERT_TRUE(holder.profile);
@@ -71,7 +76,8 @@ TEST_F(Startup, AnOwnerThatNeverAnswersEndsWithStatusThreeAndNoBox) {
   // The first line is ours, naming the file; the offscreen platform may add notes of its own.
   const std::string text = "La ventana del perfil no respondió. Vuelva a intentarlo o utilice -multiInst.";
   EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Pellucor \u00b7 " + text + " (" + display_path(file) + ")\n");
-  EXPECT_TRUE(seen.text.empty());
+  EXPECT_EQ(seen.text, text + " (" + display_path(file) + ")");
+  EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
 }
 
 TEST_F(Startup, NormalRunOwnsTheProfileUntilTheWindowCloses) {
@@ -310,6 +316,104 @@ TEST_F(Startup, TheUserLanguageDialogLeftOpenShowsAgainWithTheStoredLanguages) {
   EXPECT_EQ(run({"--profile", folder}), 0);
   EXPECT_TRUE(docked);
   EXPECT_EQ(entries, "User Defined Language|Markdown (preinstalled)|Markdown (preinstalled dark mode)|Foo|");
+}
+
+// A stored macro key that a command owns, as an older version or a hand
+// edit left it, is dropped at the start with one line in the interface's
+// language, and the quit saves it so; the key the rule allows stays.
+TEST_F(Startup, AStoredMacroKeyACommandOwnsIsDroppedAtTheStartAndSaid) {
+  const ShortcutCode alt_shift_8 = kShortcutAlt | kShortcutShift | '8', free_key = kShortcutCtrl | alt_shift_8;
+  struct Case {
+    const char* language;
+    std::string line;
+  };
+  const Case cases[] = {{"-Les", "Atajo omitido: mymac (Alt+Shift+8)"}, {"-Len", "Shortcut dropped: mymac (Alt+Shift+8)"}};
+  for (const Case& c : cases) {
+    const std::string folder = (root / c.language).string();
+    fs::create_directories(folder);
+    Settings settings;
+    settings.macros = {SavedMacro{{}, "mymac", alt_shift_8, {Step::typed("x")}},
+                       SavedMacro{{}, "kept", free_key, {Step::typed("y")}}};
+    ASSERT_TRUE(save_settings(folder, settings));
+    testing_support::SeenBox seen;
+    testing_support::answer_next_box(seen, testing_support::press_escape);
+    auto shown = close_window_once_shown();
+    EXPECT_EQ(run({"--profile", folder, c.language}), 0) << c.language;
+    EXPECT_TRUE(*shown) << c.language;
+    EXPECT_EQ(seen.text, c.line) << c.language;
+    auto saved = load_settings(folder);
+    ASSERT_TRUE(saved) << c.language;
+    ASSERT_EQ(saved->settings.macros.size(), 2u) << c.language;
+    EXPECT_EQ(saved->settings.macros[0].key, 0) << c.language;
+    EXPECT_EQ(saved->settings.macros[1].key, free_key) << c.language;
+  }
+}
+
+// The disk takes no more bytes (a file-size limit of 0 stands for a full
+// disk): the instance marker cannot be written. The start names the marker,
+// in the interface's language, never the temporary file it was written
+// through; and leaves no temporary file behind.
+TEST_F(Startup, AMarkerTheDiskRefusesIsNamedItselfNotItsTemporaryFile) {
+  if (QGuiApplication::platformName() == "wayland")
+    GTEST_SKIP() << "the window's buffers under Wayland are files, which the size limit would refuse too";
+  for (const char* language : {"-Les", "-Len"}) {
+    const fs::path folder = root / language;
+    fs::create_directories(folder);
+    ASSERT_TRUE(save_settings(folder.string(), Settings{}));
+    testing_support::SeenBox seen;
+    testing_support::answer_next_box(seen, testing_support::press_escape);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit full = before;
+    full.rlim_cur = 0;
+    auto* kept_handler = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, as on a full disk
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const int status = run({"--profile", folder.string(), language});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, kept_handler);
+    EXPECT_EQ(status, 3) << language;
+    const std::string marker = (folder / ".pellucor-instance").string();
+    const std::string reason = std::string(language) == "-Les" ? "El archivo es demasiado grande" : "File too large";
+    EXPECT_EQ(seen.text, reason + ": " + marker);
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(".tmp", 0), 0u) << entry.path();
+  }
+}
+
+// The file dialog's history of visited folders goes into the profile, whose
+// folder only its user may read, not into the desktop's shared configuration
+// folder as a file others may read.
+TEST_F(Startup, TheFileDialogKeepsItsHistoryInTheProfile) {
+  const fs::path config = root / "config", folder = root / "profile";
+  fs::create_directories(config);
+  const char* kept = std::getenv("XDG_CONFIG_HOME");
+  const std::string config_before = kept ? kept : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  bool asked = false;
+  QTimer poll;
+  int polls = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    host::HostState& hs = host::host_state();
+    if ((!hs.main || !hs.main->isVisible() || hs.slow_ticks < 1) && ++polls < 100) return;
+    poll.stop();
+    if (!hs.main) return;
+    // Ctrl+O in the document, and the Open dialog cancelled.
+    testing_support::on_next_modal<QFileDialog>([&asked](QFileDialog& files) {
+      asked = true;
+      files.reject();
+    });
+    QTest::keyClick(host::view_widget(0), Qt::Key_O, Qt::ControlModifier);
+    hs.main->close();
+  });
+  poll.start(100);
+  EXPECT_EQ(run({"--profile", folder.string()}), 0);
+  if (kept) setenv("XDG_CONFIG_HOME", config_before.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(fs::exists(folder / "QtProject.conf"));
+  std::vector<std::string> shared;
+  for (const auto& entry : fs::recursive_directory_iterator(config)) shared.push_back(entry.path().string());
+  EXPECT_EQ(shared, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "src/desktop/window/ui_state.h"
 #include "src/settings_store.h"
 #include "src/themes.h"
+#include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
@@ -318,16 +319,6 @@ TEST_F(StyleConfiguratorWindow, AKeywordStyleShowsItsDefaultKeywords) {
   }
 }
 
-// Types the path into the next file dialog and opens it, as a person would.
-void choose_in_file_dialog(const fs::path& path) {
-  testing_support::on_next_modal<QFileDialog>([path](QFileDialog& dialog) {
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    name->setFocus(Qt::OtherFocusReason);
-    name->setText(QString::fromStdString(path.string()));
-    QTest::keyClick(name, Qt::Key_Return);
-  });
-}
-
 std::string theme_xml(const std::string& font, const std::string& fg) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZavuzevPlus><LexerStyles/><GlobalStyles>"
          "<WidgetStyle name=\"Default Style\" styleID=\"32\" fgColor=\"" + fg +
@@ -358,7 +349,7 @@ TEST_F(StyleConfiguratorWindow, AHostileThemeFileIsRefusedOrShownAsItIs) {
     std::ofstream(file) << theme_xml(c.font, c.fg);
     const size_t themes = state().settings.themes.size();
     const std::string before = saved_config();
-    choose_in_file_dialog(file);
+    testing_support::choose_in_file_dialog(file.string());
     testing_support::SeenBox seen;
     if (*c.refusal) testing_support::answer_next_box(seen, [](QMessageBox& box) { box.accept(); });
     const Command* command = command_entry_by_name("IDM_SETTING_IMPORTSTYLETHEMES");

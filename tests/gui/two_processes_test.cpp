@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "src/desktop/state_cell.h"
 #include "src/session_records.h"
+#include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/processes.h"
 
 extern char** environ;
@@ -27,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-pid_t spawn(const std::vector<std::string>& args) {
+// The program started with `args`, its standard error written to `errors`.
+pid_t spawn(const std::vector<std::string>& args, const std::string& errors = "/dev/null") {
   std::vector<char*> argv;
   std::string exe = std::string(PELLUCOR_BUILD_DIR) + "/pellucor";
   argv.push_back(exe.data());
@@ -37,7 +40,7 @@ pid_t spawn(const std::vector<std::string>& args) {
   pid_t pid = -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
@@ -45,22 +48,50 @@ pid_t spawn(const std::vector<std::string>& args) {
 
 using pellucor::testing::wait_exit;
 
-TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
-  char tmpl[] = "/tmp/pellucor-two-XXXXXX";
-  fs::path root = mkdtemp(tmpl);
+// A new folder under /tmp whose private "run" folder is XDG_RUNTIME_DIR.
+fs::path private_root(const char* name) {
+  std::string tmpl = std::string("/tmp/pellucor-") + name + "-XXXXXX";
+  fs::path root = mkdtemp(tmpl.data());
   fs::create_directories(root / "run");
   ::chmod((root / "run").c_str(), 0700);
   setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  return root;
+}
+
+// The first window on `profile`, once it has published its marker (-1 when
+// it did not within ten seconds).
+pid_t start_owner(const fs::path& profile) {
+  pid_t first = spawn({"--profile", profile.string()});
+  for (int i = 0; first > 0 && i < 500 && !fs::exists(profile / ".pellucor-instance"); ++i)
+    std::this_thread::sleep_for(20ms);
+  return fs::exists(profile / ".pellucor-instance") ? first : -1;
+}
+
+// The display's variables cleared while `start` runs (for a child started
+// then), set again after.
+template <class F>
+auto without_display(F start) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  auto started = start();
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  return started;
+}
+
+
+TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
+  fs::path root = private_root("two");
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   fs::path profile = root / "profile";
   std::ofstream(root / "a.txt") << "a";
   const fs::path odd = root / "b\xff.txt";  // not UTF-8: handed over as its bytes
   std::ofstream(odd) << "b";
 
-  pid_t first = spawn({"--profile", profile.string()});
+  pid_t first = start_owner(profile);
   ASSERT_GT(first, 0);
-  for (int i = 0; i < 500 && !fs::exists(profile / ".pellucor-instance"); ++i) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(profile / ".pellucor-instance"));
 
   pid_t second = spawn({"--profile", profile.string(), (root / "a.txt").string(), odd.string()});
   ASSERT_GT(second, 0);
@@ -87,20 +118,67 @@ TEST(TwoProcesses, TheSecondHandsItsFileToTheRunningWindowAndEnds) {
   fs::remove_all(root);
 }
 
+std::string first_line(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The running window stopped (SIGSTOP: as good as one busy for a long time):
+// a second start, as a file manager runs it, waits for the answer, then says
+// why and names the file. On standard error always; with a display in a box
+// of its own too, in the language -L names, which it waits on; without a
+// display it ends with status 3.
+TEST(TwoProcesses, AHandOverTheStoppedWindowNeverAnswersIsToldInABoxNamingTheFile) {
+  fs::path root = private_root("stopped");
+  const fs::path profile = root / "profile", file = root / "b.cpp";
+  std::ofstream(file) << "int b;\n";
+  pid_t first = start_owner(profile);
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(kill(first, SIGSTOP), 0);
+
+  const std::string es = "La ventana del perfil no respondi\u00f3. Vuelva a intentarlo o utilice -multiInst. (" +
+                         file.string() + ")";
+  const std::string en = "The profile's window did not answer. Try again or use -multiInst. (" + file.string() + ")";
+  const fs::path bare_errors = root / "bare.err", english_errors = root / "english.err";
+  const pid_t bare = without_display(
+      [&] { return spawn({"--profile", profile.string(), "-Len", file.string()}, bare_errors.string()); });
+  const pid_t english = spawn({"--profile", profile.string(), "-Len", file.string()}, english_errors.string());
+  ASSERT_GT(bare, 0);
+  ASSERT_GT(english, 0);
+
+  // A third start in this process, whose box is read here.
+  pellucor::testing_support::SeenBox seen;
+  pellucor::testing_support::answer_next_box(seen, pellucor::testing_support::press_escape);
+  std::vector<std::string> args = {"pellucor", "--profile", profile.string(), "-Les", file.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  EXPECT_EQ(pellucor::run_program(static_cast<int>(argv.size()), argv.data()), 3);
+  EXPECT_EQ(seen.text, es);
+  EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
+
+  EXPECT_EQ(wait_exit(bare, 10s), 3);
+  EXPECT_EQ(first_line(bare_errors), "Pellucor \u00b7 " + en);
+  // The English one says so too, and then stands in its box until it is
+  // answered (here: ended, which answers a box as Escape does).
+  for (int i = 0; i < 250 && first_line(english_errors).empty(); ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(first_line(english_errors), "Pellucor \u00b7 " + en);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(wait_exit(english, 0ms).has_value()) << "it ended without a box";
+  kill(english, SIGTERM);
+  EXPECT_EQ(wait_exit(english, 10s), 3);
+
+  kill(first, SIGCONT);
+  kill(first, SIGTERM);
+  EXPECT_EQ(wait_exit(first, 10s), 0);
+  unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(root);
+}
+
 TEST(Program, WithoutADisplayEndsWithItsMessageAndStatus) {
-  char tmpl[] = "/tmp/pellucor-nodisplay-XXXXXX";
-  fs::path root = mkdtemp(tmpl);
-  fs::create_directories(root / "run");
-  ::chmod((root / "run").c_str(), 0700);
-  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-  // Saved and cleared for the child only.
-  std::vector<std::pair<std::string, std::string>> saved;
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    if (const char* value = getenv(name)) saved.emplace_back(name, value);
-    unsetenv(name);
-  }
-  pid_t pid = spawn({"--profile", (root / "profile").string()});
-  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  fs::path root = private_root("nodisplay");
+  pid_t pid = without_display([&] { return spawn({"--profile", (root / "profile").string()}); });
   ASSERT_GT(pid, 0);
   auto status = wait_exit(pid, 10s);
   ASSERT_TRUE(status.has_value()) << "the program did not end";

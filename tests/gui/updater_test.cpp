@@ -169,7 +169,7 @@ class UpdaterWindow : public ::testing::Test {
     QDialog* dialog = dialog_of(kUpdateDialogKind);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowTitle(), "Update Pellucor");
+    EXPECT_EQ(dialog->windowTitle(), state().settings.spanish ? "Actualizar Pellucor" : "Update Pellucor");
     ASSERT_TRUE(tick_until([&] { return state().update_offer.has_value(); })) << label_text(kUpdateDialogKind, 4);
   }
 
@@ -222,6 +222,25 @@ TEST_F(UpdaterWindow, TheOfferIsDownloadedWithProgressVerifiedAndShownInItsFolde
   EXPECT_FALSE(host::is_dialog_open(kUpdateDialogKind));
 }
 
+// The version the offer says is installed is the one About names: the
+// update check compares the catalogue's version with the program's own.
+TEST_F(UpdaterWindow, TheInstalledVersionOfTheOfferIsTheOneAboutNames) {
+  publish("about", false);
+  open_window();
+  check_from_menu();
+  const std::string offer = label_text(kUpdateDialogKind, 4);
+  const std::string mark = "(Installed ";
+  const size_t at = offer.find(mark);
+  ASSERT_NE(at, std::string::npos) << offer;
+  const std::string installed = offer.substr(at + mark.size(), offer.find(')', at) - at - mark.size());
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 2));
+
+  testing_support::SeenBox about;
+  testing_support::answer_next_box(about, [](QMessageBox& box) { box.accept(); });
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_ABOUT"), nullptr);
+  EXPECT_EQ(about.text, "Pellucor " + installed + "\nEditor de texto y de c\u00F3digo fuente.");
+}
+
 TEST_F(UpdaterWindow, APackageOfAnotherDigestIsRefusedAndRemoved) {
   publish("digest", false, std::string(64, 'e'));
   open_window();
@@ -236,6 +255,49 @@ TEST_F(UpdaterWindow, APackageOfAnotherDigestIsRefusedAndRemoved) {
   EXPECT_TRUE(left_in_downloads().empty());
   EXPECT_TRUE(opened.urls.empty());
 }
+
+// A download never replaces a file: a name that exists, typed into the save
+// dialog, is refused once, by the program, at once, and the file is left as
+// it was; another name downloads.
+class UpdaterWindowInBothLanguages : public UpdaterWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UpdaterWindowInBothLanguages, AnExistingNameIsRefusedOnceInTheProgramsWords) {
+  const bool es = GetParam();
+  const std::string package = publish("taken", false);
+  open_window();
+  state().settings.spanish = es;
+  refresh_menus(state());
+  check_from_menu();
+  const fs::path taken = downloads / "mine.tar.gz";
+  testing::write_bytes(taken, "my own file");
+  {
+    // Should a box ask whether to replace it, a person says yes.
+    testing_support::SeenBox asked;
+    testing_support::answer_next_box(asked, [](QMessageBox& box) {
+      if (QAbstractButton* yes = box.button(QMessageBox::Yes)) yes->click();
+      else box.reject();
+    });
+    save_as(taken);
+    click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(asked.text, "");
+  }
+  EXPECT_FALSE(state().update_worker.running());
+  EXPECT_EQ(label_text(kUpdateDialogKind, 4), es ? "No se pudo completar la actualizaci\u00F3n.\n\nElige un nombre de archivo nuevo."
+                                                 : "Could not complete the update.\n\nChoose a new file name.");
+  EXPECT_EQ(testing::read_bytes(taken), "my own file");
+  EXPECT_EQ(left_in_downloads(), std::vector<std::string>{"mine.tar.gz"});
+
+  // Download is there again, for another name.
+  const fs::path fresh = downloads / "fresh.tar.gz";
+  save_as(fresh);
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
+  ASSERT_TRUE(tick_until([&] { return !state().update_worker.running(); }));
+  EXPECT_EQ(testing::read_bytes(fresh), package);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, UpdaterWindowInBothLanguages, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "es" : "en"; });
 
 TEST_F(UpdaterWindow, AServerThatLiesAboutTheSizeHasItsPackageRefusedAndRemoved) {
   struct Case {

@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "host/frame.h"
 #include "host/main_window.h"
 #include "src/commands.h"
+#include "src/udl_profile.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/commands/menus.h"
 #include "tests/gui/support/accessible.h"
@@ -269,6 +271,80 @@ TEST_F(UserLanguageDialog, ImportedFileJoinsTheListAndTheLanguageMenu) {
   EXPECT_EQ(files_in(languages()).size(), 1u);
 }
 
+// The texts of a menu's items and of the items of its submenus, without
+// their mnemonics and shortcut texts.
+void collect_item_texts(QMenu* menu, std::vector<std::string>& out) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu()) collect_item_texts(action->menu(), out);
+    else if (!action->isSeparator()) out.push_back(strip_mnemonics(action->text().section('\t', 0, 0).toStdString()));
+  }
+}
+
+// A saved copy of the preinstalled Markdown language, made by editing it in
+// the dialog, answers to the preset's own item of the Language menu: the menu
+// lists each Markdown language once, in Spanish and in English, and so after
+// the profile is read again as at the next start.
+TEST_F(UserLanguageDialog, ASavedCopyOfTheMarkdownPresetIsListedOnceInTheLanguageMenu) {
+  run("IDM_LANG_USER_DLG");
+  auto* list = control_of<QComboBox>(kUdl, 20006);
+  ASSERT_NE(list, nullptr);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  list = control_of<QComboBox>(kUdl, 20006);
+  ASSERT_EQ(list->currentText().toStdString(), "Markdown (preinstalled)");
+  show_page(1);
+  ASSERT_NE(keywords1(), nullptr);
+  QTest::keyClick(keywords1(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(keywords1(), " extra");
+  run("IDM_LANG_USER_DLG");  // closing commits the copy
+  ASSERT_EQ(files_in(languages()).size(), 1u);
+  ASSERT_EQ(state().user_languages.languages.size(), 1u);
+
+  struct Case {
+    bool spanish;
+    std::vector<std::string> markdown;
+  };
+  const Case cases[] = {
+      {true, {"Markdown (preinstalado)", "Markdown (preinstalado, modo oscuro)"}},
+      {false, {"Markdown (preinstalled)", "Markdown (preinstalled dark mode)"}},
+  };
+  for (const bool read_again : {false, true}) {
+    if (read_again) state().user_languages = load_user_languages((root / "profile").string());
+    ASSERT_EQ(state().user_languages.languages.size(), 1u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.spanish ? "es" : "en") + (read_again ? ", read again" : ""));
+      state().settings.spanish = c.spanish;
+      refresh_menus(state());
+      // The Language menu, opened with a click on its title.
+      QMenuBar* bar = host::host_state().main->menuBar();
+      QAction* title = bar->actions().at(5);
+      QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+      QApplication::processEvents();
+      ASSERT_NE(title->menu(), nullptr);
+      EXPECT_TRUE(title->menu()->isVisible());
+      std::vector<std::string> texts;
+      collect_item_texts(title->menu(), texts);
+      title->menu()->hide();
+      std::vector<std::string> markdown;
+      for (const std::string& text : texts)
+        if (text.rfind("Markdown", 0) == 0) markdown.push_back(text);
+      EXPECT_EQ(markdown, c.markdown);
+    }
+  }
+  // The preset's own item gives a document the saved copy, keyword and all.
+  run("IDM_FILE_NEW");
+  QAction* item = testing_support::find_menu_item(host::host_state().main->menuBar(),
+                                                  command_entry_by_name("IDM_LANG_MARKDOWN")->num);
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(item->isChecked());
+  view0->setFocus();
+  QTest::keyClicks(view0, "extra word");
+  EXPECT_EQ(style_at(0), 4);  // KEYWORDS1
+  EXPECT_EQ(style_at(6), 0);
+}
+
 TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
   create_language("Foo");
   show_page(1);
@@ -415,53 +491,6 @@ TEST_F(UserLanguageDialog, DockedBesideTheEditorsAndFloatingAgain) {
   EXPECT_GT(view0->geometry().width(), frame->width() / 2);
 }
 
-// The dialog's scroll bars (horizontal first), shown or not.
-std::vector<QScrollBar*> scroll_bars(QDialog* dialog) {
-  std::vector<QScrollBar*> bars;
-  for (auto* bar : dialog->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
-    if (bar->property("pellucorScrollBar").toBool()) bars.push_back(bar);
-  std::sort(bars.begin(), bars.end(), [](QScrollBar* a, QScrollBar* b) { return a->orientation() < b->orientation(); });
-  return bars;
-}
-
-// The controls of the page shown that never come wholly into view while the
-// scroll bars are moved over their whole ranges.
-std::vector<std::string> out_of_reach(QDialog* dialog) {
-  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
-  if (bars.size() != 2) return {"no scroll bars"};
-  std::map<QWidget*, bool> seen;
-  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!w->isHidden() && !w->property("pellucorScrollBar").toBool()) seen[w] = false;
-  QScrollBar *across = bars[0], *down = bars[1];
-  for (int x = 0;; x = std::min(x + 8, across->maximum())) {
-    across->setValue(x);
-    for (int y = 0;; y = std::min(y + 8, down->maximum())) {
-      down->setValue(y);
-      const QRect view(0, 0, dialog->width() - (down->isVisible() ? down->width() : 0),
-                       dialog->height() - (across->isVisible() ? across->height() : 0));
-      // A control larger than the view is seen when it fills the view.
-      auto covers = [](int low, int high, int first, int last) {
-        return (low >= first && high <= last) || (high - low > last - first && low <= first && high >= last);
-      };
-      for (auto& [w, in_view] : seen) {
-        const QRect r = w->geometry();
-        in_view = in_view || (covers(r.left(), r.right(), view.left(), view.right()) &&
-                              covers(r.top(), r.bottom(), view.top(), view.bottom()));
-      }
-      if (y >= down->maximum()) break;
-    }
-    if (x >= across->maximum()) break;
-  }
-  across->setValue(0);
-  down->setValue(0);
-  std::vector<std::string> out;
-  for (const auto& [w, in_view] : seen)
-    if (!in_view)
-      out.push_back(std::string(w->metaObject()->className()) + " " +
-                    std::to_string(w->property("pellucorControlId").toInt()) + " at " + std::to_string(w->y()));
-  return out;
-}
-
 // Docked beside the editors at the window's default size and at 800 x 600,
 // and floating on the 800 x 600 screen of the tests, every control of every
 // page comes into view with the dialog's scroll bars; docked, the dialog
@@ -491,7 +520,7 @@ TEST_F(UserLanguageDialog, EveryControlOfEveryPageComesIntoViewDockedAndFloating
       }
       for (int page = 0; page < 4; ++page) {
         show_page(page);
-        EXPECT_EQ(out_of_reach(dialog), std::vector<std::string>{}) << where << ", page " << page;
+        EXPECT_EQ(testing_support::out_of_reach(dialog), std::vector<std::string>{}) << where << ", page " << page;
       }
     }
   }
@@ -499,15 +528,15 @@ TEST_F(UserLanguageDialog, EveryControlOfEveryPageComesIntoViewDockedAndFloating
   host::host_state().main->resize(1166, 756);
   QApplication::processEvents();
   ASSERT_TRUE(state().settings.udl_panel.docked);
-  ASSERT_EQ(scroll_bars(dialog).size(), 2u);
-  EXPECT_TRUE(scroll_bars(dialog)[1]->isVisible());
+  ASSERT_EQ(testing_support::scroll_bars(dialog).size(), 2u);
+  EXPECT_TRUE(testing_support::scroll_bars(dialog)[1]->isVisible());
 }
 
 // The wheel over the docked dialog, between its controls, scrolls the
 // content down and back.
 TEST_F(UserLanguageDialog, TheWheelScrollsTheDockedDialog) {
   QDialog* dialog = docked_at_default_size();
-  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
+  const std::vector<QScrollBar*> bars = testing_support::scroll_bars(dialog);
   ASSERT_EQ(bars.size(), 2u);
   QScrollBar* down = bars[1];
   ASSERT_TRUE(down->isVisible());
@@ -552,7 +581,7 @@ TEST_F(UserLanguageDialog, PageSwitchesArePageTabsThatTurnThePage) {
 // it, with a margin of 4.
 TEST_F(UserLanguageDialog, AFieldTakingTheFocusIsScrolledIntoTheDockedView) {
   QDialog* dialog = docked_at_default_size();
-  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
+  const std::vector<QScrollBar*> bars = testing_support::scroll_bars(dialog);
   ASSERT_EQ(bars.size(), 2u);
   ASSERT_EQ(bars[1]->value(), 0);
   QWidget* last = nullptr;  // the lowest keyword field

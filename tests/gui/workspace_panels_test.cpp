@@ -25,6 +25,7 @@
 #include "host/frame.h"
 #include "host/main_window.h"
 #include "src/desktop/state_cell.h"
+#include "tests/gui/support/popup_menus.h"
 
 namespace pellucor {
 namespace {
@@ -428,6 +429,66 @@ TEST_F(WorkspacePanels, TheHeaderButtonsOpenTheWorkspaceAndTheRowMenus) {
     EXPECT_EQ(joined(on_project_row), joined(language.workspace_menu));
     EXPECT_EQ(joined(on_root_row), joined(language.workspace_menu));
     EXPECT_EQ(joined(edit_menu), joined(language.project_menu));
+    fs::remove_all(profile);
+    fs::create_directories(profile);
+  }
+}
+
+// A right click on the space below the rows, as the window system delivers
+// it: the workspace's menu in a project panel, the menu of no entry in
+// Folder as Workspace.
+TEST_F(WorkspacePanels, ARightClickBelowTheRowsShowsThePanelsOwnMenu) {
+  struct Language {
+    bool spanish;
+    QString root;
+    QStringList workspace_menu, folders_menu;
+  };
+  const Language languages[] = {
+      {false, "Workspace",
+       {"New Workspace", "Open Workspace...", "Reload Workspace", "Save", "Save As...", "Save a Copy As...",
+        "Add New Project", "Find in Projects..."},
+       {"Add", "Remove All"}},
+      {true, QString::fromUtf8("Área de trabajo"),
+       {QString::fromUtf8("Nuevo área de trabajo"), QString::fromUtf8("Abrir área de trabajo"),
+        QString::fromUtf8("Recargar área de trabajo"), "Guardar", "Guardar como...", "Guardar una copia como...",
+        QString::fromUtf8("Añadir nuevo proyecto"), "Buscar en proyectos..."},
+       {QString::fromUtf8("Añadir"), "Borrar todo"}},
+  };
+  const auto joined = [](const QStringList& texts) { return texts.join(" | ").toStdString(); };
+  const auto below_rows = [] {
+    QListWidget* list = left_list();
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    return QPoint(last.center().x(), last.bottom() + 40);
+  };
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.spanish ? "es" : "en");
+    std::ofstream(profile / "config.json") << R"({"spanish": )" << (language.spanish ? "true" : "false")
+                                           << R"(, "workspace_ext": "xml"})";
+    testing_support::ShownMenu on_project_panel, on_folders;
+    auto steps = std::make_shared<Steps>();
+    steps->steps = {
+        [&] {
+          pellucor::event(1, 44081, 0, nullptr);  // View > Project Panel 1
+          return true;
+        },
+        [&] { return rows() == QStringList{language.root}; },
+        [&] {
+          on_project_panel = testing_support::menu_shown_by(
+              [&] { testing_support::right_click(left_list()->viewport(), below_rows()); });
+          pellucor::event(44, 44085, 0, nullptr);  // the page of Folder as Workspace
+          return true;
+        },
+        [&] { return rows() == QStringList{QString::fromStdString(kTree.filename().string())}; },
+        [&] {
+          on_folders = testing_support::menu_shown_by(
+              [&] { testing_support::right_click(left_list()->viewport(), below_rows()); });
+          return true;
+        },
+    };
+    EXPECT_EQ(run_steps({"--profile", profile.string(), "-openFoldersAsWorkspace", kTree.string()}, steps), 0);
+    EXPECT_EQ(steps->done, steps->steps.size());
+    EXPECT_EQ(joined(on_project_panel.texts), joined(language.workspace_menu));
+    EXPECT_EQ(joined(on_folders.texts), joined(language.folders_menu));
     fs::remove_all(profile);
     fs::create_directories(profile);
   }

@@ -79,7 +79,7 @@ PELLUCOR_PROBE(search, "search <flags> <pattern> <file>: print every match as \"
   return s ? 0 : fail(s.text());
 }
 
-PELLUCOR_PROBE(count, "count <flags> <pattern> <file>: print how many matches search would list") {
+PELLUCOR_PROBE(count, "count <flags> <pattern> <file>: print how many matches search would list (in the decoded text of a file that is not UTF-8)") {
   if (args.size() != 3) {
     std::cerr << "usage: pellucor-probe count <flags> <pattern> <file>\n";
     return 1;
@@ -93,8 +93,13 @@ PELLUCOR_PROBE(count, "count <flags> <pattern> <file>: print how many matches se
   if (!matcher) return fail(matcher.text());
   probe::FileBytes file;
   if (!file.open(args[2])) return 1;
+  // Counted in the text find in files would search: bytes that are not
+  // UTF-8 decoded in the encoding detected for them.
+  std::string decoded;
+  auto text = searchable_text(file.text(), decoded);
+  if (!text) return fail(text.text());
   uint64_t count = 0;
-  Status s = count_all_matches(*matcher, file.text(), count);
+  Status s = count_all_matches(*matcher, *text, count);
   if (!s) return fail(s.text());
   std::cout << count << "\n";
   return 0;

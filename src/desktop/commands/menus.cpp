@@ -135,7 +135,7 @@ ItemContext item_context(const AppState& state) {
 
   // The dirty flag of a document shown in a pane is its view's modified state.
   c.any_unsaved = std::any_of(state.documents.begin(), state.documents.end(),
-                              [](const auto& entry) { return entry.second.modified || entry.second.format_dirty; });
+                              [](const auto& entry) { return record_unsaved(entry.second); });
   for (uint32_t p = 0; p < 2 && !c.any_unsaved; ++p)
     if (state.panes[p].active < state.panes[p].tabs.size())
       c.any_unsaved = host::editor_message(p, kSciGetModify, 0, 0) != 0;
@@ -200,7 +200,7 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
   if (name == "IDM_EDIT_CUT") return (!c.selection_empty || s.settings.edit.copy_line) && writable;
   if (name == "IDM_EDIT_COPY") return !c.selection_empty || s.settings.edit.copy_line;
   if (name == "IDM_FILE_SAVE")
-    return !c.has_file || c.document->modified || c.document->format_dirty || c.modified;
+    return !c.has_file || record_unsaved(*c.document) || c.modified;
   if (name == "IDM_FILE_SAVEALL") return c.any_unsaved;
   if (name == "IDM_EDIT_UNDO") return c.can_undo;
   if (name == "IDM_EDIT_REDO") return c.can_redo;
@@ -317,18 +317,18 @@ class MenuWalk {
     send(kMenuBegin, command_entry_by_name("IDM_ABOUT")->num, {}, 0, {}, spanish ? 1 : 0);
     const bool updates = s.update_state.has_value();
     const bool no_recent = s.recent_files.empty();
+    // Without plug-ins for the run the native plug-in submenus are left out
+    // whole; a slot switched off keeps its submenu, its items greyed.
     const bool plugins_off = s.no_plugin;
-    const auto& disabled = s.settings.disabled_plugins;
-    const bool all_plugins_off = plugins_off || (disabled[0] && disabled[1] && disabled[2]);
     bool skip_separator = false;
-    bool skipping_submenu = false;  // only the native plug-in submenus are left out whole
+    bool skipping_submenu = false;
     for (const MenuRow* row_pointer : language_menu_items(s.settings)) {
       const MenuRow& row = *row_pointer;
       const std::string& first = row.first;
       if (skipping_submenu) {
         if (row.closes()) {
           skipping_submenu = false;
-          skip_separator = all_plugins_off;
+          skip_separator = true;
         }
         continue;
       }
@@ -343,7 +343,7 @@ class MenuWalk {
         continue;
       }
       if (row.opens()) {
-        if (auto slot = native_plugin_slot(row.en); slot && (plugins_off || disabled[*slot])) {
+        if (plugins_off && native_plugin_menu(row.en)) {
           skipping_submenu = true;
           continue;
         }
@@ -430,11 +430,8 @@ class MenuWalk {
   }
 
  private:
-  static std::optional<size_t> native_plugin_slot(std::string_view english) {
-    if (english == "MIME Tools") return 0;
-    if (english == "Converter") return 1;
-    if (english == "ZidExport") return 2;
-    return std::nullopt;
+  static bool native_plugin_menu(std::string_view english) {
+    return english == "MIME Tools" || english == "Converter" || english == "ZidExport";
   }
 
   void append_plugin_dll_menus() {
@@ -491,6 +488,9 @@ class MenuWalk {
     const auto& languages = state_.user_languages.languages;
     for (size_t i = 0; i < languages.size(); ++i) {
       const Language& language = languages[i].language;
+      // A saved copy of a preinstalled Markdown language answers to that
+      // language's own item.
+      if (!language.command.empty()) continue;
       const bool shown = context_.document->language == language.name;
       send(kMenuItem, kUserLanguageFirst + static_cast<uint32_t>(i), literal_label(language.label), 0, {},
            shown ? kItemEnabled | kItemChecked : kItemEnabled);

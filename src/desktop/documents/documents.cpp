@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iterator>
 
@@ -175,8 +176,7 @@ ViewId view_for_document(AppState& state, uint64_t id) {
 
 bool has_unsaved_changes(AppState& state, uint64_t id) {
   Document& document = document_by_id(state, id);
-  return document.modified || document.format_dirty || document.restored_changes ||
-         get_modify(view_for_document(state, id));
+  return record_unsaved(document) || get_modify(view_for_document(state, id));
 }
 
 bool document_read_only(const AppState& state, const Document& document) {
@@ -286,9 +286,10 @@ uint64_t create_document_tab(AppState& state, Document meta, std::string_view te
 namespace {
 
 // A new editor document filled block by block through the spare view's
-// loader; `fill` gives what it reports of the text, none when it gave up.
+// loader; `fill` gives what it reports of the text, none when it gave up or
+// the editor had no room for the text (then `out_of_memory` is set).
 template <typename Fill>
-auto load_into_spare(bool without_styles, uint64_t size, const Fill& fill)
+auto load_into_spare(bool without_styles, uint64_t size, const Fill& fill, bool& out_of_memory)
     -> std::optional<std::pair<std::shared_ptr<DocumentHandle>, std::decay_t<decltype(*fill({}))>>> {
   ViewId spare = spare_view();
   std::decay_t<decltype(fill({}))> filled;
@@ -297,8 +298,17 @@ auto load_into_spare(bool without_styles, uint64_t size, const Fill& fill)
                                 filled = fill(add);
                                 return filled.has_value();
                               });
-  if (!loaded) return std::nullopt;
-  return std::make_pair(std::make_shared<DocumentHandle>(std::move(*loaded)), std::move(*filled));
+  out_of_memory = loaded.out_of_memory;
+  if (!loaded.document) return std::nullopt;
+  return std::make_pair(std::make_shared<DocumentHandle>(std::move(*loaded.document)), std::move(*filled));
+}
+
+// A fill that hands over a whole text at once, and its line-end mode.
+auto whole_text_fill(std::string_view text, int eol) {
+  return [text, eol](const std::function<bool(std::string_view)>& add) -> std::optional<int> {
+    if (!text.empty() && !add(text)) return std::nullopt;
+    return eol;
+  };
 }
 
 }  // namespace
@@ -309,21 +319,47 @@ uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit
   return limit ? std::min(size, *limit) : size;
 }
 
+Failure no_room_to_open() {
+  return failure("No hay memoria suficiente para abrir este archivo. No se ha abierto.",
+                 "There is not enough memory to open this file. It was not opened.");
+}
+
+Failure no_room_for_change() {
+  return failure("No hay memoria suficiente para este cambio. El texto no ha cambiado.",
+                 "There is not enough memory for this change. The text was left as it was.");
+}
+
+Status settle_file_before_reading(const AppState& state, const std::string& path) {
+  auto settled = settle_interrupted_save(path);
+  if (!settled) return settled.error();
+  if (*settled == InterruptedSave::Restored) {
+    const Text told{"Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado tal "
+                    "como estaba antes de ese guardado:\n" + display_path(path),
+                    "A save of this file was cut short before it ended. The file has been put back as it was before "
+                    "that save:\n" + display_path(path)};
+    message_box("Pellucor", told.pick(state.settings.spanish), {"OK"}, 0);
+  }
+  return {};
+}
+
 Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const std::string& path,
                                           std::optional<Encoding> encoding, std::optional<uint64_t> limit,
                                           std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
                                           uint64_t* left_out) {
+  if (Status settled = settle_file_before_reading(state, path); !settled) return settled.error();
   // A file whose text can be made as it is read (UTF-8, a single-byte code
   // page) goes from the disk into the editor block by block; any other is
   // read whole and decoded.
   const bool ascii_utf8 = ascii_as_utf8(state);
   const uint64_t size = file_size_within(path, limit);
+  const bool large = large_document(state, meta, size);
+  bool out_of_memory = false;
   // The file is read from here on, while the editor makes room for it.
   DocumentFileStream stream(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
-  const bool unstyled = large_document(state, meta, size);
   auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
-  auto loaded = load_into_spare(unstyled, stream.size_hint(size), fill);
-  while (!loaded && stream.again()) loaded = load_into_spare(unstyled, stream.size_hint(size), fill);
+  auto loaded = load_into_spare(large, stream.size_hint(size), fill, out_of_memory);
+  while (!loaded && !out_of_memory && stream.again())
+    loaded = load_into_spare(large, stream.size_hint(size), fill, out_of_memory);
   if (loaded) {
     ViewId spare = spare_view();
     attach_document(spare, *loaded->first);
@@ -334,17 +370,29 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
     return finish_document_tab(state, std::move(meta), std::move(loaded->first), eol.value_or(streamed.eol),
                                bookmarks);
   }
+  // The editor had no room: a whole read would need more still.
+  if (out_of_memory) return no_room_to_open();
   auto whole = load_document_file(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
   if (!whole) return whole.error();
+  const int mode = eol.value_or(eol_of_text(whole->text));
+  // The text's digest is the file's only once the editor holds the text whole.
+  auto filled = load_into_spare(large, whole->text.size(), whole_text_fill(whole->text, mode), out_of_memory);
+  if (!filled) return no_room_to_open();
+  std::string().swap(whole->text);
   if (left_out) *left_out = whole->left_out;
   meta.encoding = whole->disk.encoding;
   meta.disk = whole->disk;
-  return create_document_tab(state, std::move(meta), whole->text, eol.value_or(eol_of_text(whole->text)), bookmarks);
+  ViewId spare = spare_view();
+  attach_document(spare, *filled->first);
+  settle_loaded_text(spare, mode);
+  return finish_document_tab(state, std::move(meta), std::move(filled->first), mode, bookmarks);
 }
 
 std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
-                                                   const std::vector<uint64_t>& bookmarks) {
-  auto loaded = load_into_spare(large_document(state, meta, size), size, fill);
+                                                   const std::vector<uint64_t>& bookmarks, bool* out_of_memory) {
+  bool no_room = false;
+  auto loaded = load_into_spare(large_document(state, meta, size), size, fill, no_room);
+  if (out_of_memory) *out_of_memory = no_room;
   if (!loaded) return std::nullopt;
   ViewId spare = spare_view();
   attach_document(spare, *loaded->first);
@@ -353,9 +401,11 @@ std::optional<uint64_t> create_document_tab_filled(AppState& state, Document met
 }
 
 std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t id, uint64_t size,
-                                                      const DocumentFill& fill) {
+                                                      const DocumentFill& fill, bool* out_of_memory) {
   Document& document = document_by_id(state, id);
-  auto loaded = load_into_spare(is_document_unstyled(view_for_document(state, id)), size, fill);
+  bool no_room = false;
+  auto loaded = load_into_spare(is_document_unstyled(view_for_document(state, id)), size, fill, no_room);
+  if (out_of_memory) *out_of_memory = no_room;
   if (!loaded) return std::nullopt;
   // Every view that shows the document takes the new one (the document map
   // and the tab preview too), the spare view as well, so that none keeps the
@@ -384,10 +434,8 @@ bool can_replace_start_document(AppState& state) {
   if (state.documents.size() != 2 || !state.panes[1].tabs.empty()) return false;
   Tab* tab = active_tab(state);
   if (!tab) return false;
-  Document& document = document_by_id(state, tab->document);
-  if (document.disk || document.modified || document.format_dirty) return false;
-  ViewId view = pane_view(state.active_pane);
-  return get_length(view) == 0 && !get_modify(view);
+  if (document_by_id(state, tab->document).disk || has_unsaved_changes(state, tab->document)) return false;
+  return get_length(pane_view(state.active_pane)) == 0;
 }
 
 void drop_document(AppState& state, uint64_t id) {
@@ -526,7 +574,26 @@ void apply_language_to_document(AppState& state, uint64_t id) {
   apply_language_to_view(state, view_for_document(state, id), document_by_id(state, id));
 }
 
+bool name_gives_language(const AppState& state, const std::string& name, const std::string& key) {
+  LanguageContext context = language_context(state);
+  if (language_for_path(context, name) == key) return true;
+  context.dark = !context.dark;
+  return language_for_path(context, name) == key;
+}
+
+void follow_file_names(AppState& state) {
+  const LanguageContext context = language_context(state);
+  for (auto& [id, document] : state.documents) {
+    if (!document.disk || document.language_picked) continue;
+    std::string key = language_for_path(context, document.name);
+    if (key == document.language) continue;
+    document.language = std::move(key);
+    state.session_changed = true;
+  }
+}
+
 void restyle_all_documents(AppState& state) {
+  follow_file_names(state);
   std::vector<uint64_t> shown;
   for (uint32_t p = 0; p < 2; ++p) {
     const Pane& pane = state.panes[p];
@@ -540,6 +607,7 @@ void restyle_all_documents(AppState& state) {
     const Language& language = find_language(language_context(state), document.language);
     apply_styles(styles, view_for_document(state, id), language, true, false);
   }
+  state.stale.document_map = true;
 }
 
 namespace {
@@ -606,8 +674,7 @@ void send_tab_bar(AppState& state, uint32_t p) {
     }
     int32_t flags = 0;
     if (i == pane.active) flags |= 0x1;
-    const bool modified = document->modified || document->format_dirty || document->restored_changes ||
-                          shown_text_modified(state, *document);
+    const bool modified = record_unsaved(*document) || shown_text_modified(state, *document);
     if (modified) flags |= 0x2;
     if (document_read_only(state, *document)) flags |= 0x4;
     if (tab.pinned) flags |= 0x8;
@@ -926,8 +993,7 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
   uint64_t id = tab->document;
   Document& document = document_by_id(state, id);
   if (!document.disk) return;
-  ViewId active = pane_view(state.active_pane);
-  if (ask && (get_modify(active) || document.modified || document.format_dirty)) {
+  if (ask && has_unsaved_changes(state, id)) {
     if (message_box("Pellucor", "¿Descartar los cambios y volver a abrir el archivo?", {"Recargar", "Cancelar"}, 1) !=
         0)
       return;
@@ -939,6 +1005,22 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
 }
 
 bool activate_document(AppState& state, uint64_t id) { return show_document(state, id); }
+
+namespace {
+
+// Runs `work`, whose copies of a text may find no room in memory: then the
+// person is told, none comes back and the document stays as it was.
+template <class Work>
+auto without_room_told(const AppState& state, const Work& work) -> std::optional<decltype(work())> {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    show_error_message(no_room_for_change(), state.settings.spanish);
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 void reinterpret_encoding(AppState& state, const Encoding& target, bool convert) {
   Tab* tab = active_tab(state);
@@ -966,8 +1048,7 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
   ViewId view = pane_view(state.active_pane);
   if (mode != Mode::Reencode && !document.disk && get_length(view) == 0) mode = Mode::Reencode;
   if (mode != Mode::Reencode) {
-    bool changes = get_modify(view) || document.modified || document.format_dirty || document.restored_changes ||
-                   !document.disk;
+    bool changes = !document.disk || has_unsaved_changes(state, id);
     std::vector<std::string> choices = spanish ? std::vector<std::string>{"Continuar", "Cancelar"}
                                                : std::vector<std::string>{"Continue", "Cancel"};
     if (changes) {
@@ -986,11 +1067,20 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
     reload_document(state, target, false);
     return;
   }
-  std::string text = get_text(view);
+  // Read where it lies: the editor neither copies nor moves a large text for it.
+  const std::array<std::string_view, 2> pieces = view_text_pieces(view);
   if (mode == Mode::Reencode) {
+    // The text must be writable in the new encoding: tried here, where want of
+    // memory for the trial is told and changes nothing.
     if (target.kind == EncodingKind::Ansi || target.kind == EncodingKind::Legacy) {
-      if (auto encoded = encode_text(target, text); !encoded) {
-        show_error_message(encoded.error(), spanish);
+      auto encoded = without_room_told(state, [&]() -> Status {
+        for (std::string_view piece : pieces)
+          if (auto bytes = encode_text(target, piece); !bytes) return bytes.error();
+        return {};
+      });
+      if (!encoded) return;
+      if (!*encoded) {
+        show_error_message(encoded->error(), spanish);
         return;
       }
     }
@@ -1001,27 +1091,42 @@ void reinterpret_encoding(AppState& state, const Encoding& target, bool convert)
     return;
   }
   // In place: the same bytes read in the other encoding, only when reading
-  // them back gives those bytes again.
-  auto first = encode_text(current, text);
-  if (!first) return show_error_message(first.error(), spanish);
-  auto decoded = decode_text(target, *first);
-  if (!decoded) return show_error_message(decoded.error(), spanish);
-  auto again = encode_text(target, *decoded);
-  if (!again) return show_error_message(again.error(), spanish);
-  if (*again != *first) return show_message("La reinterpretación cambiaría los bytes originales.");
-  uint64_t anchor = map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_anchor(view)));
-  uint64_t caret =
-      map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_current_pos(view)));
+  // them back gives those bytes again; the selection follows its characters.
+  struct Reread {
+    std::string text;
+    uint64_t anchor, caret;
+  };
+  auto reread = without_room_told(state, [&]() -> Result<Reread> {
+    std::string text;
+    text.reserve(pieces[0].size() + pieces[1].size());
+    text.append(pieces[0]).append(pieces[1]);
+    auto first = encode_text(current, text);
+    if (!first) return first.error();
+    auto decoded = decode_text(target, *first);
+    if (!decoded) return decoded.error();
+    auto again = encode_text(target, *decoded);
+    if (!again) return again.error();
+    if (*again != *first) return failure_es("La reinterpretación cambiaría los bytes originales.");
+    const uint64_t anchor =
+        map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_anchor(view)));
+    const uint64_t caret =
+        map_reinterpreted_position(text, current, target, *decoded, static_cast<uint64_t>(get_current_pos(view)));
+    return Reread{std::move(*decoded), anchor, caret};
+  });
+  if (!reread) return;
+  if (!*reread) return show_error_message(reread->error(), spanish);
+  const std::string& decoded = (*reread)->text;
+  const uint64_t anchor = (*reread)->anchor, caret = (*reread)->caret;
+  if (!room_to_insert(view, decoded.size())) return show_error_message(no_room_for_change(), spanish);
   size_t first_line = get_first_visible_line(view);
   std::vector<size_t> bookmarks = collect_marked_lines(view);
-  load_text(view, *decoded);
+  load_text(view, decoded);
   set_change_history_from_settings(state, view);
   for (size_t line : bookmarks) add_bookmark(view, line);
   saved.encoding = target;
   if (saved.disk) saved.disk->encoding = target;
   saved.modified = false;
   saved.format_dirty = false;
-  saved.restored_changes = false;
   set_read_only(view, document_read_only(state, saved));
   set_sel(view, static_cast<Position>(clamp_position(view, anchor)), static_cast<Position>(clamp_position(view, caret)));
   set_first_visible_line(view, first_line);

@@ -58,7 +58,8 @@ uint64_t create_document_tab(AppState& state, Document meta, std::string_view te
 // detected): a UTF-8 file goes to the editor in blocks as it is read (never
 // whole in memory), any other is read whole and decoded. `eol` none takes the
 // file's own line-end mode; `left_out` gets what of the file was not read.
-// The reading's error when the file cannot be read.
+// The reading's error when the file cannot be read, and a refusal when the
+// editor has no room for its text (no tab is made then).
 Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const std::string& path,
                                           std::optional<Encoding> encoding, std::optional<uint64_t> limit,
                                           std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
@@ -70,16 +71,27 @@ uint64_t file_size_within(const std::string& path, std::optional<uint64_t> limit
 // none when it gave up.
 using DocumentFill = std::function<std::optional<StreamedFile>(const std::function<bool(std::string_view)>& add)>;
 // The same for a text of no file (a session's kept text): `fill` gives the
-// line-end mode, none when it gave up.
+// line-end mode, none when it gave up. No tab either when the editor has no
+// room for the text; then `out_of_memory` is set.
 using TextFill = std::function<std::optional<int>(const std::function<bool(std::string_view)>& add)>;
 std::optional<uint64_t> create_document_tab_filled(AppState& state, Document meta, uint64_t size, const TextFill& fill,
-                                                   const std::vector<uint64_t>& bookmarks);
+                                                   const std::vector<uint64_t>& bookmarks,
+                                                   bool* out_of_memory = nullptr);
 // The document's text replaced by the blocks `fill` hands over, in a new
 // editor document that every view showing it takes (with its language; the
 // undo history starts afresh). On none from `fill` the document is left as
 // it was.
+// `out_of_memory` tells a none that came of the editor's having no room.
 std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t id, uint64_t size,
-                                                      const DocumentFill& fill);
+                                                      const DocumentFill& fill, bool* out_of_memory = nullptr);
+// The refusals of a text the editor has no room for: a file to open, a
+// change of a document's text.
+Failure no_room_to_open();
+Failure no_room_for_change();
+// Settles what a save in place cut short left beside the file, before the
+// file is read: a file put back whole is told in a box; one that could not
+// be put back is a failure (the file is then not to be read).
+Status settle_file_before_reading(const AppState& state, const std::string& path);
 // Appends a tab for the document to the active pane and shows it; with
 // replace_start a lone untouched new document makes room for it.
 void add_document_tab(AppState& state, uint64_t id, bool replace_start);
@@ -115,8 +127,16 @@ void apply_language_to_view(AppState& state, ViewId view, const Document& docume
 // The document attached to the view (its editor document shared).
 void attach_document_to_view(ViewId view, const Document& document);
 void apply_document_language(AppState& state, uint32_t pane);
-// Languages and styles again for every open document (after a change of styles or theme).
+// Languages and styles again for every open document (after a change of
+// styles, theme or appearance), the Document Map's too; a document whose
+// language its file name gives takes the one the name gives now.
 void restyle_all_documents(AppState& state);
+// Whether the language key is the one a file of this name is given, under
+// the appearance in force or the other one.
+bool name_gives_language(const AppState& state, const std::string& name, const std::string& key);
+// Each document whose language its file name gives takes the one the name
+// gives under the appearance and language lists in force (to be applied).
+void follow_file_names(AppState& state);
 // An open document's language (lexer, keyword lists, styles) on its view
 // again, whether it is shown or not.
 void apply_language_to_document(AppState& state, uint64_t id);

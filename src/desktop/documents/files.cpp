@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "engine/src/editing.h"
 #include "engine/src/messages.h"
@@ -50,6 +51,26 @@ bool is_folder(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+Failure no_room_to_save() {
+  return failure("No hay memoria suficiente para guardar este texto. No se ha escrito nada.",
+                 "There is not enough memory to save this text. Nothing was written.");
+}
+
+Failure not_the_loaded_text() {
+  return failure("El editor no tiene el texto de este archivo: está vacío sin que se haya borrado nada. No se ha "
+                 "escrito nada; vuelva a abrir el archivo.",
+                 "The editor does not hold this file's text: it is empty though nothing was deleted. Nothing was "
+                 "written; open the file again.");
+}
+
+// Whether the view's text can be the document's own: an empty text over a
+// file that was not empty is, only when something the user did emptied it
+// (an edit, a kept text of the session, another encoding).
+bool holds_its_text(const Document& document, ViewId view, std::string_view text) {
+  if (!text.empty() || !document.disk || document.disk->sha256 == sha256_of_bytes({})) return true;
+  return get_modify(view) || record_unsaved(document);
+}
+
 // After a save that bound the document to `path` with `disk`.
 void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_as, bool dialog) {
   Document& document = document_by_id(state, id);
@@ -66,7 +87,6 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
   document.path = disk.path;
   document.modified = false;
   document.format_dirty = false;
-  document.restored_changes = false;
   document.deleted = false;
   document.kept_over.reset();
   ViewId view = pane_view(state.active_pane);
@@ -76,6 +96,7 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
   if (dialog) {
     const LanguageContext context = language_context(state);
     document.language = language_for_path(context, document.name);
+    document.language_picked = false;
     for (uint32_t p = 0; p < 2; ++p) {
       Pane& pane = state.panes[p];
       if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id) apply_document_language(state, p);
@@ -134,8 +155,19 @@ bool save_document_to(AppState& state, const std::string& chosen, bool copy, boo
   uint64_t id = active_document_id(state);
   Document& document = document_by_id(state, id);
   if (document.disk && document.disk->detached) return false;
-  std::string text = get_text(pane_view(state.active_pane));
+  const ViewId view = pane_view(state.active_pane);
+  std::string text;
+  try {
+    text = get_text(view);
+  } catch (const std::bad_alloc&) {
+    show_error_message(no_room_to_save(), state.settings.spanish);
+    return false;
+  }
   std::string target = resolved_save_target(chosen);
+  if (document.disk && same_file_path(document.disk->path, target) && !holds_its_text(document, view, text)) {
+    show_error_message(naming_file(target, not_the_loaded_text()), state.settings.spanish);
+    return false;
+  }
   for (auto& [other_id, other] : state.documents) {
     if (!other.disk || !same_file_path(other.disk->path, target)) continue;
     if (other_id != id || copy) {
@@ -195,7 +227,18 @@ bool save_document(AppState& state, bool save_as, bool copy) {
     if (extended) target = *extended;
     return save_document_to(state, target, copy, chosen.open_copy, extended.has_value());
   }
-  std::string text = get_text(pane_view(state.active_pane));
+  const ViewId view = pane_view(state.active_pane);
+  std::string text;
+  try {
+    text = get_text(view);
+  } catch (const std::bad_alloc&) {
+    show_error_message(naming_file(document.disk->path, no_room_to_save()), state.settings.spanish);
+    return false;
+  }
+  if (!holds_its_text(document, view, text)) {
+    show_error_message(naming_file(document.disk->path, not_the_loaded_text()), state.settings.spanish);
+    return false;
+  }
   std::optional<BackupSettings> backup;
   bool large = is_large_document(state.settings.edit, text.size());
   if (state.settings.backup && !large) {
@@ -331,6 +374,7 @@ void rename_document_file(AppState& state) {
   remember_saved_path(state, disk.path);
   const LanguageContext context = language_context(state);
   document.language = language_for_path(context, document.name);
+  document.language_picked = false;
   apply_document_language(state, state.active_pane);
   state.session_changed = true;
   push_document_tabs(state, document.id);

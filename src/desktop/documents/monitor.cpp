@@ -168,24 +168,44 @@ bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> 
   // A file whose text can be made as it is read (UTF-8, a single-byte code
   // page) goes into a new editor document block by block; any other is read
   // whole and decoded.
+  if (Status settled = settle_file_before_reading(state, path); !settled) {
+    show_error_message(settled.error(), settings.spanish);
+    return false;
+  }
   auto kept = kept_places(state, id);
   const uint64_t size = file_size_within(path, limit);
+  bool out_of_memory = false;
   // Read while the editor makes room.
   DocumentFileStream stream(path, encoding, settings.detect_encoding, ascii_as_utf8, limit);
   auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
-  auto streamed = replace_document_streamed(state, id, stream.size_hint(size), fill);
-  while (!streamed && stream.again()) streamed = replace_document_streamed(state, id, stream.size_hint(size), fill);
+  auto streamed = replace_document_streamed(state, id, stream.size_hint(size), fill, &out_of_memory);
+  while (!streamed && !out_of_memory && stream.again())
+    streamed = replace_document_streamed(state, id, stream.size_hint(size), fill, &out_of_memory);
   if (streamed) {
     finish_refresh(state, id, streamed->disk, stamp, go_to_end, kept);
     return true;
   }
+  // The old text stays when the new one finds no room.
+  auto no_room = [&] {
+    show_error_message(naming_file(path, no_room_for_change()), settings.spanish);
+    return false;
+  };
+  if (out_of_memory) return no_room();
   auto loaded = load_document_file(path, encoding, settings.detect_encoding, ascii_as_utf8, limit);
   if (!loaded) {
     show_error_message(loaded.error(), settings.spanish);
     return false;
   }
-  load_text(view_for_document(state, id), loaded->text);
-  finish_refresh(state, id, loaded->disk, stamp, go_to_end, kept);
+  const std::string& text = loaded->text;
+  const DiskState disk = loaded->disk;
+  const int eol = detect_eol_mode(text);
+  auto replaced = replace_document_streamed(
+      state, id, text.size(), [&](const std::function<bool(std::string_view)>& add) -> std::optional<StreamedFile> {
+        if (!text.empty() && !add(text)) return std::nullopt;
+        return StreamedFile{disk, eol};
+      });
+  if (!replaced) return no_room();
+  finish_refresh(state, id, disk, stamp, go_to_end, kept);
   report_left_out(name, loaded->left_out, settings.spanish);
   return true;
 }
@@ -207,7 +227,6 @@ void finish_refresh(AppState& state, uint64_t id, const DiskState& disk, std::op
   }
   document.modified = false;
   document.format_dirty = false;
-  document.restored_changes = false;
   document.deleted = false;
   document.kept_over.reset();
   document.disk = disk;

@@ -37,6 +37,12 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// How a text kept by a snapshot is named to the person: its file, else the
+// name of its tab.
+std::string kept_text_name(const session::Meta& meta) {
+  return meta.file ? display_path(meta.file->path.string()) : meta.name;
+}
+
 session::Tab to_record(const Tab& tab) {
   session::Tab t;
   t.id = static_cast<uint32_t>(tab.document);
@@ -109,10 +115,11 @@ bool keep_missing_file(AppState& state, bool own_file) {
 }
 
 uint64_t create_missing_document(AppState& state, const std::string& path, const Encoding& encoding,
-                                 std::string name, std::string language) {
+                                 std::string name, std::string language, bool picked) {
   Document meta;
   meta.name = std::move(name);
   meta.language = std::move(language);
+  meta.language_picked = picked;
   meta.encoding = encoding;
   DiskState disk = detached_disk_state(path, encoding);
   disk.sha256 = sha256_of_bytes("");
@@ -186,13 +193,13 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
     session::SavedText saved;
     saved.meta.name = document.name;
     saved.meta.lang = document.language;
+    saved.meta.lang_picked = document.language_picked;
     saved.meta.read_only = document.read_only_request;
     saved.meta.format_dirty = full && document.format_dirty;
     saved.meta.encoding = full ? document.encoding : document.disk->encoding;
     if (document.disk)
       saved.meta.file = session::Record{document.disk->path, document.disk->encoding, document.disk->sha256};
-    bool modified = document.modified || document.restored_changes || get_modify(view);
-    if (full && (modified || document.format_dirty || !document.disk)) {
+    if (full && (!document.disk || has_unsaved_changes(state, id))) {
       // Read where it lies: the editor moves no text for the snapshot.
       const auto pieces = view_text_pieces(view);
       if (!checked) saved.contents = TextPieces{pieces, false};
@@ -230,10 +237,11 @@ struct FileJsonSink final : JsonSink {
 };
 
 // The snapshot of the state, written to the path as it is made: the texts go
-// from the views into the file, never whole into a buffer. The profile's own
-// session.json is private and may be a link to a file of this user; a
-// session saved elsewhere is written as any other file.
-Status write_snapshot(AppState& state, bool full, const std::string& path) {
+// from the views into the file, never whole into a buffer. A snapshot of the
+// profile (its own session.json, or texts kept aside) is private, and
+// session.json may be a link to a file of this user; a session saved
+// elsewhere is written as any other file.
+Status write_snapshot(AppState& state, bool full, const std::string& path, bool in_profile) {
   SpareViewKept spare;
   std::list<std::string> kept;
   const session::SnapshotText snapshot = borrow_session(state, full, kept);
@@ -243,8 +251,7 @@ Status write_snapshot(AppState& state, bool full, const std::string& path) {
     Status written = session::write_session_to(sink, snapshot);
     return !written && out.failed() ? Status(out.failure()) : written;
   };
-  Status written = is_own_session_file(state, path)
-                       ? write_profile_file_from(path, produce)
+  Status written = in_profile ? write_profile_file_from(path, produce)
                        : write_file_atomically_from(path, produce, ExpectedDisk::unchecked());
   if (!written) return naming_file(path, written.error());
   if (dropped.count())
@@ -270,7 +277,7 @@ Status save_session(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
   // A snapshot on its way would replace this one after it.
   settle_session_snapshot(state);
-  if (auto written = write_snapshot(state, true, path); !written) return written;
+  if (auto written = write_snapshot(state, true, path, is_own_session_file(state, path)); !written) return written;
   state.created_at = AppState::Clock::now();
   state.session_changed = false;
   // The texts brought back from ended extra windows are in session.json now.
@@ -357,7 +364,7 @@ void start_session_snapshot(AppState& state, const std::string& path) {
     // No memory for the copies: written from the views, here, as the quit
     // writes it.
     state.session_changed = false;
-    writer.hold(SnapshotOutcome{true, write_snapshot(state, true, path), path, 0});
+    writer.hold(SnapshotOutcome{true, write_snapshot(state, true, path, own), path, 0});
     return;
   }
   copy_texts(snapshot, copies);
@@ -378,43 +385,109 @@ void start_session_snapshot(AppState& state, const std::string& path) {
   });
 }
 
-void recover_extra_window_texts(AppState& state) {
+namespace {
+
+// Where unsaved texts that could not be brought back for want of memory stay.
+enum class KeptTexts {
+  OwnSession,    // the profile's session.json: protected for the rest of the run, tried again at the next start
+  WindowFolder,  // an ended window's folder: kept, tried again at the next start
+  NamedFile,     // a session file the person named: left as it is
+};
+
+// Tells the person which texts (`names`; none when the copy could not even
+// be read) stay where (`kept_in`), and protects the profile's session.json.
+void tell_texts_without_room(AppState& state, const std::vector<std::string>& names,
+                             const std::vector<std::string>& kept_in, KeptTexts where) {
+  if (where == KeptTexts::OwnSession) state.session_protected = true;
+  Text text = names.empty() ? Text{"No hay memoria suficiente para leer los textos sin guardar guardados en:",
+                                   "There is not enough memory to read the unsaved texts kept in:"}
+                            : Text{"No hay memoria suficiente para recuperar estos textos sin guardar:",
+                                   "There is not enough memory to bring back these unsaved texts:"};
+  std::string listed;
+  for (size_t i = 0; i < names.size() && i < 12; ++i) listed += "\n" + names[i];
+  if (names.size() > 12) listed += "\n…";
+  text.es += listed;
+  text.en += listed;
+  if (!names.empty()) {
+    text.es += "\n\nSiguen guardados en:";
+    text.en += "\n\nThey are still kept in:";
+  }
+  for (const std::string& path : kept_in) {
+    text.es += "\n" + display_path(path);
+    text.en += "\n" + display_path(path);
+  }
+  if (where == KeptTexts::OwnSession) {
+    text.es += "\n\nPara no perderlos, en esta sesión no se escriben copias de recuperación; al salir se preguntará "
+               "por cada documento sin guardar. El próximo inicio intentará recuperarlos de nuevo.";
+    text.en += "\n\nSo that they are not lost, no recovery snapshots are written in this run; quitting asks about "
+               "each unsaved document. The next start tries to bring them back again.";
+  } else if (where == KeptTexts::WindowFolder) {
+    text.es += "\n\nEl próximo inicio intentará recuperarlos de nuevo.";
+    text.en += "\n\nThe next start tries to bring them back again.";
+  }
+  message_box("Pellucor", text.pick(state.settings.spanish), {"OK"}, 0);
+}
+
+// Brings back the unsaved texts kept in the session.json of each folder, as
+// tabs whose new documents are named as recovered, and says which and from
+// where under `told`. Folders without a snapshot go; an unreadable snapshot
+// is left where it is, for the user to look at, and one whose texts do not
+// all find room in memory stays for the next start, with a box that says so.
+// Each folder whose texts all came back is remembered, to go once they are
+// safe elsewhere (forget_recovered_windows).
+void bring_back_kept_texts(AppState& state, const std::vector<std::string>& folders, const Text& told) {
   const bool spanish = state.settings.spanish;
   std::vector<std::string> names, sources;
-  for (const std::string& folder : ended_extra_windows(state.instance.folder)) {
+  // The texts with no room in memory now, and the copies that keep them.
+  std::vector<std::string> no_room, kept_without_room;
+  for (const std::string& folder : folders) {
     const std::string path = (std::filesystem::path(folder) / "session.json").string();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
       std::filesystem::remove_all(folder, ec);
       continue;
     }
-    // An unreadable snapshot is left where it is, for the user to look at.
     auto text = read_profile_file(path, /*size_capped=*/false);
+    if (!text && text.error() == no_room_to_read(path)) kept_without_room.push_back(path);
     if (!text) continue;
     auto read = session::read_session_in_place(*text);
     if (!read || read.value().version != session::kVersion) continue;
     session::SnapshotInPlace& snapshot = read.value();
     session::clamp_snapshot(snapshot);
     // Only the unsaved texts come back; the window's other tabs were files
-    // as they are on disk. Each is named as recovered.
-    std::erase_if(snapshot.documents, [](const auto& entry) { return !entry.second.contents; });
+    // as they are on disk, and an empty new document held nothing.
+    std::erase_if(snapshot.documents, [](const auto& entry) {
+      return !entry.second.contents || (!entry.second.meta.file && entry.second.contents->raw.empty());
+    });
     for (session::Pane& pane : snapshot.panes) {
       std::erase_if(pane.tabs, [&](const session::Tab& tab) { return !snapshot.documents.count(tab.id); });
       pane.current = 0;
     }
-    state.recovered_windows.push_back(folder);
-    if (snapshot.documents.empty()) continue;
+    if (snapshot.documents.empty()) {
+      state.recovered_windows.push_back(folder);
+      continue;
+    }
+    std::vector<std::string> brought;
     for (auto& [id, saved] : snapshot.documents) {
       if (!saved.meta.file) saved.meta.name = recovered_name(state, saved.meta.name);
-      names.push_back(saved.meta.file ? display_path(saved.meta.file->path.string()) : saved.meta.name);
+      brought.push_back(kept_text_name(saved.meta));
     }
-    restore_session_snapshot(state, snapshot, false);
-    sources.push_back(display_path(path));
+    std::vector<std::string> left;
+    restore_session_snapshot(state, snapshot, false, left);
+    // A folder whose texts did not all come back stays for the next start.
+    if (left.empty()) state.recovered_windows.push_back(folder);
+    else kept_without_room.push_back(path);
+    for (const std::string& name : left) {
+      no_room.push_back(name);
+      if (auto named = std::find(brought.begin(), brought.end(), name); named != brought.end()) brought.erase(named);
+    }
+    names.insert(names.end(), brought.begin(), brought.end());
+    if (!brought.empty()) sources.push_back(display_path(path));
   }
+  if (!kept_without_room.empty())
+    tell_texts_without_room(state, no_room, kept_without_room, KeptTexts::WindowFolder);
   if (names.empty()) return;
   state.session_changed = true;
-  Text told{"Se recuperaron textos sin guardar de una ventana adicional (-multiInst) que terminó sin cerrarse:",
-            "Unsaved text was recovered from an extra window (-multiInst) that ended without being closed:"};
   std::string text = told.pick(spanish);
   for (size_t i = 0; i < names.size() && i < 12; ++i) text += "\n" + names[i];
   if (names.size() > 12) text += "\n…";
@@ -423,32 +496,51 @@ void recover_extra_window_texts(AppState& state) {
   message_box("Pellucor", text, {"OK"}, 0);
 }
 
+}  // namespace
+
+void recover_extra_window_texts(AppState& state) {
+  bring_back_kept_texts(
+      state, ended_extra_windows(state.instance.folder),
+      Text{"Se recuperaron textos sin guardar de una ventana adicional (-multiInst) que terminó sin cerrarse:",
+           "Unsaved text was recovered from an extra window (-multiInst) that ended without being closed:"});
+}
+
+void recover_texts_kept_at_signal(AppState& state) {
+  bring_back_kept_texts(state, signal_texts_folders(state.instance.folder),
+                        Text{"Se recuperaron textos sin guardar de una ventana que terminó por una señal (un cierre "
+                             "de sesión, SIGTERM, SIGINT o SIGHUP) cuando no guardaba la sesión:",
+                             "Unsaved text was recovered from a window that a signal (a logout, SIGTERM, SIGINT or SIGHUP) "
+                             "ended while it kept no session:"});
+}
 
 Status save_session_file(AppState& state, const std::string& path) {
   if (protected_target(state, path)) return {};
   if (is_own_session_file(state, path)) settle_session_snapshot(state);
-  return write_snapshot(state, false, path);
+  return write_snapshot(state, false, path, is_own_session_file(state, path));
 }
 
 namespace {
 
 // A tab for a text the session kept: decoded into its editor document block
-// by block from where it stands in session.json.
-uint64_t tab_with_text(AppState& state, const Document& meta, const std::string& text, int eol,
-                       const std::vector<uint64_t>& bookmarks) {
+// by block from where it stands in session.json. None when the editor has no
+// room for it.
+std::optional<uint64_t> tab_with_text(AppState& state, const Document& meta, const std::string& text, int eol,
+                                      const std::vector<uint64_t>& bookmarks) {
   return create_document_tab(state, meta, text, eol, bookmarks);
 }
 
-uint64_t tab_with_text(AppState& state, const Document& meta, const JsonStringSpan& text, int eol,
-                       const std::vector<uint64_t>& bookmarks) {
+std::optional<uint64_t> tab_with_text(AppState& state, const Document& meta, const JsonStringSpan& text, int eol,
+                                      const std::vector<uint64_t>& bookmarks) {
+  bool out_of_memory = false;
   auto id = create_document_tab_filled(
       state, meta, text.raw.size(),
       [&](const std::function<bool(std::string_view)>& add) -> std::optional<int> {
         if (!decode_json_string_blocks(text, kStreamBlock, add)) return std::nullopt;
         return eol;
       },
-      bookmarks);
+      bookmarks, &out_of_memory);
   if (id) return *id;
+  if (out_of_memory) return std::nullopt;
   // The editor took no loader: the text whole, as any other text is given.
   std::string whole;
   decode_json_string_blocks(text, text.raw.size(), [&](std::string_view block) {
@@ -458,8 +550,21 @@ uint64_t tab_with_text(AppState& state, const Document& meta, const JsonStringSp
   return create_document_tab(state, meta, whole, eol, bookmarks);
 }
 
+// A text brought back from a snapshot that its file does not hold (or that
+// no file holds): its editor document keeps no save point, so that it counts
+// as unsaved everywhere (title, tabs, lists, the questions before closing or
+// reloading, the next snapshot) through any undo, until it is saved. An
+// empty text without a file is left as saved unless `even_empty`.
+uint64_t held_as_unsaved(AppState& state, uint64_t id, bool even_empty) {
+  ViewId view = view_for_document(state, id);
+  if (!even_empty && get_length(view) == 0) return id;
+  drop_save_point(view);
+  document_by_id(state, id).modified = true;
+  return id;
+}
+
 template <class Snapshot>
-bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_file) {
+bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_file, std::vector<std::string>& no_room) {
   capture_view_state(state, 0);
   capture_view_state(state, 1);
   const LanguageContext context = language_context(state);
@@ -471,27 +576,41 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
     Document base;
     base.name = meta.name;
     base.language = meta.lang;
+    // A file's language that its name gives is the one the name gives now
+    // (a session that does not tell counts a language the name gives in
+    // either appearance as given by the name).
+    base.language_picked = meta.lang_picked || (meta.file && !name_gives_language(state, meta.name, meta.lang));
+    if (meta.file && !base.language_picked) base.language = language_for_path(context, meta.name);
     base.encoding = meta.encoding;
     base.read_only_request = meta.read_only;
     base.format_dirty = meta.format_dirty;
     int eol = saved.eol <= 2 ? static_cast<int>(saved.eol) : 0;
+    // The kept text in a tab of its own, held as unsaved; a text the editor
+    // has no room for gets no tab and is named in `no_room`.
+    auto kept_text = [&](const Document& document, bool even_empty) {
+      auto id = tab_with_text(state, document, *saved.contents, eol, saved.bookmarks);
+      if (id) ids[fid] = held_as_unsaved(state, *id, even_empty);
+      else no_room.push_back(kept_text_name(meta));
+    };
     auto separate_copy = [&]() {
       ++state.new_document_counter;
       Document copy = base;
       copy.name = recovered_name(state, meta.name);
       copy.read_only_request = false;
       copy.format_dirty = false;
-      return tab_with_text(state, copy, *saved.contents, eol, saved.bookmarks);
+      kept_text(copy, true);
     };
     if (!meta.file) {
       ++state.new_document_counter;
       if (!saved.contents) continue;
-      ids[fid] = tab_with_text(state, base, *saved.contents, eol, saved.bookmarks);
+      // An empty new document holds nothing a file lacks.
+      kept_text(base, false);
       continue;
     }
     std::string path = meta.file->path.string();
     if (auto open = open_document_for(state, path)) {
-      ids[fid] = saved.contents ? separate_copy() : *open;
+      if (saved.contents) separate_copy();
+      else ids[fid] = *open;
       continue;
     }
     if (!saved.contents) {
@@ -505,15 +624,23 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
           // Kept, as a missing file would be: the entry stays in the session
           // and the user learns why it shows nothing.
           unopened.push_back(display_path(path) + "  (" + loaded.text().pick(spanish) + ")");
-          ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
+          ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, base.language,
+                                             base.language_picked);
           continue;
         }
         ids[fid] = *loaded;
       } else {
         if (!state.settings.keep_absent || !keep_missing_file(state, own_file)) continue;
-        ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, meta.lang);
+        ids[fid] = create_missing_document(state, path, meta.file->encoding, meta.name, base.language,
+                                           base.language_picked);
       }
       remove_recent_file(recent_files(state), path);
+      continue;
+    }
+    // A save of the file cut short is settled before the file is compared.
+    if (Status settled = settle_file_before_reading(state, path); !settled) {
+      unopened.push_back(display_path(path) + "  (" + settled.text().pick(spanish) + ")");
+      separate_copy();
       continue;
     }
     auto hash = hash_file_sha256(path);
@@ -524,11 +651,10 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
       disk.sha256 = meta.file->stamp;
       disk.encoding = meta.file->encoding;
       document.disk = disk;
-      document.restored_changes = true;
-      ids[fid] = tab_with_text(state, document, *saved.contents, eol, saved.bookmarks);
-      remove_recent_file(recent_files(state), path);
+      kept_text(document, true);
+      if (ids.count(fid)) remove_recent_file(recent_files(state), path);
     } else {
-      ids[fid] = separate_copy();
+      separate_copy();
     }
   }
   recent_files_changed(state);
@@ -563,12 +689,15 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
 }  // namespace
 
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file) {
-  return restore_any_snapshot(state, snapshot, own_file);
+  std::vector<std::string> no_room;  // a text already in memory always finds its tab
+  return restore_any_snapshot(state, snapshot, own_file, no_room);
 }
 
-bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file) {
-  return restore_any_snapshot(state, snapshot, own_file);
+bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file,
+                              std::vector<std::string>& no_room) {
+  return restore_any_snapshot(state, snapshot, own_file, no_room);
 }
+
 
 namespace {
 
@@ -582,6 +711,32 @@ std::string local_stamp() {
 }
 
 }  // namespace
+
+Status keep_unsaved_texts_aside(AppState& state) {
+  bool unsaved = false;
+  for (const auto& [id, document] : state.documents) unsaved = unsaved || has_unsaved_changes(state, id);
+  // The owner keeps them in its own profile; another window in the profile it came from.
+  const std::string& profile = state.instance.marker ? state.instance.folder : state.instance.profile_path;
+  std::error_code ec;
+  if (!unsaved || profile.empty()) {
+    // Everything brought back at start was saved or let go meanwhile.
+    if (!unsaved) forget_recovered_windows(state);
+    if (state.signal_texts_folder) std::filesystem::remove_all(*state.signal_texts_folder, ec);
+    state.signal_texts_folder.reset();
+    return {};
+  }
+  if (!state.signal_texts_folder) {
+    auto folder = new_signal_texts_folder(profile, local_stamp());
+    if (!folder) return folder.error();
+    state.signal_texts_folder = *folder;
+  }
+  settle_session_snapshot(state);
+  const std::string path = (std::filesystem::path(*state.signal_texts_folder) / "session.json").string();
+  if (Status written = write_snapshot(state, true, path, true); !written) return written;
+  // What this window brought back from earlier ends is in the new copy.
+  forget_recovered_windows(state);
+  return {};
+}
 
 void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error) {
   const bool spanish = state.settings.spanish;
@@ -623,6 +778,12 @@ bool load_session(AppState& state, const std::string& path) {
   // configuration file; the profile's own file holds the unsaved texts and
   // may be a link to a file of this user.
   auto text = own_file ? read_profile_file(path, /*size_capped=*/false) : read_config_file(path);
+  // A session.json with no room to be read now is not unreadable: it stays
+  // as it is for a start with more room.
+  if (!text && own_file && text.error() == no_room_to_read(path)) {
+    tell_texts_without_room(state, {}, {path}, KeptTexts::OwnSession);
+    return false;
+  }
   // The kept texts stay in `text` until each is decoded into its document.
   std::optional<session::SnapshotInPlace> snapshot;
   std::string error;
@@ -637,7 +798,11 @@ bool load_session(AppState& state, const std::string& path) {
   }
   if (snapshot && snapshot->version == 1) {
     session::clamp_snapshot(*snapshot);
-    return restore_session_snapshot(state, *snapshot, own_file);
+    std::vector<std::string> no_room;
+    const bool restored = restore_session_snapshot(state, *snapshot, own_file, no_room);
+    if (!no_room.empty())
+      tell_texts_without_room(state, no_room, {path}, own_file ? KeptTexts::OwnSession : KeptTexts::NamedFile);
+    return restored;
   }
   if (!own_file) {
     if (!snapshot) show_message("Sesión ilegible. Se conserva el archivo.\n" + error);
@@ -720,7 +885,7 @@ bool restore_session_xml(AppState& state, const std::string& path) {
   if (state.documents.size() == 1 && state.panes[1].tabs.empty() && active_tab(state)) {
     uint64_t id = active_document_id(state);
     Document& d = document_by_id(state, id);
-    if (!d.disk && !d.modified && !d.format_dirty && !has_unsaved_changes(state, id) &&
+    if (!d.disk && !has_unsaved_changes(state, id) &&
         get_length(pane_view(state.active_pane)) == 0)
       lone_start = id;
   }
@@ -750,7 +915,7 @@ bool restore_session_xml(AppState& state, const std::string& path) {
         if (!keep_missing_file(state, false)) continue;
         if (!(id = open_document_for(state, resolved)))
           id = create_missing_document(state, resolved, encoding, display_path(file_name_of_path(resolved)),
-                                       language_for_path(context, file_name_of_path(resolved)));
+                                       language_for_path(context, file_name_of_path(resolved)), false);
       } else if (!(id = open_document_for(state, resolved))) {
         if (!confirm_large_file(state.settings.edit.suppress_2gb, spanish, resolved)) {
           failures.push_back(f.file_name);
@@ -766,7 +931,8 @@ bool restore_session_xml(AppState& state, const std::string& path) {
             meta.language = l.name;
             break;
           }
-        if (meta.language.empty()) meta.language = language_for_path(context, meta.name);
+        meta.language_picked = !meta.language.empty() && !name_gives_language(state, meta.name, meta.language);
+        if (!meta.language_picked) meta.language = language_for_path(context, meta.name);
         meta.read_only_request = f.read_only;
         auto loaded = create_file_document_tab(state, std::move(meta), resolved, chosen, std::nullopt, std::nullopt,
                                                f.marks);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "src/desktop/app_state.h"
 #include "src/result.h"
@@ -31,6 +32,16 @@ void start_session_snapshot(AppState& state, const std::string& path);
 // a box says which and from where. Their folders go once session.json holds
 // the texts (save_session) or at quit (snapshot_place.h).
 void recover_extra_window_texts(AppState& state);
+// The same for the texts kept at a signal by windows that kept no session
+// (keep_unsaved_texts_aside), with a box that says so.
+void recover_texts_kept_at_signal(AppState& state);
+// A termination signal ends a window that keeps no session snapshot (the
+// session off, -nosession, or a session.json it could not use), and no one
+// is there to answer the questions of a quit: the unsaved texts are written
+// to a new folder of the profile (instance.h, kSignalTextsFolder), where the
+// next start of the profile finds them. Nothing is written when no text is
+// unsaved.
+Status keep_unsaved_texts_aside(AppState& state);
 
 // Loads a session file (JSON snapshot or XML); true when something was
 // restored (XML: when every entry was opened).
@@ -42,8 +53,10 @@ bool load_session(AppState& state, const std::string& path);
 void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error);
 // Rebuilds documents and tabs from a snapshot read from `path`.
 bool restore_session_snapshot(AppState& state, const session::Snapshot& snapshot, bool own_file);
-// The same with the kept texts still in the text of session.json.
-bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file);
+// The same with the kept texts still in the text of session.json; a text the
+// editor has no room for gets no tab, and its name is added to `no_room`.
+bool restore_session_snapshot(AppState& state, const session::SnapshotInPlace& snapshot, bool own_file,
+                              std::vector<std::string>& no_room);
 
 SessionXml build_session_xml(AppState& state);
 Status save_session_xml(AppState& state, const std::string& path);

@@ -164,6 +164,7 @@ void order_pane_tabs(AppState& state, uint32_t p, const std::vector<uint64_t>& o
 void set_document_language(AppState& state, const std::string& key) {
   Document& document = active_document(state);
   document.language = find_language(language_context(state), key).name;
+  document.language_picked = true;
   for (uint32_t p = 0; p < 2; ++p) {
     Pane& pane = state.panes[p];
     if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == document.id)

@@ -47,7 +47,7 @@ TabEntry entry_for(AppState& state, const Document& d) {
   e.size = document_length(state, d.id);
   if (d.stamp) e.modified_time = d.stamp->write_time;
   e.id = d.id;
-  e.modified = d.modified || d.format_dirty || has_unsaved_changes(state, d.id);
+  e.modified = has_unsaved_changes(state, d.id);
   e.read_only = document_id_read_only(state, d.id);
   return e;
 }
@@ -122,10 +122,7 @@ void close_windows_dialog(AppState& state) {
 }
 
 bool modified_now(AppState& state, uint64_t id) {
-  auto found = state.documents.find(id);
-  if (found == state.documents.end()) return false;
-  const Document& d = found->second;
-  return d.modified || d.format_dirty || has_unsaved_changes(state, id);
+  return state.documents.count(id) && has_unsaved_changes(state, id);
 }
 
 // Save (7002) or Close window(s) (7003) on the selected entries; false when

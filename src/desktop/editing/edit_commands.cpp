@@ -85,8 +85,13 @@ void cut_or_copy(AppState& state, ViewId view, bool cut) {
 }
 
 // Column rows over several selections, when the clipboard holds a column
-// copy; the editor's own paste otherwise.
+// copy; the editor's own paste otherwise. A text the document has no room for
+// is refused with a message, the document as it was.
 void paste(AppState& state, ViewId view) {
+  if (!get_read_only(view) && !room_to_insert(view, paste_text_bytes())) {
+    show_error_message(no_room_for_change(), state.settings.spanish);
+    return;
+  }
   if (get_selections(view) >= 2 && !selection_is_rectangle(view) && !get_read_only(view) &&
       clipboard_has_column_select()) {
     const ColumnRuns rows = column_paste_runs(paste_text(), get_selections(view), line_end(view));
@@ -94,9 +99,9 @@ void paste(AppState& state, ViewId view) {
       replace_each_selection(view, rows.runs);
       // Shown in part 0 by the refresh that follows, while the caret stays there.
       if (rows.left_over)
-        state.status_hint = StatusHint{state.settings.spanish ? "Algunas filas siguen solo en el portapapeles."
-                                                               : "Some rows remain only on the clipboard.",
-                                       active_document(state).id, get_current_pos(view)};
+        state.status_hint = StatusHint{
+            {"Algunas filas siguen solo en el portapapeles.", "Some rows remain only on the clipboard."},
+            active_document(state).id, get_current_pos(view)};
       return;
     }
   }

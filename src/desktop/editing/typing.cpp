@@ -20,6 +20,7 @@
 #include "src/desktop/command_handlers.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/editing/lines.h"
+#include "src/desktop/window/host_calls.h"
 #include "src/languages.h"
 #include "src/utf8.h"
 #include "src/word_index.h"
@@ -404,6 +405,15 @@ void on_char_added(AppState& state, uint32_t pane, intptr_t character) {
   // 9.
   if (state.settings.completion && is_completion_word_char(c, {}) && (edit.brief || !autoc_active(view)))
     show_completion_list(state, 0, false);
+}
+
+bool room_to_type(AppState& state, uint32_t pane, uint64_t bytes) {
+  const ViewId view = pane_view(pane);
+  // Typed at every selection.
+  if (get_read_only(view) || room_to_insert(view, static_cast<size_t>(bytes * std::max<size_t>(get_selections(view), 1))))
+    return true;
+  show_error_message(no_room_for_change(), state.settings.spanish);
+  return false;
 }
 
 void install_typing() {

@@ -50,6 +50,12 @@ void show_call_tip(AppState& state, int step, bool explicit_request);
 void auto_insert_pair(PendingPairs& pairs, ViewId view, uint32_t pane, uint64_t document, char32_t character,
                       const EditingPreferences& edit);
 
+// A key about to type `bytes` into a pane's view (event kind 46): true when
+// its document has room for them. Otherwise the person is told and the key
+// types nothing, since the editor does not stay whole (or the program ends)
+// when its text cannot grow.
+bool room_to_type(AppState& state, uint32_t pane, uint64_t bytes);
+
 // Registers the six completion and call-tip commands.
 void install_typing();
 

@@ -3,7 +3,6 @@
 #include "src/desktop/frame/apply_preferences.h"
 
 #include <algorithm>
-#include <set>
 
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
@@ -11,6 +10,7 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/panels/docks.h"
 #include "src/desktop/search/results_panel.h"
 #include "src/desktop/window/ui_state.h"
 
@@ -32,19 +32,26 @@ void apply_settings_to_views(AppState& state) {
 
 std::vector<std::string> check_user_shortcuts(Settings& settings, const SettingsLookup& lookup) {
   std::vector<std::string> dropped;
-  std::set<ShortcutCode> seen;
-  auto visit = [&](const std::string& name, ShortcutCode& key) {
-    if (key == 0) return;
-    const ShortcutCode code = effective_shortcut_code(settings.profile, key);
-    const bool function_key = (code & 0xFF) >= 0x70 && (code & 0xFF) <= 0x87 && code < 0x100;
-    const bool acceptable = code >= 0x100 || function_key;
-    if (acceptable && !lookup.keys.count(code) && seen.insert(code).second) return;
-    dropped.push_back("Atajo omitido: " + name + " (" + format_shortcut(code) + ")");
+  auto visit = [&](UserShortcutHit entry, const std::string& name, ShortcutCode& key) {
+    if (!user_key_refusal(key, settings.profile, lookup.keys, settings.macros, settings.user_commands, entry,
+                          UserKeyRivals::Earlier))
+      return;
+    const Text note{"Atajo omitido: {1} ({2})", "Shortcut dropped: {1} ({2})"};
+    dropped.push_back(fill(note.pick(settings.spanish), {name, format_shortcut(effective_shortcut_code(settings.profile, key))}));
     key = 0;
   };
-  for (SavedMacro& macro : settings.macros) visit(macro.name, macro.key);
-  for (UserCommand& command : settings.user_commands) visit(command.name, command.key);
+  for (size_t i = 0; i < settings.macros.size(); ++i)
+    visit({UserShortcutHit::Kind::Macro, i}, settings.macros[i].name, settings.macros[i].key);
+  for (size_t i = 0; i < settings.user_commands.size(); ++i)
+    visit({UserShortcutHit::Kind::UserCommand, i}, settings.user_commands[i].name, settings.user_commands[i].key);
   return dropped;
+}
+
+void drop_refused_user_shortcuts(AppState& state) {
+  std::string text;
+  for (const std::string& line : check_user_shortcuts(state.settings, state.settings_lookup))
+    text += (text.empty() ? "" : "\n") + line;
+  if (!text.empty()) show_message(text);
 }
 
 void apply_preferences(AppState& state) {
@@ -63,14 +70,10 @@ void apply_preferences(AppState& state) {
   restyle_all_documents(state);
   // 8, 9.
   state.settings_lookup = build_settings_lookup(settings.profile, settings.overrides);
-  const std::vector<std::string> dropped = check_user_shortcuts(settings, state.settings_lookup);
-  if (!dropped.empty()) {
-    std::string text;
-    for (const std::string& line : dropped) text += (text.empty() ? "" : "\n") + line;
-    show_message(text);
-  }
-  // 10 to 12.
+  drop_refused_user_shortcuts(state);
+  // 10 to 12; the docks' words follow a change of language with the menus'.
   refresh_menus(state);
+  show_docks_in_language(state);
   save_settings_now(state);
   refresh_status_bar(state);
 }

@@ -25,9 +25,14 @@ void probe_text_technology(AppState& state);
 // panes show (and the styles on the others), and on the search results.
 void apply_settings_to_views(AppState& state);
 
-// Drops the shortcuts of macros and Run commands that a command owns, that
-// carry no modifier (F1 to F24 excepted), or that an earlier one of them
-// holds; one "Atajo omitido" text per dropped shortcut, in visiting order.
+// Drops the stored shortcuts of macros and Run commands that the one rule of
+// user_key_refusal refuses (an earlier holder keeps its key); one "Atajo
+// omitido" / "Shortcut dropped" text per dropped shortcut, in visiting order,
+// in the language of the settings.
 std::vector<std::string> check_user_shortcuts(Settings& settings, const SettingsLookup& lookup);
+
+// check_user_shortcuts on the state's settings and shortcut map, with the
+// texts of what it dropped in one box.
+void drop_refused_user_shortcuts(AppState& state);
 
 }  // namespace pellucor

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "host/host.h"
 #include "src/desktop/app_state.h"
@@ -169,7 +170,8 @@ PanelMode left_mode_of(uint32_t page) {
 
 // The left zone follows its active page; leaving Folder as Workspace stops
 // its reader, and the Find dialog searches no project panel that left the zone.
-bool lay_out_left_zone(AppState& state) {
+// Showing Folder as Workspace reads its folders again with `read_folders`.
+bool lay_out_left_zone(AppState& state, bool read_folders) {
   const PanelMode mode = left_mode_of(state.docks[0].selected);
   const bool list_was_shown = state.left_panel_mode.kind == PanelModeKind::Documents;
   if (state.left_panel_mode.kind == PanelModeKind::Folder && mode.kind != PanelModeKind::Folder)
@@ -180,7 +182,7 @@ bool lay_out_left_zone(AppState& state) {
   dock_tab_strip(state, 0, state.settings.spanish);
   if (mode.kind == PanelModeKind::Folder) {
     show_folder_tree(state);
-    refresh_folder_tree(state);
+    if (read_folders) refresh_folder_tree(state);
     return true;
   }
   if (mode.kind == PanelModeKind::Project) {
@@ -196,11 +198,10 @@ bool lay_out_left_zone(AppState& state) {
   return false;
 }
 
-}  // namespace
-
-void layout_panels(AppState& state, int dock) {
-  if (dock == 0 && lay_out_left_zone(state)) return;
+void lay_out_zone(AppState& state, int dock, bool read_folders) {
   const bool spanish = state.settings.spanish;
+  state.docks[dock].shown_in_spanish = spanish;
+  if (dock == 0 && lay_out_left_zone(state, read_folders)) return;
   const uint32_t active = state.docks[dock].selected;
   dock_tab_strip(state, dock, spanish);
   std::string title(panel_title(active, spanish));
@@ -233,6 +234,18 @@ void layout_panels(AppState& state, int dock) {
   // The left zone's panels that are not in this program leave it closed.
   if (!panel_has_contents(active)) title.clear();
   host::set_zone_content(0, to_c_string(title).c_str(), "", -1);
+}
+
+}  // namespace
+
+void layout_panels(AppState& state, int dock) { lay_out_zone(state, dock, true); }
+
+void show_docks_in_language(AppState& state) {
+  for (int dock = 0; dock < 2; ++dock) {
+    const Dock& d = state.docks[dock];
+    if (d.selected != kNoDockedPanel && d.shown_in_spanish != state.settings.spanish)
+      lay_out_zone(state, dock, false);
+  }
 }
 
 void toggle_docked_panel(AppState& state, uint32_t panel) {
@@ -284,26 +297,36 @@ void clipboard_history_changed(AppState& state) {
   if (state.docks[1].selected == kClipboardPanel) layout_panels(state, 1);
 }
 
+namespace {
+
+// The dock as the settings record it (the panels `kept` takes), then the
+// panels it showed already that the record leaves out; `front` in front when
+// it is docked, else the last one.
+void dock_recorded_panels(AppState& state, int dock, const std::function<bool(uint32_t)>& kept, bool shown_in_front) {
+  const DockSide& side = state.settings.docks.docks[dock];
+  Dock& d = state.docks[dock];
+  const Dock shown = d;
+  d.panels.clear();
+  for (uint32_t panel : side.panels)
+    if (kept(panel) && dock_of_panel(panel) == dock && !docked(d, panel)) d.panels.push_back(panel);
+  for (uint32_t panel : shown.panels)
+    if (!docked(d, panel)) d.panels.push_back(panel);
+  const uint32_t recorded = side.front.value_or(kNoDockedPanel);
+  const uint32_t front = shown_in_front && shown.selected != kNoDockedPanel ? shown.selected : recorded;
+  d.selected = docked(d, front) ? front : d.panels.empty() ? kNoDockedPanel : d.panels.back();
+  d.width = static_cast<uint32_t>(side.width);
+}
+
+}  // namespace
+
 void dock_panels_at_start(AppState& state) {
   const Settings& s = state.settings;
   auto kept = [&](uint32_t panel) {
     return known(panel) && (!state.no_session || s.keep_panel[keep_index(panel)]);
   };
-  for (int dock = 0; dock < 2; ++dock) {
-    const DockSide& side = s.docks.docks[dock];
-    Dock& d = state.docks[dock];
-    // A panel the command line showed already (folders opened as a
-    // workspace) stays, after the recorded ones and in front.
-    const Dock shown = d;
-    d.panels.clear();
-    for (uint32_t panel : side.panels)
-      if (kept(panel) && dock_of_panel(panel) == dock && !docked(d, panel)) d.panels.push_back(panel);
-    for (uint32_t panel : shown.panels)
-      if (!docked(d, panel)) d.panels.push_back(panel);
-    const uint32_t front = shown.selected != kNoDockedPanel ? shown.selected : side.front.value_or(kNoDockedPanel);
-    d.selected = docked(d, front) ? front : d.panels.empty() ? kNoDockedPanel : d.panels.back();
-    d.width = static_cast<uint32_t>(side.width);
-  }
+  // A panel the command line showed already (folders opened as a workspace)
+  // stays, after the recorded ones and in front.
+  for (int dock = 0; dock < 2; ++dock) dock_recorded_panels(state, dock, kept, true);
   if (state.docks[0].selected == kNoDockedPanel && state.docks[1].selected == kNoDockedPanel) {
     uint32_t carried = kNoDockedPanel;
     switch (s.panels.left.kind) {
@@ -329,6 +352,19 @@ void dock_panels_at_start(AppState& state) {
   for (int dock = 0; dock < 2; ++dock) {
     host::host_size_value(static_cast<uint32_t>(dock), static_cast<int32_t>(state.docks[dock].width));
     if (state.docks[dock].selected != kNoDockedPanel) layout_panels(state, dock);
+  }
+}
+
+void dock_imported_panels(AppState& state) {
+  for (int dock = 0; dock < 2; ++dock) {
+    const std::vector<uint32_t>& recorded = state.settings.docks.docks[dock].panels;
+    // What the import leaves out closes as its close box would close it (a
+    // project panel with unsaved edits asks first, and stays when told to).
+    for (uint32_t panel : std::vector<uint32_t>(state.docks[dock].panels))
+      if (std::find(recorded.begin(), recorded.end(), panel) == recorded.end()) close_docked_panel(state, panel);
+    dock_recorded_panels(state, dock, known, false);
+    host::host_size_value(static_cast<uint32_t>(dock), static_cast<int32_t>(state.docks[dock].width));
+    layout_panels(state, dock);
   }
 }
 

@@ -58,6 +58,11 @@ void activate_panel_page(AppState& state, int64_t panel, int64_t action);
 void close_docked_panel(AppState& state, uint32_t panel);
 // Rebuilds what the zone of dock 0 or 1 shows.
 void layout_panels(AppState& state, int dock);
+// After a change of the interface language: each dock laid out in the other
+// language shows its pages again in this one (its caption, the names of its
+// pages and the panel's own words); Folder as Workspace keeps its tree
+// without reading its folders again.
+void show_docks_in_language(AppState& state);
 // The clipboard history changed: its panel shows the new list when it is the
 // right zone's page.
 void clipboard_history_changed(AppState& state);
@@ -66,6 +71,10 @@ void clipboard_history_changed(AppState& state);
 // the older `panels` setting carried over when no dock has a selection),
 // their widths given to the window layer, each laid out.
 void dock_panels_at_start(AppState& state);
+// The docks of imported settings in place of those shown: a panel the import
+// does not list is closed (a project panel with unsaved edits asks first),
+// the imported panels are docked with the imported one in front.
+void dock_imported_panels(AppState& state);
 
 // Registers the menu commands of the panels this program shows
 // (IDM_EDIT_CHAR_PANEL) in the command table.

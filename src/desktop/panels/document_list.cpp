@@ -287,8 +287,8 @@ void refresh_document_list(AppState& state, bool reset) {
   host::show_document_list(es ? "Lista de documentos" : "Document List", es ? "Nombre\nExt.\nRuta" : "Name\nExt.\nPath",
                            items.data(), static_cast<uint32_t>(items.size()),
                            columns.extension ? static_cast<int32_t>(held_width(columns.ext_width)) : 0,
-                           columns.path ? static_cast<int32_t>(held_width(columns.path_width)) : 0, columns.groups,
-                           sort);
+                           columns.path ? static_cast<int32_t>(held_width(columns.path_width)) : 0,
+                           columns.groups ? (es ? "Vista 1\nVista 2" : "View 1\nView 2") : "", sort);
 }
 
 void document_list_event(AppState& state, int64_t action, int64_t value) {
@@ -348,7 +348,7 @@ void show_document_list_panel(AppState& state, bool shown) {
     return refresh_document_list(state, true);
   }
   state.document_list = DocumentListPanel{};
-  host::show_document_list("", "", nullptr, 0, 0, 0, false, 0);
+  host::show_document_list("", "", nullptr, 0, 0, 0, "", 0);
 }
 
 void register_document_list_commands() {

@@ -34,7 +34,7 @@ std::pair<std::string, uint8_t> switcher_row(AppState& state, const Document& d)
   uint8_t mark = 0;
   if (d.monitoring) mark = 3;
   else if (document_id_read_only(state, d.id)) mark = 2;
-  else if (d.modified || d.format_dirty || d.deleted || d.restored_changes) mark = 1;
+  else if (d.deleted || has_unsaved_changes(state, d.id)) mark = 1;
   return {d.disk ? display_path(d.disk->path) : d.name, mark};
 }
 

@@ -19,6 +19,7 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/preferences/shortcuts_import.h"
+#include "src/desktop/tools/conversion_panel.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
 #include "src/profile_import.h"
@@ -92,9 +93,10 @@ void commit(AppState& state, Settings copy, bool profile) {
   state.settings = std::move(copy);
   if (profile) {
     if (moved && !state.full_screen && !state.post_it) restore_window_placement(state, false);
-    dock_panels_at_start(state);
-    layout_panels(state, 0);
-    layout_panels(state, 1);
+    dock_imported_panels(state);
+    // The Conversion Panel shows as the import records it.
+    if (state.settings.panels.converter) reopen_conversion_panel(state);
+    else if (host::is_dialog_open(kConversionPanelKind)) host::close_dialog(kConversionPanelKind);
   }
   state.settings_lookup = build_settings_lookup(state.settings.profile, state.settings.overrides);
   refresh_menus(state);
@@ -192,7 +194,8 @@ void validate_shortcuts_xml(AppState& state) {
   Settings copy = state.settings;
   auto notes = import_shortcuts_xml(copy, *path);
   if (!notes) return show_error_message(notes.error(), es);
-  std::string text = "XML leído sin aplicar cambios.\n" + std::to_string(notes->size()) + " avisos.\n";
+  std::string text = fill(es ? "XML leído sin aplicar cambios.\n{1} avisos.\n" : "XML read without applying changes.\n{1} notes.\n",
+                          {std::to_string(notes->size())});
   for (size_t i = 0; i < notes->size(); ++i) text += (i ? "\n" : "") + (*notes)[i];
   show_message(text);
 }

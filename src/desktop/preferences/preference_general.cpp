@@ -98,8 +98,8 @@ void general_page_action(AppState& state, int32_t id) {
         state.held_dialog_size.reset();
       return save(state);
     }
-    case 7169: {
-      const int64_t i = selected_of(7169);
+    case kDialogFontList: {
+      const int64_t i = selected_of(kDialogFontList);
       const auto& names = state.preferences.font_names;
       if (i >= 0 && static_cast<size_t>(i) < names.size()) state.held_dialog_font = names[static_cast<size_t>(i)];
       else state.held_dialog_font.reset();

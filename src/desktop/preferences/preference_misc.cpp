@@ -170,10 +170,11 @@ void apply_instance_date_control(AppState& state, int32_t id) {
     st.instances = id == 6154 ? 0 : id == 6153 ? 2 : 1;
     for (int32_t radio : {6154, 6153, 6152}) mark(radio, radio == id);
   } else if (id == 6173) {
+    // Saved with each edit, as every control of the page is: a picture typed
+    // is not lost to a crash while the dialog is open.
     st.timestamp = text_of(6173);
     st.legacy_timestamp = false;
     set_text(6174, format_date_time(st.timestamp, false, kSampleMoment));
-    return;
   } else if (id == 6175) {
     st.reverse_date = checked(6175);
   } else if (id >= 6183 && id <= 6190) {

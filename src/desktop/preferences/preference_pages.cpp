@@ -181,7 +181,8 @@ ControlRect row_rect(uint32_t page, const LayoutRow& r, int32_t kind) {
   const ControlRect own{r.rect[0], r.rect[1], r.rect[2], r.rect[3]};
   if (kind != kCheckBox && kind != kRadioButton) return own;
   if (page == 12 && r.id == 6512) return own;
-  const int32_t height = page == 5 ? 20 : r.id == 6163 && page == 19 ? 36 : 19;
+  // The two boxes whose Spanish text takes two lines are as high as them.
+  const int32_t height = page == 5 ? 20 : r.id == 6163 && page == 19 ? 36 : r.id == 6616 && page == 14 ? 33 : 19;
   return ControlRect{r.rect[0], r.rect[1] - 2, row_width(page, r), height};
 }
 
@@ -384,7 +385,7 @@ std::optional<std::string> start_text(AppState& s, uint32_t page, int32_t id) {
   const Settings& st = s.settings;
   const bool es = st.spanish;
   switch (id) {
-    case 7169: return joined(font_names(s));
+    case kDialogFontList: return joined(font_names(s));
     case 6137: return decimal(st.bars.caption_limit);
     case 6657: return decimal(std::clamp<uint64_t>(st.view.frame_width, 1, 6));
     case 6232: return decimal(st.view.border_width);
@@ -475,7 +476,7 @@ int32_t start_state(AppState& s, uint32_t page, int32_t id) {
         if (static_cast<uint64_t>(sizes[i]) == size) return static_cast<int32_t>(i);
       return 0;
     }
-    case 7169: return std::max(0, index_of(font_names(s), s.held_dialog_font.value_or(st.dialog_font)));
+    case kDialogFontList: return std::max(0, index_of(font_names(s), s.held_dialog_font.value_or(st.dialog_font)));
     case 6140: return static_cast<int32_t>(st.profile);
     case 6656: return static_cast<int32_t>(std::clamp<uint64_t>(st.view.frame_width, 1, 6));
     case 6218: return static_cast<int32_t>(std::min<uint64_t>(st.edit.caret_width, 3));
@@ -528,11 +529,25 @@ bool present(const AppState& s, int32_t id) {
   return true;
 }
 
+// The choices of the pages that show no text of their own, each beside the
+// control whose value it chooses: what their tooltips and a screen reader
+// call them.
+struct UnlabelledChoice {
+  int32_t id;
+  Text name;
+};
+const UnlabelledChoice kUnlabelledChoices[] = {
+    {6421, {"P\u00E1gina de c\u00F3digos de la lista", "Code page from the list"}},
+    {6416, {"Carpeta indicada", "The folder given"}},
+};
+
 void create_rows(AppState& s, uint32_t page) {
   for (const LayoutRow* row : page_rows(page)) {
     const int32_t kind = row_kind(page, row->id);
     const int32_t state = kind == kCheckBox || kind == kRadioButton ? (page_checked(s, page, row->id) ? 1 : 0) : 0;
     add_control(kDialog, kind, row->id < 0 ? 0 : row->id, row_rect(page, *row, kind), row_label(s, page, *row), state);
+    for (const UnlabelledChoice& choice : kUnlabelledChoices)
+      if (choice.id == row->id) name_control(kDialog, choice.id, choice.name.pick(s.settings.spanish));
   }
 }
 

@@ -21,6 +21,9 @@ inline constexpr int32_t kDialog = 2;
 inline constexpr int32_t kAdvancedSearchDialog = 20;
 inline constexpr int32_t kColourDialog = 21;
 inline constexpr int32_t kStatusFieldsDialog = 23;
+// The General page's list of dialog font faces has an id of its own: 7169,
+// which it would share, names the Dark Mode page's Edges colour button.
+inline constexpr int32_t kDialogFontList = 7199;
 
 // ---- reading and setting the controls of the dialog ----
 bool checked(int32_t id);

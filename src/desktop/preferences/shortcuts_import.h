@@ -14,8 +14,8 @@
 namespace pellucor {
 
 // Reads the file at `path` (at most 8 MiB) and merges it into `settings`;
-// the notes of what was left out or changed, or the error (then `settings`
-// is untouched).
+// the notes of what was left out or changed, in the language of `settings`,
+// or the error (then `settings` is untouched).
 Result<std::vector<std::string>> import_shortcuts_xml(Settings& settings, const std::string& path);
 
 }  // namespace pellucor

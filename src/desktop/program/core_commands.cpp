@@ -148,8 +148,7 @@ std::optional<std::string> start_new_instance(const AppState& state, const std::
 void open_in_new_instance(AppState& state, bool go) {
   const Document* document = active_document_or_null(state);
   if (!document) return;
-  bool unsaved = document->path.empty() || document->modified || document->format_dirty ||
-                 host::editor_message(state.active_pane, 2159 /* SCI_GETMODIFY */, 0, 0) != 0;
+  bool unsaved = document->path.empty() || has_unsaved_changes(state, document->id);
   if (unsaved && !save_document(state, false, false)) return;
   document = active_document_or_null(state);
   if (!document || document->path.empty()) {
@@ -164,15 +163,15 @@ void open_in_new_instance(AppState& state, bool go) {
 }
 
 void web_search(AppState& state, const char* base) {
-  open_web_link(std::string(base) + percent_encode_query(selection_or_word_at_caret(state)));
+  open_web_link(state, std::string(base) + percent_encode_query(selection_or_word_at_caret(state)));
 }
 
 void run_help_or_tool(AppState& state, std::string_view name) {
   if (int kind = external_view_kind(name); kind >= 0) return open_external_view(state, kind);
-  if (name == "IDM_HOMESWEETHOME") return open_web_link(kHomePage);
-  if (name == "IDM_PROJECTPAGE") return open_web_link(kProjectPage);
-  if (name == "IDM_ONLINEDOCUMENT") return open_web_link(kOnlineDocument);
-  if (name == "IDM_FORUM") return open_web_link(kForum);
+  if (name == "IDM_HOMESWEETHOME") return open_web_link(state, kHomePage);
+  if (name == "IDM_PROJECTPAGE") return open_web_link(state, kProjectPage);
+  if (name == "IDM_ONLINEDOCUMENT") return open_web_link(state, kOnlineDocument);
+  if (name == "IDM_FORUM") return open_web_link(state, kForum);
   if (name == "RUN_PHP") return web_search(state, kPhpSearch);
   if (name == "RUN_WIKI") return web_search(state, kWikiSearch);
   if (name == "IDM_VIEW_LOAD_IN_NEW_INSTANCE") return open_in_new_instance(state, false);
@@ -228,7 +227,7 @@ void run_table_d(AppState& state, std::string_view name) {
   else if (name == "IDM_SYSTRAYPOPUP_ACTIVATE") host::focus_view(static_cast<int32_t>(state.active_pane));
   else if (name == "IDM_SYSTRAYPOPUP_OPENFILE") open_with_dialog(state);
   else if (name == "IDM_SYSTRAYPOPUP_NEW_AND_PASTE") new_and_paste(state);
-  else if (name == "IDM_LANG_UDLCOLLECTION_PROJECT_SITE") open_web_link(kUdlCollection);
+  else if (name == "IDM_LANG_UDLCOLLECTION_PROJECT_SITE") open_web_link(state, kUdlCollection);
 }
 
 // About: the product, its version and what it is (a Spanish-only text).

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "host/host.h"
+#include "src/desktop/documents/documents.h"
 #include "src/desktop/documents/files.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/frame/status_bar.h"
@@ -50,7 +51,7 @@ constexpr HelpRow kHelpRows[] = {
 
 void print_error(const std::string& text) { std::cerr << "Pellucor \u00b7 " << text << "\n"; }
 
-const Document* active_document(const AppState& s) {
+const Document* shown_document(const AppState& s) {
   const Pane& pane = s.panes[s.active_pane];
   if (pane.active >= pane.tabs.size()) return nullptr;
   auto it = s.documents.find(pane.tabs[pane.active].document);
@@ -94,7 +95,7 @@ bool update_check_due(const AppState& s, uint8_t mode, uint32_t today) {
 void run_post_start_work(AppState& s) {
   // 1. Quick print: print a document that has a file, then end.
   if (s.quick_print_run) {
-    if (const Document* doc = active_document(s); doc && !doc->path.empty()) run_command(s, "IDM_FILE_PRINTNOW");
+    if (const Document* doc = shown_document(s); doc && !doc->path.empty()) run_command(s, "IDM_FILE_PRINTNOW");
     host::post_quit();
     return;
   }
@@ -120,9 +121,8 @@ void run_post_start_work(AppState& s) {
 }
 
 void write_snapshot_on_signal(AppState& s) {
-  if (!keeps_session_snapshot(s)) return;
-  if (Status saved = save_session(s, session_snapshot_path(s)); !saved)
-    print_error(saved.text().pick(s.settings.spanish));
+  Status saved = keeps_session_snapshot(s) ? save_session(s, session_snapshot_path(s)) : keep_unsaved_texts_aside(s);
+  if (!saved) print_error(saved.text().pick(s.settings.spanish));
 }
 
 void end_on_signal(AppState& s) {
@@ -190,20 +190,12 @@ void quit_application(AppState& s) {
       return;
     }
   } else {
-    for (const auto& [id, doc] : s.documents) {
-      // The document's tab, in the active pane first, becomes the active one.
-      bool found = false;
-      for (uint32_t k = 0; k < 2 && !found; ++k) {
-        uint32_t p = k == 0 ? s.active_pane : 1 - s.active_pane;
-        for (size_t t = 0; t < s.panes[p].tabs.size(); ++t) {
-          if (s.panes[p].tabs[t].document != id) continue;
-          s.active_pane = p;
-          s.panes[p].active = t;
-          found = true;
-          break;
-        }
-      }
-      if (!found) continue;
+    std::vector<uint64_t> ids;
+    for (const auto& [id, doc] : s.documents) ids.push_back(id);
+    for (uint64_t id : ids) {
+      // The tab of the document asked about, in the active pane first, is
+      // shown while the question stands; the others stay as they are.
+      if (!s.documents.count(id) || !has_unsaved_changes(s, id) || !activate_document(s, id)) continue;
       if (!confirm_save_changes_for(s, id)) return;
     }
     if (!s.no_session) {

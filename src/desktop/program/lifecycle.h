@@ -26,11 +26,12 @@ void quit_application(AppState& state);
 
 // The end on a termination signal: what a quit keeps, without a question and
 // without stopping. The snapshot with every unsaved text (whenever the session
-// is kept, even with periodic snapshots off: nobody can be asked), the
-// settings and the shared preferences document; failures go to standard
-// error. Then the loop ends.
+// is kept, even with periodic snapshots off: nobody can be asked; otherwise
+// the unsaved texts are kept aside for the next start), the settings and the
+// shared preferences document; failures go to standard error. Then the loop
+// ends.
 void end_on_signal(AppState& state);
-// Its first part alone: the snapshot of session.json, written now.
+// Its first part alone: the unsaved texts written now.
 void write_snapshot_on_signal(AppState& state);
 
 // Whether the scheduled check is due now for this state (mode 1 at start, 2 at quit).

@@ -127,12 +127,16 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   auto resolved = resolve_profile_folder();
   Settlement settled = settle_profile_instance(args);
   if (std::holds_alternative<HandedOff>(settled)) return 0;
-  // A sender whose request was not handed over says why, and waits on nothing.
+  // A sender whose request was not handed over says why, naming the files:
+  // on standard error, and, with a display, in a box of its own (it has no
+  // window; a file manager that started it shows no standard error).
   if (auto* refused = std::get_if<NotHandedOff>(&settled)) {
     std::string files;
     for (size_t i = 0; i < args.paths.size() && i < 3; ++i) files += (i ? ", " : " (") + display_path(args.paths[i]);
     if (!files.empty()) files += args.paths.size() > 3 ? ", …)" : ")";
-    print_error_line(refused->failure.text.pick(spanish_hint) + files);
+    const std::string text = refused->failure.text.pick(spanish_hint) + files;
+    print_error_line(text);
+    if (host::start_window_system(argc, argv)) show_message(text);
     return 3;
   }
   if (auto* failed = std::get_if<Failure>(&settled)) {
@@ -148,6 +152,7 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   // 6, 7. Editor views and the main window.
   auto tables = std::make_unique<StartTables>();
   if (auto stop = start_window(argc, argv)) return *stop;
+  host::keep_dialog_history_in(std::get<ProfileInstance>(settled).folder.c_str());
 
   auto state = std::make_unique<AppState>();
   AppState& s = *state;
@@ -206,6 +211,8 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   if (s.settings.session && !args.no_session && is_session_file(session_file)) load_session(s, session_file);
   // The owner of the profile brings back what extra windows left unsaved.
   if (!args.no_session && s.instance.marker && !s.instance.session_profile) recover_extra_window_texts(s);
+  // And what a signal ended while no session was kept, whatever this start keeps.
+  if (s.instance.marker) recover_texts_kept_at_signal(s);
   // 24, 25. What the command line names; a new document when nothing is open.
   // A long list shows the window early, counting the files it opens.
   s.show_window_for_progress = !args.quick_print;
@@ -230,6 +237,10 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
       if (auto warning = sync_startup_warning(*sync)) message_box("Pellucor", warning->pick(s.settings.spanish), {"OK"}, 0);
     }
   }
+  // The stored shortcuts of macros and Run commands meet the rule they met
+  // when given: one that a command now owns, that an earlier entry holds or
+  // that takes a key from typing is dropped, and said once.
+  if (!args.quick_print) drop_refused_user_shortcuts(s);
   // 31.
   if (args.loading_time) s.loading_start = started;
 

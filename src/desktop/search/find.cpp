@@ -328,7 +328,19 @@ struct Builder {
   void check(int32_t id, ControlRect r, const char* spanish, const char* english, bool checked) {
     control(kCheckBox, id, r, spanish, english, checked ? 1 : 0);
   }
+  // A check box without a text beside the control it serves: its name is
+  // its tooltip and what a screen reader reads.
+  void toggle(int32_t id, ControlRect r, const Text& name, bool checked) {
+    add_control(kDialog, kCheckBox, id, r, "", checked ? 1 : 0);
+    name_control(kDialog, id, name.pick(es(state)));
+  }
 };
+
+const Text kHighlightName{"Resaltar todas las coincidencias", "Highlight all matches"};
+const Text kTwoButtonsName{"Dos botones de b\u00FAsqueda: \u25B2 y \u25BC", "Two find buttons: \u25B2 and \u25BC"};
+const Text kStopName{"Sustituir sin pasar a la siguiente coincidencia", "Replace without moving to the next match"};
+const Text kConfirmOpenName{"Preguntar antes de sustituir en todos los archivos abiertos",
+                            "Ask before replacing in all opened documents"};
 
 void build_controls(AppState& state) {
   FindState& f = state.find;
@@ -351,7 +363,7 @@ void build_controls(AppState& state) {
   b.label(kRightLabel, {2, 33, 108, 22}, "Qu\u00E9 buscar:", "Find what:");
   const int32_t find_width = tab == 1 ? 226 : 255;
   add_history_combo(kDialog, kFindText, {114, 33, find_width, 23}, f.find_text, s.find_history);
-  if (find_or_replace) b.check(kHighlight, {find_width + 122, 34, 20, 20}, "", "", p.highlight);
+  if (find_or_replace) b.toggle(kHighlight, {find_width + 122, 34, 20, 20}, kHighlightName, p.highlight);
   if (with_replace) {
     b.label(kRightLabel, {2, 62, 108, 22}, "Sustituir con:", "Replace with:");
     add_history_combo(kDialog, kReplaceText, {114, 62, 255, 23}, f.replace_text, s.replace_history);
@@ -366,7 +378,7 @@ void build_controls(AppState& state) {
     if (two) add_control(kDialog, kButton, kFindUp, {447, 33, 26, 23}, "\u25B2", 0);
     if (two) b.control(kDefaultButton, kFindNext, {479, 33, 105, 23}, "\u25BC Siguiente", "\u25BC Find Next", 0);
     else b.control(kDefaultButton, kFindNext, {447, 33, 137, 23}, "Encontrar siguiente", "Find Next", 0);
-    b.check(kTwoButtons, {590, 35, 22, 19}, "", "", two);
+    b.toggle(kTwoButtons, {590, 35, 22, 19}, kTwoButtonsName, two);
   }
   if (tab == 0) {
     b.control(kButton, kActionCount, {447, 62, 137, 23}, "Contar", "Count", 0);
@@ -377,18 +389,19 @@ void build_controls(AppState& state) {
   }
   if (tab == 1) {
     b.control(kButton, kActionReplace, {447, 62, 137, 23}, "Sustituir", "Replace", 0);
-    b.check(kStop, {590, 64, 22, 19}, "", "", p.stop);
+    b.toggle(kStop, {590, 64, 22, 19}, kStopName, p.stop);
     b.control(kButton, kActionReplaceAll, {447, 91, 137, 23}, "Sustituir todo", "Replace All", 0);
     b.control(kMultiLineButton, 33, {447, 120, 137, 34}, "Sustituir en todos los\narchivos abiertos",
               "Replace All in All\nOpened Documents", 0);
-    b.check(kConfirmOpen, {590, 126, 22, 19}, "", "", p.confirm_open);
+    b.toggle(kConfirmOpen, {590, 126, 22, 19}, kConfirmOpenName, p.confirm_open);
   }
   if (tab == 4) {
     b.check(kMarkLine, {17, 86, 245, 19}, "Marcar l\u00EDnea", "Bookmark line", f.bookmark_line);
     b.check(kPurge, {17, 106, 245, 19}, "Depurar en cada b\u00FAsqueda", "Purge for each search", p.purge);
     b.control(kDefaultButton, kActionMarkAll, {447, compact ? 33 : 62, 137, 23}, "Marcar todo", "Mark All", 0);
     b.control(kButton, kActionClearMarks, {447, compact ? 62 : 91, 137, 23}, "Borrar marcas", "Clear all marks", 0);
-    b.control(kButton, kCopyMarked, {447, 120, 137, 23}, "Copiar texto marcado", "Copy Marked Text", 0);
+    // Two lines give the Spanish words their room in the column's width.
+    b.control(kMultiLineButton, kCopyMarked, {447, 120, 137, 34}, "Copiar el texto\nmarcado", "Copy Marked Text", 0);
   }
   if (with_direction) {
     b.check(kBackward, {17, 125, 250, 19}, "Hacia atr\u00E1s", "Backward direction", f.backward);
@@ -420,7 +433,7 @@ void build_controls(AppState& state) {
     if (tab == 2) b.control(kButton, kReplaceInFiles, {447, 62, 137, 23}, "Sustituir en archivos", "Replace in Files", 0);
     else b.control(kButton, kReplaceInFiles, {447, 62, 137, 23}, "Sustituir en proyectos", "Replace in Projects", 0);
   }
-  const int32_t close_y = tab == 0 ? 172 : tab == 1 ? 160 : tab == 4 ? 149 : 91;
+  const int32_t close_y = tab == 0 ? 172 : tab == 1 || tab == 4 ? 160 : 91;
   b.control(kButton, kClose, {447, close_y, 137, 23}, "Cerrar", "Close", 0);
   const Options& o = s.search;
   b.check(kWholeWord, {17, 144, 252, 19}, "Solo palabras completas", "Match whole word only", o.whole);

@@ -23,7 +23,6 @@ constexpr int32_t kMapperConflicts = 2605;
 constexpr int32_t kListWidth = 135;
 
 constexpr uint8_t kVkBackspace = 8, kVkTab = 9, kVkEnter = 13, kVkCapsLock = 20, kVkSpace = 32;
-constexpr uint8_t kVkF1 = 112, kVkF24 = 135;
 
 bool spanish(const AppState& state) { return state.settings.spanish; }
 
@@ -87,27 +86,18 @@ ShortcutCode code_of_controls(const ShortcutMapperState& m) {
   return code;
 }
 
-// The saved macro (first) or Run command whose key means `effective`.
-std::optional<RowTarget> user_key_holder(const Settings& s, ShortcutCode effective) {
-  for (size_t i = 0; i < s.macros.size(); ++i)
-    if (s.macros[i].key != 0 && effective_shortcut_code(s.profile, s.macros[i].key) == effective)
-      return RowTarget{RowTarget::Kind::Macro, i, {}};
-  for (size_t i = 0; i < s.user_commands.size(); ++i)
-    if (s.user_commands[i].key != 0 && effective_shortcut_code(s.profile, s.user_commands[i].key) == effective)
-      return RowTarget{RowTarget::Kind::UserCommand, i, {}};
-  return std::nullopt;
-}
-
-// Whether a key may be given to the row: not one that a saved macro or Run
-// command holds already, and, for those two kinds themselves, not a key
-// without a modifier other than F1 to F24.
-bool key_allowed(const Settings& s, const MapperRow& row, ShortcutCode key) {
-  const ShortcutCode effective = effective_shortcut_code(s.profile, key);
-  if (effective == 0) return true;
-  if (auto holder = user_key_holder(s, effective)) return holder->same_as(row.target);
-  if (row.target.kind == RowTarget::Kind::Command) return true;
-  const uint8_t vk = effective & 0xFF;
-  return effective >= 0x100 || (vk >= kVkF1 && vk <= kVkF24);
+// Whether a key may be given to the row. A saved macro or Run command meets
+// the one rule of its keys (user_key_refusal); a command's row may not take
+// a key that a saved macro or Run command holds.
+bool key_allowed(const AppState& state, const MapperRow& row, ShortcutCode key) {
+  const Settings& s = state.settings;
+  if (row.target.kind == RowTarget::Kind::Command)
+    return !is_user_shortcut(effective_shortcut_code(s.profile, key), s.profile, s.macros, s.user_commands);
+  const UserShortcutHit self{row.target.kind == RowTarget::Kind::Macro ? UserShortcutHit::Kind::Macro
+                                                                       : UserShortcutHit::Kind::UserCommand,
+                             row.target.number};
+  return !user_key_refusal(key, s.profile, state.settings_lookup.keys, s.macros, s.user_commands, self,
+                           UserKeyRivals::All);
 }
 
 void confirm(AppState& state) {
@@ -117,7 +107,7 @@ void confirm(AppState& state) {
   if (editor_tab(edit)) keys = edit.keys;
   else if ((edit.code & 0xFF) != 0) keys = {edit.code};
   for (ShortcutCode key : keys) {
-    if (key == 0 || key_allowed(state.settings, edit.row, key)) continue;
+    if (key == 0 || key_allowed(state, edit.row, key)) continue;
     show_message(spanish(state) ? "Libere primero la combinación o use otra tecla con modificador."
                                 : "Clear the occupied shortcut or choose another modified key.");
     return;

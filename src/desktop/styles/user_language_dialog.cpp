@@ -541,7 +541,7 @@ Status user_language_command(AppState& state, int32_t id) {
       show_user_language_page(u, u.page + 3);
       return {};
     case kOnlineHelp:
-      open_web_link(kHelpPage);
+      open_web_link(state, kHelpPage);
       return {};
     case 23004:
     case 23005:

@@ -62,15 +62,7 @@ std::string caret_line_text(uint32_t view, intptr_t line) {
 
 bool spanish(const AppState& state) { return state.settings.spanish; }
 
-// A note in status-bar part 0, kept there while the caret stays where it was.
-void set_status(AppState& state, const std::string& es, const std::string& en) {
-  const std::string shown = spanish(state) ? es : en;
-  if (const Document* document = active_document(state)) {
-    const intptr_t caret = host::editor_message(state.active_pane, kSciGetCurrentPos, 0, 0);
-    state.status_hint = StatusHint{shown, document->id, static_cast<size_t>(std::max<intptr_t>(0, caret))};
-  }
-  host::set_status_field(0, to_c_string(shown).c_str());
-}
+void set_status(AppState& state, const std::string& es, const std::string& en) { show_status_note(state, Text{es, en}); }
 
 // Asks the user to review the words; true to go on.
 bool reviewed(const AppState& state, const std::string& list) {
@@ -125,7 +117,7 @@ std::optional<std::string> expand_run_variables(AppState& state, std::string_vie
                                       : "The expanded command is too long to review.");
   if (!reviewed(state, list)) return std::nullopt;
   if (words->size() == 1 && words->front().substr(0, kWebPrefix.size()) == kWebPrefix) {
-    open_web_link(words->front());
+    open_web_link(state, words->front());
     return std::nullopt;
   }
   const std::string program = words->front();

@@ -74,12 +74,17 @@ constexpr size_t kRedoKept = 1u << 20;
 // (with `removed_first`, the range removed in a step of its own inside it), a
 // few megabytes at a time under the progress box, so that a large result does
 // not hold the window; each block is let go once it is in the document. False
-// when the person cancelled: what was put is taken back.
+// when the person cancelled (what was put is taken back) or the document has
+// no room for the result (told; nothing was put).
 bool replace_in_pieces(AppState& state, ViewId view, Range range, std::vector<std::string>& blocks,
                        bool removed_first) {
   constexpr size_t kPiece = 4u << 20;
   size_t total = 0;
   for (const std::string& block : blocks) total += block.size();
+  if (!room_to_insert(view, total)) {
+    show_error_message(no_room_for_change(), state.settings.spanish);
+    return false;
+  }
   const auto [start, end] = range;
   size_t block = 0, in_block = 0, put = 0;
   bool removed = false;

@@ -57,7 +57,7 @@ void search_on_internet(AppState& state) {
   if (cut <= start) return;
   const std::string text(view_text_range(view, start, cut - start));
   if (auto address = internet_search_url(state.settings.search_engine, truncate_utf16(text, 2047)))
-    open_web_link(*address);
+    open_web_link(state, *address);
 }
 
 void install_text_tools() {

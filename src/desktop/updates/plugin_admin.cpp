@@ -385,7 +385,7 @@ void plugins_admin_command(AppState& state, int32_t id) {
     case kActivate:
       return change_activation(state, id == kActivate);
     case kRepository:
-      return open_web_link(state.settings.search_engine.plugin_list);
+      return open_web_link(state, state.settings.search_engine.plugin_list);
     case kClose:
       host::close_dialog(kDialog);
       return save_settings_now(state);

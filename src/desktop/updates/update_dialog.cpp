@@ -11,6 +11,7 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/updates/updater.h"
 #include "src/desktop/dialog_events.h"
+#include "src/update_download.h"
 
 namespace pellucor {
 
@@ -74,9 +75,13 @@ void update_dialog_command(AppState& state, int32_t id) {
   const bool es = state.settings.spanish;
   if (id == kUpdateDownload) {
     if (state.update_worker.running() || !state.update_offer) return;
-    auto destination = ask_open_path(kSaveOneFile, es ? "Guardar actualización" : "Save update",
+    auto destination = ask_open_path(kSaveNewFile, es ? "Guardar actualización" : "Save update",
                                      state.update_offer->file, es);
     if (!destination) return;
+    // A download never replaces a file: an existing name is refused at once,
+    // and Download is there to choose another.
+    if (Status usable = check_download_destination(*destination); !usable)
+      return show_update_dialog(state, update_failed_text(usable.text()), true);
     if (Status started = spawn_update_download(state, *destination); !started)
       return show_error_message(started.error(), es);
     state.update_downloading = true;

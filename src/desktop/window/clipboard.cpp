@@ -38,6 +38,8 @@ Result<std::optional<std::string>> read_clipboard_format(uint32_t format) {
 
 bool clipboard_has_column_select() { return host::clipboard_has_column_select(); }
 
+size_t paste_text_bytes() { return host::clipboard_text_bytes(); }
+
 ColumnRuns column_paste_runs(std::string_view text, size_t selections, std::string_view line_end) {
   ColumnRuns out;
   if (text.empty() || selections == 0) return out;

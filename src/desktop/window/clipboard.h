@@ -35,6 +35,9 @@ Result<std::optional<std::string>> read_clipboard_format(uint32_t format);
 // Whether the clipboard holds a column-mode copy of the editor.
 bool clipboard_has_column_select();
 
+// The length in UTF-8 bytes of the clipboard's text, without copying it.
+size_t paste_text_bytes();
+
 // The rows a column-mode clipboard text spreads over `selections` selections.
 // Rows end at "\r\n" when the text holds one, else at "\n" when it holds one,
 // else at "\r"; a line end at the very end closes the last row. The rows go in

@@ -19,6 +19,10 @@ void add_control(int32_t kind, int32_t control_kind, int32_t id, ControlRect r, 
   host::create_control(kind, control_kind, id, r.x, r.y, r.width, r.height, to_c_string(text).c_str(), state);
 }
 
+void name_control(int32_t kind, int32_t id, std::string_view name) {
+  host::set_control_name(kind, id, to_c_string(name).c_str());
+}
+
 void add_button(int32_t kind, int32_t id, ControlRect rect, std::string_view caption) {
   add_control(kind, kButton, id, rect, caption, 0);
 }

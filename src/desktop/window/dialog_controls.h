@@ -44,6 +44,10 @@ void add_control(int32_t kind, int32_t control_kind, int32_t id, ControlRect rec
                  int32_t state);
 void add_button(int32_t kind, int32_t id, ControlRect rect, std::string_view caption);
 void add_check_box(int32_t kind, int32_t id, ControlRect rect, std::string_view caption, bool checked);
+// Names a control that shows no text of its own (a check box or radio
+// button beside the control it serves): its tooltip and what a screen
+// reader reads.
+void name_control(int32_t kind, int32_t id, std::string_view name);
 // An editable combo box showing `text`, its list filled from the history
 // entries that hold no line break.
 void add_history_combo(int32_t kind, int32_t id, ControlRect rect, std::string_view text,

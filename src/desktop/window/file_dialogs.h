@@ -30,8 +30,9 @@ struct SaveDialogResult {
 SaveDialogResult ask_save_path(std::string_view title, std::string_view folder, const std::optional<std::string>& name,
                                bool shift_hint, const FileTypes& types);
 
-// The modes of ask_open_path.
-enum : int32_t { kOpenOneFile = 0, kSaveOneFile = 1, kChooseFolder = 2, kOpenFiles = 3 };
+// The modes of ask_open_path; kSaveNewFile is for a caller that never
+// overwrites a file and refuses an existing name itself.
+enum : int32_t { kOpenOneFile = 0, kSaveOneFile = 1, kChooseFolder = 2, kOpenFiles = 3, kSaveNewFile = 4 };
 
 // One file or folder chosen in the mode; none when cancelled.
 std::optional<std::string> ask_open_path(int32_t mode, std::string_view title, std::string_view start, bool spanish);

@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <thread>
@@ -129,8 +130,29 @@ bool is_http_url(std::string_view url) {
 
 void reveal_in_file_manager(const std::string& path) { host::show_in_file_manager(to_c_string(path).c_str()); }
 
-void open_web_link(std::string_view url) {
-  if (is_http_url(url)) host::open_url(to_c_string(url).c_str());
+const Text kNoBrowser{"No hay ningún navegador web.", "No web browser is available."};
+
+void open_web_link(AppState& state, std::string_view url) {
+  if (is_http_url(url) && !host::open_url(to_c_string(url).c_str())) show_status_note(state, kNoBrowser);
+}
+
+Text link_not_opened_text(intptr_t status) {
+  // 3 is the opener's own status for "no program for this kind of address".
+  if (status == 3) return kNoBrowser;
+  if (status > 0)
+    return Text{"El enlace no se abrió (estado " + std::to_string(status) + ").",
+                "The link did not open (status " + std::to_string(status) + ")."};
+  return Text{"El enlace no se abrió.", "The link did not open."};
+}
+
+void show_status_note(AppState& state, const Text& note) {
+  const std::string shown = note.pick(state.settings.spanish);
+  const Pane& pane = state.panes[state.active_pane];
+  if (pane.active < pane.tabs.size()) {
+    const intptr_t caret = host::editor_message(state.active_pane, kSciGetCurrentPos, 0, 0);
+    state.status_hint = StatusHint{note, pane.tabs[pane.active].document, static_cast<size_t>(std::max<intptr_t>(0, caret))};
+  }
+  host::set_status_field(0, to_c_string(shown).c_str());
 }
 
 bool could_default_app_execute(std::string_view path) {

@@ -27,8 +27,17 @@ struct AppState;
 bool is_http_url(std::string_view url);
 
 // Opens the address in the desktop's browser when is_http_url accepts it;
-// anything else is ignored.
-void open_web_link(std::string_view url);
+// anything else is ignored. When the desktop has no program to open it, the
+// status bar says so; an opener that ends without opening it is told later
+// (kind 46, link_not_opened_text).
+void open_web_link(AppState& state, std::string_view url);
+
+// What the status bar says when the desktop's opener of a web link ended
+// without opening it: with its exit status, or with -1 when it ended abnormally.
+Text link_not_opened_text(intptr_t status);
+
+// A note in status-bar part 0, kept there while the caret stays where it was.
+void show_status_note(AppState& state, const Text& note);
 
 // Whether the default application might run the file as a program: false for
 // a few document and image extensions (md, html, json, txt, png, pdf, ...),

@@ -4,6 +4,8 @@
 // keys pressed on a widget as the keyboard would.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,6 +47,22 @@ inline QWidget* show_window_with_new_document(std::unique_ptr<AppState> state = 
   host::send_view_message(0, 2031 /* SCI_SETEOLMODE */, 2 /* LF */, 0);
   return view0;
 }
+
+// The main window at its default size, holding one new document, for the
+// tests that open its dialogs and panels; the state goes when the test ends.
+inline constexpr int kDefaultWindowWidth = 1166, kDefaultWindowHeight = 756;
+class WindowAtDefaultSize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    show_window_with_new_document();
+    host::host_state().main->resize(kDefaultWindowWidth, kDefaultWindowHeight);
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    take_app_state().reset();
+    host::host_state().main->hide();
+  }
+};
 
 inline std::string view_text(uint32_t view) {
   intptr_t length = host::send_view_message(view, 2006 /* SCI_GETLENGTH */, 0, 0);

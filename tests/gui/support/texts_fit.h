@@ -1,5 +1,6 @@
-// Whether the texts of a dialog or panel show whole, as a person reads them:
-// measured with the control's own font and its style's room for the text.
+// Whether the texts of a dialog or panel show whole, as a person reads them
+// (measured with the control's own font and its style's room for the text),
+// and whether each control of a dialog comes into view.
 #pragma once
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -18,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,56 @@ inline std::vector<std::string> cut_texts(QWidget* root, bool every_item = false
     }
   }
   return cut;
+}
+
+// A toolkit dialog's scroll bars (horizontal first), shown or not.
+inline std::vector<QScrollBar*> scroll_bars(QWidget* dialog) {
+  std::vector<QScrollBar*> bars;
+  for (auto* bar : dialog->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+    if (bar->property("pellucorScrollBar").toBool()) bars.push_back(bar);
+  std::sort(bars.begin(), bars.end(), [](QScrollBar* a, QScrollBar* b) { return a->orientation() < b->orientation(); });
+  return bars;
+}
+
+// The controls of the dialog's page shown that never come wholly into view
+// while its scroll bars are moved over their whole ranges (a dialog without
+// bars: that do not lie within it).
+inline std::vector<std::string> out_of_reach(QWidget* dialog) {
+  const std::vector<QScrollBar*> bars = scroll_bars(dialog);
+  std::map<QWidget*, bool> seen;
+  for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isHidden() && !w->property("pellucorScrollBar").toBool()) seen[w] = false;
+  QScrollBar still_across(Qt::Horizontal), still_down(Qt::Vertical);
+  still_across.setRange(0, 0);
+  still_down.setRange(0, 0);
+  QScrollBar *across = bars.size() == 2 ? bars[0] : &still_across, *down = bars.size() == 2 ? bars[1] : &still_down;
+  for (int x = 0;; x = std::min(x + 8, across->maximum())) {
+    across->setValue(x);
+    for (int y = 0;; y = std::min(y + 8, down->maximum())) {
+      down->setValue(y);
+      const QRect view(0, 0, dialog->width() - (down->isVisibleTo(dialog) ? down->width() : 0),
+                       dialog->height() - (across->isVisibleTo(dialog) ? across->height() : 0));
+      // A control larger than the view is seen when it fills the view.
+      auto covers = [](int low, int high, int first, int last) {
+        return (low >= first && high <= last) || (high - low > last - first && low <= first && high >= last);
+      };
+      for (auto& [w, in_view] : seen) {
+        const QRect r = w->geometry();
+        in_view = in_view || (covers(r.left(), r.right(), view.left(), view.right()) &&
+                              covers(r.top(), r.bottom(), view.top(), view.bottom()));
+      }
+      if (y >= down->maximum()) break;
+    }
+    if (x >= across->maximum()) break;
+  }
+  across->setValue(0);
+  down->setValue(0);
+  std::vector<std::string> out;
+  for (const auto& [w, in_view] : seen)
+    if (!in_view)
+      out.push_back(std::string(w->metaObject()->className()) + " " +
+                    std::to_string(w->property("pellucorControlId").toInt()) + " at " + std::to_string(w->y()));
+  return out;
 }
 
 }  // namespace pellucor::testing_support

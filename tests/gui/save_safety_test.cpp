@@ -1,0 +1,556 @@
+// What a memory limit or a save cut short does to the user's files, through
+// the real program. A child process (this test executable running the
+// program's own start-up) meets one fault as a person would: a file opened
+// or reloaded under an address-space limit too small for its text, then
+// Ctrl+S; or a save of a hard-linked file killed halfway by the file-size
+// limit, then the next start. The file on disk is never lost, the person is
+// told, and the next start puts a half-written file back whole.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/src/editing.h"
+#include "host/main_window.h"
+#include "host/view_bridge.h"
+#include "src/desktop/documents/documents.h"
+#include "src/desktop/state_cell.h"
+#include "tests/gui/support/file_dialogs.h"
+#include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/child_runs.h"
+
+namespace pellucor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kCaseVariable = "PELLUCOR_SAVE_SAFETY_CASE";
+constexpr const char* kRootVariable = "PELLUCOR_SAVE_SAFETY_ROOT";
+constexpr const char* kFirstLine = "first line of the file\n";
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void append_line(const fs::path& path, const std::string& line) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << line << '\n';
+}
+
+// The start of a file, without reading a large one whole.
+std::string file_start(const fs::path& path, size_t n) {
+  std::ifstream in(path, std::ios::binary);
+  std::string out(n, '\0');
+  in.read(out.data(), static_cast<std::streamsize>(n));
+  out.resize(static_cast<size_t>(in.gcount()));
+  return out;
+}
+
+// A text file of `size` bytes in lines of ASCII letters and digits,
+// written in large blocks.
+void make_text_file(const fs::path& path, uint64_t size) {
+  std::string block;
+  for (int i = 0; block.size() < (1u << 20); ++i) block += "line " + std::to_string(i) + " of a long text\n";
+  block.resize(1u << 20);
+  block.back() = '\n';
+  std::ofstream out(path, std::ios::binary);
+  out << kFirstLine;
+  for (uint64_t left = size - std::strlen(kFirstLine); left > 0;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+    out.write(block.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+}
+
+// The folder of one run: the profile, the arguments (NUL-separated), the
+// boxes the child saw (one line each) and what it found in its documents.
+struct RunFolder {
+  fs::path root;
+  fs::path profile() const { return root / "profile"; }
+  fs::path args() const { return root / "args"; }
+  fs::path boxes() const { return root / "boxes"; }
+  fs::path documents() const { return root / "documents"; }
+  fs::path file() const { return root / "notes.txt"; }
+  fs::path link() const { return root / "notes-link.txt"; }
+};
+
+RunFolder new_run_folder() {
+  char tmpl[] = "/tmp/pellucor-save-safety-XXXXXX";
+  const RunFolder run{mkdtemp(tmpl)};
+  fs::create_directories(run.profile());
+  fs::create_directories(run.root / "runtime");
+  ::chmod((run.root / "runtime").c_str(), 0700);
+  return run;
+}
+
+// The address space the process holds now, in bytes.
+uint64_t address_space_in_use() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The child: the program, with a hand that meets the fault.
+
+// Each document with its file and length, and the text's start.
+void write_documents(AppState& state, const fs::path& to) {
+  std::ofstream out(to, std::ios::binary | std::ios::app);
+  for (auto& [id, document] : state.documents) {
+    const std::string_view text = view_text(view_for_document(state, id));
+    out << (document.disk ? document.disk->path : std::string("-")) << '\t' << text.size() << '\t'
+        << (text.substr(0, 64).find('\n') == std::string_view::npos ? text.substr(0, 64)
+                                                                     : text.substr(0, text.find('\n')))
+        << '\n';
+  }
+}
+
+void limit_address_space(uint64_t headroom) {
+  const rlim_t limit = address_space_in_use() + headroom;
+  rlimit as{limit, limit};
+  ::setrlimit(RLIMIT_AS, &as);
+}
+
+TEST(SaveSafety, Child) {
+  const char* case_text = std::getenv(kCaseVariable);
+  if (!case_text) GTEST_SKIP() << "runs inside the SaveSafety tests";
+  const std::string fault = case_text;
+  const RunFolder run{std::getenv(kRootVariable)};
+  std::vector<std::string> args = {"pellucor"};
+  const std::string packed = read_file(run.args());
+  for (size_t at = 0; at < packed.size();) {
+    size_t end = packed.find('\0', at);
+    args.push_back(packed.substr(at, end - at));
+    at = end + 1;
+  }
+
+  // Every box is written down and answered with its first button.
+  QTimer boxes;
+  QMessageBox* seen = nullptr;
+  QObject::connect(&boxes, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == seen) return;
+    seen = box;
+    if (!box) return;
+    std::string text = box->text().toStdString();
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    append_line(run.boxes(), text);
+    box->buttons().front()->click();
+    seen = nullptr;
+  });
+  boxes.start(10);
+
+  bool done = false, pasted = false;
+  QTimer hand;
+  QObject::connect(&hand, &QTimer::timeout, [&] {
+    StateCell* cell = state_cell_access();
+    if (done || !host::host_state().started || !cell || !cell->state || cell->borrowed) return;
+    AppState& state = *cell->state;
+    QWidget* view = host::view_widget(state.active_pane);
+    const uint64_t headroom = std::stoull(std::getenv("PELLUCOR_SAVE_SAFETY_HEADROOM") ?: "0");
+    if (fault == "open") {
+      done = true;
+      limit_address_space(headroom);
+      testing_support::choose_in_file_dialog(run.file().string());
+      ASSERT_EQ(testing_support::choose_menu_command("IDM_FILE_OPEN"), nullptr);
+    } else if (fault == "paste") {
+      done = true;
+      // A large copy made elsewhere, a word typed, then Ctrl+V.
+      QGuiApplication::clipboard()->setText(QString(48 << 20, QChar('c')));
+      for (char c : std::string("keep"))
+        testing_support::press_key(view, Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+      limit_address_space(headroom);
+      testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
+      append_line(run.root / "undo", std::to_string(host::send_view_message(state.active_pane, 2174 /* SCI_CANUNDO */, 0, 0)));
+    } else if (fault == "type" || fault == "convert-ansi" || fault == "convert-utf16") {
+      done = true;
+      // A letter typed into the opened file, or the file converted to
+      // another encoding, with less room left than its text takes.
+      view->setFocus();
+      limit_address_space(headroom);
+      if (fault == "type")
+        for (int i = 0; i < 2; ++i) testing_support::press_key(view, Qt::Key_K, Qt::NoModifier, "k");
+      else
+        ASSERT_EQ(testing_support::choose_menu_command(fault == "convert-ansi" ? "IDM_FORMAT_CONV2_ANSI"
+                                                                               : "IDM_FORMAT_CONV2_UTF_16LE"),
+                  nullptr);
+    } else if (fault == "reload") {
+      done = true;
+      limit_address_space(headroom);
+      // Another program makes the file twice as long; the person reloads it.
+      {
+        const std::string start = file_start(run.file(), 1u << 20);
+        std::ofstream out(run.file(), std::ios::binary | std::ios::app);
+        for (uint64_t n = fs::file_size(run.file()) >> 20; n > 0; --n) out << start;
+      }
+      ASSERT_EQ(testing_support::choose_menu_command("IDM_FILE_RELOAD"), nullptr);
+    } else if (fault == "save-cut-short" || fault == "save-cut-short-kept") {
+      // With the session listing the file (and, when kept, the pasted text
+      // too): a pasted text, then Ctrl+S under a file-size limit that lets
+      // the old bytes be copied aside and stops the new ones halfway.
+      const std::string session = read_file(run.profile() / "session.json");
+      if (session.find("notes.txt") == std::string::npos) return;
+      if (!pasted) {
+        pasted = true;
+        QGuiApplication::clipboard()->setText(QString(8192, QChar('p')));  // kPasted
+        testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
+      }
+      if (fault == "save-cut-short-kept" && session.find("pppppppp") == std::string::npos) return;
+      done = true;
+      rlimit none{0, 0};
+      ::setrlimit(RLIMIT_CORE, &none);
+      const rlim_t size = fs::file_size(run.file()) + 2048;
+      rlimit file_size{size, size};
+      ::setrlimit(RLIMIT_FSIZE, &file_size);
+    } else if (fault == "restart") {
+      done = true;
+    } else if (fault == "measure-start") {
+      // The address space a start takes with nothing to restore.
+      append_line(run.root / "address-space", std::to_string(address_space_in_use()));
+      std::_Exit(0);
+    } else if (fault == "start-without-room") {
+      // A start whose kept text found no room: what it shows, then the end a
+      // logout gives, which keeps what it could.
+      done = true;
+      write_documents(state, run.documents());
+      ::kill(::getpid(), SIGTERM);
+      return;
+    } else {
+      return;
+    }
+    write_documents(state, run.documents());
+    testing_support::choose_in_file_dialog("");  // the Save As of a new document is cancelled
+    testing_support::press_key(host::view_widget(state.active_pane), Qt::Key_S, Qt::ControlModifier);
+    write_documents(state, run.documents());
+    std::_Exit(0);
+  });
+  hand.start(20);
+
+  ASSERT_EQ(::chdir(run.root.c_str()), 0);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  if (fault == "measure-start") append_line(run.root / "address-space", std::to_string(address_space_in_use()));
+  if (fault == "start-without-room")
+    limit_address_space(std::stoull(std::getenv("PELLUCOR_SAVE_SAFETY_HEADROOM") ?: "0"));
+  std::_Exit(run_program(static_cast<int>(argv.size()), argv.data()));
+}
+
+// ---------------------------------------------------------------------------
+// The parent.
+
+// Runs the child for `fault` with `args` after --profile, and gives its exit
+// status (128 + the signal that ended it).
+int run_child(const RunFolder& run, const std::string& fault, const std::vector<std::string>& args,
+              uint64_t headroom = 0) {
+  std::string packed = "--profile" + std::string(1, '\0') + run.profile().string() + '\0';
+  for (const std::string& a : args) packed += a + '\0';
+  std::ofstream(run.args(), std::ios::binary | std::ios::trunc) << packed;
+  // One malloc arena: a thread started under the address-space limit then
+  // needs room for its stack alone (Qt's painting waits for ever on a helper
+  // thread that could not start).
+  const pid_t pid = testing::spawn_self("SaveSafety.Child",
+                                        {{kCaseVariable, fault},
+                                         {kRootVariable, run.root.string()},
+                                         {"PELLUCOR_SAVE_SAFETY_HEADROOM", std::to_string(headroom)},
+                                         {"XDG_RUNTIME_DIR", (run.root / "runtime").string()},
+                                         {"MALLOC_ARENA_MAX", "1"}},
+                                        run.root / ("stderr-" + fault));
+  if (pid < 0) return -1;
+  return testing::wait_exit_or_kill(pid, 60s).value_or(-1);
+}
+
+struct DocumentSeen {
+  std::string path;
+  uint64_t length = 0;
+  std::string start;
+};
+
+std::vector<DocumentSeen> documents_seen(const RunFolder& run) {
+  std::vector<DocumentSeen> out;
+  std::istringstream lines(read_file(run.documents()));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    DocumentSeen d;
+    std::string length;
+    std::getline(fields, d.path, '\t');
+    std::getline(fields, length, '\t');
+    std::getline(fields, d.start);
+    d.length = std::stoull(length);
+    out.push_back(d);
+  }
+  return out;
+}
+
+void write_config(const RunFolder& run, bool spanish, int interval) {
+  std::ofstream(run.profile() / "config.json")
+      << "{\"spanish\":" << (spanish ? "true" : "false") << ",\"interval\":" << interval << "}";
+}
+
+// A text larger than the memory the editor may still take: pasted, or a
+// file opened through File > Open or reloaded, or an open file typed into
+// or converted to another encoding (which its text must grow or be copied
+// for), then saved with Ctrl+S. The person is told, the document keeps its
+// text and its undo, no tab shows a text other than its file's, and the file
+// keeps every byte.
+TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  constexpr uint64_t kMiB = 1u << 20;
+  struct Case {
+    const char* fault;
+    bool spanish;
+    uint64_t size;      // of the file when the fault comes
+    uint64_t headroom;  // address space the child may still take then
+    const char* told;
+  } cases[] = {
+      // A paste into a new document.
+      {"paste", false, 0, 64 * kMiB, "There is not enough memory for this change."},
+      {"paste", true, 0, 64 * kMiB, "No hay memoria suficiente para este cambio."},
+      // No room to read the file.
+      {"open", false, 128 * kMiB, 96 * kMiB, "There is not enough memory to open this file."},
+      {"open", true, 128 * kMiB, 96 * kMiB, "No hay memoria suficiente para abrir este archivo."},
+      // Room to read the file, not to hold its text beside it.
+      {"open", false, 128 * kMiB, 192 * kMiB, "There is not enough memory to open this file."},
+      {"reload", false, 64 * kMiB, 160 * kMiB, "There is not enough memory"},
+      {"reload", true, 64 * kMiB, 160 * kMiB, "No hay memoria suficiente"},
+      // No room for the text to grow by two letters (room left for the
+      // threads that paint the window: a thread that cannot start there
+      // holds the painting for ever).
+      {"type", false, 256 * kMiB, 200 * kMiB, "There is not enough memory for this change. The text was left as it was."},
+      {"type", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      // No room to try the text in a code page; in UTF-16 it needs no trial,
+      // and Ctrl+S then has no room to write it.
+      {"convert-ansi", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"convert-utf16", false, 256 * kMiB, 200 * kMiB,
+       "There is not enough memory to save this text. Nothing was written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + (c.spanish ? " es " : " en ") + std::to_string(c.headroom / kMiB));
+    const RunFolder run = new_run_folder();
+    write_config(run, c.spanish, 3600);
+    const bool paste = std::string(c.fault) == "paste";
+    if (!paste) make_text_file(run.file(), c.size);
+    const bool reload = std::string(c.fault) == "reload";
+    // The file was open before the fault came.
+    const bool opened = !paste && std::string(c.fault) != "open";
+    std::vector<std::string> args = {"-nosession"};
+    if (opened) args.insert(args.end(), {"--", run.file().filename().string()});
+    const int status = run_child(run, c.fault, args, c.headroom);
+    EXPECT_EQ(status, 0) << read_file(run.root / ("stderr-" + std::string(c.fault)));
+
+    const std::string boxes = read_file(run.boxes());
+    EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
+    if (paste) {
+      // The typed word alone, and it can still be undone.
+      const std::vector<DocumentSeen> seen = documents_seen(run);
+      EXPECT_FALSE(seen.empty());
+      for (const DocumentSeen& d : seen) EXPECT_EQ(d.start, "keep");
+      EXPECT_EQ(read_file(run.root / "undo"), "1\n");
+      fs::remove_all(run.root);
+      continue;
+    }
+    const uint64_t on_disk = reload ? 2 * c.size : c.size;
+    EXPECT_EQ(fs::file_size(run.file()), on_disk);
+    EXPECT_EQ(file_start(run.file(), std::strlen(kFirstLine)), kFirstLine);
+    // Before and after Ctrl+S: no document of the file, or the one that
+    // still holds the text it had.
+    const std::string canonical = fs::canonical(run.file()).string();
+    for (const DocumentSeen& d : documents_seen(run)) {
+      if (d.path != canonical) continue;
+      EXPECT_TRUE(opened) << "a tab opened for a file that did not load";
+      EXPECT_EQ(d.length, c.size);
+      EXPECT_EQ(d.start + "\n", kFirstLine);
+    }
+    fs::remove_all(run.root);
+  }
+}
+
+// A save of a hard-linked file (rewritten in place) stopped between copying
+// its old bytes aside and writing the new ones to their end; the next start
+// opens it from the command line or from the session: the file is put back
+// whole under both names and the person is told; a text the session kept
+// over it is then saved whole with Ctrl+S.
+TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  constexpr size_t kPasted = 8192;
+  struct Case {
+    bool from_session;
+    bool kept;  // the session keeps the pasted text as unsaved changes
+    bool spanish;
+    const char* told;
+  } cases[] = {
+      {false, false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {true, false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {true, true, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {false, false, true, "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from_session ? "session" : "command line") + (c.kept ? " kept" : "") +
+                 (c.spanish ? " es" : " en"));
+    const RunFolder run = new_run_folder();
+    write_config(run, c.spanish, 1);
+    std::string old_text = kFirstLine;
+    for (int i = 0; i < 2000; ++i) old_text += "old line " + std::to_string(i) + "\n";
+    std::ofstream(run.file(), std::ios::binary) << old_text;
+    fs::create_hard_link(run.file(), run.link());
+
+    const int status =
+        run_child(run, c.kept ? "save-cut-short-kept" : "save-cut-short", {"--", run.file().filename().string()});
+    ASSERT_EQ(status, 128 + SIGXFSZ) << "the save was not stopped halfway\n" << read_file(run.boxes());
+    ASSERT_NE(read_file(run.file()), old_text) << "the save had not begun to write over the file";
+
+    std::vector<std::string> again;
+    if (!c.from_session) again = {"-nosession", "--", run.file().filename().string()};
+    fs::remove(run.documents());
+    EXPECT_EQ(run_child(run, "restart", again), 0);
+    const std::string boxes = read_file(run.boxes());
+    EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
+    // The old text, or, when the session kept the pasted one over it, that
+    // text as the Ctrl+S of the second run saved it; compared whole, shown by
+    // their starts.
+    const std::string expected = c.kept ? std::string(kPasted, 'p') + old_text : old_text;
+    for (const fs::path& name : {run.file(), run.link()})
+      EXPECT_TRUE(read_file(name) == expected) << name << " begins " << file_start(name, 40);
+    bool shown = false;
+    for (const DocumentSeen& d : documents_seen(run))
+      if (d.path == fs::canonical(run.file()).string()) {
+        shown = true;
+        // The old text, or the text the session kept over it.
+        EXPECT_EQ(d.length, old_text.size() + (c.kept ? kPasted : 0));
+      }
+    EXPECT_TRUE(shown) << "the file was not opened";
+    // Nothing of the save is left beside the file.
+    for (const auto& e : fs::directory_iterator(run.root))
+      EXPECT_NE(e.path().filename().string().rfind(".notes.txt", 0), 0u) << e.path();
+    fs::remove_all(run.root);
+  }
+}
+
+// A session.json of unsaved texts, in the form the snapshot writes: a short
+// text and, when `large` is not zero, a second new document of that many bytes.
+void write_kept_texts(const fs::path& path, const std::string& small, uint64_t large) {
+  auto tab = [](int id) {
+    return "{\"id\":" + std::to_string(id) +
+           ",\"anchor\":0,\"caret\":0,\"first\":0,\"x\":0,\"pinned\":false,\"color\":0,\"rtl\":false,"
+           "\"rectangular\":false,\"selections\":[[0,0]],\"main\":0,\"folds\":[]}";
+  };
+  auto meta = [](const std::string& name) {
+    return "{\"meta\":{\"name\":\"" + name +
+           "\",\"file\":null,\"encoding\":\"Utf8\",\"lang\":\"normal\",\"read_only\":false,\"format_dirty\":false},"
+           "\"contents\":\"";
+  };
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << "{\"version\":1,\"active\":0,\"panes\":[{\"tabs\":[" << tab(1) << (large ? "," + tab(2) : "")
+      << "],\"current\":0},{\"tabs\":[],\"current\":0}],\"documents\":{\"1\":" << meta("nuevo1") << small
+      << "\",\"eol\":2,\"bookmarks\":[]}";
+  if (large) {
+    out << ",\"2\":" << meta("nuevo2");
+    // Lines of 25 bytes of text, each written with its line feed escaped.
+    const std::string line = "a long text kept unsaved\\n";
+    std::string block;
+    while (block.size() < (1u << 20)) block += line;
+    for (uint64_t text = 0; text < large; text += (line.size() - 1) * (block.size() / line.size())) out << block;
+    out << "\",\"eol\":2,\"bookmarks\":[]}";
+  }
+  out << "}}";
+  out.close();
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A start with less memory than a text the session keeps: in the profile's
+// session.json, too large to be read or only to be shown, or in the copy a
+// window ended by a signal kept. The program starts, says which text stayed
+// where, brings back the others, and ends at a signal without writing over
+// the copy, so that the next start with room brings the text back.
+TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  constexpr uint64_t kMiB = 1u << 20;
+  constexpr uint64_t kLarge = 160 * kMiB;
+  struct Case {
+    bool in_folder;  // kept by a window ended by a signal, not in session.json
+    bool spanish;
+    uint64_t headroom;  // beyond what a start takes: room to read the copy or not
+    const char* told;
+    const char* named;  // the text named as left, if it was read
+  } cases[] = {
+      {false, true, kLarge + 120 * kMiB, "No hay memoria suficiente para recuperar estos textos sin guardar: nuevo2 ",
+       "nuevo2"},
+      {false, false, kLarge + 120 * kMiB, "There is not enough memory to bring back these unsaved texts: nuevo2 ",
+       "nuevo2"},
+      {false, false, 60 * kMiB, "There is not enough memory to read the unsaved texts kept in: ", nullptr},
+      {false, true, 60 * kMiB, "No hay memoria suficiente para leer los textos sin guardar guardados en: ", nullptr},
+      {true, true, kLarge + 120 * kMiB, "No hay memoria suficiente para recuperar estos textos sin guardar: ", "nuevo2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.in_folder ? "folder" : "session.json") + (c.spanish ? " es " : " en ") +
+                 std::to_string(c.headroom / kMiB));
+    const RunFolder run = new_run_folder();
+    write_config(run, c.spanish, 3600);
+    ASSERT_EQ(run_child(run, "measure-start", {}), 0);
+    std::istringstream measured(read_file(run.root / "address-space"));
+    uint64_t before = 0, started = 0;
+    measured >> before >> started;
+    ASSERT_GT(started, before);
+
+    const fs::path own = run.profile() / "session.json";
+    const fs::path kept = c.in_folder ? run.profile() / "ended-by-signal" / "20270101-000000-aBcDeFgH" / "session.json" : own;
+    write_kept_texts(own, "texto corto", c.in_folder ? 0 : kLarge);
+    if (c.in_folder) write_kept_texts(kept, "otro texto", kLarge);
+    const std::string kept_bytes = read_file(kept);
+
+    fs::remove(run.boxes());
+    EXPECT_EQ(run_child(run, "start-without-room", {}, started - before + c.headroom), 0)
+        << read_file(run.root / "stderr-start-without-room");
+    const std::string boxes = read_file(run.boxes());
+    EXPECT_NE(boxes.find(std::string(c.told)), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(kept.string()), std::string::npos) << boxes;
+    // The short text came back when its copy could be read; no tab holds
+    // any of the large one.
+    bool short_back = false;
+    for (const DocumentSeen& d : documents_seen(run)) {
+      short_back = short_back || d.start == "texto corto";
+      EXPECT_LT(d.length, kLarge) << d.start;
+    }
+    EXPECT_EQ(short_back, c.named != nullptr);
+    EXPECT_TRUE(read_file(kept) == kept_bytes) << "the copy that keeps the large text was written over";
+
+    // With room again, the large text is back.
+    fs::remove(run.documents());
+    EXPECT_EQ(run_child(run, "restart", {}), 0);
+    bool large_back = false;
+    for (const DocumentSeen& d : documents_seen(run)) large_back = large_back || d.length >= kLarge;
+    EXPECT_TRUE(large_back) << read_file(run.documents());
+    fs::remove_all(run.root);
+  }
+}
+
+}  // namespace
+}  // namespace pellucor
