@@ -91,15 +91,12 @@ Status export_function_list(const Args& args) {
   }
   auto out_digest = hash_file_sha256(out);
   if (!out_digest) return out_digest.error();
-  if (*out_digest) {
-    auto in_digest = hash_file_sha256(input);
-    if (!in_digest) return in_digest.error();
-    if (*in_digest && **in_digest == **out_digest)
-      return failure("La entrada y la salida son idénticas.", "The input and the output are identical.");
-  }
 
+  // The input's digest is the one taken as it was read.
   auto loaded = load_document_file(input, std::nullopt, true, true);
   if (!loaded) return loaded.error();
+  if (*out_digest && loaded->disk.sha256 == **out_digest)
+    return failure("La entrada y la salida son idénticas.", "The input and the output are identical.");
   const LanguageName lang =
       args.lang ? builtin_language_name(*args.lang) : language_name_for_file_name(file_name_of(input));
   // an entry that stands for a user-defined language is looked up by that
