@@ -131,6 +131,22 @@ void write_documents(AppState& state, const fs::path& to) {
   }
 }
 
+// Under AddressSanitizer the process keeps terabytes of shadow memory mapped
+// and its allocator ends the process when an allocation fails, so no limit
+// on the address space can stand for a machine out of memory there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocationsCanFail = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAllocationsCanFail = false;
+#else
+constexpr bool kAllocationsCanFail = true;
+#endif
+#else
+constexpr bool kAllocationsCanFail = true;
+#endif
+constexpr const char* kNoFailingAllocations = "allocations end the process under AddressSanitizer";
+
 void limit_address_space(uint64_t headroom) {
   const rlim_t limit = address_space_in_use() + headroom;
   rlimit as{limit, limit};
@@ -322,6 +338,7 @@ void write_config(const RunFolder& run, bool spanish, int interval) {
 // keeps every byte.
 TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
   constexpr uint64_t kMiB = 1u << 20;
   struct Case {
     const char* fault;
@@ -492,6 +509,7 @@ void write_kept_texts(const fs::path& path, const std::string& small, uint64_t l
 // the copy, so that the next start with room brings the text back.
 TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
   constexpr uint64_t kMiB = 1u << 20;
   constexpr uint64_t kLarge = 160 * kMiB;
   struct Case {
