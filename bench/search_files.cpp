@@ -152,28 +152,33 @@ void BM_Paired(benchmark::State& state, uint32_t flags, const char* pattern, std
 // find-in-files` (start-up, walk, reads, search and the results text printed)
 // and ripgrep counting matching lines per file (`rg -c -uu`: hidden files and
 // folders and ignored files searched, binary files left out as ours are).
-// "ratio" is the median of the pairs' wall-time ratios; "peak_MB" and
-// "rg_peak_MB" the largest peak resident memory of each.
+// "ratio" is the median of the pairs' wall-time ratios, "cpu_ratio" that of
+// their processor times (user and system); "peak_MB" and "rg_peak_MB" the
+// largest peak resident memory of each.
 void BM_WholeProcess(benchmark::State& state, std::string flags, std::string pattern, std::string folder) {
   const std::vector<std::string> ours{PELLUCOR_PROBE, "find-in-files", flags, pattern, "*", folder};
   std::vector<std::string> peer{"rg", "-c", "-uu", "--no-messages"};
   if (flags.find('r') == std::string::npos) peer.push_back("-F");
   peer.push_back(pattern);
   peer.push_back(folder);
-  std::vector<double> ratios;
+  std::vector<double> ratios, cpu_ratios;
   for (auto _ : state) {
     int status = 0;
-    const double a = bench::run_timed(ours, &status);
-    const double b = bench::run_timed(peer);
+    double a_cpu = 0, b_cpu = 0;
+    const double a = bench::run_timed(ours, &status, &a_cpu);
+    const double b = bench::run_timed(peer, nullptr, &b_cpu);
     if (status != 0 || b < 0) {
       state.SkipWithError(status != 0 ? "pellucor-probe failed" : "cannot run rg");
       return;
     }
     state.SetIterationTime(a);
     ratios.push_back(a / b);
+    if (b_cpu > 0) cpu_ratios.push_back(a_cpu / b_cpu);
   }
   std::sort(ratios.begin(), ratios.end());
+  std::sort(cpu_ratios.begin(), cpu_ratios.end());
   state.counters["ratio"] = ratios[ratios.size() / 2];
+  if (!cpu_ratios.empty()) state.counters["cpu_ratio"] = cpu_ratios[cpu_ratios.size() / 2];
   state.counters["peak_MB"] = bench::peak_memory_mb(ours);
   state.counters["rg_peak_MB"] = bench::peak_memory_mb(peer);
   // The same results as rg's: the files with hits and the lines with hits of

@@ -10,6 +10,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -607,7 +608,25 @@ std::optional<std::string> detect_charset(std::string_view bytes) {
   return out;
 }
 
-Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8) {
+std::optional<std::string> CharsetAnswers::detect(std::string_view bytes) {
+  const std::string_view input = bytes.substr(0, std::min(bytes.size(), kDetectorBytes));
+  std::vector<std::shared_ptr<const Answer>> kept;
+  {
+    std::lock_guard guard(lock_);
+    kept = answers_;
+  }
+  // Inputs that differ mostly differ in their first bytes.
+  for (const auto& a : kept)
+    if (a->input == input) return a->charset;
+  auto made = std::make_shared<const Answer>(Answer{std::string(input), detect_charset(input)});
+  std::optional<std::string> charset = made->charset;
+  std::lock_guard guard(lock_);
+  answers_.insert(answers_.begin(), std::move(made));
+  if (answers_.size() > kKept) answers_.pop_back();
+  return charset;
+}
+
+Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8, CharsetAnswers* answers) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::utf8_bom();
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Encoding::utf16_le();
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Encoding::utf16_be();
@@ -618,7 +637,7 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
   }
   if (is_utf8(bytes)) return Encoding::utf8();
   if (!use_detector) return Encoding::ansi();
-  auto name = detect_charset(bytes);
+  auto name = answers ? answers->detect(bytes) : detect_charset(bytes);
   return name ? encoding_for_charset(*name, bytes) : Encoding::ansi();
 }
 

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,7 +78,28 @@ std::uint16_t ansi_code_page_for_locale(std::string_view locale);
 inline constexpr std::size_t kDetectorBytes = 131076;
 std::optional<std::string> detect_charset(std::string_view bytes);
 
-Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8);
+// The detector's last few answers, with the bytes it was given for each: it
+// answers the same for the same bytes, so a run of work that meets one
+// file's bytes again (copies of a file in many folders) asks it once. Holds
+// at most eight inputs of at most 131,076 bytes; any thread may use it.
+class CharsetAnswers {
+ public:
+  // As detect_charset.
+  std::optional<std::string> detect(std::string_view bytes);
+
+ private:
+  struct Answer {
+    std::string input;
+    std::optional<std::string> charset;
+  };
+  static constexpr std::size_t kKept = 8;
+  std::mutex lock_;
+  std::vector<std::shared_ptr<const Answer>> answers_;  // the newest first
+};
+
+// `answers`, when given, stands for the detector.
+Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8,
+                         CharsetAnswers* answers = nullptr);
 // The last steps of detection: the code page the detector named, when the
 // bytes decode in it (a double-byte one only when encoding the text again
 // gives the same bytes, as the loader requires); Ansi for no such code page,

@@ -62,13 +62,92 @@ size_t count_line_feeds(const char* p, const char* end) {
   return n + static_cast<size_t>(std::count(p, end, '\n'));
 }
 
-// Appends `s` to the rendered text with one style byte per byte.
-struct Renderer {
+// Writes the lines of one file with hits: its name line and one line per
+// hit, cut to the limit. `Out` takes the text (put) and is told where each
+// line begins (file_line, hit_line) and where each hit's text was put
+// (hit_text).
+struct FileLines {
+  std::string display, number, lead;
+
+  template <class Out>
+  void render(Out& out, const ResultFile& f, bool spanish) {
+    out.file_line();
+    display.assign("  ");
+    display.append(f.display);
+    std::replace_if(display.begin() + 2, display.end(), [](char ch) { return ch == '\0' || ch == '\n' || ch == '\r'; },
+                    ' ');
+    display += ' ';
+    display += hits_count_text(hit_ranges(f), spanish);
+    display += "\r\n";
+    out.put(display, kStyleFile);
+    for (size_t hi = 0; hi < f.hits.size(); ++hi) {
+      const ResultHit& h = f.hits[hi];
+      out.hit_line(hi);
+      number.assign(std::to_string(h.line));
+      lead.assign(spanish ? "\tLínea " : "\tLine ");
+      if (f.width > number.size()) lead.append(f.width - number.size(), ' ');
+      out.put(lead, kStylePlain);
+      out.put(number, kStyleLineNumber);
+      out.put(": ", kStylePlain);
+      const size_t prefix = lead.size() + number.size() + 2;
+      std::string_view kept = h.text;
+      bool cut = false;
+      if (prefix + h.text.size() + 2 >= kHitTextLimit) {
+        const size_t room = kHitTextLimit - 7 - prefix;  // 2,041 minus the prefix
+        kept = std::string_view(h.text).substr(0, floor_char_boundary(h.text, std::min(room, h.text.size())));
+        cut = true;
+      }
+      const size_t text_begin = out.size();
+      out.put(kept, kStylePlain);
+      out.put(cut ? " ...\r\n" : "\r\n", kStylePlain);
+      out.hit_text(h, text_begin, kept.size());
+    }
+  }
+};
+
+// The results view's text, with one style byte per byte, its lines, fold
+// levels and match spans.
+struct ViewRenderer {
   SearchResults& r;
+  size_t group = 0;
+  size_t file = 0;
+  size_t line_index = 0;  // of the hit line being written
+
+  size_t size() const { return r.text.size(); }
   void put(std::string_view s, uint8_t style) {
     r.text.append(s);
     r.styles.append(s.size(), static_cast<char>(style));
   }
+  void file_line() {
+    r.lines.push_back(ResultLine{group, file, std::nullopt, r.text.size()});
+    r.fold_levels.push_back(kFoldFile);
+  }
+  void hit_line(size_t hit) {
+    line_index = r.lines.size();
+    r.lines.push_back(ResultLine{group, file, hit, r.text.size()});
+    r.fold_levels.push_back(kFoldHit);
+  }
+  void hit_text(const ResultHit& h, size_t text_begin, size_t kept) {
+    for (const auto& [s, e] : h.ranges) {
+      const uint64_t rs = std::min<uint64_t>(s >= h.line_start ? s - h.line_start : 0, kept);
+      const uint64_t re = std::clamp<uint64_t>(e >= h.line_start ? e - h.line_start : 0, rs, kept);
+      const size_t a = text_begin + static_cast<size_t>(rs);
+      const size_t b = text_begin + static_cast<size_t>(re);
+      std::fill(r.styles.begin() + static_cast<ptrdiff_t>(a), r.styles.begin() + static_cast<ptrdiff_t>(b),
+                static_cast<char>(kStyleMatch));
+      r.spans.push_back(ResultSpan{s, e, a, b, line_index, h.line - 1});
+    }
+  }
+};
+
+// The text alone.
+struct TextRenderer {
+  std::string& text;
+  size_t size() const { return text.size(); }
+  void put(std::string_view s, uint8_t) { text.append(s); }
+  void file_line() { /* the text keeps no line list */ }
+  void hit_line(size_t) { /* nor fold levels */ }
+  void hit_text(const ResultHit&, size_t, size_t) { /* nor styles or spans */ }
 };
 
 }  // namespace
@@ -221,8 +300,8 @@ void render_search_results(SearchResults& results) {
   results.lines.reserve(lines);
   results.fold_levels.reserve(lines + 1);
   results.spans.reserve(ranges);
-  Renderer out{results};
-  std::string display, number, lead;
+  ViewRenderer out{results};
+  FileLines lines_of_files;
   for (size_t gi = 0; gi < results.groups.size(); ++gi) {
     const SearchGroup& g = results.groups[gi];
     if (gi > 0) results.folded_lines.push_back(results.lines.size());
@@ -230,54 +309,23 @@ void render_search_results(SearchResults& results) {
     results.fold_levels.push_back(kFoldGroup);
     out.put(group_header_line(g), kStyleHeader);
     out.put("\r\n", kStyleHeader);
+    out.group = gi;
     for (size_t fi = 0; fi < g.files.size(); ++fi) {
-      const ResultFile& f = g.files[fi];
-      results.lines.push_back(ResultLine{gi, fi, std::nullopt, results.text.size()});
-      results.fold_levels.push_back(kFoldFile);
-      display.assign("  ");
-      display.append(f.display);
-      std::replace_if(display.begin() + 2, display.end(),
-                      [](char ch) { return ch == '\0' || ch == '\n' || ch == '\r'; }, ' ');
-      display += ' ';
-      display += hits_count_text(hit_ranges(f), g.spanish);
-      display += "\r\n";
-      out.put(display, kStyleFile);
-      for (size_t hi = 0; hi < f.hits.size(); ++hi) {
-        const ResultHit& h = f.hits[hi];
-        const size_t line_index = results.lines.size();
-        const size_t line_begin = results.text.size();
-        results.lines.push_back(ResultLine{gi, fi, hi, line_begin});
-        results.fold_levels.push_back(kFoldHit);
-        number.assign(std::to_string(h.line));
-        lead.assign(g.spanish ? "\tLínea " : "\tLine ");
-        if (f.width > number.size()) lead.append(f.width - number.size(), ' ');
-        out.put(lead, kStylePlain);
-        out.put(number, kStyleLineNumber);
-        out.put(": ", kStylePlain);
-        const size_t prefix = lead.size() + number.size() + 2;
-        std::string_view kept = h.text;
-        bool cut = false;
-        if (prefix + h.text.size() + 2 >= kHitTextLimit) {
-          const size_t room = kHitTextLimit - 7 - prefix;  // 2,041 minus the prefix
-          kept = std::string_view(h.text).substr(0, floor_char_boundary(h.text, std::min(room, h.text.size())));
-          cut = true;
-        }
-        const size_t text_begin = results.text.size();
-        out.put(kept, kStylePlain);
-        out.put(cut ? " ...\r\n" : "\r\n", kStylePlain);
-        for (const auto& [s, e] : h.ranges) {
-          const uint64_t rs = std::min<uint64_t>(s >= h.line_start ? s - h.line_start : 0, kept.size());
-          const uint64_t re = std::clamp<uint64_t>(e >= h.line_start ? e - h.line_start : 0, rs, kept.size());
-          const size_t a = text_begin + static_cast<size_t>(rs);
-          const size_t b = text_begin + static_cast<size_t>(re);
-          std::fill(results.styles.begin() + static_cast<ptrdiff_t>(a), results.styles.begin() + static_cast<ptrdiff_t>(b),
-                    static_cast<char>(kStyleMatch));
-          results.spans.push_back(ResultSpan{s, e, a, b, line_index, h.line - 1});
-        }
-      }
+      out.file = fi;
+      lines_of_files.render(out, g.files[fi], g.spanish);
     }
   }
   results.fold_levels.push_back(kFoldEnd);
+}
+
+void append_result_file_text(std::string& out, const ResultFile& file, bool spanish) {
+  // Room for the lines at once: a hit line's prefix takes at most 10 bytes
+  // besides its number's width, its end at most 6.
+  size_t bytes = file.display.size() + 32;
+  for (const ResultHit& h : file.hits) bytes += h.text.size() + 16 + file.width;
+  out.reserve(out.size() + bytes);
+  TextRenderer text{out};
+  FileLines().render(text, file, spanish);
 }
 
 std::string format_thousands(uint64_t n) {

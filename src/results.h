@@ -144,6 +144,10 @@ void clear_search_results(SearchResults& results);
 void remove_result_line(SearchResults& results, size_t line);
 void render_search_results(SearchResults& results);
 
+// The lines of one file with hits (its name line and hit lines) as
+// render_search_results writes them, appended to `out`.
+void append_result_file_text(std::string& out, const ResultFile& file, bool spanish);
+
 std::string group_header_line(const SearchGroup& group);
 std::string results_title_text(const SearchGroup& group);
 std::string format_thousands(uint64_t n);

@@ -30,6 +30,9 @@ const char* const kFindInFilesThreadName = "Pellucor Find i";
 
 namespace {
 
+// How often the in-order merge looks again for what it waits for.
+constexpr auto kPoll = std::chrono::microseconds(50);
+
 // A search ended by an exception (memory running out), with its text.
 Text search_stopped(const std::string& what) {
   return {"La búsqueda se detuvo: " + what, "The search stopped: " + what};
@@ -93,6 +96,7 @@ struct Prefetched {
   bool skipped = false;
   std::optional<Failure> error;
   SearchGroup alone;
+  std::vector<std::string> texts;  // its lines, when the results are kept as text
 };
 
 // One file that may be searched ahead of its turn (its path and line set
@@ -122,6 +126,11 @@ struct Folder {
   std::string names;  // the entries' names one after the other
   std::vector<Entry> entries;
   std::unique_ptr<Slot[]> slots;  // one per entry, when the files are searched while the walk goes on
+  // Its entries (and slots) are there to be read by any thread; a folder
+  // never read stays without them.
+  std::atomic<bool> ready{false};
+  // It could not be opened (no permission, say): its files are not searched.
+  bool unreadable = false;
 
   std::string_view name(const Entry& e) const { return std::string_view(names).substr(e.name, e.size); }
   // The full path of entry `i` into `out`.
@@ -145,73 +154,67 @@ struct Folder {
 class Walk {
  public:
   // Called with a folder just read and its descriptor, still open (-1 when
-  // it could not be opened), after its sub-folders went on the stack.
+  // it could not be opened), after its sub-folders went on the stack and it
+  // was published. With `slots`, each folder gets one slot per entry first,
+  // marked `ahead` for its files.
   using Sink = std::function<void(Folder&, int)>;
   Walk(const FileFilters& filters, bool subfolders, bool hidden, size_t limit, const std::atomic<bool>* cancel,
-       Sink sink = {}, unsigned threads = 6)
+       Sink sink = {}, unsigned threads = 6, bool slots = false)
       : filters_(filters), subfolders_(subfolders), hidden_(hidden), limit_(limit), cancel_(cancel),
-        sink_(std::move(sink)), threads_(threads) {}
+        sink_(std::move(sink)), threads_(threads), slots_(slots) {}
 
-  // False when cancelled.
+  ~Walk() { stop_and_join(); }
+
+  // The walk on this thread and others. False when cancelled.
   bool run(const std::vector<std::string>& roots) {
-    for (const auto& root : roots) add_root(root);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads = std::max(1u, std::min(cores, threads_));
-    std::vector<std::thread> pool;
-    // A failure on a thread (out of memory) stops the others and goes to the
-    // caller.
-    std::vector<std::exception_ptr> failures(threads);
-    auto work_or_fail = [this, &failures](unsigned t) {
-      if (t != 0) use_own_descriptor_table();
-      try {
-        work();
-      } catch (...) {
-        failures[t] = std::current_exception();
-        {
-          std::lock_guard guard(lock_);
-          failed_ = true;
-        }
-        more_.notify_all();
-      }
-    };
-    for (unsigned t = 1; t < threads; ++t) {
-      try {
-        pool.emplace_back(work_or_fail, t);
-      } catch (const std::system_error&) {
-        break;  // fewer threads then
-      }
-    }
+    start(roots, 1);
     work_or_fail(0);
-    for (auto& t : pool) t.join();
-    for (auto& f : failures)
+    return finish();
+  }
+
+  // The walk on threads of its own, while this one goes on; the folders are
+  // read from the first in list order on, as far as the threads allow.
+  void start(const std::vector<std::string>& roots) { start(roots, 0); }
+
+  // Waits for the walk's end. False when cancelled; a failure on a thread
+  // (out of memory) is thrown here.
+  bool finish() {
+    for (auto& t : pool_) t.join();
+    pool_.clear();
+    for (auto& f : failures_)
       if (f) std::rethrow_exception(f);
     return !cancelled();
   }
 
-  // The files found below a single root folder, in sorted order and within
-  // the limit: f(folder, index of the file's entry).
-  template <class F>
-  void visit_files(F&& f) const {
-    size_t left = limit_;
-    for (const auto& root : root_folders_) {
-      std::vector<std::pair<const Folder*, size_t>> path{{root.get(), 0}};
-      while (!path.empty() && left) {
-        auto& [folder, next] = path.back();
-        if (next == folder->entries.size()) {
-          path.pop_back();
-          continue;
-        }
-        const size_t i = next++;
-        const Folder::Entry& e = folder->entries[i];
-        if (e.folder) {
-          path.push_back({e.folder.get(), 0});
-        } else {
-          f(*folder, i);
-          --left;
-        }
-      }
-    }
+  // Ends the walk early: no more folders are read.
+  void stop() {
+    stopped_.store(true);
+    std::lock_guard guard(lock_);
+    more_.notify_all();
   }
+
+  // Stops the walk and waits for its threads, leaving any failure unsaid.
+  void stop_and_join() {
+    if (pool_.empty()) return;
+    stop();
+    for (auto& t : pool_) t.join();
+    pool_.clear();
+  }
+
+  // Waits until `folder` has been read, or the walk has ended without
+  // reading it (false). The merge waits close behind the walk: woken for
+  // each folder, its wake-ups would set the pace, so it looks again every
+  // kPoll instead.
+  bool wait_until_read(const Folder& folder) {
+    while (!folder.ready.load()) {
+      if (working_.load() == 0) return folder.ready.load();
+      std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+  }
+
+  // The folders at the top of the walk, in list order.
+  const std::vector<std::unique_ptr<Folder>>& root_folders() const { return root_folders_; }
 
   // Every file found, sorted, within the limit.
   std::vector<std::string> paths() {
@@ -236,13 +239,58 @@ class Walk {
   }
 
   size_t found() const { return std::min(count_.load(), limit_); }
-  // The folders that could not be opened (no permission, say): their files
-  // are not searched.
-  size_t unreadable() const { return unreadable_.load(); }
   size_t roots() const { return root_folders_.size() + root_files_.size(); }
 
  private:
   bool cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+  bool stopped() const { return cancelled() || stopped_.load(std::memory_order_relaxed); }
+
+  // Adds the roots and starts the threads, `reserved` of them left to the
+  // caller to run.
+  void start(const std::vector<std::string>& roots, unsigned reserved) {
+    for (const auto& root : roots) add_root(root);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = std::max(1u, std::min(cores, threads_));
+    failures_.resize(threads);
+    {
+      working_.store(threads);
+    }
+    unsigned started = reserved;
+    for (unsigned t = reserved; t < threads; ++t) {
+      try {
+        pool_.emplace_back([this, t] {
+          use_own_descriptor_table();
+          work_or_fail(t);
+        });
+        ++started;
+      } catch (const std::system_error&) {
+        break;  // fewer threads then
+      }
+    }
+    working_.fetch_sub(threads - started);
+    if (started == 0) {
+      // Not one thread: the walk runs here to its end.
+      working_.store(1);
+      work_or_fail(0);
+    }
+  }
+
+  void work_or_fail(unsigned t) {
+    // A failure on a thread (out of memory) stops the others and goes to
+    // the caller.
+    try {
+      work();
+    } catch (...) {
+      failures_[t] = std::current_exception();
+      std::lock_guard guard(lock_);
+      failed_ = true;
+      more_.notify_all();
+    }
+    working_.fetch_sub(1);
+  }
+
+  // The folder is read: its entries may be read by other threads.
+  static void publish(Folder& folder) { folder.ready.store(true); }
   bool full() const { return count_.load(std::memory_order_relaxed) >= limit_; }
 
   // Roots: links are skipped, files tested by name, folders canonicalised.
@@ -274,7 +322,7 @@ class Walk {
       {
         std::unique_lock guard(lock_);
         for (;;) {
-          if (cancelled() || full() || failed_) break;
+          if (stopped() || full() || failed_) break;
           if (!stack_.empty()) {
             folder = stack_.back();
             stack_.pop_back();
@@ -299,13 +347,14 @@ class Walk {
       // Gone since it was listed, or a link put in its place (passed over as
       // links are): nothing left out. Any other refusal leaves it unread.
       else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
-        unreadable_.fetch_add(1, std::memory_order_relaxed);
+        folder->unreadable = true;
       {
         std::lock_guard guard(lock_);
         size_t pushed = 0;
-        for (auto& e : folder->entries)
-          if (e.folder) {
-            stack_.push_back(e.folder.get());
+        // The first in list order goes on top.
+        for (auto e = folder->entries.rbegin(); e != folder->entries.rend(); ++e)
+          if (e->folder) {
+            stack_.push_back(e->folder.get());
             ++pushed;
           }
         --active_;
@@ -318,6 +367,11 @@ class Walk {
             more_.notify_all();
         }
       }
+      if (slots_) {
+        folder->slots = std::make_unique<Slot[]>(folder->entries.size());
+        for (size_t i = 0; i < folder->entries.size(); ++i) folder->slots[i].ahead = !folder->entries[i].folder;
+      }
+      publish(*folder);
       if (sink_) sink_(*folder, fd);
     }
   }
@@ -339,7 +393,7 @@ class Walk {
       for (ssize_t at = 0; at < got;) {
         const auto* d = reinterpret_cast<const dirent64*>(batch + at);
         at += d->d_reclen;
-        if (cancelled() || full()) return sort_entries(folder);
+        if (stopped() || full()) return sort_entries(folder);
         const char* n = d->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
         unsigned char type = d->d_type;
@@ -391,10 +445,14 @@ class Walk {
   const std::atomic<bool>* cancel_;
   const Sink sink_;
   const unsigned threads_;
+  const bool slots_;
+  std::vector<std::thread> pool_;
+  std::vector<std::exception_ptr> failures_;
+  std::atomic<bool> stopped_{false};
+  std::atomic<unsigned> working_{0};  // threads not yet ended
   std::vector<std::string> root_files_;
   std::vector<std::unique_ptr<Folder>> root_folders_;
   std::atomic<size_t> count_{0};
-  std::atomic<size_t> unreadable_{0};
   std::mutex lock_;
   std::condition_variable more_;
   std::vector<Folder*> stack_;
@@ -692,7 +750,8 @@ Pass pass_over_without_run(int fd, size_t reported, const AsciiRun& run, const s
 std::optional<std::string_view> read_for_search_at(int dir, const char* name, bool use_detector,
                                                    bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                    ScanBuffer& buffer, uint64_t size_limit,
-                                                   const AsciiRun* required = nullptr) {
+                                                   const AsciiRun* required = nullptr,
+                                                   CharsetAnswers* answers = nullptr) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
   const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -774,7 +833,7 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
     // the run if the bytes do not.
     return std::string_view();
   }
-  auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8), raw);
+  auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8, answers), raw);
   if (!decoded) return std::nullopt;
   buffer.decoded = std::move(*decoded);
   std::string_view text = buffer.decoded;
@@ -815,7 +874,19 @@ struct FileSearch {
   bool detect_encoding;
   bool open_ansi_as_utf8;
   const std::atomic<bool>& cancel;
+  CharsetAnswers* answers;  // the scan's, shared by its threads
+  bool results_as_text;
 };
+
+// With the results kept as text: the files of `group` from `first` on are
+// rendered, each onto a text of `texts` of its own, and keep no hits.
+void render_files(SearchGroup& group, size_t first, std::vector<std::string>& texts) {
+  for (size_t i = first; i < group.files.size(); ++i) {
+    ResultFile& f = group.files[i];
+    append_result_file_text(texts.emplace_back(), f, group.spanish);
+    std::vector<ResultHit>().swap(f.hits);
+  }
+}
 
 // A file named in a folder already open: opening it there looks up one name
 // instead of every folder of its path.
@@ -837,7 +908,7 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
     text = read_for_search_at(in_folder ? in_folder->folder : AT_FDCWD,
                               in_folder ? in_folder->name : target.path->c_str(), s.detect_encoding,
                               s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit,
-                              s.matcher.ascii_required.get());
+                              s.matcher.ascii_required.get(), s.answers);
   if (!text) return false;
   ResultFile file;
   static_cast<FileTarget&>(file) = std::move(target);
@@ -859,9 +930,12 @@ class SearchAhead {
   enum class Turn { Mine, Ready, Cancelled };
 
   SearchAhead(const FileSearch& search, const SearchGroup& group, unsigned threads)
-      : cancel_(search.cancel), search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_} {
+      : cancel_(search.cancel),
+        search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_, search.answers,
+                search.results_as_text} {
     proto_.one_entry_per_line = group.one_entry_per_line;
     proto_.line_filter = group.line_filter;
+    proto_.spanish = group.spanish;
     for (unsigned i = 0; i < threads; ++i) {
       try {
         workers_.emplace_back([this] { run(); });
@@ -877,12 +951,7 @@ class SearchAhead {
   // Work still running is abandoned: its reads and searches stop at their
   // next check.
   ~SearchAhead() {
-    abandon_.store(true);
-    {
-      std::lock_guard guard(lock_);
-    }
-    more_.notify_all();
-    room_.notify_all();
+    abandon();
     for (auto& t : workers_) t.join();
   }
 
@@ -903,6 +972,16 @@ class SearchAhead {
   }
   void offer(Slot* slots, const ScanItem* items, size_t count) { offer(Run{slots, 0, count, nullptr, items}); }
 
+  // Work still running stops at its next check, and no more is taken.
+  void abandon() {
+    abandon_.store(true);
+    {
+      std::lock_guard guard(lock_);
+    }
+    more_.notify_all();
+    room_.notify_all();
+  }
+
   // No more runs come: each helper ends once the runs are taken, while the
   // merge goes on, rather than when the pool goes.
   void end_offers() {
@@ -919,17 +998,12 @@ class SearchAhead {
   Turn take(Slot& slot) {
     uint8_t state = Slot::kFree;
     if (slot.state.compare_exchange_strong(state, Slot::kTaken)) return Turn::Mine;
-    if (state != Slot::kReady) {
-      std::unique_lock guard(lock_);
-      waiting_for_.store(&slot);
-      while (slot.state.load() != Slot::kReady) {
-        if (cancel_.load()) {
-          waiting_for_.store(nullptr);
-          return Turn::Cancelled;
-        }
-        ready_.wait_for(guard, std::chrono::milliseconds(20));
-      }
-      waiting_for_.store(nullptr);
+    // The merge waits close behind the helpers: woken for each file, its
+    // wake-ups would set the pace, so it looks again every kPoll instead.
+    while (state != Slot::kReady) {
+      if (cancel_.load()) return Turn::Cancelled;
+      std::this_thread::sleep_for(kPoll);
+      state = slot.state.load();
     }
     if (slot.full) {
       pending_.fetch_sub(slot.full->alone.bytes);
@@ -963,7 +1037,11 @@ class SearchAhead {
       std::lock_guard guard(lock_);
       runs_.push_back(run);
     }
-    more_.notify_one();
+    // A run of several chunks is for several helpers.
+    if (run.end - run.next > kChunk)
+      more_.notify_all();
+    else
+      more_.notify_one();
   }
 
   // Searches the first `count` files of a folder open as `fd` on this
@@ -1009,13 +1087,7 @@ class SearchAhead {
     buffers_.push_back(std::move(buffer));
   }
 
-  void finish(Slot& slot) {
-    slot.state.store(Slot::kReady);
-    if (waiting_for_.load() == &slot) {
-      std::lock_guard guard(lock_);
-      ready_.notify_all();
-    }
-  }
+  static void finish(Slot& slot) { slot.state.store(Slot::kReady); }
 
   void run() {
     pthread_setname_np(pthread_self(), kFindInFilesThreadName);
@@ -1101,6 +1173,7 @@ class SearchAhead {
     }
     const uint64_t bytes = g.bytes;
     try {
+      if (search_.results_as_text) render_files(out.alone, 0, out.texts);
       slot.full = std::make_unique<Prefetched>(std::move(out));
     } catch (const std::bad_alloc&) {
       slot.out_of_memory = true;  // the merge ends the scan with this
@@ -1115,11 +1188,9 @@ class SearchAhead {
   SearchGroup proto_;
   std::mutex lock_;
   std::condition_variable more_;
-  std::condition_variable ready_;
   std::condition_variable room_;
   std::deque<Run> runs_;
   bool offers_done_ = false;  // under lock_
-  std::atomic<Slot*> waiting_for_{nullptr};
   std::atomic<uint64_t> pending_{0};
   std::atomic<int> waiting_room_{0};
   std::mutex buffers_lock_;
@@ -1139,7 +1210,7 @@ struct ScanLists {
 // Lists of many files are given back on a thread of their own: freeing
 // 100,000 paths one by one would hold back the outcome by many milliseconds.
 void let_go(std::unique_ptr<ScanLists> lists) {
-  if (lists->items.size() < 4096) return;
+  if (lists->items.size() < 4096 && (!lists->walk || lists->walk->found() < 4096)) return;
   try {
     std::thread([lists = std::move(lists)]() mutable { lists.reset(); }).detach();
   } catch (const std::system_error&) {
@@ -1169,7 +1240,11 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   auto matcher =
       job.matcher ? Result<SearchMatcher>(std::move(*job.matcher)) : compile_search_query(group.query, group.flags);
   if (!matcher) return failed(matcher.text());
-  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel};
+  // Copies of one file are detected once.
+  CharsetAnswers answers;
+  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel, &answers,
+                          job.results_as_text};
+  std::vector<std::string> texts;  // with results_as_text
 
   // The items, their slots and the walk (which keeps the paths of the files
   // it found) outlive the helpers, which search the files while the walk
@@ -1180,6 +1255,18 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   std::optional<FileFilters>& walk_filters = lists->walk_filters;
   std::optional<Walk>& walk = lists->walk;
   std::optional<SearchAhead> ahead;
+  // On the way out the walk's threads end before the helpers they hand files
+  // to (the lists are kept until then).
+  struct WalkEnd {
+    std::optional<Walk>* walk;
+    std::optional<SearchAhead>& ahead;
+    ~WalkEnd() {
+      if (!walk) return;
+      if (ahead) ahead->abandon();
+      if (*walk) (*walk)->stop_and_join();
+    }
+  } walk_end{&walk, ahead};
+
   if (auto* folder = std::get_if<FolderScope>(&job.scope)) {
     struct stat st {};
     if (folder->path.empty() || lstat(folder->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -1192,29 +1279,13 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       if (!ahead->running()) ahead.reset();
     }
     Walk::Sink offer;
-    if (ahead)
-      offer = [&ahead](Folder& f, int fd) {
-        f.slots = std::make_unique<Slot[]>(f.entries.size());
-        for (size_t i = 0; i < f.entries.size(); ++i) f.slots[i].ahead = !f.entries[i].folder;
-        ahead->offer(f, fd);
-      };
+    if (ahead) offer = [&ahead](Folder& f, int fd) { ahead->offer(f, fd); };
     // The threads of the walk search the files of the folders they read, the
-    // helpers only what large folders hold beyond that.
+    // helpers only what large folders hold beyond that, and this thread
+    // merges the results in list order as the folders are read.
     walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer),
-                 ahead ? 12u : 6u);
-    const bool walked = walk->run({folder->path});
-    if (ahead) ahead->end_offers();
-    // A folder that cannot be read counts with the files that could not be.
-    group.skipped += walk->unreadable();
-    if (walked) {
-      items.reserve(walk->found());
-      walk->visit_files([&](const Folder& f, size_t entry) {
-        ScanItem item;
-        item.folder = &f;
-        item.entry = entry;
-        items.push_back(std::move(item));
-      });
-    }
+                 ahead ? 12u : 6u, ahead.has_value());
+    walk->start({folder->path});
   } else if (auto* projects = std::get_if<ProjectsScope>(&job.scope)) {
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());
@@ -1264,10 +1335,46 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     in_turn[i] = open_of.contains(i) || !item.has_path();
   }
   // Where item `i` may have been searched ahead.
-  const auto slot_of = [&](size_t i) -> Slot* {
+  const auto slot_of = [&](const ScanItem& item, size_t i) -> Slot* {
     if (!ahead) return nullptr;
-    if (const Folder* f = items[i].folder) return f->slots ? &f->slots[items[i].entry] : nullptr;
+    if (const Folder* f = item.folder) return f->slots ? &f->slots[item.entry] : nullptr;
     return listed_slots ? &listed_slots[i] : nullptr;
+  };
+  // The walk's files in list order, each once its folder has been read (a
+  // folder the walk never read holds nothing).
+  std::vector<std::pair<const Folder*, size_t>> walked_path;
+  size_t walked_roots = 0;
+  // A folder that cannot be read counts with the files that could not be,
+  // in its turn like them (not past the match limit).
+  const auto unread_counts = [&](const Folder& f) {
+    if (f.unreadable) ++group.skipped;
+  };
+  const auto next_walked = [&](ScanItem& item) {
+    for (;;) {
+      if (walked_path.empty()) {
+        if (walked_roots == walk->root_folders().size()) return false;
+        const Folder& root = *walk->root_folders()[walked_roots++];
+        walk->wait_until_read(root);
+        unread_counts(root);
+        walked_path.push_back({&root, 0});
+        continue;
+      }
+      auto& [folder, next] = walked_path.back();
+      if (next == folder->entries.size()) {
+        walked_path.pop_back();
+        continue;
+      }
+      const size_t i = next++;
+      if (const Folder* sub = folder->entries[i].folder.get()) {
+        walk->wait_until_read(*sub);
+        unread_counts(*sub);
+        walked_path.push_back({sub, 0});
+        continue;
+      }
+      item.folder = folder;
+      item.entry = i;
+      return true;
+    }
   };
 
   // A list made without the walk goes to the helpers whole, in order.
@@ -1287,38 +1394,59 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   const std::set<uint64_t> no_lines;
   ScanBuffer buffer;
   uint64_t finished = 0;
-  for (size_t i = 0; i < total; ++i) {
+  ScanItem walked_item;
+  for (size_t i = 0;; ++i) {
     if (cancel.load()) return cancelled_outcome();
-    ScanItem& item = items[i];
+    if (walk ? !next_walked(walked_item) : i == total) break;
+    if (walk && i == kScanFileLimit) {  // more files than a search takes
+      group.limit_reached = true;
+      break;
+    }
+    ScanItem& item = walk ? walked_item : items[i];
+    // The open document that serves the item, if any.
+    std::optional<size_t> open;
+    bool in_turn_here = false;
+    if (walk) {
+      item.path(path);
+      if (!open_by_path.empty())
+        if (auto it = open_by_path.find(path); it != open_by_path.end()) {
+          open = it->second;
+          open_by_path.erase(it);
+        }
+      in_turn_here = open.has_value();
+    } else {
+      if (const auto it = open_of.find(i); it != open_of.end()) open = it->second;
+      in_turn_here = in_turn[i];
+    }
     {
       std::lock_guard guard(progress.lock);
       if (item.walked()) {
-        item.path(path);
+        if (!walk) item.path(path);
         show_walked(progress.current, path);
       } else
         progress.current = item.own->target.display;
       progress.files_done = finished;
-      progress.files_total = total;
+      progress.files_total = walk ? std::min(walk->found(), kScanFileLimit) : total;
       progress.hits = group.hits;
     }
-    Slot* const slot = slot_of(i);
+    Slot* const slot = slot_of(item, i);
     std::optional<SearchAhead::Turn> turn;
     if (slot) turn = ahead->take(*slot);
     if (cancel.load()) return cancelled_outcome();
-    std::optional<std::string> text;
+    std::optional<std::string> open_text;
     std::optional<FileTarget> target;
-    if (const auto open = open_of.find(i); open != open_of.end()) {
+    if (open) {
       auto reply = std::make_shared<TextReply>();
-      if (!channel.send(TextRequest{job.open_documents[open->second], reply})) return cancelled_outcome();
+      if (!channel.send(TextRequest{job.open_documents[*open], reply})) return cancelled_outcome();
       auto answer = reply->wait(cancel);
       if (!answer || cancel.load()) return cancelled_outcome();
       if (*answer) {
-        text = std::move(**answer);
-        target = job.open_documents[open->second];
+        open_text = std::move(**answer);
+        target = job.open_documents[*open];
       }
     }
     ++finished;
-    if (turn == SearchAhead::Turn::Ready && !in_turn[i]) {
+    if (turn == SearchAhead::Turn::Ready && !in_turn_here) {
       if (slot->out_of_memory) return failed(search_stopped(std::bad_alloc().what()));
       if (!slot->full) {
         if (slot->skipped)
@@ -1337,15 +1465,19 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         group.hits += alone.hits;
         group.bytes += alone.bytes;
         for (auto& f : alone.files) group.files.push_back(std::move(f));
+        for (auto& t : ahead_result->texts) texts.push_back(std::move(t));
         continue;
       }
     }
     const std::set<uint64_t>* filter = nullptr;
     if (group.line_filter) filter = item.lines() ? item.lines() : &no_lines;
     if (!target) target = item.walked() ? disk_target(path) : item.own->target;
+    const size_t listed = group.files.size();
     auto searched = search_item(search, group, std::move(*target),
-                                text ? std::optional<std::string_view>(*text) : std::nullopt, filter, buffer);
+                                open_text ? std::optional<std::string_view>(*open_text) : std::nullopt, filter,
+                                buffer);
     if (!searched) return failed(searched.text());
+    if (job.results_as_text) render_files(group, listed, texts);
     if (!*searched) {
       if (cancel.load()) return cancelled_outcome();
       ++group.skipped;
@@ -1355,9 +1487,16 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   }
   if (items.size() > kScanFileLimit) group.limit_reached = true;
   if (cancel.load()) return cancelled_outcome();
+  if (walk) {
+    // Whatever the walk and the helpers have yet to do is past the results.
+    walk->stop();
+    if (ahead) ahead->abandon();
+    if (!walk->finish()) return cancelled_outcome();
+  }
   ahead.reset();  // its helpers end before the lists they read go
+  walk_end.walk = nullptr;
   let_go(std::move(lists));
-  return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}};
+  return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}, std::move(texts)};
 }
 
 Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJob job,

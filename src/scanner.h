@@ -84,6 +84,11 @@ struct FindInFilesJob {
   SearchScope scope;
   bool detect_encoding = true;  // the two encoding-detection switches
   bool open_ansi_as_utf8 = false;
+  // For a caller that only prints the results: each file's lines are
+  // rendered as the results view writes them, on the thread that searched
+  // the file, into the outcome's `file_texts`, and its hits are let go (the
+  // group lists each file with hits without them).
+  bool results_as_text = false;
 };
 
 // The one-slot answer to a text request.
@@ -111,6 +116,9 @@ struct ScanOutcome {
   Kind kind = Kind::Finished;
   SearchGroup group;  // Finished
   Text error;         // Failed
+  // Finished, with results_as_text: the lines of each file with hits, in
+  // the group's order.
+  std::vector<std::string> file_texts;
 };
 
 using WorkerMessage = std::variant<TextRequest, ScanOutcome>;

@@ -484,6 +484,40 @@ TEST(Encodings, DetectionDoesNotOfferADoubleByteCodePageTheLoaderWouldRefuse) {
   EXPECT_FALSE(detected_code_page_loses_bytes(*encode_text(Encoding::legacy(1251), fixture_text("ru"))));
 }
 
+TEST(Encodings, KeptDetectorAnswersAreTheDetectorsForTheSameBytes) {
+  // Inputs of one size that share a long start and differ after it, inside
+  // the detector's bound or only beyond it, asked for again and again, more
+  // of them than the answers keep.
+  const std::string start(4000, 'a');
+  const size_t bound = 131076;
+  std::vector<std::string> inputs;
+  for (const auto& [cp, sample] : std::vector<std::pair<std::uint16_t, std::string>>{
+           {1251, "ru"}, {20866, "ru"}, {1253, "el"}, {1250, "cs"}, {1252, "fr"}, {932, "ja"}, {936, "zh_hans"},
+           {1255, "he"}, {1256, "ar"}, {1254, "tr"}}) {
+    std::string bytes = start + *encode_text(Encoding::legacy(cp), fixture_text(sample));
+    bytes.resize(6000, ' ');
+    inputs.push_back(bytes);
+  }
+  std::string long_one = start;
+  long_one.resize(bound, ' ');
+  inputs.push_back(long_one + "été");
+  inputs.push_back(long_one + "Ïðèâåò");
+  long_one.back() = 'é';
+  inputs.push_back(long_one);
+  inputs.push_back("");
+  std::set<std::optional<std::string>> different;
+  for (const auto& bytes : inputs) different.insert(detect_charset(bytes));
+  ASSERT_GE(different.size(), 6u);  // the inputs tell apart what a shortcut would confuse
+  CharsetAnswers answers;
+  for (size_t round = 0; round < 3; ++round)
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      const std::string& bytes = inputs[(i * 5 + round) % inputs.size()];
+      EXPECT_EQ(answers.detect(bytes), detect_charset(bytes)) << "input " << (i * 5 + round) % inputs.size();
+      EXPECT_EQ(answers.detect(bytes), detect_charset(bytes)) << "again";
+    }
+}
+
+
 // Find in files passes over text that is not UTF-8 when its bytes lack a
 // run of printable ASCII characters and tabs that every match holds, so no
 // encoding detection may name gives such a character for any other byte,

@@ -218,6 +218,14 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
   put("d/big-utf16.txt", utf16);
   put("d/big-latin1.txt", block + block + "\xE9\nneedle\n");
   put("d/big-latin1-none.txt", block + "\xE9\n" + block);
+  // Copies of one file, and files of one size that start alike and differ
+  // in their code page's letters: the detector is asked once for each bytes.
+  for (const char* copy : {"e/1/cp1251.txt", "e/2/cp1251.txt", "e/3/cp1251.txt"})
+    put(copy, "\xCF\xF0\xE8\xE2\xE5\xF2 needle \xEA\xEE\xF2\n");
+  const std::string start = "needle " + std::string(3000, 'n') + "\n";
+  put("e/4/koi8.txt", start + "\xF0\xD2\xC9\xD7\xC5\xD4 \xCD\xC9\xD2 needle\n");
+  put("e/5/cp1251.txt", start + "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0 needle\n");
+  put("e/6/koi8.txt", start + "\xF0\xD2\xC9\xD7\xC5\xD4 \xCD\xC9\xD2 needle\n");
   const struct {
     const char* query;
     uint32_t flags;
@@ -502,6 +510,70 @@ TEST_F(ScannerTest, FilesSearchedWhileTheWalkGoesOnKeepListOrderAndLimits) {
   found.clear();
   for (const auto& f : cut.group.files) found.push_back(*f.path);
   EXPECT_EQ(rel(found), (std::vector<std::string>{listed[0], listed[1]}));
+}
+
+// A folder that cannot be read counts with the skipped files, in its turn in
+// list order like them: one past the point where the match limit ends the
+// search is not counted, however far the walk has read ahead.
+TEST_F(ScannerTest, UnreadableFoldersCountWithTheSkippedUpToTheMatchLimit) {
+  put("a/1.txt", "needle\n");
+  put("c/2.txt", "needle needle needle\n");
+  put("e/3.txt", "needle\n");
+  for (const char* folder : {"b", "d"}) {
+    fs::create_directories(at(folder));
+    ::chmod(at(folder).c_str(), 0);
+  }
+  ::chmod(root_.c_str(), 0755);
+  // Searched as a person is, without the powers of root, who reads every folder.
+  const bool root = ::geteuid() == 0;
+  const struct {
+    uint64_t room;  // matches the group can take
+    uint64_t skipped;
+    bool limit_reached;
+  } cases[] = {{kGroupHitLimit, 2, false}, {3, 1, true}};
+  for (const auto& c : cases) {
+    FindInFilesJob j = job("needle");
+    j.group.one_entry_per_line = false;
+    j.group.hits = kGroupHitLimit - c.room;
+    if (root) ASSERT_EQ(::seteuid(65534), 0);
+    ScanOutcome out = run(std::move(j));
+    if (root) ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(out.kind, ScanOutcome::Kind::Finished);
+    EXPECT_EQ(out.group.skipped, c.skipped) << "room for " << c.room;
+    EXPECT_EQ(out.group.limit_reached, c.limit_reached) << "room for " << c.room;
+  }
+  for (const char* folder : {"b", "d"}) ::chmod(at(folder).c_str(), 0755);
+}
+
+TEST_F(ScannerTest, ResultsKeptAsTextAreTheTextOfTheResultsView) {
+  put("a/one.txt", "needle\nx needle needle\n");
+  put("a/long.txt", std::string(3000, 'a') + " needle " + std::string(100, 'b') + "\n");
+  put("a/long-char.txt", std::string(2030, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9 needle\n");
+  std::string many;
+  for (int i = 0; i < 120; ++i) many += i % 7 ? "no\n" : "needle\n";
+  put("b/many.txt", many);
+  put("b/crlf.txt", "needle\r\nno\r\nneedle \xC3\xA9\r\n");
+  put("b/latin1.txt", "caf\xE9 needle\n");
+  for (int i = 0; i < 40; ++i) put("c/f" + std::to_string(100 + i) + ".txt", "needle needle\nneedle\n");
+  for (const bool spanish : {false, true})
+    for (const uint64_t room : {kGroupHitLimit, uint64_t{5}, uint64_t{60}}) {
+      const auto outcome = [&](bool as_text) {
+        FindInFilesJob j = job("needle");
+        j.group.spanish = spanish;
+        j.group.hits = kGroupHitLimit - room;
+        j.results_as_text = as_text;
+        return run(std::move(j));
+      };
+      ScanOutcome viewed = outcome(false);
+      ScanOutcome printed = outcome(true);
+      ASSERT_EQ(viewed.kind, ScanOutcome::Kind::Finished);
+      ASSERT_EQ(printed.kind, ScanOutcome::Kind::Finished);
+      std::string text = group_header_line(printed.group) + "\r\n";
+      for (const std::string& lines : printed.file_texts) text += lines;
+      SearchResults results;
+      add_search_group(results, std::move(viewed.group), true);
+      EXPECT_EQ(text, results.text) << "spanish " << spanish << ", room for " << room;
+    }
 }
 
 TEST_F(ScannerTest, ListLimitMarksTheGroup) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -35,20 +36,25 @@ inline pid_t start_quietly(std::vector<std::string> argv, char** envp = nullptr)
 }
 
 // Runs `argv` to its end the same way: its exit status, or -1 when it could
-// not be started or did not exit normally.
-inline int run_program(std::vector<std::string> argv) {
+// not be started or did not exit normally. With `cpu_seconds`, the processor
+// time it took (user and system, its threads' and children's).
+inline int run_program(std::vector<std::string> argv, double* cpu_seconds = nullptr) {
   const pid_t pid = start_quietly(std::move(argv));
   if (pid < 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  if (cpu_seconds)
+    *cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The wall time of one whole run of `argv` (run as run_program runs it),
 // or a negative time when it could not be started or did not exit normally.
-inline double run_timed(std::vector<std::string> argv, int* exit_status = nullptr) {
+inline double run_timed(std::vector<std::string> argv, int* exit_status = nullptr, double* cpu_seconds = nullptr) {
   const auto t0 = std::chrono::steady_clock::now();
-  const int status = run_program(std::move(argv));
+  const int status = run_program(std::move(argv), cpu_seconds);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (exit_status) *exit_status = status;
   return status < 0 ? -1.0 : seconds;

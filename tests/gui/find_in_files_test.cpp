@@ -239,8 +239,17 @@ TEST_F(FindInFiles, CancelStopsASearchThatWaitsForAnOpenDocument) {
   testing::write_bytes(folder / "b.txt", "alpha\n");
   // An open file is searched in its tab's text, which the worker asks for
   // and waits on until the window thread answers it; the window thread is
-  // busy meanwhile, so the request waits.
+  // busy meanwhile, so the request waits. The progress event that shows the
+  // window answers the request for a.txt: its tab holds 12 MB, so the worker
+  // is still searching them when that event has taken what waited, and then
+  // waits for b.txt's text, which no event answers before Cancel. (With a
+  // small a.txt the worker could finish within that event, which then closed
+  // the window it had just shown.)
   ASSERT_TRUE(open_paths(state(), (folder / "a.txt").string()));
+  std::string large;
+  for (int i = 0; i < 2'400'000; ++i) large += "alph ";
+  host::send_view_message(state().active_pane, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>(large.c_str()));
+  ASSERT_TRUE(open_paths(state(), (folder / "b.txt").string()));
   open_find_in_files("alpha", "*.txt");
   click(1, 17);
   EXPECT_FALSE(host::is_dialog_open(18));

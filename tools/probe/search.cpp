@@ -184,6 +184,9 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   job.group = new_search_group(args[1], *flags, spanish, true, false);
   job.filter_text = args[2];
   job.scope = FolderScope{args[3], subfolders, hidden};
+  // The results are only printed: each file's lines are rendered as it is
+  // searched, on the thread that searched it.
+  job.results_as_text = true;
   // No document is open here, so nothing asks for a text: the scan runs on
   // this thread and its outcome is printed as soon as it ends.
   ScanProgress progress;
@@ -196,9 +199,10 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   }
   if (outcome.kind == ScanOutcome::Kind::Failed) return fail(outcome.error);
   if (outcome.kind == ScanOutcome::Kind::Cancelled) return fail(spanish_only("Búsqueda cancelada."));
-  SearchResults results;
-  add_search_group(results, std::move(outcome.group), true);
-  std::cout << results.text << std::flush;
+  // The text of a results view holding this group alone.
+  std::cout << group_header_line(outcome.group) << "\r\n";
+  for (const std::string& lines : outcome.file_texts) std::cout << lines;
+  std::cout << std::flush;
   // The results and lists of a large scan need no freeing one by one at the
   // end of the process.
   std::_Exit(0);
