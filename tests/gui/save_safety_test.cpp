@@ -34,6 +34,7 @@
 #include "host/view_bridge.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
+#include "src/file_io.h"
 #include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
@@ -70,11 +71,12 @@ std::string file_start(const fs::path& path, size_t n) {
   return out;
 }
 
-// A text file of `size` bytes in lines of ASCII letters and digits,
-// written in large blocks.
-void make_text_file(const fs::path& path, uint64_t size) {
+// A text file of `size` bytes in lines of ASCII letters and digits (each
+// followed by an empty line when `blank_lines`), written in large blocks.
+void make_text_file(const fs::path& path, uint64_t size, bool blank_lines = false) {
   std::string block;
-  for (int i = 0; block.size() < (1u << 20); ++i) block += "line " + std::to_string(i) + " of a long text\n";
+  for (int i = 0; block.size() < (1u << 20); ++i)
+    block += "line " + std::to_string(i) + " of a long text\n" + (blank_lines ? "\n" : "");
   block.resize(1u << 20);
   block.back() = '\n';
   std::ofstream out(path, std::ios::binary);
@@ -107,6 +109,21 @@ RunFolder new_run_folder() {
   return run;
 }
 
+// A digest's bytes, for writing in hexadecimal.
+std::string_view as_bytes(const Sha256& digest) {
+  return std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size());
+}
+
+// The digest of a file, read in blocks.
+std::string file_digest(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  Sha256Stream sha;
+  std::string block(1u << 20, '\0');
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    sha.update(std::string_view(block.data(), static_cast<size_t>(in.gcount())));
+  return testing::hex(as_bytes(finish_sha256(sha)));
+}
+
 // The address space the process holds now, in bytes.
 uint64_t address_space_in_use() {
   std::ifstream status("/proc/self/status");
@@ -119,12 +136,13 @@ uint64_t address_space_in_use() {
 // ---------------------------------------------------------------------------
 // The child: the program, with a hand that meets the fault.
 
-// Each document with its file and length, and the text's start.
+// Each document with its file, length and digest, and the text's start.
 void write_documents(AppState& state, const fs::path& to) {
   std::ofstream out(to, std::ios::binary | std::ios::app);
   for (auto& [id, document] : state.documents) {
     const std::string_view text = view_text(view_for_document(state, id));
     out << (document.disk ? document.disk->path : std::string("-")) << '\t' << text.size() << '\t'
+        << testing::hex(as_bytes(sha256_of_bytes(text))) << '\t'
         << (text.substr(0, 64).find('\n') == std::string_view::npos ? text.substr(0, 64)
                                                                      : text.substr(0, text.find('\n')))
         << '\n';
@@ -189,18 +207,20 @@ TEST(SaveSafety, Child) {
       limit_address_space(headroom);
       testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
       append_line(run.root / "undo", std::to_string(host::send_view_message(state.active_pane, 2174 /* SCI_CANUNDO */, 0, 0)));
-    } else if (fault == "type" || fault == "convert-ansi" || fault == "convert-utf16") {
+    } else if (fault == "type" || fault.rfind("IDM_", 0) == 0) {
       done = true;
-      // A letter typed into the opened file, or the file converted to
-      // another encoding, with less room left than its text takes.
+      // A letter typed into the opened file, or a command of the menus run
+      // on the whole of it (a conversion to another encoding, a line
+      // operation, a sort, a change of case), with less room left than its
+      // text takes.
       view->setFocus();
+      if (fault != "type") testing_support::press_key(view, Qt::Key_A, Qt::ControlModifier);
       limit_address_space(headroom);
       if (fault == "type")
         for (int i = 0; i < 2; ++i) testing_support::press_key(view, Qt::Key_K, Qt::NoModifier, "k");
       else
-        ASSERT_EQ(testing_support::choose_menu_command(fault == "convert-ansi" ? "IDM_FORMAT_CONV2_ANSI"
-                                                                               : "IDM_FORMAT_CONV2_UTF_16LE"),
-                  nullptr);
+        ASSERT_EQ(testing_support::choose_menu_command(fault.c_str()), nullptr);
+      append_line(run.root / "undo", std::to_string(host::send_view_message(state.active_pane, 2174 /* SCI_CANUNDO */, 0, 0)));
     } else if (fault == "reload") {
       done = true;
       limit_address_space(headroom);
@@ -289,6 +309,7 @@ int run_child(const RunFolder& run, const std::string& fault, const std::vector<
 struct DocumentSeen {
   std::string path;
   uint64_t length = 0;
+  std::string digest;
   std::string start;
 };
 
@@ -302,6 +323,7 @@ std::vector<DocumentSeen> documents_seen(const RunFolder& run) {
     std::string length;
     std::getline(fields, d.path, '\t');
     std::getline(fields, length, '\t');
+    std::getline(fields, d.digest, '\t');
     std::getline(fields, d.start);
     d.length = std::stoull(length);
     out.push_back(d);
@@ -315,10 +337,11 @@ void write_config(const RunFolder& run, bool spanish, int interval) {
 }
 
 // A text larger than the memory the editor may still take: pasted, or a
-// file opened through File > Open or reloaded, or an open file typed into
-// or converted to another encoding (which its text must grow or be copied
-// for), then saved with Ctrl+S. The person is told, the document keeps its
-// text and its undo, no tab shows a text other than its file's, and the file
+// file opened through File > Open or reloaded, or an open file typed into,
+// converted to another encoding, or changed whole by a line operation, a
+// change of case or a sort (which its text must grow or be copied for),
+// then saved with Ctrl+S. The person is told, the document keeps its text
+// and its undo, no tab shows a text other than its file's, and the file
 // keeps every byte.
 TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
@@ -347,16 +370,35 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
       {"type", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
       // No room to try the text in a code page; in UTF-16 it needs no trial,
       // and Ctrl+S then has no room to write it.
-      {"convert-ansi", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
-      {"convert-utf16", false, 256 * kMiB, 200 * kMiB,
+      {"IDM_FORMAT_CONV2_ANSI", true, 256 * kMiB, 200 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_FORMAT_CONV2_UTF_16LE", false, 256 * kMiB, 200 * kMiB,
        "There is not enough memory to save this text. Nothing was written."},
+      // A line operation, a change of case and a sort over the whole text:
+      // no room to work the result out, or room for that and not for the
+      // editor to take it in place of the text (ten million empty lines
+      // deleted one by one, a text of 256 MiB kept twice by the undo history).
+      {"IDM_EDIT_REMOVEEMPTYLINES", true, 256 * kMiB, 200 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_EDIT_REMOVEEMPTYLINES", false, 256 * kMiB, 2600 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_UPPERCASE", false, 256 * kMiB, 200 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_UPPERCASE", true, 256 * kMiB, 640 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_EDIT_SORTLINES_LEXICOGRAPHIC_ASCENDING", false, 256 * kMiB, 400 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_SORTLINES_LEXICOGRAPHIC_ASCENDING", true, 256 * kMiB, 400 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.fault) + (c.spanish ? " es " : " en ") + std::to_string(c.headroom / kMiB));
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 3600);
     const bool paste = std::string(c.fault) == "paste";
-    if (!paste) make_text_file(run.file(), c.size);
+    const bool edit = std::string(c.fault).rfind("IDM_EDIT_", 0) == 0;
+    if (!paste) make_text_file(run.file(), c.size, edit);
+    const std::string made = paste ? "" : file_digest(run.file());
     const bool reload = std::string(c.fault) == "reload";
     // The file was open before the fault came.
     const bool opened = !paste && std::string(c.fault) != "open";
@@ -379,6 +421,7 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
     const uint64_t on_disk = reload ? 2 * c.size : c.size;
     EXPECT_EQ(fs::file_size(run.file()), on_disk);
     EXPECT_EQ(file_start(run.file(), std::strlen(kFirstLine)), kFirstLine);
+    if (!reload) EXPECT_EQ(file_digest(run.file()), made) << "the file changed";
     // Before and after Ctrl+S: no document of the file, or the one that
     // still holds the text it had.
     const std::string canonical = fs::canonical(run.file()).string();
@@ -387,7 +430,10 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
       EXPECT_TRUE(opened) << "a tab opened for a file that did not load";
       EXPECT_EQ(d.length, c.size);
       EXPECT_EQ(d.start + "\n", kFirstLine);
+      EXPECT_EQ(d.digest, made) << "the text is not the file's";
     }
+    // A refused change leaves nothing to undo.
+    if (opened && !reload) EXPECT_EQ(read_file(run.root / "undo"), "0\n");
     fs::remove_all(run.root);
   }
 }
