@@ -336,62 +336,22 @@ void write_config(const RunFolder& run, bool spanish, int interval) {
       << "{\"spanish\":" << (spanish ? "true" : "false") << ",\"interval\":" << interval << "}";
 }
 
-// A text larger than the memory the editor may still take: pasted, or a
-// file opened through File > Open or reloaded, or an open file typed into,
-// converted to another encoding, or changed whole by a line operation, a
-// change of case or a sort (which its text must grow or be copied for),
-// then saved with Ctrl+S. The person is told, the document keeps its text
-// and its undo, no tab shows a text other than its file's, and the file
-// keeps every byte.
-TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
-  if (std::getenv(kCaseVariable)) GTEST_SKIP();
-  constexpr uint64_t kMiB = 1u << 20;
-  struct Case {
-    const char* fault;
-    bool spanish;
-    uint64_t size;      // of the file when the fault comes
-    uint64_t headroom;  // address space the child may still take then
-    const char* told;
-  } cases[] = {
-      // A paste into a new document.
-      {"paste", false, 0, 64 * kMiB, "There is not enough memory for this change."},
-      {"paste", true, 0, 64 * kMiB, "No hay memoria suficiente para este cambio."},
-      // No room to read the file.
-      {"open", false, 128 * kMiB, 96 * kMiB, "There is not enough memory to open this file."},
-      {"open", true, 128 * kMiB, 96 * kMiB, "No hay memoria suficiente para abrir este archivo."},
-      // Room to read the file, not to hold its text beside it.
-      {"open", false, 128 * kMiB, 192 * kMiB, "There is not enough memory to open this file."},
-      {"reload", false, 64 * kMiB, 160 * kMiB, "There is not enough memory"},
-      {"reload", true, 64 * kMiB, 160 * kMiB, "No hay memoria suficiente"},
-      // No room for the text to grow by two letters (room left for the
-      // threads that paint the window: a thread that cannot start there
-      // holds the painting for ever).
-      {"type", false, 256 * kMiB, 200 * kMiB, "There is not enough memory for this change. The text was left as it was."},
-      {"type", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
-      // No room to try the text in a code page; in UTF-16 it needs no trial,
-      // and Ctrl+S then has no room to write it.
-      {"IDM_FORMAT_CONV2_ANSI", true, 256 * kMiB, 200 * kMiB,
-       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
-      {"IDM_FORMAT_CONV2_UTF_16LE", false, 256 * kMiB, 200 * kMiB,
-       "There is not enough memory to save this text. Nothing was written."},
-      // A line operation, a change of case and a sort over the whole text:
-      // no room to work the result out, or room for that and not for the
-      // editor to take it in place of the text (ten million empty lines
-      // deleted one by one, a text of 256 MiB kept twice by the undo history).
-      {"IDM_EDIT_REMOVEEMPTYLINES", true, 256 * kMiB, 200 * kMiB,
-       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
-      {"IDM_EDIT_REMOVEEMPTYLINES", false, 256 * kMiB, 2600 * kMiB,
-       "There is not enough memory for this change. The text was left as it was."},
-      {"IDM_EDIT_UPPERCASE", false, 256 * kMiB, 200 * kMiB,
-       "There is not enough memory for this change. The text was left as it was."},
-      {"IDM_EDIT_UPPERCASE", true, 256 * kMiB, 640 * kMiB,
-       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
-      {"IDM_EDIT_SORTLINES_LEXICOGRAPHIC_ASCENDING", false, 256 * kMiB, 400 * kMiB,
-       "There is not enough memory for this change. The text was left as it was."},
-      {"IDM_EDIT_SORTLINES_LEXICOGRAPHIC_ASCENDING", true, 256 * kMiB, 400 * kMiB,
-       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
-  };
-  for (const Case& c : cases) {
+constexpr uint64_t kMiB = 1u << 20;
+
+// One fault met by a child under an address-space limit.
+struct RoomCase {
+  const char* fault;
+  bool spanish;
+  uint64_t size;      // of the file when the fault comes
+  uint64_t headroom;  // address space the child may still take then
+  const char* told;
+};
+
+// A text larger than the memory the editor may still take, then Ctrl+S: the
+// person is told, the document keeps its text and its undo, no tab shows a
+// text other than its file's, and the file keeps every byte.
+void check_without_room(const std::vector<RoomCase>& cases) {
+  for (const RoomCase& c : cases) {
     SCOPED_TRACE(std::string(c.fault) + (c.spanish ? " es " : " en ") + std::to_string(c.headroom / kMiB));
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 3600);
@@ -438,10 +398,65 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
   }
 }
 
+
+// Pasted, or a file opened through File > Open or reloaded.
+TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  check_without_room({
+      // A paste into a new document.
+      {"paste", false, 0, 64 * kMiB, "There is not enough memory for this change."},
+      {"paste", true, 0, 64 * kMiB, "No hay memoria suficiente para este cambio."},
+      // No room to read the file.
+      {"open", false, 128 * kMiB, 96 * kMiB, "There is not enough memory to open this file."},
+      {"open", true, 128 * kMiB, 96 * kMiB, "No hay memoria suficiente para abrir este archivo."},
+      // Room to read the file, not to hold its text beside it.
+      {"open", false, 128 * kMiB, 192 * kMiB, "There is not enough memory to open this file."},
+      {"reload", false, 64 * kMiB, 160 * kMiB, "There is not enough memory"},
+      {"reload", true, 64 * kMiB, 160 * kMiB, "No hay memoria suficiente"},
+  });
+}
+
+// An open file typed into, converted to another encoding, or changed whole
+// by a line operation, a change of case or a sort (which its text must grow
+// or be copied for).
+TEST(SaveSafety, ChangeWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  check_without_room({
+      // No room for the text to grow by two letters (room left for the
+      // threads that paint the window: a thread that cannot start there
+      // holds the painting for ever).
+      {"type", false, 256 * kMiB, 200 * kMiB, "There is not enough memory for this change. The text was left as it was."},
+      {"type", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      // No room to try the text in a code page; in UTF-16 it needs no trial,
+      // and Ctrl+S then has no room to write it.
+      {"IDM_FORMAT_CONV2_ANSI", true, 256 * kMiB, 200 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_FORMAT_CONV2_UTF_16LE", false, 256 * kMiB, 200 * kMiB,
+       "There is not enough memory to save this text. Nothing was written."},
+      // A line operation, a change of case and a sort over the whole text:
+      // no room to work the result out, or room for that and not for the
+      // editor to take it in place of the text (ten million empty lines
+      // deleted one by one, a text of 256 MiB kept twice by the undo history).
+      {"IDM_EDIT_REMOVEEMPTYLINES", true, 256 * kMiB, 200 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_EDIT_REMOVEEMPTYLINES", false, 256 * kMiB, 2600 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_UPPERCASE", false, 256 * kMiB, 200 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_UPPERCASE", true, 256 * kMiB, 640 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_EDIT_SORTLINES_LEXICOGRAPHIC_ASCENDING", false, 256 * kMiB, 400 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_SORTLINES_LEXICOGRAPHIC_ASCENDING", true, 256 * kMiB, 400 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+  });
+}
+
 // A save of a hard-linked file (rewritten in place) stopped between copying
 // its old bytes aside and writing the new ones to their end; the next start
-// opens it from the command line or from the session: the file is put back
-// whole under both names and the person is told; a text the session kept
+// opens it from the command line (under the name saved, another name beside
+// it or one in another folder) or from the session: the file is put back
+// whole under every name and the person is told; a text the session kept
 // over it is then saved whole with Ctrl+S.
 TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
@@ -450,22 +465,33 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     bool from_session;
     bool kept;  // the session keeps the pasted text as unsaved changes
     bool spanish;
+    const char* opened;  // the name the next start opens, from the run's folder
     const char* told;
   } cases[] = {
-      {false, false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
-      {true, false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
-      {true, true, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
-      {false, false, true, "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
+      {false, false, false, "notes.txt",
+       "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {true, false, false, "notes.txt",
+       "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {true, true, false, "notes.txt",
+       "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {false, false, true, "notes.txt",
+       "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
+      {false, false, false, "notes-link.txt",
+       "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {false, false, true, "other/notes.txt",
+       "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from_session ? "session" : "command line") + (c.kept ? " kept" : "") +
-                 (c.spanish ? " es" : " en"));
+                 (c.spanish ? " es " : " en ") + c.opened);
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 1);
     std::string old_text = kFirstLine;
     for (int i = 0; i < 2000; ++i) old_text += "old line " + std::to_string(i) + "\n";
     std::ofstream(run.file(), std::ios::binary) << old_text;
     fs::create_hard_link(run.file(), run.link());
+    fs::create_directories(run.root / "other");
+    fs::create_hard_link(run.file(), run.root / "other" / "notes.txt");
 
     const int status =
         run_child(run, c.kept ? "save-cut-short-kept" : "save-cut-short", {"--", run.file().filename().string()});
@@ -473,7 +499,7 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     ASSERT_NE(read_file(run.file()), old_text) << "the save had not begun to write over the file";
 
     std::vector<std::string> again;
-    if (!c.from_session) again = {"-nosession", "--", run.file().filename().string()};
+    if (!c.from_session) again = {"-nosession", "--", c.opened};
     fs::remove(run.documents());
     EXPECT_EQ(run_child(run, "restart", again), 0);
     const std::string boxes = read_file(run.boxes());
@@ -482,11 +508,11 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     // text as the Ctrl+S of the second run saved it; compared whole, shown by
     // their starts.
     const std::string expected = c.kept ? std::string(kPasted, 'p') + old_text : old_text;
-    for (const fs::path& name : {run.file(), run.link()})
+    for (const fs::path& name : {run.file(), run.link(), run.root / "other" / "notes.txt"})
       EXPECT_TRUE(read_file(name) == expected) << name << " begins " << file_start(name, 40);
     bool shown = false;
     for (const DocumentSeen& d : documents_seen(run))
-      if (d.path == fs::canonical(run.file()).string()) {
+      if (d.path == fs::canonical(run.root / c.opened).string()) {
         shown = true;
         // The old text, or the text the session kept over it.
         EXPECT_EQ(d.length, old_text.size() + (c.kept ? kPasted : 0));
@@ -495,6 +521,9 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     // Nothing of the save is left beside the file.
     for (const auto& e : fs::directory_iterator(run.root))
       EXPECT_NE(e.path().filename().string().rfind(".notes.txt", 0), 0u) << e.path();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(run.profile() / "save-journals", ec))
+      ADD_FAILURE() << "a marker of the save is left: " << e.path();
     fs::remove_all(run.root);
   }
 }
@@ -538,7 +567,6 @@ void write_kept_texts(const fs::path& path, const std::string& small, uint64_t l
 // the copy, so that the next start with room brings the text back.
 TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
-  constexpr uint64_t kMiB = 1u << 20;
   constexpr uint64_t kLarge = 160 * kMiB;
   struct Case {
     bool in_folder;  // kept by a window ended by a signal, not in session.json
