@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -550,6 +551,31 @@ bool is_button_kind(int32_t kind) {
   return kind == 2 || kind == 3 || kind == 7 || kind == 8 || kind == 11 || kind == 16 || kind == 17;
 }
 
+// A check box or radio button that sits on the top edge of a frame is the
+// frame's caption (the Column Editor's two modes): like a frame's own title
+// it hides the edge behind its mark and text, which the edge would otherwise
+// run through.
+class CaptionOfFrame : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    auto* box = static_cast<QAbstractButton*>(watched);
+    const int width = std::min(box->sizeHint().width(), box->width());
+    const QRect caption(box->pos(), QSize(width, box->height()));
+    for (QGroupBox* frame : box->parentWidget()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+      const QRect edge = frame->geometry();
+      if (frame->isHidden() || edge.top() <= caption.top() || edge.top() >= caption.bottom() ||
+          edge.left() >= caption.right() || edge.right() <= caption.left())
+        continue;
+      QPainter(box).fillRect(QRect(0, 0, width, box->height()), box->palette().color(QPalette::Window));
+      break;
+    }
+    return false;
+  }
+};
+
 QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& text, QWidget* parent) {
   switch (kind) {
     case 0:
@@ -625,11 +651,15 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
       QObject::connect(slider, &QSlider::valueChanged, slider, [dialog, id] { raise_action(dialog, id); });
       return slider;
     }
-    case 3:
-      return new QCheckBox(text, parent);
+    case 3: {
+      auto* box = new QCheckBox(text, parent);
+      box->installEventFilter(new CaptionOfFrame(box));
+      return box;
+    }
     case 8: {
       auto* radio = new QRadioButton(text, parent);
       radio->setAutoExclusive(false);
+      radio->installEventFilter(new CaptionOfFrame(radio));
       return radio;
     }
     case 20:

@@ -15,9 +15,17 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
+#include <QMetaObject>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStringList>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTreeView>
+#include <algorithm>
 #include <optional>
 
 #include "host/host.h"
@@ -88,9 +96,65 @@ class InterfaceColumns : public QIdentityProxyModel {
   bool spanish_;
 };
 
-// The detail view shows its columns in the interface language, the Size,
-// Type and Date columns each as wide as its widest text and the names in
-// the rest.
+// The detail view's Size, Type and Date columns each as wide as its widest
+// text and the names in the rest, as long as the names keep three tenths of
+// the view: on a narrow screen the Type column gives up what they lack, its
+// texts shortened, rather than the names going out of sight.
+class DetailColumns : public QObject {
+ public:
+  DetailColumns(QFileDialog& dialog, QTreeView& tree) : QObject(&tree), tree_(tree) {
+    tree.viewport()->installEventFilter(this);
+    connect(&dialog, &QFileDialog::directoryEntered, this, &DetailColumns::fit_soon);
+    if (auto* files = dialog.findChild<QFileSystemModel*>())
+      connect(files, &QFileSystemModel::directoryLoaded, this, &DetailColumns::fit_soon);
+    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      connect(tree.model(), changed, this, &DetailColumns::fit_soon);
+    connect(tree.model(), &QAbstractItemModel::modelReset, this, &DetailColumns::fit_soon);
+    connect(tree.model(), &QAbstractItemModel::layoutChanged, this, &DetailColumns::fit_soon);
+    connect(tree.model(), &QAbstractItemModel::dataChanged, this, &DetailColumns::fit_soon);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) fit();
+    return false;
+  }
+
+ private:
+  void fit_soon() {
+    if (!pending_) QMetaObject::invokeMethod(this, &DetailColumns::fit, Qt::QueuedConnection);
+    pending_ = true;
+  }
+
+  void fit() {
+    pending_ = false;
+    QHeaderView* header = tree_.header();
+    if (header->count() < 4) return;
+    int natural[4] = {};
+    for (int column = 1; column <= 3; ++column) natural[column] = std::max(header->sectionSizeHint(column), widest(column));
+    const int lack = tree_.viewport()->width() * 3 / 10 + natural[1] + natural[2] + natural[3] - tree_.viewport()->width();
+    if (lack > 0) natural[2] = std::max(natural[2] - lack, header->minimumSectionSize());
+    for (int column = 1; column <= 3; ++column) header->resizeSection(column, natural[column]);
+  }
+
+  // The widest cell of the column among the shown folder's rows.
+  int widest(int column) const {
+    QStyleOptionViewItem option;
+    option.initFrom(&tree_);
+    int width = 0;
+    const QAbstractItemModel* model = tree_.model();
+    for (int row = 0; row < model->rowCount(tree_.rootIndex()); ++row) {
+      const QModelIndex cell = model->index(row, column, tree_.rootIndex());
+      width = std::max(width, tree_.itemDelegateForIndex(cell)->sizeHint(option, cell).width());
+    }
+    return width;
+  }
+
+  QTreeView& tree_;
+  bool pending_ = false;
+};
+
+// The detail view shows its columns in the interface language, sized as
+// DetailColumns says.
 void show_columns_in_language(QFileDialog& dialog, bool spanish) {
   dialog.setProxyModel(new InterfaceColumns(spanish, &dialog));
   auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -99,8 +163,43 @@ void show_columns_in_language(QFileDialog& dialog, bool spanish) {
   header->setStretchLastSection(false);
   header->setSectionResizeMode(0, QHeaderView::Stretch);
   for (int column = 1; column < header->count(); ++column)
-    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(column, QHeaderView::Interactive);
+  new DetailColumns(dialog, *tree);
+  // Room for the names beside whole columns where the screen has it.
+  if (const QScreen* screen = dialog.screen()) {
+    const int wide = std::min(860, screen->availableGeometry().width() * 9 / 10);
+    if (dialog.width() < wide) dialog.resize(wide, dialog.height());
+  }
 }
+
+// The places beside the files (the computer, the home folder, ...) are shown
+// whole: when the dialog shows, the list of places takes the width of its
+// widest entry from the files beside it (Qt starts it narrower than
+// "Computer" with its icon).
+class PlacesShownWhole : public QObject {
+ public:
+  explicit PlacesShownWhole(QFileDialog& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) widen(*static_cast<QFileDialog*>(watched));
+    return false;
+  }
+
+ private:
+  static void widen(QFileDialog& dialog) {
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!places || !splitter || splitter->count() < 2 || splitter->indexOf(places) != 0) return;
+    QList<int> sizes = splitter->sizes();
+    const int needed = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                       (places->verticalScrollBar()->isVisible() ? places->verticalScrollBar()->width() : 0);
+    const int more = needed - sizes[0];
+    if (more <= 0 || sizes[1] - more < sizes[0]) return;
+    sizes[0] += more;
+    sizes[1] -= more;
+    splitter->setSizes(sizes);
+  }
+};
 
 void start_in_folder(QFileDialog& dialog, const QString& folder) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
@@ -124,6 +223,7 @@ class DocumentFileDialog : public QFileDialog {
     types_ = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     show_columns_in_language(*this, options.spanish);
+    new PlacesShownWhole(*this);
     if (save) add_controls();
   }
 
@@ -255,6 +355,7 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
   QFileDialog dialog(dialog_owner(), text_of(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   show_columns_in_language(dialog, spanish);
+  new PlacesShownWhole(dialog);
   const QString from = text_of(start);
   if (mode == 2) {
     dialog.setFileMode(QFileDialog::Directory);

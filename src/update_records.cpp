@@ -251,6 +251,8 @@ Result<UpdateState> load_update_source(const std::filesystem::path& profile) {
   return state;
 }
 
+const char* const kOwnVersion = PELLUCOR_VERSION;
+
 std::string update_package_name(std::string_view version) {
   return "Pellucor-" + std::string(version) + "-" + kUpdatePlatform;
 }

@@ -141,8 +141,8 @@ inline constexpr const char* kUpdatePlatform = "linux-x86_64.tar.gz";
 // "Pellucor-<version>-<platform>".
 std::string update_package_name(std::string_view version);
 
-// The version of the running program.
-inline constexpr const char* kOwnVersion = "0.2.0";
+// The version of the running program, the build's own.
+extern const char* const kOwnVersion;
 
 // Checks a catalogue text for the running copy (its version "a.b.c"): none
 // when the catalogue's version is not greater.

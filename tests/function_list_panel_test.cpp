@@ -188,7 +188,7 @@ TEST_F(FunctionListPanelTest, AProfileRuleThatCannotBeReadIsToldAndShowsNoRows) 
   EXPECT_FALSE(state.function_list.has_tree);
   EXPECT_EQ(host::fake_zones().zones[2].items, "");
   ASSERT_TRUE(state.status_hint.has_value());
-  EXPECT_EQ(host::fake_host().status[0], state.status_hint->text);
+  EXPECT_EQ(host::fake_host().status[0], state.status_hint->text.pick(state.settings.spanish));
   EXPECT_FALSE(state.status_hint->text.empty());
 }
 

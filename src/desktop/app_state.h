@@ -427,9 +427,10 @@ struct SmartHighlightKey {
 };
 
 // A note shown in status-bar part 0 instead of the language while the
-// caret stays where it was when the note was given.
+// caret stays where it was when the note was given, in the language chosen
+// when it shows.
 struct StatusHint {
-  std::string text;
+  Text text;
   uint64_t document = 0;
   size_t caret = 0;
 };

@@ -27,6 +27,7 @@
 #include "host/view_bridge.h"
 #include "engine/src/tags.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/frame/apply_preferences.h"
 #include "src/desktop/state_cell.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
@@ -571,6 +572,32 @@ TEST_F(Highlights, ALinkNoProgramCanOpenIsToldInTheStatusBar) {
         else EXPECT_FALSE(QTest::qWaitFor(shown, 500)) << host::host_state().status[0].toStdString();
       }
     }
+  }
+  if (!browser_variable.empty()) setenv("BROWSER", browser_variable.c_str(), 1);
+}
+
+// A note the status bar shows while the caret stays put follows the
+// language chosen meanwhile, as Preferences applies it.
+TEST_F(Highlights, AStatusBarNoteFollowsTheLanguageChosenWhileItIsShown) {
+  QDesktopServices::unsetUrlHandler("http");
+  QDesktopServices::unsetUrlHandler("https");
+  const std::string browser_variable = std::getenv("BROWSER") ? std::getenv("BROWSER") : "";
+  unsetenv("BROWSER");
+  std::filesystem::remove(programs / "xdg-open");  // no opener at all
+  type("see https://example.org/a?b=1 more");
+  state().settings.spanish = false;
+  refresh_menus(state());
+  double_click(14);
+  const auto shown = [](const char* text) {
+    return QTest::qWaitFor([&] { return host::host_state().status[0].toStdString() == text; }, 3000);
+  };
+  EXPECT_TRUE(shown("No web browser is available.")) << host::host_state().status[0].toStdString();
+  for (const bool es : {true, false}) {
+    state().settings.spanish = es;
+    apply_preferences(state());
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(es ? "No hay ning\u00FAn navegador web." : "No web browser is available."))
+        << host::host_state().status[0].toStdString();
   }
   if (!browser_variable.empty()) setenv("BROWSER", browser_variable.c_str(), 1);
 }

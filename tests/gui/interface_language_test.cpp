@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
 #include <QTest>
@@ -168,6 +170,88 @@ TEST_F(InterfaceLanguage, TheFileDialogsColumnsShowTheirWholeTextsInTheLanguage)
     EXPECT_EQ(rows["sub"][1], c.folder_type) << where;
     EXPECT_EQ(rows["notes.txt"][0], c.size) << where;
     EXPECT_EQ(rows["notes.txt"][2], c.date) << where;
+  }
+}
+
+// The detail view in a dialog as narrow as a small screen leaves it: the
+// names keep three tenths of the view, in sight, and no column runs past its
+// right edge, a long type name (a gzip-compressed tar archive) giving way.
+TEST_F(InterfaceLanguage, TheFileDialogsNamesStayInSightInANarrowDialog) {
+  const fs::path folder = root / "narrow";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Pellucor-0.3.0-linux-x86_64.tar.gz") << std::string(4000, 'x');
+  std::ofstream(folder / "notes.txt") << "n";
+  for (const bool spanish : {true, false}) {
+    const std::string where = spanish ? "Spanish" : "English";
+    choose_language(spanish);
+    focus_view0();
+    int rows = 0, names = 0, first = -1, scrolled = -1, total = 0, width = 0;
+    testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+      dialog.resize(560, 400);
+      dialog.setDirectory(QString::fromStdString(folder.string()));
+      if (auto* details = dialog.findChild<QToolButton*>("detailModeButton"))
+        QTest::mouseClick(details, Qt::LeftButton);
+      auto* tree = dialog.findChild<QTreeView*>("treeView");
+      if (!tree) return dialog.reject();
+      QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) == 2; }, 5000);
+      QTest::qWait(50);
+      rows = tree->model()->rowCount(tree->rootIndex());
+      QHeaderView* header = tree->header();
+      names = header->sectionSize(0);
+      first = header->sectionViewportPosition(0);
+      scrolled = tree->horizontalScrollBar()->value();
+      for (int column = 0; column < header->count(); ++column) total += header->sectionSize(column);
+      width = tree->viewport()->width();
+      dialog.reject();
+    });
+    QTest::keyClick(view0, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(rows, 2) << where;
+    EXPECT_GE(names, width * 3 / 10 - 1) << where;
+    EXPECT_EQ(first, 0) << where;
+    EXPECT_EQ(scrolled, 0) << where;
+    EXPECT_LE(total, width) << where;
+  }
+}
+
+// The documents' Open dialog: its first file type in the interface language,
+// as the other file dialogs give it, and the places beside the files (the
+// computer, the home folder) each shown whole.
+TEST_F(InterfaceLanguage, TheFileDialogsFirstTypeAndPlacesShowTheirWholeNamesInTheLanguage) {
+  struct Case {
+    bool spanish;
+    std::string first_type;
+  };
+  const Case cases[] = {{true, "Todos los archivos (*.*)"}, {false, "All types (*.*)"}};
+  for (const Case& c : cases) {
+    const std::string where = c.spanish ? "Spanish" : "English";
+    choose_language(c.spanish);
+    focus_view0();
+    std::string first_type;
+    std::vector<std::string> places, cut;
+    testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+      if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo"); types && types->count() > 0)
+        first_type = types->itemText(0).toStdString();
+      if (auto* sidebar = dialog.findChild<QAbstractItemView*>("sidebar")) {
+        // Each place as its delegate lays it out, with its icon.
+        QStyleOptionViewItem option;
+        option.initFrom(sidebar);
+        const int icon = sidebar->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, sidebar);
+        option.decorationSize = sidebar->iconSize().isValid() ? sidebar->iconSize() : QSize(icon, icon);
+        for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+          const QModelIndex place = sidebar->model()->index(row, 0);
+          places.push_back(place.data().toString().toStdString());
+          const int needed = sidebar->itemDelegateForIndex(place)->sizeHint(option, place).width();
+          if (needed > sidebar->viewport()->width())
+            cut.push_back(places.back() + ": needs " + std::to_string(needed) + ", has " +
+                          std::to_string(sidebar->viewport()->width()));
+        }
+      }
+      dialog.reject();
+    });
+    QTest::keyClick(view0, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(first_type, c.first_type) << where;
+    EXPECT_FALSE(places.empty()) << where;
+    EXPECT_EQ(cut, std::vector<std::string>{}) << where;
   }
 }
 

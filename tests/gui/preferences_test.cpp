@@ -190,9 +190,9 @@ TEST_F(PreferencesWindow, OpensWithItsPagesEachShowingItsControls) {
 }
 
 // What of a control's text does not fit its control, as a person would see it
-// cut: a check box, radio button or one-line label narrower than its text, a
-// wrapping label shorter than its lines, a button or frame title wider than
-// its control. Empty when everything fits.
+// cut: a check box, radio button or one-line label narrower than its text (a
+// box on two lines lower than them), a wrapping label shorter than its lines,
+// a button or frame title wider than its control. Empty when everything fits.
 bool is_box(const QWidget* w) { return w->inherits("QCheckBox") || w->inherits("QRadioButton"); }
 
 // Where a control draws: a check box or radio button no further than its
@@ -211,8 +211,9 @@ std::string cut_texts(QDialog* dialog) {
     bool fits = true;
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       text = button->text();
-      fits = is_box(button) ? button->sizeHint().width() <= button->width()
-                 : metrics.horizontalAdvance(text) + 4 <= button->width();
+      fits = is_box(button) ? button->sizeHint().width() <= button->width() &&
+                                  (!text.contains(u'\n') || button->sizeHint().height() <= button->height())
+                            : metrics.horizontalAdvance(text) + 4 <= button->width();
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
       text = label->text();
       fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
@@ -247,6 +248,67 @@ TEST_F(PreferencesWindow, NoTextOfAnyPageIsCutInEitherLanguage) {
                                  }),
                   },
               language);
+    fs::remove_all(profile);
+  }
+}
+
+// The shown text of a control of the dialog: a button's, a label's or a
+// frame's title (a text on two lines as one); empty while no such control
+// is shown.
+std::string shown_text(int32_t id) {
+  if (auto* button = control_of<QAbstractButton>(kPrefs, id)) return button->text().replace('\n', ' ').toStdString();
+  if (auto* label = control_of<QLabel>(kPrefs, id)) return label->text().toStdString();
+  if (auto* frame = control_of<QGroupBox>(kPrefs, id)) return frame->title().toStdString();
+  return "";
+}
+
+// Texts whose words are fixed in both languages, on the page that shows them:
+// the Dark Mode page's tones and Reset, the New Document frame, the print
+// page's form feed choice, the backup interval and the custom date format.
+// NoTextOfAnyPageIsCutInEitherLanguage checks that each fits its control.
+TEST_F(PreferencesWindow, TheFixedWordsOfThePagesAreShownInEitherLanguage) {
+  struct Row {
+    int page;
+    int32_t id;
+    const char* es;
+    const char* en;
+  };
+  const std::vector<Row> rows = {
+      {5, 7102, "Tono negro", "Black"},
+      {5, 7103, "Tono rojo", "Red"},
+      {5, 7104, "Tono verde", "Green"},
+      {5, 7105, "Tono azul", "Blue"},
+      {5, 7107, "Tono violeta", "Purple"},
+      {5, 7108, "Tono cian", "Cyan"},
+      {5, 7109, "Tono oliva", "Olive"},
+      {5, 7115, "Color personalizado", "Customized"},
+      {5, 7130, "Resetear", "Reset"},
+      {5, 7131, "Modo claro", "Light mode"},
+      {5, 7132, "Modo oscuro", "Dark mode"},
+      {7, 6419, "Nuevo documento", "New Document"},
+      {14, 6616, "Imprimir el &salto de p\u00E1gina en una p\u00E1gina nueva", "Print formfeed a&s page break"},
+      {16, 6819, "Activar la copia de seguridad en caso de modificaci\u00F3n", "Trigger backup on modification in every"},
+      {18, 6172, "Formato personalizado", "Custom format"},
+  };
+  for (const bool es : {true, false}) {
+    size_t next = 0;
+    run_steps({},
+              {
+                  [] { return open_from_menu(); },
+                  [&] {
+                    // A page's controls are looked at once they are shown.
+                    for (; next < rows.size(); ++next) {
+                      if (!click_page(rows[next].page)) return false;
+                      QApplication::processEvents();
+                      const std::string text = shown_text(rows[next].id);
+                      if (text.empty()) return false;
+                      EXPECT_EQ(text, es ? rows[next].es : rows[next].en)
+                          << "page " << rows[next].page << " control " << rows[next].id;
+                    }
+                    return true;
+                  },
+              },
+              es ? "-Les" : "-Len");
     fs::remove_all(profile);
   }
 }

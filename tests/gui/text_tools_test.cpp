@@ -14,6 +14,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -229,6 +231,55 @@ TEST_F(TextTools, ColumnEditorNumbersTwelveLinesInOneUndoStep) {
   testing_support::press_key(view0, Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
   EXPECT_EQ(view_text(0), original);
   EXPECT_EQ(sci(kCanUndo), 0);
+}
+
+// The two mode buttons are the captions of their frames: the frame's top
+// edge stops at the button's mark and text instead of running through them,
+// light and dark, in both languages.
+TEST_F(TextTools, ColumnEditorModeButtonsCaptionTheirFramesWithoutTheEdgeThroughThem) {
+  set_text("x");
+  for (const bool dark : {false, true})
+    for (const bool es : {false, true}) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (es ? "es" : "en"));
+      state->settings.spanish = es;
+      state->settings.dark = dark;
+      refresh_menus(*state);
+      choose("IDM_EDIT_COLUMNMODE");
+      QDialog* editor = dialog(6);
+      ASSERT_NE(editor, nullptr);
+      const QImage shown = editor->grab().toImage();
+      const qreal ratio = shown.devicePixelRatio();
+      for (int32_t id : {2023, 2033}) {
+        QAbstractButton* mode = control<QAbstractButton>(6, id);
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->text().toStdString(), id == 2023 ? (es ? "Texto a insertar" : "Text to Insert")
+                                                         : (es ? "N\u00FAmero a insertar" : "Number to Insert"));
+        const QRect button = mode->geometry();
+        const int text_end = button.left() + std::min(mode->sizeHint().width(), button.width());
+        QGroupBox* frame = nullptr;
+        for (QGroupBox* g : editor->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+          if (!g->isHidden() && g->y() > button.top() && g->y() < button.bottom() && g->x() < text_end) frame = g;
+        ASSERT_NE(frame, nullptr) << id;
+        // The edge: the first row near the frame's top, neither the
+        // dialog's background above it nor the frame's inside, whose colour
+        // runs on unbroken past the caption to the frame's right end.
+        auto pixel = [&](int x, int y) { return shown.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)); };
+        int edge_row = -1;
+        QRgb edge = 0;
+        const int probe = frame->geometry().right() - 12;
+        for (int y = frame->y(); y < frame->y() + 12 && edge_row < 0; ++y) {
+          const QRgb c = pixel(probe, y);
+          bool run = c != pixel(probe, frame->y() - 2) && c != pixel(probe, frame->y() + 30);
+          for (int x = text_end + 4; run && x < frame->geometry().right() - 12; ++x) run = pixel(x, y) == c;
+          if (run) edge_row = y, edge = c;
+        }
+        ASSERT_GE(edge_row, 0) << id;
+        int through = 0;
+        for (int x = button.left() + 2; x < text_end - 2; ++x) through += pixel(x, edge_row) == edge;
+        EXPECT_LE(through, 3) << id << ": the edge runs " << through << " pixels through the caption";
+      }
+      host::close_dialog(6);
+    }
 }
 
 TEST_F(TextTools, ColumnEditorRefusesANumberOfAnotherBase) {

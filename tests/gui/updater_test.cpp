@@ -222,6 +222,25 @@ TEST_F(UpdaterWindow, TheOfferIsDownloadedWithProgressVerifiedAndShownInItsFolde
   EXPECT_FALSE(host::is_dialog_open(kUpdateDialogKind));
 }
 
+// The version the offer says is installed is the one About names: the
+// update check compares the catalogue's version with the program's own.
+TEST_F(UpdaterWindow, TheInstalledVersionOfTheOfferIsTheOneAboutNames) {
+  publish("about", false);
+  open_window();
+  check_from_menu();
+  const std::string offer = label_text(kUpdateDialogKind, 4);
+  const std::string mark = "(Installed ";
+  const size_t at = offer.find(mark);
+  ASSERT_NE(at, std::string::npos) << offer;
+  const std::string installed = offer.substr(at + mark.size(), offer.find(')', at) - at - mark.size());
+  click(control_of<QAbstractButton>(kUpdateDialogKind, 2));
+
+  testing_support::SeenBox about;
+  testing_support::answer_next_box(about, [](QMessageBox& box) { box.accept(); });
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_ABOUT"), nullptr);
+  EXPECT_EQ(about.text, "Pellucor " + installed + "\nEditor de texto y de c\u00F3digo fuente.");
+}
+
 TEST_F(UpdaterWindow, APackageOfAnotherDigestIsRefusedAndRemoved) {
   publish("digest", false, std::string(64, 'e'));
   open_window();

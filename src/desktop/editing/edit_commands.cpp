@@ -99,9 +99,9 @@ void paste(AppState& state, ViewId view) {
       replace_each_selection(view, rows.runs);
       // Shown in part 0 by the refresh that follows, while the caret stays there.
       if (rows.left_over)
-        state.status_hint = StatusHint{state.settings.spanish ? "Algunas filas siguen solo en el portapapeles."
-                                                               : "Some rows remain only on the clipboard.",
-                                       active_document(state).id, get_current_pos(view)};
+        state.status_hint = StatusHint{
+            {"Algunas filas siguen solo en el portapapeles.", "Some rows remain only on the clipboard."},
+            active_document(state).id, get_current_pos(view)};
       return;
     }
   }

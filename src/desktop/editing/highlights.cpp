@@ -160,8 +160,7 @@ void open_clicked_link(AppState& state, uint32_t pane, intptr_t position) {
   set_sel(view, static_cast<Position>(position), static_cast<Position>(position));
   if (is_http_url(text)) return open_web_link(state, text);
   // Shown in part 0 by the refresh that follows, while the caret stays there.
-  state.status_hint = StatusHint{state.settings.spanish ? "Use Copiar enlace para este protocolo."
-                                                        : "Use Copy Link for this scheme.",
+  state.status_hint = StatusHint{{"Use Copiar enlace para este protocolo.", "Use Copy Link for this scheme."},
                                  pane_document(state, pane), static_cast<size_t>(position)};
 }
 

@@ -35,7 +35,7 @@ std::array<std::string, 6> status_bar_texts(AppState& state) {
   // A note stays in part 0 while the caret stays where it was given.
   if (state.status_hint) {
     if (state.status_hint->document == document.id && state.status_hint->caret == get_current_pos(view))
-      parts[0] = state.status_hint->text;
+      parts[0] = state.status_hint->text.pick(spanish);
     else
       state.status_hint.reset();
   }

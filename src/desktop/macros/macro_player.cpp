@@ -87,7 +87,7 @@ void note_in_status_bar(AppState& state, MacroView& view, const Text& text) {
   host::set_status_field(0, to_c_string(shown).c_str());
   const Pane& pane = state.panes[state.active_pane];
   if (pane.active < pane.tabs.size())
-    state.status_hint = StatusHint{shown, pane.tabs[pane.active].document, static_cast<size_t>(view.caret())};
+    state.status_hint = StatusHint{text, pane.tabs[pane.active].document, static_cast<size_t>(view.caret())};
 }
 
 void note_stopped(AppState& state, MacroView& view, uint64_t run) {

@@ -72,7 +72,7 @@ std::string view_text(uint32_t view) {
 void show_build_error(AppState& state, const Document& document, const Text& text) {
   const std::string shown = text.pick(state.settings.spanish);
   const auto caret = host::editor_message(state.active_pane, kSciGetCurrentPos, 0, 0);
-  state.status_hint = StatusHint{shown, document.id, static_cast<size_t>(std::max<intptr_t>(0, caret))};
+  state.status_hint = StatusHint{text, document.id, static_cast<size_t>(std::max<intptr_t>(0, caret))};
   host::set_status_field(0, to_c_string(shown).c_str());
 }
 

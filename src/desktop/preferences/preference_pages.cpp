@@ -181,7 +181,8 @@ ControlRect row_rect(uint32_t page, const LayoutRow& r, int32_t kind) {
   const ControlRect own{r.rect[0], r.rect[1], r.rect[2], r.rect[3]};
   if (kind != kCheckBox && kind != kRadioButton) return own;
   if (page == 12 && r.id == 6512) return own;
-  const int32_t height = page == 5 ? 20 : r.id == 6163 && page == 19 ? 36 : 19;
+  // The two boxes whose Spanish text takes two lines are as high as them.
+  const int32_t height = page == 5 ? 20 : r.id == 6163 && page == 19 ? 36 : r.id == 6616 && page == 14 ? 33 : 19;
   return ControlRect{r.rect[0], r.rect[1] - 2, row_width(page, r), height};
 }
 

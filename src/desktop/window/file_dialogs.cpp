@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/shared_ops.h"
+#include "src/text.h"
 
 namespace pellucor {
 
@@ -16,11 +17,15 @@ struct FileTypeSpecs {
   std::vector<host::FileTypeSpec> specs;
 };
 
+// The first type, every file, is named in the interface language, as the
+// other file dialogs name it; the languages' types keep their own names.
+const Text kAllTypes{"Todos los archivos (*.*)", "All types (*.*)"};
+
 FileTypeSpecs build_file_type_specs(const FileTypes& types) {
   FileTypeSpecs out;
   out.texts.reserve(types.types.size() * 3);
   for (const FileType& type : types.types) {
-    out.texts.push_back(to_c_string(file_type_label(type)));
+    out.texts.push_back(to_c_string(out.texts.empty() ? kAllTypes.pick(types.spanish) : file_type_label(type)));
     out.texts.push_back(to_c_string(type.pattern));
     out.texts.push_back(to_c_string(type.extension));
   }

@@ -150,7 +150,7 @@ void show_status_note(AppState& state, const Text& note) {
   const Pane& pane = state.panes[state.active_pane];
   if (pane.active < pane.tabs.size()) {
     const intptr_t caret = host::editor_message(state.active_pane, kSciGetCurrentPos, 0, 0);
-    state.status_hint = StatusHint{shown, pane.tabs[pane.active].document, static_cast<size_t>(std::max<intptr_t>(0, caret))};
+    state.status_hint = StatusHint{note, pane.tabs[pane.active].document, static_cast<size_t>(std::max<intptr_t>(0, caret))};
   }
   host::set_status_field(0, to_c_string(shown).c_str());
 }
