@@ -303,7 +303,38 @@ int run_child(const RunFolder& run, const std::string& fault, const std::vector<
                                          {"MALLOC_ARENA_MAX", "1"}},
                                         run.root / ("stderr-" + fault));
   if (pid < 0) return -1;
-  return testing::wait_exit_or_kill(pid, 60s).value_or(-1);
+  if (auto status = testing::wait_exit(pid, 60s)) return *status;
+  // A child that does not end: what it holds and where each of its threads
+  // waits go to its standard error, which the failure shows.
+  {
+    std::ofstream err(run.root / ("stderr-" + fault), std::ios::binary | std::ios::app);
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    err << "\nthe child did not end within 60 s; address space "
+        << [&] {
+             std::istringstream status(read_file(proc / "status"));
+             for (std::string line; std::getline(status, line);)
+               if (line.rfind("VmSize:", 0) == 0) return line.substr(7);
+             return std::string("?");
+           }()
+        << "\n";
+    auto line_of = [](const fs::path& path) {
+      std::string text = read_file(path);
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      return text;
+    };
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(proc / "task", ec)) {
+      // Its state (R running, S or D waiting) follows the name in its stat line.
+      const std::string stat = read_file(task.path() / "stat");
+      const size_t name_end = stat.rfind(')');
+      err << "  thread " << task.path().filename().string() << " " << line_of(task.path() / "comm") << " state "
+          << (name_end != std::string::npos && name_end + 2 < stat.size() ? stat.substr(name_end + 2, 1) : "?")
+          << " waits in " << line_of(task.path() / "wchan") << "\n";
+    }
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
 }
 
 struct DocumentSeen {
