@@ -55,7 +55,7 @@ void FunctionList(benchmark::State& state) {
     state.SkipWithError("no C++ rule");
     return;
   }
-  const auto engine = state.range(0) ? pellucor::FunctionEngine::BridgeOnly : pellucor::FunctionEngine::Fastest;
+  const auto engine = state.range(0) ? pellucor::FunctionEngine::BridgeOnly : pellucor::FunctionEngine::Pcre2;
   size_t rows = 0;
   for (auto _ : state) {
     auto tree = pellucor::run_function_parser(parser->value(), text, engine);

@@ -1,17 +1,22 @@
-// What a user waits for: our whole program (pellucor-probe as a child
-// process, its start and its reading of the file included) beside the
-// peer's whole program on the same input, in paired runs (the two one after
-// the other, in turn first), warm cache; the median of the pair ratios, and
-// the peak memory of each (the child's maxrss). Where the work is a call in
-// the core, the same call timed in this process is set beside the peer too
-// (the in-process ratio the other benchmarks print). Each task runs at three
-// sizes (1x, 10x, 100x) to show how its cost grows.
+// What a user waits for: our whole program beside the peer's whole program
+// on the same input, in paired runs (the two one after the other, in turn
+// first), warm cache; the median of the pair ratios, and the peak memory of
+// each (the child's maxrss). Where the work is a call in the core, the same
+// call timed in this process is set beside the peer too (the in-process
+// ratio the other benchmarks print). Each task runs at three sizes (1x, 10x,
+// 100x) to show how its cost grows. Our programs are pellucor-probe as a
+// child process (its start and its reading of the file included) and, for
+// the function list, the editor's own export (`pellucor
+// -export=functionList`), whose list is compared with ctags's; the first
+// paint of a file of the system's headers (2, 20, 200 MB) is timed beside
+// SciTE on a private X server (bench/support/first_paint.h).
 //
-//   bench_whole_programs [runs]       (default 11 pairs a row)
+//   bench_whole_programs [runs] [part of a task's name]
 //
-// pellucor-probe is looked up next to this program ($PELLUCOR_PROBE names
-// another); the inputs are written to one temporary folder, removed at the
-// end.
+// (default 11 pairs a row, every row). pellucor and pellucor-probe are looked
+// up next to this program ($PELLUCOR_PROGRAM, $PELLUCOR_PROBE name others);
+// the inputs are written to one temporary folder, removed at the end. The
+// load average is printed at the start and at the end.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -27,17 +32,23 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <set>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench/support/big_files.h"
 #include "bench/support/programs.h"
 #include "bench/support/session_snapshot.h"
 #include "bench/support/source_text.h"
 #include "src/encodings.h"
 #include "src/function_list.h"
+#include "src/json.h"
 #include "src/search.h"
 #include "src/session_records.h"
+// Last: it brings the X headers.
+#include "bench/support/first_paint.h"
 
 extern char** environ;
 
@@ -179,6 +190,7 @@ struct Row {
   std::vector<std::string> peer_env;
   std::function<void()> in_process;  // the core's call alone, or empty
   int max_status = 1;                 // the highest exit status of a normal run
+  std::function<void()> compare;      // compares the outputs once the row has run, or empty
   bool same_output = false;           // both print the same text (a count), checked once
 };
 
@@ -189,10 +201,63 @@ void print_command(const char* who, const std::vector<std::string>& argv, const 
   std::printf("\n");
 }
 
+// One program's run: its wall time (negative when it did not run as it
+// should) and its peak memory in MB.
+struct Timed {
+  double seconds = -1;
+  double peak_mb = 0;
+};
+
+// The times of the pairs and each program's highest peak.
+struct Pairs {
+  std::vector<double> ratios, ours, peer, in_process;
+  double ours_peak = 0, peer_peak = 0;
+};
+
+// After one warming run of each, `runs` pairs of the two, each in turn
+// first; `each` (when given) is timed after every pair. None when a run
+// failed.
+template <class Ours, class Peer>
+std::optional<Pairs> run_pairs(int runs, const Ours& ours, const Peer& peer, const std::function<void()>& each) {
+  ours();
+  peer();
+  Pairs p;
+  for (int i = 0; i < runs; ++i) {
+    Timed a, b;
+    if (i % 2 == 0) {
+      a = ours();
+      b = peer();
+    } else {
+      b = peer();
+      a = ours();
+    }
+    if (a.seconds < 0 || b.seconds <= 0) return std::nullopt;
+    p.ratios.push_back(a.seconds / b.seconds);
+    p.ours.push_back(a.seconds);
+    p.peer.push_back(b.seconds);
+    p.ours_peak = std::max(p.ours_peak, a.peak_mb);
+    p.peer_peak = std::max(p.peer_peak, b.peak_mb);
+    if (each) {
+      const auto start = Clock::now();
+      each();
+      p.in_process.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+  return p;
+}
+
+void print_pairs(const std::string& task, const std::string& size, const Pairs& p) {
+  const double peer_median = median(p.peer);
+  std::printf("%-34s %-8s %9.1f %9.1f %7.2f", task.c_str(), size.c_str(), median(p.ours) * 1e3, peer_median * 1e3,
+              median(p.ratios));
+  if (!p.in_process.empty())
+    std::printf(" %9.1f %7.2f", median(p.in_process) * 1e3, median(p.in_process) / peer_median);
+  else
+    std::printf(" %9s %7s", "-", "-");
+  std::printf(" %8.1f %8.1f\n", p.ours_peak, p.peer_peak);
+}
+
 void run_row(const Row& row, int runs) {
-  // Warm the page cache and both programs.
-  run_child(row.ours, {}, row.max_status);
-  run_child(row.peer, row.peer_env);
   if (row.same_output) {
     const std::string a = pellucor::bench::output_of(row.ours), b = pellucor::bench::output_of(row.peer);
     if (a != b || a.empty()) {
@@ -201,42 +266,18 @@ void run_row(const Row& row, int runs) {
       return;
     }
   }
-  std::vector<double> ratios, ours_s, peer_s, in_s;
-  long ours_rss = 0, peer_rss = 0;
-  for (int i = 0; i < runs; ++i) {
-    Child a, b;
-    if (i % 2 == 0) {
-      a = run_child(row.ours, {}, row.max_status);
-      b = run_child(row.peer, row.peer_env);
-    } else {
-      b = run_child(row.peer, row.peer_env);
-      a = run_child(row.ours, {}, row.max_status);
-    }
-    if (a.seconds < 0 || b.seconds <= 0) {
-      std::printf("%-34s %-8s could not run\n", row.task.c_str(), row.size.c_str());
-      print_command("ours", row.ours, {});
-      print_command("peer", row.peer, row.peer_env);
-      return;
-    }
-    ratios.push_back(a.seconds / b.seconds);
-    ours_s.push_back(a.seconds);
-    peer_s.push_back(b.seconds);
-    ours_rss = std::max(ours_rss, a.maxrss_kb);
-    peer_rss = std::max(peer_rss, b.maxrss_kb);
-    if (row.in_process) {
-      const auto start = Clock::now();
-      row.in_process();
-      in_s.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    }
+  auto timed = [](const Child& c) { return Timed{c.seconds, c.maxrss_kb / 1024.0}; };
+  auto pairs = run_pairs(
+      runs, [&] { return timed(run_child(row.ours, {}, row.max_status)); },
+      [&] { return timed(run_child(row.peer, row.peer_env)); }, row.in_process);
+  if (!pairs) {
+    std::printf("%-34s %-8s could not run\n", row.task.c_str(), row.size.c_str());
+    print_command("ours", row.ours, {});
+    print_command("peer", row.peer, row.peer_env);
+    return;
   }
-  const double peer_median = median(peer_s);
-  std::printf("%-34s %-8s %9.1f %9.1f %7.2f", row.task.c_str(), row.size.c_str(), median(ours_s) * 1e3,
-              peer_median * 1e3, median(ratios));
-  if (!in_s.empty())
-    std::printf(" %9.1f %7.2f", median(in_s) * 1e3, median(in_s) / peer_median);
-  else
-    std::printf(" %9s %7s", "-", "-");
-  std::printf(" %8.1f %8.1f\n", ours_rss / 1024.0, peer_rss / 1024.0);
+  print_pairs(row.task, row.size, *pairs);
+  if (row.compare) row.compare();
 }
 
 // The C++ sources of the editor component and its lexers, joined, cut to
@@ -282,12 +323,77 @@ void write_file(const std::string& path, const std::string& text) {
   out << text;
 }
 
-std::string probe_path(const char* self) {
-  if (const char* given = std::getenv("PELLUCOR_PROBE")) return given;
+// One of our programs: $`variable`, else `name` next to this program.
+std::string our_program(const char* self, const char* variable, const char* name) {
+  if (const char* given = std::getenv(variable)) return given;
   std::error_code error;
   const fs::path here = fs::canonical("/proc/self/exe", error);
-  if (!error) return (here.parent_path() / "pellucor-probe").string();
-  return (fs::path(self).parent_path() / "pellucor-probe").string();
+  if (!error) return (here.parent_path() / name).string();
+  return (fs::path(self).parent_path() / name).string();
+}
+
+// The names of the functions in an export's result: the leaves, and the
+// leaves of every node.
+std::multiset<std::string> exported_names(const std::string& json) {
+  std::multiset<std::string> out;
+  auto parsed = pellucor::parse_json(json);
+  const auto* root = std::get_if<pellucor::JsonValue>(&parsed);
+  if (!root) return out;
+  auto leaves = [&](const pellucor::JsonValue& v) {
+    if (const auto* l = v.find("leaves"); l && l->is_array())
+      for (const auto& name : l->as_array())
+        if (name.is_string()) out.insert(name.as_string());
+  };
+  leaves(*root);
+  if (const auto* nodes = root->find("nodes"); nodes && nodes->is_array())
+    for (const auto& node : nodes->as_array()) leaves(node);
+  return out;
+}
+
+// The names in `ctags -x` output: the first word of each line.
+std::multiset<std::string> ctags_names(const std::string& listing) {
+  std::multiset<std::string> out;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line))
+    if (auto end = line.find(' '); end != 0 && !line.empty()) out.insert(line.substr(0, end));
+  return out;
+}
+
+// How our function list and ctags's compare: how many names each lists, and
+// how many of them both list (each name counted as often as both have it).
+void compare_function_lists(const std::string& result_json, const std::vector<std::string>& ctags) {
+  const auto ours = exported_names(read_all(result_json));
+  const auto theirs = ctags_names(pellucor::bench::output_of(ctags));
+  std::vector<std::string> both;
+  std::set_intersection(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(both));
+  std::printf("%-34s %-8s functions: ours %zu, ctags %zu, in both %zu\n", "", "", ours.size(), theirs.size(),
+              both.size());
+}
+
+namespace paint = pellucor::bench::first_paint;
+
+// The first paint of a file beside SciTE's, pair by pair as run_row does.
+void run_first_paint_row(const std::string& task, const std::string& size, const std::string& program,
+                         const std::string& file, int runs, const fs::path& scratch) {
+  if (!paint::scite_installed()) {
+    std::printf("%-34s %-8s SciTE is not installed (apt-get install scite)\n", task.c_str(), size.c_str());
+    return;
+  }
+  auto timed = [](const paint::Run& r) { return Timed{r.painted ? r.seconds : -1, r.peak / 1048576.0}; };
+  auto pairs = run_pairs(
+      runs, [&] { return timed(paint::ours(program, {file}, scratch)); },
+      [&] { return timed(paint::scite({file}, scratch)); }, {});
+  if (!pairs) {
+    std::printf("%-34s %-8s the text never showed\n", task.c_str(), size.c_str());
+    return;
+  }
+  print_pairs(task, size, *pairs);
+}
+
+void print_load(const char* when) {
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) > 0) std::printf("load average %s: %.1f %.1f %.1f\n", when, load[0], load[1], load[2]);
 }
 
 }  // namespace
@@ -298,11 +404,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-  const std::string probe = probe_path(argv[0]);
-  if (access(probe.c_str(), X_OK) != 0) {
-    std::fprintf(stderr, "no pellucor-probe at %s (build the target, or set PELLUCOR_PROBE)\n", probe.c_str());
-    return 1;
-  }
+  const std::string only = argc > 2 ? argv[2] : "";
+  const std::string probe = our_program(argv[0], "PELLUCOR_PROBE", "pellucor-probe");
+  const std::string program = our_program(argv[0], "PELLUCOR_PROGRAM", "pellucor");
+  for (const auto& [path, target] : {std::pair{probe, "pellucor-probe"}, std::pair{program, "pellucor"}})
+    if (access(path.c_str(), X_OK) != 0) {
+      std::fprintf(stderr, "no %s at %s (build the target, or set PELLUCOR_PROBE / PELLUCOR_PROGRAM)\n", target,
+                   path.c_str());
+      return 1;
+    }
   std::string base = (fs::temp_directory_path() / "pellucor-whole-XXXXXX").string();
   if (!mkdtemp(base.data())) {
     std::perror("mkdtemp");
@@ -342,16 +452,20 @@ int main(int argc, char** argv) {
                       }});
     }
   }
+  // The function list as a user asks for it: the editor's export, which
+  // writes <file>.result.json beside the file.
   for (const Sized& s : {Sized{"30 KB", 31u << 10}, Sized{"300 KB", 310u << 10}, Sized{"3 MB", 3100u << 10}}) {
     const std::string path = dir + "/functions-" + std::to_string(s.bytes >> 10) + ".cpp";
     texts.push_back(cpp_corpus(s.bytes));
     write_file(path, texts.back());
     const std::string* text = &texts.back();
-    rows.push_back({"function list (C++)", s.name, {probe, "functions", path},
-                    {"ctags", "-x", "--c++-kinds=f", "--language-force=C++", path}, {}, [text] {
-                      auto parser = pellucor::builtin_function_parser("cpp");
-                      if (parser && *parser) (void)pellucor::run_function_parser(parser->value(), *text);
-                    }});
+    const std::vector<std::string> ctags = {"ctags", "-x", "--c++-kinds=f", "--language-force=C++", path};
+    Row row{"function list (C++)", s.name, {program, "-export=functionList", path}, ctags, {}, [text] {
+              auto parser = pellucor::builtin_function_parser("cpp");
+              if (parser && *parser) (void)pellucor::run_function_parser(parser->value(), *text);
+            }};
+    row.compare = [path, ctags] { compare_function_lists(path + ".result.json", ctags); };
+    rows.push_back(std::move(row));
   }
   // Sorting lines, at three sizes.
   {
@@ -420,16 +534,50 @@ int main(int argc, char** argv) {
                   {probe, "find-in-files", "rc", "\\bva_\\w+", "*", "/usr/include"},
                   {"rg", "-c", "--no-messages", "-uu", "\\bva_\\w+", "/usr/include"}, {}, {}});
 
+  // The first paint of real text: the system's headers joined into one
+  // header file, beside SciTE.
+  struct Painted {
+    std::string task, size, file;
+  };
+  std::vector<Painted> paints;
+  for (const Sized& s : {Sized{"2 MB", 2u << 20}, Sized{"20 MB", 20u << 20}, Sized{"200 MB", 200u << 20}})
+    paints.push_back({"first paint, headers (.h)", s.name, dir + "/headers-" + std::to_string(s.bytes >> 20) + "mb.h"});
+
+  auto chosen = [&only](const std::string& task) { return only.empty() || task.find(only) != std::string::npos; };
+  print_load("at the start");
   std::printf("%d paired runs a row; times are medians in ms; ratio = ours / peer (below 1 we are faster)\n", runs);
   std::printf("%-34s %-8s %9s %9s %7s %9s %7s %8s %8s\n", "task", "size", "ours", "peer", "whole", "in-proc",
               "in/peer", "ours MB", "peer MB");
-  for (const Row& row : rows) run_row(row, runs);
+  for (const Row& row : rows)
+    if (chosen(row.task)) run_row(row, runs);
+  bool painting = false;
+  for (const Painted& p : paints) {
+    if (!chosen(p.task)) continue;
+    if (!painting && !(painting = paint::start_server())) {
+      std::printf("%-34s no X server (Xvfb) could be started\n", p.task.c_str());
+      break;
+    }
+    const size_t mb = std::stoul(p.size);
+    if (!pellucor::bench::write_real_text_file(p.file, mb << 20)) {
+      std::printf("%-34s %-8s not enough real text (set PELLUCOR_BENCH_REAL_TEXT)\n", p.task.c_str(), p.size.c_str());
+      continue;
+    }
+    run_first_paint_row(p.task, p.size, program, p.file, runs, fs::path(dir) / "paint");
+  }
+  if (painting) paint::stop_server();
+  print_load("at the end");
   std::printf("commands (ours, then the peer):\n");
   for (const Row& row : rows) {
+    if (!chosen(row.task)) continue;
     std::printf("%s, %s\n", row.task.c_str(), row.size.c_str());
     print_command("ours", row.ours, {});
     print_command("peer", row.peer, row.peer_env);
   }
+  for (const Painted& p : paints)
+    if (chosen(p.task))
+      std::printf("%s, %s\n  ours: '%s' --profile <fresh folder> '%s' (on Xvfb, to the text painted)\n  peer: '%s' "
+                  "-code.page=65001 ... '%s'\n", p.task.c_str(), p.size.c_str(), program.c_str(), p.file.c_str(),
+                  paint::kSciTE, p.file.c_str());
   std::error_code error;
   fs::remove_all(dir, error);
   return 0;

@@ -1,5 +1,7 @@
 #include "src/command_line.h"
 
+#include <cstdlib>
+
 #include <array>
 #include <limits>
 #include <string_view>
@@ -236,6 +238,18 @@ int classify_by_extension(const Settings& settings, std::string_view path) {
   std::string_view workspace = trim_extension_setting(settings.workspace_ext);
   if (!workspace.empty() && equals_ascii_ignoring_case(ext, workspace)) return 2;
   return 0;
+}
+
+bool startup_spanish(const Args& args) {
+  if (args.language != 2) return args.language == 1;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string_view locale(value);
+    if (locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0) return true;
+    return locale.rfind("es", 0) == 0;
+  }
+  return true;
 }
 
 }  // namespace pellucor

@@ -53,6 +53,11 @@ struct ParsedCommandLine {
 // Parses the arguments after the program name.
 ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments);
 
+// The language of what the program says before it has settings: -L, else
+// the locale's; Spanish (the settings' default) unless the locale names
+// another language.
+bool startup_spanish(const Args& args);
+
 }  // namespace pellucor
 
 #include "src/result.h"

@@ -21,8 +21,6 @@ namespace pellucor {
 
 namespace {
 
-constexpr std::size_t kDetectorBytes = 131076;
-
 Failure decode_failure(std::string_view name) {
   return failure("Secuencia no válida en " + std::string(name) + ". El original está intacto.",
                  "Invalid sequence in " + std::string(name) + ". The original is intact.");
@@ -626,6 +624,44 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
 
 namespace {
 
+// The code page the detector's answer names, unless detection does not
+// trust it.
+Encoding candidate_for_charset(std::string_view name) {
+  auto cp = code_page_for_detected_charset(name);
+  if (!cp || *cp == 874) return Encoding::ansi();  // a TIS-620 answer is not trusted
+  if (!code_page_entry(*cp)) return Encoding::ansi();
+  return Encoding::legacy(*cp);
+}
+
+}  // namespace
+
+Encoding detection_candidate(std::string_view bytes, bool use_detector) {
+  if (!use_detector) return Encoding::ansi();
+  auto name = detect_charset(bytes);
+  return name ? candidate_for_charset(*name) : Encoding::ansi();
+}
+
+std::optional<std::size_t> single_byte_text_size(std::uint16_t code_page, std::string_view bytes) {
+  const CodePage* entry = code_page_entry(code_page);
+  if (!entry || entry->double_byte()) return std::nullopt;
+  return single_byte_text_length(byte_tables(*entry), bytes);
+}
+
+bool decode_single_byte_into(std::uint16_t code_page, std::string_view bytes, std::string& out) {
+  const CodePage* entry = code_page_entry(code_page);
+  return entry && !entry->double_byte() && decode_single_byte(*entry, bytes, out);
+}
+
+std::optional<std::uint16_t> single_byte_code_page(const Encoding& encoding) {
+  auto cp = resolved_code_page(encoding);
+  if (!cp || *cp == 65001) return std::nullopt;
+  const CodePage* entry = code_page_entry(*cp);
+  if (!entry || entry->double_byte()) return std::nullopt;
+  return cp;
+}
+
+namespace {
+
 enum class ReadBack { Fails, Same, Differs };
 
 // How the bytes fare in a double-byte code page: they do not decode, or the
@@ -653,17 +689,15 @@ bool detected_encoding_decodes(std::string_view bytes) {
 }
 
 Encoding encoding_for_charset(std::string_view name, std::string_view bytes) {
-  auto cp = code_page_for_detected_charset(name);
-  if (!cp || *cp == 874) return Encoding::ansi();  // a TIS-620 answer is not trusted
-  Encoding legacy = Encoding::legacy(*cp);
-  const CodePage* entry = code_page_entry(*cp);
-  if (!entry) return Encoding::ansi();
+  const Encoding legacy = candidate_for_charset(name);
+  if (legacy.kind != EncodingKind::Legacy) return legacy;
+  const CodePage* entry = code_page_entry(legacy.code_page);
   // A single-byte code page only needs every byte to have a character.
   if (!entry->double_byte())
     return single_byte_text_length(byte_tables(*entry), bytes).has_value() ? legacy : Encoding::ansi();
   // A double-byte one must also give the same bytes back: the loader refuses
   // a file whose text would be written otherwise than it was read.
-  return double_byte_read_back(*cp, bytes) == ReadBack::Same ? legacy : Encoding::ansi();
+  return double_byte_read_back(legacy.code_page, bytes) == ReadBack::Same ? legacy : Encoding::ansi();
 }
 
 Result<std::string> decode_text(const Encoding& encoding, std::string&& bytes) {

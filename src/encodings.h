@@ -71,8 +71,9 @@ std::uint16_t ansi_code_page();
 void set_ansi_code_page(std::optional<std::uint16_t> code_page);
 std::uint16_t ansi_code_page_for_locale(std::string_view locale);
 
-// The character-set name that uchardet finds in (at most the first 131,076
-// bytes of) the buffer, or none.
+// The character-set name that uchardet finds in (at most the first
+// kDetectorBytes of) the buffer, or none.
+inline constexpr std::size_t kDetectorBytes = 131076;
 std::optional<std::string> detect_charset(std::string_view bytes);
 
 Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8);
@@ -81,6 +82,26 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
 // gives the same bytes, as the loader requires); Ansi for no such code page,
 // for TIS-620 and on failure.
 Encoding encoding_for_charset(std::string_view name, std::string_view bytes);
+
+// The encoding detection gives bytes that are not UTF-8 and begin with no
+// byte-order mark, but for its last check: the code page the detector names
+// for their first bytes (when detection may be used), else Ansi. Detection
+// keeps that code page when all the bytes decode in it, as
+// encoding_for_charset checks.
+Encoding detection_candidate(std::string_view bytes, bool use_detector);
+
+// The single-byte code page in which text of this encoding is decoded, byte
+// by byte, so that it may be decoded piece by piece with the same result;
+// none for UTF-8, UTF-16, the double-byte code pages and an Ansi that is
+// 65001.
+std::optional<std::uint16_t> single_byte_code_page(const Encoding& encoding);
+
+// For a single-byte code page (single_byte_code_page): the length of the
+// UTF-8 text of the bytes, and the text written into `out` (its room kept
+// from one call to the next); none, and false, when a byte has no character
+// in it.
+std::optional<std::size_t> single_byte_text_size(std::uint16_t code_page, std::string_view bytes);
+bool decode_single_byte_into(std::uint16_t code_page, std::string_view bytes, std::string& out);
 
 // Whether the detector names a double-byte code page in which the bytes
 // decode but would not be written back the same (detection then answers Ansi).

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 #include "src/file_io.h"
 #include "src/json.h"
@@ -89,16 +91,14 @@ Status export_function_list(const Args& args) {
   }
   auto out_digest = hash_file_sha256(out);
   if (!out_digest) return out_digest.error();
-  if (*out_digest) {
-    auto in_digest = hash_file_sha256(input);
-    if (!in_digest) return in_digest.error();
-    if (*in_digest && **in_digest == **out_digest)
-      return failure("La entrada y la salida son idénticas.", "The input and the output are identical.");
-  }
 
+  // The input's digest is the one taken as it was read.
   auto loaded = load_document_file(input, std::nullopt, true, true);
   if (!loaded) return loaded.error();
-  const Language& lang = args.lang ? builtin_language(*args.lang) : language_for_file_name(file_name_of(input));
+  if (*out_digest && loaded->disk.sha256 == **out_digest)
+    return failure("La entrada y la salida son idénticas.", "The input and the output are identical.");
+  const LanguageName lang =
+      args.lang ? builtin_language_name(*args.lang) : language_name_for_file_name(file_name_of(input));
   // an entry that stands for a user-defined language is looked up by that
   // language's own name
   std::string key = args.udl ? *args.udl : lang.name;
@@ -112,6 +112,15 @@ Status export_function_list(const Args& args) {
   }
   std::string json = function_list_json(file_name_of(input), tree);
   return write_file_atomically(out, json, *out_digest ? ExpectedDisk::matching(**out_digest) : ExpectedDisk::absent());
+}
+
+int run_function_list_export(const Args& args, bool spanish) {
+  Status done = export_function_list(args);
+  if (done) return 0;
+  std::string text = done.text().pick(spanish);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  std::cerr << "Pellucor \u00b7 " << text << "\n";
+  return 1;
 }
 
 }  // namespace pellucor

@@ -16,6 +16,11 @@ namespace pellucor {
 
 Status export_function_list(const Args& args);
 
+// The export as the program's run: its failure on standard error as one
+// line after "Pellucor · ", in the language given; the exit status (0, or 1
+// on failure).
+int run_function_list_export(const Args& args, bool spanish);
+
 // The result document: {"leaves":[...],"nodes":[{"leaves":[...],"name":"..."}],"root":"..."}
 // with empty lists left out.
 std::string function_list_json(std::string_view root, const FunctionTree& tree);

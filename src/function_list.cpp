@@ -17,13 +17,24 @@
 
 namespace pellucor {
 
-// The bridge's expression, and the same expression for PCRE2 when its
-// meaning there is provably the bridge's. The PCRE2 form is made on first
-// use: making it costs far more than a short text's whole run on the bridge.
+// One expression of a rule: the bridge's form of it, and the same expression
+// for PCRE2 where its meaning there is provably the bridge's. Each form is
+// made on first use. The PCRE2 form for every code point costs far more to
+// make than a short text's whole run; the form for the characters of the text
+// at hand is small and is kept for the next text with the same characters
+// (the panel runs the rule again after each pause in the typing).
 struct FunctionExpression {
-  BridgeRegex* bridge = nullptr;
   std::string pattern;
-  ~FunctionExpression() { regex_free(bridge); }
+
+  // The bridge's expression, or its error text.
+  const BridgeRegex* bridge(Text& error) const {
+    std::call_once(bridge_made_, [this] {
+      bridge_ = regex_compile(pattern.data(), pattern.size(), 0, 1);
+      if (!bridge_) bridge_error_ = regex_last_error_text();
+    });
+    if (!bridge_) error = bridge_error_;
+    return bridge_;
+  }
 
   const Pcre2Pattern* pcre2() const {
     std::call_once(made_, [this] {
@@ -33,9 +44,32 @@ struct FunctionExpression {
     return pcre2_.get();
   }
 
+  // The PCRE2 form for texts made of the alphabet's characters.
+  std::shared_ptr<const Pcre2Pattern> pcre2_for(const TextAlphabet& alphabet) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!alphabet_ || *alphabet_ != alphabet) {
+      alphabet_ = alphabet;
+      for_alphabet_.reset();
+      if (auto form = pcre2_form(pattern, false, true, alphabet))
+        if (auto compiled = compile_pcre2(*form, PCRE2_UTF)) for_alphabet_ = std::move(*compiled);
+    }
+    return for_alphabet_;
+  }
+
+  FunctionExpression() = default;
+  FunctionExpression(const FunctionExpression&) = delete;
+  FunctionExpression& operator=(const FunctionExpression&) = delete;
+  ~FunctionExpression() { regex_free(bridge_); }
+
  private:
+  mutable std::once_flag bridge_made_;
+  mutable BridgeRegex* bridge_ = nullptr;
+  mutable Text bridge_error_;
   mutable std::once_flag made_;
   mutable std::shared_ptr<const Pcre2Pattern> pcre2_;
+  mutable std::mutex lock_;
+  mutable std::optional<TextAlphabet> alphabet_;
+  mutable std::shared_ptr<const Pcre2Pattern> for_alphabet_;
 };
 
 namespace {
@@ -45,21 +79,26 @@ const Failure missing_parser() {
 }
 const Failure empty_expression() { return failure("Expresión de función vacía.", "Empty function expression."); }
 
-Result<FunctionRegex> compile(const std::string& pattern) {
-  BridgeRegex* re = regex_compile(pattern.data(), pattern.size(), 0, 1);
-  if (!re) return failure(regex_last_error_text());
+// How the expressions of a rule are made. The user's rules are compiled by
+// the bridge as they are read, so that a fault is told at once; a shipped
+// rule is known to compile (its tests compile every one of them), and its
+// bridge forms are made only if a run needs them.
+enum class Checking { Now, WhenUsed };
+
+Result<FunctionRegex> compile(const std::string& pattern, Checking checking) {
   auto out = std::make_shared<FunctionExpression>();
-  out->bridge = re;
+  out->pattern = pattern;
   // Only the bridge's verdict on the pattern counts; a form PCRE2 would not
   // take leaves the expression on the bridge.
-  out->pattern = pattern;
+  Text error;
+  if (checking == Checking::Now && !out->bridge(error)) return failure(error);
   return FunctionRegex(std::move(out));
 }
 
 // Compiles the `expr` of each child element named `element` of `parent`'s
 // child `container`, skipping empty ones.
 Result<std::vector<FunctionRegex>> name_expressions(const XmlElement& parent, std::string_view container,
-                                                   std::string_view element) {
+                                                   std::string_view element, Checking checking) {
   std::vector<FunctionRegex> out;
   const XmlElement* holder = xml_child(parent, container);
   if (!holder) return out;
@@ -67,25 +106,26 @@ Result<std::vector<FunctionRegex>> name_expressions(const XmlElement& parent, st
     if (child.name != element) continue;
     const std::string& expr = xml_attribute(child, "expr");
     if (expr.empty()) continue;
-    auto re = compile(expr);
+    auto re = compile(expr, checking);
     if (!re) return re.error();
     out.push_back(std::move(re).value());
   }
   return out;
 }
 
-Result<FunctionRule> read_function(const XmlElement& element, std::string_view name_element, bool class_names) {
+Result<FunctionRule> read_function(const XmlElement& element, std::string_view name_element, bool class_names,
+                                   Checking checking) {
   const std::string& main = xml_attribute(element, "mainExpr");
   if (main.empty()) return empty_expression();
   FunctionRule rule;
-  auto re = compile(main);
+  auto re = compile(main, checking);
   if (!re) return re.error();
   rule.main = std::move(re).value();
-  auto names = name_expressions(element, "functionName", name_element);
+  auto names = name_expressions(element, "functionName", name_element, checking);
   if (!names) return names.error();
   rule.names = std::move(names).value();
   if (class_names) {
-    auto classes = name_expressions(element, "className", "nameExpr");
+    auto classes = name_expressions(element, "className", "nameExpr", checking);
     if (!classes) return classes.error();
     rule.class_names = std::move(classes).value();
   }
@@ -117,11 +157,13 @@ bool inside(const std::vector<Span>* ranges, size_t pos) {
 class Runner {
  public:
   // PCRE2 is used on valid UTF-8 only (checked once here); on any other text
-  // the bridge gives its own answer, as it always did.
+  // the bridge gives its own answer, as it always did. Its forms are made for
+  // the characters of the text, unless the text holds so many kinds of them
+  // that the form for every code point (made once and kept) costs no more.
   Runner(std::string_view text, FunctionEngine engine)
-      : text_(text),
-        pcre2_(engine != FunctionEngine::BridgeOnly &&
-               (engine == FunctionEngine::Pcre2 || text.size() >= kFunctionListPcre2Size) && utf8_is_valid(text)) {}
+      : text_(text), pcre2_(engine != FunctionEngine::BridgeOnly && utf8_is_valid(text)) {
+    if (pcre2_) alphabet_ = text_alphabet(text, kAlphabetLimit);
+  }
 
   // The next match at or after `from` in the text cut at `end`. Each
   // expression keeps one matcher over the whole text, so the text is read
@@ -132,7 +174,17 @@ class Runner {
     // in the text cut at `end`: what lies before `from` is seen by anchors
     // and word boundaries, nothing after `end` is seen. Positions inside a
     // character, which the bridge refuses, stay with it.
-    const Pcre2Pattern* pcre2 = pcre2_ && !off_pcre2_.count(re.get()) ? re->pcre2() : nullptr;
+    std::shared_ptr<const Pcre2Pattern> for_text;
+    const Pcre2Pattern* pcre2 = nullptr;
+    if (pcre2_ && !off_pcre2_.count(re.get())) {
+      if (alphabet_) {
+        auto& kept = for_text_[re.get()];
+        if (!kept) kept = re->pcre2_for(*alphabet_);
+        pcre2 = kept.get();
+      } else {
+        pcre2 = re->pcre2();
+      }
+    }
     if (pcre2 && is_char_start(text_, from) && end <= text_.size() && is_char_start(text_, end)) {
       size_t s = 0, e = 0;
       const int rc = pcre2_find(*pcre2, text_.substr(0, end), from, s, e, PCRE2_NO_UTF_CHECK);
@@ -144,7 +196,10 @@ class Runner {
     }
     auto m = matchers_.find(re.get());
     if (m == matchers_.end()) {
-      BridgeRegexMatcher* made = regex_matcher_new(re->bridge, text_.data(), text_.size(), nullptr, 0);
+      Text error;
+      const BridgeRegex* bridge = re->bridge(error);
+      if (!bridge) return failure(error);
+      BridgeRegexMatcher* made = regex_matcher_new(bridge, text_.data(), text_.size(), nullptr, 0);
       if (!made) return failure(regex_last_error_text());
       m = matchers_.emplace(re.get(), MatcherHandle(made)).first;
     }
@@ -316,8 +371,14 @@ class Runner {
     void operator()(BridgeRegexMatcher* m) const { regex_matcher_free(m); }
   };
   using MatcherHandle = std::unique_ptr<BridgeRegexMatcher, FreeMatcher>;
+  // Past this many kinds of characters beyond ASCII the forms for the text
+  // are no cheaper to make than the forms for every code point.
+  static constexpr size_t kAlphabetLimit = 2048;
   std::string_view text_;
   bool pcre2_ = false;
+  std::optional<TextAlphabet> alphabet_;
+  // The forms for the text's characters, as each expression is first used.
+  std::map<const FunctionExpression*, std::shared_ptr<const Pcre2Pattern>> for_text_;
   std::set<const FunctionExpression*> off_pcre2_;
   std::map<const FunctionExpression*, MatcherHandle> matchers_;
   std::vector<Collected> entries_;
@@ -343,6 +404,8 @@ constexpr RuleFile kRules[] = {
     {"tex", "tex"},           {"toml", "toml"},       {"typescript", "typescript"}, {"universe_basic", "universe_basic"},
     {"vb", "vb"},             {"vhdl", "vhdl"},       {"xml", "xml"},
 };
+
+Result<FunctionParser> parse_rule(std::string_view xml, Checking checking);
 
 std::string_view rule_key(std::string_view key) {
   if (key == "KRL") return "krl";
@@ -370,17 +433,20 @@ std::vector<std::string> builtin_function_parser_keys() {
 std::optional<Result<FunctionParser>> builtin_function_parser(std::string_view key) {
   auto text = builtin_function_rule_text(key);
   if (!text) return std::nullopt;
-  // A shipped rule never changes, so it is parsed (and its expressions
-  // compiled for both engines) once; the panel asks again at every build.
+  // A shipped rule never changes, so it is parsed once, and each of its
+  // expressions made for an engine once that engine first runs it; the panel
+  // asks again at every build.
   static std::mutex lock;
   static std::map<const char*, Result<FunctionParser>> parsed;
   std::lock_guard<std::mutex> guard(lock);
   auto it = parsed.find(text->data());
-  if (it == parsed.end()) it = parsed.emplace(text->data(), parse_function_parser(*text)).first;
+  if (it == parsed.end()) it = parsed.emplace(text->data(), parse_rule(*text, Checking::WhenUsed)).first;
   return it->second;
 }
 
-Result<FunctionParser> parse_function_parser(std::string_view xml) {
+namespace {
+
+Result<FunctionParser> parse_rule(std::string_view xml, Checking checking) {
   auto doc = parse_xml_document(xml, true);
   if (!doc) return doc.error();
   const XmlElement& root = doc.value();
@@ -390,7 +456,7 @@ Result<FunctionParser> parse_function_parser(std::string_view xml) {
   FunctionParser out;
   out.id = xml_attribute(*parser, "id");
   if (const XmlElement* f = xml_child(*parser, "function")) {
-    auto rule = read_function(*f, "nameExpr", true);
+    auto rule = read_function(*f, "nameExpr", true, checking);
     if (!rule) return rule.error();
     out.function = std::move(rule).value();
   }
@@ -399,7 +465,7 @@ Result<FunctionParser> parse_function_parser(std::string_view xml) {
   auto fixed_form = builtin_function_rule_text("fortran77");
   const std::string& comment = xml_attribute(*parser, "commentExpr");
   if (!comment.empty() && !(fixed_form && *fixed_form == xml)) {
-    auto re = compile(comment);
+    auto re = compile(comment, checking);
     if (!re) return re.error();
     out.comment = std::move(re).value();
   }
@@ -408,24 +474,24 @@ Result<FunctionParser> parse_function_parser(std::string_view xml) {
     const std::string& open = xml_attribute(*c, "openSymbole");
     const std::string& close = xml_attribute(*c, "closeSymbole");
     if (!open.empty() && !close.empty()) {
-      auto both = compile("(" + open + "|" + close + ")");
+      auto both = compile("(" + open + "|" + close + ")", checking);
       if (!both) return both.error();
-      auto alone = compile(open);
+      auto alone = compile(open, checking);
       if (!alone) return alone.error();
       rule.symbols = std::move(both).value();
       rule.open = std::move(alone).value();
     }
     const std::string& main = xml_attribute(*c, "mainExpr");
     if (main.empty()) return empty_expression();
-    auto re = compile(main);
+    auto re = compile(main, checking);
     if (!re) return re.error();
     rule.main = std::move(re).value();
-    auto names = name_expressions(*c, "className", "nameExpr");
+    auto names = name_expressions(*c, "className", "nameExpr", checking);
     if (!names) return names.error();
     rule.class_names = std::move(names).value();
     const XmlElement* members = xml_child(*c, "function");
     if (!members) return failure("Faltan los métodos.", "The methods are missing.");
-    auto m = read_function(*members, "funcNameExpr", false);
+    auto m = read_function(*members, "funcNameExpr", false, checking);
     if (!m) return m.error();
     rule.members = std::move(m).value();
     out.class_rule = std::move(rule);
@@ -434,6 +500,10 @@ Result<FunctionParser> parse_function_parser(std::string_view xml) {
     return failure("Faltan las reglas para la lista de funciones.", "The rules for the function list are missing.");
   return out;
 }
+
+}  // namespace
+
+Result<FunctionParser> parse_function_parser(std::string_view xml) { return parse_rule(xml, Checking::Now); }
 
 FunctionEngineCount function_parser_engines(const FunctionParser& parser) {
   std::set<const FunctionExpression*> all;

@@ -79,15 +79,12 @@ std::optional<Result<FunctionParser>> builtin_function_parser(std::string_view k
 std::vector<std::string> builtin_function_parser_keys();
 
 // Which engine runs the expressions: PCRE2 for those it takes (on valid
-// UTF-8 text of at least kFunctionListPcre2Size bytes, below which the
-// bridge is quicker than making the PCRE2 forms), the bridge for the rest;
-// PCRE2 for those it takes on any valid text; or the bridge for all of them.
-// The lists are the same.
-enum class FunctionEngine { Fastest, Pcre2, BridgeOnly };
-inline constexpr size_t kFunctionListPcre2Size = 64 * 1024;
+// UTF-8 text), the bridge for the rest; or the bridge for all of them. The
+// lists are the same.
+enum class FunctionEngine { Pcre2, BridgeOnly };
 
 Result<FunctionTree> run_function_parser(const FunctionParser& parser, std::string_view text,
-                                         FunctionEngine engine = FunctionEngine::Fastest);
+                                         FunctionEngine engine = FunctionEngine::Pcre2);
 
 // How many distinct expressions the parser holds, and how many of them run
 // on PCRE2.

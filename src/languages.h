@@ -80,6 +80,22 @@ const Language& builtin_language(std::string_view key);
 // the ASCII-lowered extension; "normal" when nothing matches.
 const Language& language_for_file_name(std::string_view file_name);
 
+// What names an entry of the table: its key, number, command and extensions.
+struct LanguageName {
+  std::string name;
+  uint32_t language_id = 0;
+  std::string command;
+  std::vector<std::string> extensions;
+  bool operator==(const LanguageName&) const = default;
+};
+
+// The names of the entries that builtin_language and language_for_file_name
+// give, read without the rest of the table (keywords, styles, calls: nearly
+// all of its size), for a caller that needs only the name, such as the
+// function-list export.
+LanguageName builtin_language_name(std::string_view key);
+LanguageName language_name_for_file_name(std::string_view file_name);
+
 // The extension as the choice of a language sees it: the ASCII-lowered text
 // after the last ".", or the whole lowered name when it holds none.
 std::string file_name_extension(std::string_view file_name);

@@ -3,6 +3,7 @@
 #include <boost/regex/icu.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,26 @@ std::string code_point_text(char32_t c) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "\\x{%x}", static_cast<unsigned>(c));
   return buffer;
+}
+
+using CodeRanges = std::vector<std::pair<char32_t, char32_t>>;
+
+// The PCRE2 item for a set given as the ranges it takes and the ranges it
+// leaves: a bracket (negated when that is shorter), a never-matching group
+// when it takes nothing, any character when it leaves nothing.
+std::string bracket_of(const CodeRanges& in, const CodeRanges& out) {
+  if (in.empty()) return "(?:(?!))";
+  if (out.empty()) return "(?s:.)";
+  const bool negate = out.size() < in.size();
+  std::string text = negate ? "[^" : "[";
+  for (const auto& [lo, hi] : negate ? out : in) {
+    text += code_point_text(lo);
+    if (hi != lo) {
+      if (hi != lo + 1) text += '-';
+      text += code_point_text(hi);
+    }
+  }
+  return text + "]";
 }
 
 // A set of code points (surrogates never belong: valid UTF-8 holds none).
@@ -107,28 +128,12 @@ class CodeSet {
     return s;
   }
 
-  // The PCRE2 item for the set: a bracket (negated when that is shorter),
-  // a never-matching group when empty, any character when full.
-  std::string pattern() const {
-    const auto in = ranges(false);
-    const auto out = ranges(true);
-    if (in.empty()) return "(?:(?!))";
-    if (out.empty()) return "(?s:.)";
-    const bool negate = out.size() < in.size();
-    std::string text = negate ? "[^" : "[";
-    for (const auto& [lo, hi] : negate ? out : in) {
-      text += member_text(lo);
-      if (hi != lo) {
-        if (hi != lo + 1) text += '-';
-        text += member_text(hi);
-      }
-    }
-    return text + "]";
-  }
+  // The PCRE2 item for the set.
+  std::string pattern() const { return bracket_of(ranges(false), ranges(true)); }
 
  private:
-  std::vector<std::pair<char32_t, char32_t>> ranges(bool complement) const {
-    std::vector<std::pair<char32_t, char32_t>> r;
+  CodeRanges ranges(bool complement) const {
+    CodeRanges r;
     bool open = false;
     for (size_t k = 0; k < bits_.size(); ++k) {
       // A surrogate splits a range: PCRE2 takes none in a UTF bracket.
@@ -166,7 +171,6 @@ class CodeSet {
     }
   }
   friend CodeSet set_of(const struct SetDefinition& definition, bool icase);
-  static std::string member_text(char32_t c) { return code_point_text(c); }
   std::vector<uint64_t> bits_ = std::vector<uint64_t>(kCodeLimit / 64);
 };
 
@@ -181,18 +185,27 @@ struct SetDefinition {
   bool negated = false;
 };
 
+bool has_no_case(UCharCategory type) {
+  return type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE;
+}
+
+// The lower-case form the engine compares a character of the text by when
+// case is ignored (unassigned, private-use and surrogate code points have no
+// case).
+char32_t lower_form_of(char32_t c) {
+  return has_no_case(static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)))) ? c : lowered(c, true);
+}
+
 // Every code point's lower-case form, worked out once.
 const std::vector<char32_t>& lower_forms() {
   static const std::vector<char32_t> forms = [] {
-    // Unassigned, private-use and surrogate code points have no case, so
-    // only the other runs of character types are asked.
+    // Only the runs of character types that have case are asked.
     std::vector<char32_t> f(kCodeLimit);
     u_enumCharTypes(
         [](const void* data, UChar32 start, UChar32 limit, UCharCategory type) -> UBool {
           auto& forms = *static_cast<std::vector<char32_t>*>(const_cast<void*>(data));
-          const bool unassigned = type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE;
           for (auto c = static_cast<char32_t>(start); c < static_cast<char32_t>(limit); ++c)
-            forms[c] = unassigned ? c : lowered(c, true);
+            forms[c] = has_no_case(type) ? c : lowered(c, true);
           return true;
         },
         &f);
@@ -231,7 +244,10 @@ const CodeSet& class_members(ClassMask mask) {
 // The engine's membership test for one character of the text: the character
 // is lower-cased first when case is ignored, then tried against the singles,
 // the ranges (by code point), the classes and the negated classes.
-CodeSet set_of(const SetDefinition& definition, bool icase) {
+// The definition as the engine's compiler stores it: singles and range ends
+// lower-cased when case is ignored, and then a class of lower or upper case
+// letters taking every letter.
+SetDefinition as_compiled(const SetDefinition& definition, bool icase) {
   SetDefinition s = definition;
   for (auto& c : s.singles) c = lowered(c, icase);
   for (auto& [lo, hi] : s.ranges) lo = lowered(lo, icase), hi = lowered(hi, icase);
@@ -240,6 +256,11 @@ CodeSet set_of(const SetDefinition& definition, bool icase) {
     for (ClassMask* m : {&s.classes, &s.negated_classes})
       if ((*m & lower) == lower || (*m & upper) == upper) *m |= alpha;
   }
+  return s;
+}
+
+CodeSet set_of(const SetDefinition& definition, bool icase) {
+  const SetDefinition s = as_compiled(definition, icase);
   // What a character (already lower-cased when case is ignored) is tried
   // against, as one set: the singles, the ranges, the classes and the
   // negated classes.
@@ -351,6 +372,149 @@ std::string literal_pattern(char32_t c, bool icase) {
   return text + "]";
 }
 
+// Where the sets of a form come from: every code point (the form that any
+// valid text may be searched with), or the characters of one text.
+class Universe {
+ public:
+  virtual ~Universe() = default;
+  virtual std::string set(const SetDefinition& definition, bool icase) const = 0;
+  virtual std::string literal(char32_t c, bool icase) const = 0;
+  virtual const std::string& word(bool negated) const = 0;
+  virtual const std::string& separator(bool negated) const = 0;
+  virtual const std::string& trailing_separator(bool icase) const = 0;
+  // Whether every character the set or the literal takes is a word
+  // character, and it takes one at least.
+  virtual bool word_only(const SetDefinition& definition, bool icase) const = 0;
+  virtual bool word_only(char32_t c, bool icase) const = 0;
+};
+
+class EveryCodePoint final : public Universe {
+ public:
+  std::string set(const SetDefinition& definition, bool icase) const override {
+    return set_pattern(definition, icase);
+  }
+  std::string literal(char32_t c, bool icase) const override { return literal_pattern(c, icase); }
+  const std::string& word(bool negated) const override { return word_pattern(negated); }
+  const std::string& separator(bool negated) const override { return separator_pattern(negated); }
+  const std::string& trailing_separator(bool icase) const override { return trailing_separator_pattern(icase); }
+  bool word_only(const SetDefinition& definition, bool icase) const override {
+    return set_of(definition, icase).within(word_set());
+  }
+  bool word_only(char32_t c, bool icase) const override {
+    const std::vector<char32_t> members = literal_members(c, icase);
+    bool only = !members.empty();
+    for (char32_t m : members) only = only && m < kCodeLimit && word_set().has(m);
+    return only;
+  }
+};
+
+// The characters of one text in ascending order. Each member is tried as the
+// engine tries a character of the text; a set is written as the runs of
+// consecutive members it takes (or, when shorter, leaves), each run one range
+// from its first member to its last: the code points between two members
+// never occur in the text.
+class TextCharacters final : public Universe {
+ public:
+  explicit TextCharacters(const TextAlphabet& alphabet) {
+    points_.reserve(0x80 + alphabet.others.size());
+    for (char32_t c = 0; c < 0x80; ++c) points_.push_back(c);
+    points_.insert(points_.end(), alphabet.others.begin(), alphabet.others.end());
+    lower_.reserve(points_.size());
+    for (char32_t c : points_) lower_.push_back(lower_form_of(c));
+    word_.reserve(points_.size());
+    for (char32_t c : points_) word_.push_back(is_word(c));
+    word_text_ = written([this](size_t k) { return bool(word_[k]); });
+    other_ = written([this](size_t k) { return !word_[k]; });
+    separator_ = written([this](size_t k) { return is_separator(points_[k]); });
+    non_separator_ = written([this](size_t k) { return !is_separator(points_[k]); });
+    lowered_separator_ = written([this](size_t k) { return is_separator(lower_[k]); });
+  }
+
+  std::string set(const SetDefinition& definition, bool icase) const override {
+    const SetDefinition s = as_compiled(definition, icase);
+    return written([this, &s, icase](size_t k) { return takes(s, icase, k); });
+  }
+
+  std::string literal(char32_t c, bool icase) const override {
+    if (is_surrogate(c)) return "(?:(?!))";
+    if (!icase) return code_point_text(c);
+    const std::vector<char32_t> members = literal_members(c);
+    if (members.empty()) return "(?:(?!))";
+    if (members.size() == 1) return code_point_text(members[0]);
+    std::string text = "[";
+    for (char32_t m : members) text += code_point_text(m);
+    return text + "]";
+  }
+
+  bool word_only(const SetDefinition& definition, bool icase) const override {
+    const SetDefinition s = as_compiled(definition, icase);
+    for (size_t k = 0; k < points_.size(); ++k)
+      if (!word_[k] && takes(s, icase, k)) return false;
+    return true;
+  }
+  bool word_only(char32_t c, bool icase) const override {
+    if (is_surrogate(c) || c >= kCodeLimit) return false;
+    if (!icase) return is_word(c);
+    const std::vector<char32_t> members = literal_members(c);
+    bool only = !members.empty();
+    for (char32_t m : members) only = only && is_word(m);
+    return only;
+  }
+
+  const std::string& word(bool negated) const override { return negated ? other_ : word_text_; }
+  const std::string& separator(bool negated) const override { return negated ? non_separator_ : separator_; }
+  const std::string& trailing_separator(bool icase) const override {
+    return icase ? lowered_separator_ : separator_;
+  }
+
+ private:
+  // The bracket of the members for which `taken(k)` holds.
+  template <class Taken>
+  std::string written(Taken taken) const {
+    CodeRanges in, out;
+    bool last = false;
+    for (size_t k = 0; k < points_.size(); ++k) {
+      const char32_t c = points_[k];
+      const bool here = taken(k);
+      auto& runs = here ? in : out;
+      if (k == 0 || here != last) runs.emplace_back(c, c);
+      else runs.back().second = c;
+      last = here;
+    }
+    return bracket_of(in, out);
+  }
+
+  static bool is_word(char32_t c) {
+    static const ClassMask w = class_named(U"w");
+    return traits().isctype(static_cast<UChar32>(c), w);
+  }
+
+  // Whether the engine's set `s` (as compiled) takes member k.
+  bool takes(const SetDefinition& s, bool icase, size_t k) const {
+    const char32_t l = icase ? lower_[k] : points_[k];
+    const auto u = static_cast<UChar32>(l);
+    bool in = (s.classes != 0 && traits().isctype(u, s.classes)) ||
+              (s.negated_classes != 0 && !traits().isctype(u, s.negated_classes));
+    for (size_t j = 0; !in && j < s.singles.size(); ++j) in = s.singles[j] == l;
+    for (size_t j = 0; !in && j < s.ranges.size(); ++j) in = s.ranges[j].first <= l && l <= s.ranges[j].second;
+    return in != s.negated;
+  }
+
+  // The members a pattern character matches with case ignored.
+  std::vector<char32_t> literal_members(char32_t c) const {
+    const char32_t target = lowered(c, true);
+    std::vector<char32_t> members;
+    for (size_t k = 0; k < points_.size(); ++k)
+      if (lower_[k] == target) members.push_back(points_[k]);
+    return members;
+  }
+
+  std::vector<char32_t> points_;
+  std::vector<char32_t> lower_;  // each member's lower-case form
+  std::vector<bool> word_;       // whether each member is a word character
+  std::string word_text_, other_, separator_, non_separator_, lowered_separator_;
+};
+
 bool is_hex(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 uint32_t hex_value(char32_t c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
@@ -362,8 +526,8 @@ bool is_plain_escape(char32_t c) {
 
 class Translator {
  public:
-  Translator(std::u32string pattern, bool icase, bool dot_all)
-      : p_(std::move(pattern)), icase_(icase), dot_all_(dot_all) {}
+  Translator(std::u32string pattern, bool icase, bool dot_all, const Universe& universe)
+      : p_(std::move(pattern)), icase_(icase), dot_all_(dot_all), u_(universe) {}
 
   std::optional<std::string> run() {
     bool nullable = false;
@@ -409,28 +573,24 @@ class Translator {
       bool item_nullable = item.nullable;
       if (!quantifier(item, item_nullable)) return false;
       if (boundary && word_only_ && least_ >= 1)
-        out_.replace(*boundary, boundary_text().size(), "(?<!" + word_pattern(false) + ")");
+        out_.replace(*boundary, boundary_text().size(), "(?<!" + u_.word(false) + ")");
       nullable = nullable && item_nullable;
     }
     boundary_.reset();
     return true;
   }
 
-  static const std::string& boundary_text() {
-    static const std::string text = "(?:(?<=" + word_pattern(false) + ")(?!" + word_pattern(false) + ")|(?<!" +
-                                    word_pattern(false) + ")(?=" + word_pattern(false) + "))";
-    return text;
+  const std::string& boundary_text() {
+    if (boundary_text_.empty()) {
+      const std::string& w = u_.word(false);
+      boundary_text_ = "(?:(?<=" + w + ")(?!" + w + ")|(?<!" + w + ")(?=" + w + "))";
+    }
+    return boundary_text_;
   }
 
-  // The item just read takes one character of `members` (when a boundary
-  // stands before it).
-  void takes(const std::vector<char32_t>& members) {
-    if (!check_words_) return;
-    word_only_ = !members.empty();
-    for (char32_t m : members) word_only_ = word_only_ && m < kCodeLimit && word_set().has(m);
-  }
+  // The set just read (when a boundary stands before it).
   void takes(const SetDefinition& set) {
-    if (check_words_) word_only_ = set_of(set, icase_).within(word_set());
+    if (check_words_) word_only_ = u_.word_only(set, icase_);
   }
 
   bool quantifier(const Item& item, bool& nullable) {
@@ -491,25 +651,25 @@ class Translator {
       case '[': return bracket();
       case '.':
         ++i_;
-        out_ += dot_all_ ? "(?s:.)" : separator_pattern(true);
+        out_ += dot_all_ ? "(?s:.)" : u_.separator(true);
         return true;
       case '^':
         ++i_;
         item = {true, true};
-        out_ += "(?:^|(?<=" + separator_pattern(false) + ")(?!(?<=\\r)\\n))";
+        out_ += "(?:^|(?<=" + u_.separator(false) + ")(?!(?<=\\r)\\n))";
         return true;
       case '$':
         ++i_;
         item = {true, true};
-        out_ += "(?:\\z|(?=" + separator_pattern(false) + ")(?!(?<=\\r)\\n))";
+        out_ += "(?:\\z|(?=" + u_.separator(false) + ")(?!(?<=\\r)\\n))";
         return true;
       case '\\': return escape(item);
       case '*': case '+': case '?': case '{': case '}': case ']': case ')':
         return false;
       default:
         ++i_;
-        takes(literal_members(c, icase_));
-        out_ += literal_pattern(c, icase_);
+        if (check_words_) word_only_ = u_.word_only(c, icase_);
+        out_ += u_.literal(c, icase_);
         return true;
     }
   }
@@ -587,12 +747,12 @@ class Translator {
       set.classes = mask;
       set.negated = negated;
       takes(set);
-      out_ += set_pattern(set, icase_);
+      out_ += u_.set(set, icase_);
       i_ += 2;
       return true;
     }
-    const std::string& word = word_pattern(false);
-    const std::string& other = word_pattern(true);
+    const std::string& word = u_.word(false);
+    const std::string& other = u_.word(true);
     item = {true, true};
     switch (e) {
       case 'b':
@@ -613,7 +773,7 @@ class Translator {
         i_ += 2;
         return true;
       case 'Z':
-        out_ += "(?=" + trailing_separator_pattern(icase_) + "*\\z)";
+        out_ += "(?=" + u_.trailing_separator(icase_) + "*\\z)";
         i_ += 2;
         return true;
       default: break;
@@ -621,8 +781,8 @@ class Translator {
     item = {};
     char32_t value = 0;
     if (!char_escape(value)) return false;
-    takes(literal_members(value, icase_));
-    out_ += literal_pattern(value, icase_);
+    if (check_words_) word_only_ = u_.word_only(value, icase_);
+    out_ += u_.literal(value, icase_);
     return true;
   }
 
@@ -692,15 +852,17 @@ class Translator {
     }
     ++i_;
     takes(set);
-    out_ += set_pattern(set, icase_);
+    out_ += u_.set(set, icase_);
     return true;
   }
 
   std::u32string p_;
   bool icase_;
   bool dot_all_;
+  const Universe& u_;
   size_t i_ = 0;
   std::string out_;
+  std::string boundary_text_;       // what a "\\b" is written as, once it is needed
   std::optional<size_t> boundary_;  // where the text of a "\\b" just written starts in out_
   bool check_words_ = false;        // the item being read follows such a boundary
   bool word_only_ = false;          // the item takes one character, always a word character
@@ -709,13 +871,67 @@ class Translator {
 
 }  // namespace
 
-std::optional<std::string> pcre2_form(std::string_view pattern, bool match_case, bool dot_all) {
+namespace {
+
+std::optional<std::string> form_in(std::string_view pattern, bool match_case, bool dot_all,
+                                   const Universe& universe) {
   if (!is_valid_utf8(pattern)) return std::nullopt;
   try {
-    return Translator(utf8_code_points(pattern), !match_case, dot_all).run();
+    return Translator(utf8_code_points(pattern), !match_case, dot_all, universe).run();
   } catch (...) {
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<std::string> pcre2_form(std::string_view pattern, bool match_case, bool dot_all) {
+  static const EveryCodePoint every;
+  return form_in(pattern, match_case, dot_all, every);
+}
+
+std::optional<std::string> pcre2_form(std::string_view pattern, bool match_case, bool dot_all,
+                                      const TextAlphabet& alphabet) {
+  return form_in(pattern, match_case, dot_all, TextCharacters(alphabet));
+}
+
+std::optional<TextAlphabet> text_alphabet(std::string_view text, size_t limit) {
+  std::vector<uint64_t> seen;  // made at the first character above U+007F
+  size_t count = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, p, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const size_t length = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 0;
+    if (length == 0 || static_cast<size_t>(end - p) < length) return std::nullopt;
+    char32_t c = *p & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) c = (c << 6) | (p[k] & 0x3F);
+    if (c >= kCodeLimit) return std::nullopt;
+    p += length;
+    if (seen.empty()) seen.assign(kCodeLimit / 64, 0);
+    uint64_t& bits = seen[c >> 6];
+    const uint64_t bit = uint64_t{1} << (c & 63);
+    if (bits & bit) continue;
+    bits |= bit;
+    if (++count > limit) return std::nullopt;
+  }
+  TextAlphabet out;
+  out.others.reserve(count);
+  for (size_t k = 0; k < seen.size(); ++k)
+    for (uint64_t w = seen[k]; w; w &= w - 1)
+      out.others.push_back(static_cast<char32_t>(k * 64 + static_cast<unsigned>(__builtin_ctzll(w))));
+  return out;
 }
 
 }  // namespace pellucor

@@ -14,9 +14,11 @@
 // no form, and the caller stays on Boost.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellucor {
 
@@ -24,5 +26,25 @@ namespace pellucor {
 // compiled from `pattern` with these flags matches (every match, every
 // group), or none. Call it only for patterns the bridge compiled.
 std::optional<std::string> pcre2_form(std::string_view pattern, bool match_case, bool dot_all);
+
+// The characters of one text: ASCII always, and the other code points it
+// holds, in ascending order.
+struct TextAlphabet {
+  std::vector<char32_t> others;  // each above U+007F
+  bool operator==(const TextAlphabet&) const = default;
+};
+
+// The alphabet of a valid UTF-8 text; none when it holds more than `limit`
+// distinct code points above U+007F.
+std::optional<TextAlphabet> text_alphabet(std::string_view text, size_t limit);
+
+// The same form for subjects made of the alphabet's characters only: every
+// set, literal and boundary of the form tests one character of the subject,
+// so each holds only the alphabet's members and the form finds, on such a
+// subject, exactly what the form for every code point finds. It is small
+// and quick to make (nothing is worked out over the whole of Unicode), which
+// is what a short text needs.
+std::optional<std::string> pcre2_form(std::string_view pattern, bool match_case, bool dot_all,
+                                      const TextAlphabet& alphabet);
 
 }  // namespace pellucor

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "host/host.h"
 #include "src/utf8.h"
 #include "src/workers.h"
 
@@ -46,46 +46,6 @@ Result<std::string> resolved_target(const std::string& path) {
 bool reversible_code_page(const Encoding& e) {
   auto cp = resolved_code_page(e);
   return cp && *cp != 65001 && is_double_byte_code_page(*cp);
-}
-
-// The common steps of save_text_file and save_with_backup; `on_backup_failure`
-// answers whether to go on without the backup.
-// `recreate`: a file gone from disk is written anew (there is nothing left
-// there to protect).
-template <class OnBackupFailure>
-Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std::optional<BackupSettings>& backup,
-                              bool recreate, OnBackupFailure on_backup_failure) {
-  if (state.detached) return changed_on_disk();
-  // UTF-8 is written as the text stands: no copy of a large document.
-  std::string encoded_bytes;
-  std::string_view bytes = text;
-  if (state.encoding.kind != EncodingKind::Utf8) {
-    auto e = encode_text(state.encoding, text);
-    if (!e) return e.error();
-    encoded_bytes = std::move(*e);
-    bytes = encoded_bytes;
-  }
-  Sha256 digest = sha256_of_bytes(bytes);
-
-  auto on_disk = hash_file_sha256(state.path);
-  if (!on_disk) return on_disk.error();
-  const bool gone = !on_disk->has_value();
-  if (gone ? !recreate : **on_disk != state.sha256) return changed_on_disk();
-  if (!gone && digest == state.sha256) return SaveOutcome::Unchanged;
-
-  if (backup && !gone) {
-    auto current = read_whole_file(state.path);
-    if (!current) return current.error();
-    if (sha256_of_bytes(*current) != state.sha256) return changed_on_disk();
-    Status made = write_backup(*backup, state.path, *current);
-    if (!made && !on_backup_failure(made.error())) return SaveOutcome::Declined;
-  }
-
-  Status written =
-      write_file_atomically(state.path, bytes, gone ? ExpectedDisk::absent() : ExpectedDisk::matching(state.sha256));
-  if (!written) return written.error();
-  state.sha256 = digest;
-  return SaveOutcome::Written;
 }
 
 std::string backup_stamp(std::time_t now) {
@@ -175,7 +135,10 @@ namespace {
 // reads each block into one of a few buffers and hashes it, while the caller
 // checks the blocks already read and hands them on; so reading and hashing
 // cost the caller no time, and the reading starts before the caller is ready
-// for the first block. A file of one block is read and hashed in line (the
+// for the first block. A first step may tell the file's encoding apart, on a
+// thread of its own while the first blocks are read: the blocks are handed
+// on once it is over, decoded from a single-byte code page when it says so.
+// A file of one block is read and hashed in line (the
 // thread would cost more than it saves). Buffers are made when first used, and
 // only as large as the file needs. Each block lies at kCarryRoom in its
 // buffer, so that the start of a character cut by the block before can be
@@ -183,13 +146,21 @@ namespace {
 class BlockReader {
  public:
   static constexpr size_t kCarryRoom = 4;
+  // The step before the first block: the code page in which the thread is
+  // to decode the blocks, if any.
+  using FirstStep = std::function<std::optional<uint16_t>()>;
 
-  BlockReader(int fd, uint64_t file_size)
+  BlockReader(int fd, uint64_t file_size, FirstStep first = {})
       : fd_(fd),
         size_(file_size),
         block_(static_cast<size_t>(std::min<uint64_t>(kStreamBlock, file_size))),
-        slots_(static_cast<size_t>(std::clamp<uint64_t>((file_size + kStreamBlock - 1) / kStreamBlock, 2, kAhead))) {
+        slots_(static_cast<size_t>(std::clamp<uint64_t>((file_size + kStreamBlock - 1) / kStreamBlock, 2, kAhead))),
+        first_(std::move(first)) {
     if (file_size > kStreamBlock) threaded_ = spawn_named_thread("pellucor-read", [this] { run(); }, thread_);
+    if (!threaded_) {
+      if (first_) decoding_ = first_();
+      first_done_ = true;
+    }
   }
   ~BlockReader() {
     {
@@ -198,6 +169,7 @@ class BlockReader {
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
+    if (step_.joinable()) step_.join();
   }
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
@@ -205,7 +177,16 @@ class BlockReader {
   struct Block {
     char* data;    // the buffer; the block's bytes start at kCarryRoom
     ssize_t read;  // what the read gave: 0 at an early end, negative on an error
+    // Its text when the thread decodes the blocks; none when a byte has no
+    // character in the code page.
+    const std::string* text;
   };
+  // Waits for the first step; the code page the blocks are decoded in.
+  std::optional<uint16_t> first_step() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return first_done_; });
+    return decoding_;
+  }
   // Block `index` (0, 1, ... in order), waiting for it to be read. The
   // caller hands back each block with release() once done with it, and holds
   // at most two at a time.
@@ -218,12 +199,12 @@ class BlockReader {
         sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(slot.read)));
         done_ += static_cast<uint64_t>(slot.read);
       }
-      return {slot.data.get(), slot.read};
+      return {slot.data.get(), slot.read, decode(slot)};
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return published_ > index; });
     Slot& slot = slots_[index % slots_.size()];
-    return {slot.data.get(), slot.read};
+    return {slot.data.get(), slot.read, slot.decoded ? &slot.text : nullptr};
   }
   void release(size_t index) {
     if (!threaded_) return;
@@ -236,6 +217,7 @@ class BlockReader {
   // The digest of everything read, once the thread has read it all.
   Sha256 finish() {
     if (thread_.joinable()) thread_.join();
+    if (step_.joinable()) step_.join();
     return finish_sha256(sha_);
   }
 
@@ -244,7 +226,17 @@ class BlockReader {
   struct Slot {
     std::unique_ptr<char[]> data;
     ssize_t read = 0;
+    std::string text;  // the decoded block, its room kept for the next
+    bool decoded = false;
   };
+  // Decodes the slot's block when the blocks are decoded: its text, or none.
+  const std::string* decode(Slot& slot) {
+    slot.decoded = decoding_ && slot.read > 0 &&
+                   decode_single_byte_into(
+                       *decoding_, std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(slot.read)),
+                       slot.text);
+    return slot.decoded ? &slot.text : nullptr;
+  }
   void make_room(Slot& slot) {
     if (!slot.data) slot.data.reset(new char[kCarryRoom + block_]);
   }
@@ -255,27 +247,50 @@ class BlockReader {
     return got;
   }
   void run() {
-    uint64_t& done = done_;
-    for (size_t index = 0; done < size_; ++index) {
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || index < released_ + slots_.size(); });
-        if (stop_) return;
-      }
-      Slot& slot = slots_[index % slots_.size()];
-      make_room(slot);
-      const ssize_t got = read_retrying(slot.data.get() + kCarryRoom, static_cast<size_t>(std::min<uint64_t>(block_, size_ - done)));
-      if (got > 0) {
-        sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(got)));
-        done += static_cast<uint64_t>(got);
-      }
+    auto first_step_over = [this](std::optional<uint16_t> decoding) {
       {
         std::lock_guard lock(mutex_);
-        slot.read = got;
-        published_ = index + 1;
+        decoding_ = decoding;
+        first_done_ = true;
       }
       changed_.notify_all();
-      if (got <= 0) return;
+    };
+    if (!first_ || !spawn_named_thread("pellucor-scan", [this, first_step_over] { first_step_over(first_()); }, step_))
+      first_step_over(first_ ? first_() : std::nullopt);
+    size_t read = 0;     // blocks read, the last ones perhaps not handed on yet
+    bool ended = false;  // the last block is read, or a read gave nothing
+    for (;;) {
+      size_t from = 0, to = 0;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] {
+          return stop_ || (first_done_ && published_ < read) || (!ended && read < released_ + slots_.size());
+        });
+        if (stop_) return;
+        if (first_done_ && published_ < read) from = published_, to = read;
+      }
+      if (to > from) {
+        // Once the first step is over, the blocks read meanwhile go on.
+        for (size_t k = from; k < to; ++k) decode(slots_[k % slots_.size()]);
+        {
+          std::lock_guard lock(mutex_);
+          published_ = to;
+        }
+        changed_.notify_all();
+        if (ended) return;
+        continue;
+      }
+      Slot& slot = slots_[read % slots_.size()];
+      make_room(slot);
+      const ssize_t got =
+          read_retrying(slot.data.get() + kCarryRoom, static_cast<size_t>(std::min<uint64_t>(block_, size_ - done_)));
+      if (got > 0) {
+        sha_.update(std::string_view(slot.data.get() + kCarryRoom, static_cast<size_t>(got)));
+        done_ += static_cast<uint64_t>(got);
+      }
+      slot.read = got;
+      ++read;
+      ended = got <= 0 || done_ >= size_;
     }
   }
   int fd_;
@@ -286,11 +301,15 @@ class BlockReader {
   std::mutex mutex_;
   std::condition_variable changed_;
   uint64_t done_ = 0;     // bytes read
-  size_t published_ = 0;  // blocks read
+  size_t published_ = 0;  // blocks handed on
   size_t released_ = 0;   // blocks the caller is done with
   bool stop_ = false;
   bool threaded_ = false;
+  FirstStep first_;
+  bool first_done_ = false;
+  std::optional<uint16_t> decoding_;  // set by the first step, before the first block goes on
   std::thread thread_;
+  std::thread step_;
 };
 
 // The line-end mode of detect_eol_mode, found as the blocks go by.
@@ -312,14 +331,107 @@ struct EolFinder {
   int finish() const { return mode >= 0 ? mode : cr_at_end ? 1 : 0; }  // CR LF, CR, LF
 };
 
+// What detection finds in a file that lies whole in the page cache, read
+// once before any of it goes to the editor: none when the file is not all in
+// the cache (it is then read only as it goes to the editor, and told apart as
+// it goes), or when it is UTF-8 (plain ASCII included) or begins with a mark;
+// else the encoding, with the size of its text when it decodes in that
+// encoding's single-byte code page.
+struct CachedScan {
+  Encoding encoding;
+  std::optional<uint64_t> text_size;
+};
+
+// Reads up to `want` bytes at `at`, from the page cache only: none when they
+// are not all there, on an error and at the end.
+std::optional<size_t> read_cached(int fd, char* into, size_t want, uint64_t at) {
+  struct iovec piece {into, want};
+  ssize_t got;
+  do got = ::preadv2(fd, &piece, 1, static_cast<off_t>(at), RWF_NOWAIT);
+  while (got < 0 && errno == EINTR);
+  if (got <= 0) return std::nullopt;
+  return static_cast<size_t>(got);
+}
+
+// The size of the file's text in a single-byte code page, read from the
+// page cache through `buffer`: none when it is not all there; an empty
+// answer when a byte has no character in the code page.
+std::optional<std::optional<uint64_t>> cached_text_size(int fd, uint64_t size, uint16_t code_page,
+                                                         std::string& buffer) {
+  buffer.resize(std::max(buffer.size(), kStreamBlock));
+  uint64_t length = 0;
+  for (uint64_t at = 0; at < size;) {
+    auto got = read_cached(fd, buffer.data(), static_cast<size_t>(std::min<uint64_t>(kStreamBlock, size - at)), at);
+    if (!got) return std::nullopt;
+    const auto piece = single_byte_text_size(code_page, std::string_view(buffer.data(), *got));
+    if (!piece) return std::optional<uint64_t>{};
+    length += *piece;
+    at += *got;
+  }
+  return std::optional<uint64_t>{length};
+}
+
+std::optional<CachedScan> scan_cached_file(int fd, uint64_t size, bool use_detector) {
+  std::string buffer(BlockReader::kCarryRoom + kStreamBlock, '\0');
+  char* const fresh = buffer.data() + BlockReader::kCarryRoom;
+  std::string first;  // what the detector is given
+  size_t carried = 0;
+  bool utf8 = true;
+  for (uint64_t at = 0; at < size && utf8;) {
+    auto got = read_cached(fd, fresh, static_cast<size_t>(std::min<uint64_t>(kStreamBlock, size - at)), at);
+    if (!got) return std::nullopt;
+    const std::string_view piece(fresh, *got);
+    if (at == 0) {
+      if (piece.starts_with("\xEF\xBB\xBF") || piece.starts_with("\xFF\xFE") || piece.starts_with("\xFE\xFF"))
+        return std::nullopt;
+      if (*got < std::min<uint64_t>(size, kDetectorBytes)) return std::nullopt;
+      first = piece.substr(0, kDetectorBytes);
+    }
+    at += *got;
+    const std::string_view bytes(fresh - carried, carried + *got);
+    const size_t end = at < size ? whole_characters_end(bytes) : bytes.size();
+    utf8 = is_utf8(bytes.substr(0, end));
+    carried = bytes.size() - end;
+    std::memcpy(fresh - carried, bytes.data() + end, carried);
+  }
+  if (utf8) return std::nullopt;
+  // The code page detection takes, and the size of the text in it.
+  Encoding encoding = detection_candidate(first, use_detector);
+  for (;;) {
+    const auto code_page = single_byte_code_page(encoding);
+    if (!code_page) return CachedScan{encoding, std::nullopt};
+    auto measured = cached_text_size(fd, size, *code_page, buffer);
+    if (!measured) return std::nullopt;
+    if (*measured) return CachedScan{encoding, *measured};
+    // A byte without a character in the code page the detector named:
+    // detection answers Ansi, whose decoding may still fail.
+    if (encoding.kind != EncodingKind::Legacy) return CachedScan{encoding, std::nullopt};
+    encoding = Encoding::ansi();
+  }
+}
+
 }  // namespace
 
-struct Utf8FileStream::Opened {
+struct DocumentFileStream::Opened {
   std::string canonical;
   int fd = -1;
   uint64_t size = 0;
   std::optional<Encoding> encoding;
+  bool use_detector = true;
   bool ascii_as_utf8 = false;
+  // Set for a reading decoded from a single-byte code page: the encoding the
+  // file is to have, and the code page of its bytes.
+  std::optional<std::pair<Encoding, uint16_t>> decoded;
+  // Told apart by the reading thread before its first block (then read only
+  // once that step is over): the size of the decoded text when it is known,
+  // and whether the file is to be read whole instead.
+  bool told_apart_on_thread = false;
+  std::optional<uint64_t> text_size;
+  bool read_whole = false;
+  // The size the document to fill was made for, and the text's size when a
+  // run found that too small.
+  std::optional<uint64_t> room;
+  std::optional<uint64_t> known_text_size;
   std::unique_ptr<BlockReader> blocks;
   ~Opened() {
     blocks.reset();  // its thread reads from the file
@@ -327,9 +439,13 @@ struct Utf8FileStream::Opened {
   }
 };
 
-Utf8FileStream::Utf8FileStream(const std::string& path, std::optional<Encoding> encoding, bool ascii_as_utf8,
-                               std::optional<uint64_t> limit) {
-  if (encoding && encoding->kind != EncodingKind::Utf8 && encoding->kind != EncodingKind::Utf8Bom) return;
+DocumentFileStream::DocumentFileStream(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
+                                       bool ascii_as_utf8, std::optional<uint64_t> limit) {
+  std::optional<uint16_t> single_byte;
+  if (encoding && encoding->kind != EncodingKind::Utf8 && encoding->kind != EncodingKind::Utf8Bom) {
+    single_byte = single_byte_code_page(*encoding);
+    if (!single_byte) return;
+  }
   auto canonical = canonical_path(path);
   if (!canonical) return;
   auto opened = std::make_unique<Opened>();
@@ -341,16 +457,72 @@ Utf8FileStream::Utf8FileStream(const std::string& path, std::optional<Encoding> 
   if (limit && opened->size > *limit) return;  // read up to the limit, to a line end
   opened->canonical = std::move(*canonical);
   opened->encoding = encoding;
+  opened->use_detector = use_detector;
   opened->ascii_as_utf8 = ascii_as_utf8;
-  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size);
+  // A file of more than one block that lies in the page cache is told apart
+  // by the reading thread before its first block, while the caller makes the
+  // document, so that one that is not UTF-8 is decoded from its first block
+  // (into a larger document when it does not fit the one made).
+  Opened* o = opened.get();
+  BlockReader::FirstStep first;
+  if (single_byte) {
+    opened->decoded = std::make_pair(*encoding, *single_byte);
+    opened->told_apart_on_thread = opened->size > kStreamBlock;
+    first = [o, code_page = *single_byte]() -> std::optional<uint16_t> {
+      std::string buffer;
+      if (o->told_apart_on_thread)
+        if (auto measured = cached_text_size(o->fd, o->size, code_page, buffer)) {
+          if (!*measured) o->read_whole = true;  // its error
+          o->text_size = *measured;
+        }
+      return code_page;
+    };
+  } else if (!encoding && opened->size > kStreamBlock) {
+    opened->told_apart_on_thread = true;
+    first = [o]() -> std::optional<uint16_t> {
+      auto scan = scan_cached_file(o->fd, o->size, o->use_detector);
+      if (!scan) return std::nullopt;
+      if (!scan->text_size) {
+        o->read_whole = true;  // its encoding, or its error
+        return std::nullopt;
+      }
+      const uint16_t code_page = *single_byte_code_page(scan->encoding);
+      o->decoded = std::make_pair(scan->encoding, code_page);
+      o->text_size = scan->text_size;
+      return code_page;
+    };
+  }
+  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size, std::move(first));
   opened_ = std::move(opened);
 }
 
-Utf8FileStream::~Utf8FileStream() = default;
+uint64_t DocumentFileStream::size_hint(uint64_t size) {
+  if (!opened_) return size;
+  Opened& o = *opened_;
+  // Room for the text a code page may make longer than the file, until
+  // its size is known.
+  o.room = o.known_text_size ? *o.known_text_size
+           : o.told_apart_on_thread ? o.size + o.size / 64 + (64 << 10)
+                                    : size;
+  return *o.room;
+}
 
-std::optional<StreamedFile> Utf8FileStream::run(const std::function<bool(std::string_view)>& put) {
+DocumentFileStream::~DocumentFileStream() = default;
+
+std::optional<StreamedFile> DocumentFileStream::run(const std::function<bool(std::string_view)>& put) {
   if (!opened_) return std::nullopt;
   std::unique_ptr<Opened> opened = std::move(opened_);  // read once
+  if (opened->told_apart_on_thread) {
+    opened->blocks->first_step();
+    if (opened->read_whole) return std::nullopt;
+    if (opened->text_size && opened->room && *opened->text_size > *opened->room && !opened->known_text_size) {
+      // A document of the text's size takes the same reading, not begun yet.
+      opened->known_text_size = opened->text_size;
+      opened_ = std::move(opened);
+      return std::nullopt;
+    }
+  }
+  if (opened->decoded) return run_decoding(std::move(opened), put);
   const std::optional<Encoding>& encoding = opened->encoding;
   const uint64_t size = opened->size;
   BlockReader& blocks = *opened->blocks;
@@ -385,7 +557,11 @@ std::optional<StreamedFile> Utf8FileStream::run(const std::function<bool(std::st
     read_so_far += fresh.size();
     const size_t end = read_so_far < size ? whole_characters_end(bytes) : bytes.size();
     const std::string_view whole = bytes.substr(0, end);
-    if (!is_utf8(whole)) return std::nullopt;
+    if (!is_utf8(whole)) {
+      // Detection goes on past UTF-8, from the start of the file.
+      if (!encoding && !marked) read_again_decoded(std::move(opened));
+      return std::nullopt;
+    }
     if (ascii_is_ansi && ascii)
       ascii = std::all_of(whole.begin(), whole.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     eol.feed(whole);
@@ -393,21 +569,77 @@ std::optional<StreamedFile> Utf8FileStream::run(const std::function<bool(std::st
     carried = bytes.size() - end;
     last = bytes.data() + bytes.size();
   }
-  if (read_so_far != size || carried != 0 || (ascii_is_ansi && ascii)) return std::nullopt;
+  // Plain ASCII that counts as the ANSI code page is that code page's text
+  // when it is a single-byte one (its characters below 0x80 are ASCII).
+  const bool ansi = ascii_is_ansi && ascii;
+  if (read_so_far != size || carried != 0 || (ansi && !single_byte_code_page(Encoding::ansi()))) return std::nullopt;
   StreamedFile out;
   out.disk.sha256 = blocks.finish();
   struct stat st;
   if (::fstat(opened->fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
   out.disk.path = std::move(opened->canonical);
-  out.disk.encoding = marked ? Encoding::utf8_bom() : Encoding::utf8();
+  out.disk.encoding = ansi ? Encoding::ansi() : marked ? Encoding::utf8_bom() : Encoding::utf8();
   out.eol = eol.finish();
   return out;
 }
 
-std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
-                                                      bool ascii_as_utf8, std::optional<uint64_t> limit,
-                                                      const std::function<bool(std::string_view)>& put) {
-  return Utf8FileStream(path, encoding, ascii_as_utf8, limit).run(put);
+// The file holds bytes that are not UTF-8 and no byte-order mark, so
+// detection takes the code page the detector names for its first bytes, or
+// Ansi, and keeps it when all of the file decodes in it (else Ansi). When
+// that is a single-byte code page, the file is read again from its start,
+// decoded as it goes.
+void DocumentFileStream::read_again_decoded(std::unique_ptr<Opened> opened) {
+  opened->blocks.reset();
+  std::string first(static_cast<size_t>(std::min<uint64_t>(opened->size, kDetectorBytes)), '\0');
+  ssize_t got;
+  do got = ::pread(opened->fd, first.data(), first.size(), 0);
+  while (got < 0 && errno == EINTR);
+  if (got != static_cast<ssize_t>(first.size())) return;
+  const Encoding candidate = detection_candidate(first, opened->use_detector);
+  read_again_as(std::move(opened), candidate);
+}
+
+void DocumentFileStream::read_again_as(std::unique_ptr<Opened> opened, const Encoding& encoding) {
+  opened->blocks.reset();
+  const auto code_page = single_byte_code_page(encoding);
+  if (!code_page || ::lseek(opened->fd, 0, SEEK_SET) != 0) return;
+  opened->decoded = std::make_pair(encoding, *code_page);
+  opened->told_apart_on_thread = false;
+  opened->text_size.reset();
+  opened->blocks = std::make_unique<BlockReader>(opened->fd, opened->size, [cp = *code_page] { return cp; });
+  opened_ = std::move(opened);
+}
+
+std::optional<StreamedFile> DocumentFileStream::run_decoding(std::unique_ptr<Opened> opened,
+                                                             const std::function<bool(std::string_view)>& put) {
+  const Encoding encoding = opened->decoded->first;
+  const uint64_t size = opened->size;
+  BlockReader& blocks = *opened->blocks;  // it decodes the blocks in the code page
+  uint64_t read_so_far = 0;
+  EolFinder eol;
+  for (size_t index = 0; read_so_far < size; ++index) {
+    const BlockReader::Block block = blocks.take(index);
+    if (index > 0) blocks.release(index - 1);
+    if (block.read <= 0) break;  // an error, or a file that shrank: read whole instead
+    if (!block.text) {
+      // A byte without a character in the code page the detector named:
+      // detection answers Ansi.
+      if (!opened->encoding && encoding.kind == EncodingKind::Legacy) read_again_as(std::move(opened), Encoding::ansi());
+      return std::nullopt;
+    }
+    read_so_far += static_cast<uint64_t>(block.read);
+    eol.feed(*block.text);
+    if (!block.text->empty() && !put(*block.text)) return std::nullopt;
+  }
+  if (read_so_far != size) return std::nullopt;
+  StreamedFile out;
+  out.disk.sha256 = blocks.finish();
+  struct stat st;
+  if (::fstat(opened->fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
+  out.disk.path = std::move(opened->canonical);
+  out.disk.encoding = encoding;
+  out.eol = eol.finish();
+  return out;
 }
 
 Result<DiskState> save_document_file(const std::string& path, std::string_view text, const Encoding& encoding,
@@ -428,28 +660,6 @@ Result<DiskState> save_document_file(const std::string& path, std::string_view t
     digest = sha256_of_bytes(*bytes);
   }
   return DiskState{std::move(*target), digest, encoding, false};
-}
-
-Status save_text_file(DiskState& state, std::string_view text, bool plain_backup) {
-  std::optional<BackupSettings> backup;
-  if (plain_backup) backup = BackupSettings{};
-  auto r = save_over(state, text, backup, /*recreate=*/false, [](const Failure&) { return false; });
-  if (!r) return r.error();
-  return {};
-}
-
-Result<SaveOutcome> save_with_backup(DiskState& state, std::string_view text,
-                                     const std::optional<BackupSettings>& backup, bool spanish) {
-  std::optional<Failure> declined_with;
-  auto r = save_over(state, text, backup, /*recreate=*/true, [&](const Failure& error) {
-    Text question = bilingual("No se pudo guardar la versión anterior. ¿Guardar sin copia?",
-                              "Could not back up the previous file. Save without a backup?");
-    std::string body = question.pick(spanish) + "\n\n" + error.text.pick(spanish);
-    std::string choices = spanish ? "Cancelar\nGuardar" : "Cancel\nSave";
-    // Escape and closing the box answer Cancel: no save without a backup.
-    return host::show_message_box("Pellucor", body.c_str(), choices.c_str(), 0) == 1;
-  });
-  return r;
 }
 
 Status write_backup(const BackupSettings& settings, const std::string& path, std::string_view bytes,

@@ -49,39 +49,50 @@ inline constexpr const char* kBackupFolderName = "zidBackup";
 Result<LoadedFile> load_document_file(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
                                       bool ascii_as_utf8, std::optional<uint64_t> limit = std::nullopt);
 
-// load_document_file for a UTF-8 file (with or without its byte-order
-// mark), without holding its text: the file is read in blocks of 1 MiB, each
-// handed to `put` once its characters are whole (the UTF-8 check runs across
-// block edges) and added to the digest. Gives the DiskState and line-end mode
-// that load_document_file and detect_eol_mode give for the same file; none
-// when that file would not give UTF-8 read whole (a UTF-16 mark, another
-// encoding or detection,
-// bytes that are not UTF-8, a read error, more than `limit` bytes, a file
-// that grew or has no size) or `put` refused a block. Then what `put` took is to be dropped
-// and load_document_file decides, with its own result and errors.
+// The reading of load_document_file for a file whose text can be made as
+// it is read, without holding the whole of it: UTF-8 (with or without its
+// byte-order mark), and a single-byte code page, given or detected. The file
+// is read in blocks of 1 MiB, each decoded and handed to `put` once its
+// characters are whole (the UTF-8 check runs across block edges) and added
+// to the digest. The file is opened and its reading starts when the stream
+// is made (so that it goes on while the caller gets ready for the text);
+// run() hands the blocks to `put` and gives the DiskState and line-end mode
+// that load_document_file and detect_eol_mode give for the same file. It
+// gives none when that file would give another encoding or an error read
+// whole (a UTF-16 mark, a double-byte code page, bytes that do not decode, a
+// read error, more than `limit` bytes, a file that grew or has no size) or
+// `put` refused a block: what `put` took is then to be dropped. A file that
+// shows itself not to be UTF-8 only once its reading as UTF-8 has begun, or
+// not to be in the code page the detector named, is read again from its
+// start, and one whose text is longer than the document made for it is
+// given to a larger one: again() then says that another run, into a fresh
+// taker, may still give the text. When no run does, load_document_file decides, with its own
+// result and errors.
 inline constexpr size_t kStreamBlock = size_t{1} << 20;
 struct StreamedFile {
   DiskState disk;
   int eol = 0;
 };
-std::optional<StreamedFile> stream_utf8_document_file(const std::string& path, std::optional<Encoding> encoding,
-                                                      bool ascii_as_utf8, std::optional<uint64_t> limit,
-                                                      const std::function<bool(std::string_view)>& put);
-
-// The same, in two steps: the file is opened and its reading starts when the
-// stream is made (so that it goes on while the caller gets ready for the
-// text), and run() hands the blocks to `put` and gives the result, once.
-class Utf8FileStream {
+class DocumentFileStream {
  public:
-  Utf8FileStream(const std::string& path, std::optional<Encoding> encoding, bool ascii_as_utf8,
-                 std::optional<uint64_t> limit);
-  ~Utf8FileStream();
-  Utf8FileStream(const Utf8FileStream&) = delete;
-  Utf8FileStream& operator=(const Utf8FileStream&) = delete;
+  DocumentFileStream(const std::string& path, std::optional<Encoding> encoding, bool use_detector,
+                     bool ascii_as_utf8, std::optional<uint64_t> limit);
+  ~DocumentFileStream();
+  DocumentFileStream(const DocumentFileStream&) = delete;
+  DocumentFileStream& operator=(const DocumentFileStream&) = delete;
   std::optional<StreamedFile> run(const std::function<bool(std::string_view)>& put);
+  bool again() const { return opened_ != nullptr; }
+  // The size to make the document the next run fills, from the caller's
+  // `size` of the file: room for text a code page makes longer than the file
+  // while that is not known yet, its exact size once a run found out.
+  uint64_t size_hint(uint64_t size);
 
  private:
   struct Opened;
+  std::optional<StreamedFile> run_decoding(std::unique_ptr<Opened> opened,
+                                           const std::function<bool(std::string_view)>& put);
+  void read_again_decoded(std::unique_ptr<Opened> opened);
+  void read_again_as(std::unique_ptr<Opened> opened, const Encoding& encoding);
   std::unique_ptr<Opened> opened_;
 };
 

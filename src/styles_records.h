@@ -56,6 +56,16 @@ struct RecordTraits<Language> {
       required("api", &Language::api));
 };
 
+// The names of an entry alone; the other keys of the entry are passed over.
+template <>
+struct RecordTraits<LanguageName> {
+  static constexpr auto table =
+      record<LanguageName>("Language", required("name", &LanguageName::name),
+                           required("language_id", &LanguageName::language_id),
+                           required("command", &LanguageName::command),
+                           required("extensions", &LanguageName::extensions));
+};
+
 // Every key of a Theme or a Face may be missing, in the object form as in the
 // array form (a short array): it takes its default.
 template <>

@@ -183,6 +183,22 @@ TEST(LanguageForFileName, Rules) {
   for (const auto& c : cases) EXPECT_EQ(language_for_file_name(c.file).name, c.name) << c.file;
 }
 
+// The names read alone name the very entries that the whole table gives,
+// for every key and command of the table, every extension it lists, and
+// names that find nothing.
+TEST(LanguageForFileName, NamesAloneAgreeWithTheTable) {
+  auto names_of = [](const Language& l) { return LanguageName{l.name, l.language_id, l.command, l.extensions}; };
+  std::vector<std::string> keys = {"", "PHP", "no such language", "IDM_LANG_USER"};
+  std::vector<std::string> files = {"CMakeLists.txt", "Makefile", "x.h", "x.JSON", "README", "name.", "", "x.zzz"};
+  for (const auto& l : languages_table()) {
+    keys.push_back(l.name);
+    keys.push_back(l.command);
+    for (const auto& e : l.extensions) files.push_back("file." + e);
+  }
+  for (const auto& k : keys) EXPECT_EQ(builtin_language_name(k), names_of(builtin_language(k))) << k;
+  for (const auto& f : files) EXPECT_EQ(language_name_for_file_name(f), names_of(language_for_file_name(f))) << f;
+}
+
 ProfileUserLanguage user_language(std::string name, std::vector<std::string> extensions, bool dark) {
   ProfileUserLanguage p;
   p.language.name = std::move(name);

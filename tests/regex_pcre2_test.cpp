@@ -121,6 +121,8 @@ std::string text_at(size_t i) {
   return kTexts[i];
 }
 
+// The form for every code point, and the form for each text's own
+// characters on that text, find what the bridge finds.
 void expect_same(const std::string& pattern, bool required) {
   for (const bool match_case : {true, false})
     for (const bool dot_all : {false, true}) {
@@ -134,8 +136,38 @@ void expect_same(const std::string& pattern, bool required) {
         ASSERT_TRUE(compiled) << pattern;
         EXPECT_EQ(pcre2_results(*form, text), expected)
             << pattern << " case " << match_case << " dot " << dot_all << " in text " << t;
+        const auto alphabet = text_alphabet(text, 1000);
+        ASSERT_TRUE(alphabet) << "text " << t;
+        const auto own = pcre2_form(pattern, match_case, dot_all, *alphabet);
+        ASSERT_TRUE(own) << "refused for the text's characters: " << pattern;
+        EXPECT_EQ(pcre2_results(*own, text), expected)
+            << pattern << " case " << match_case << " dot " << dot_all << " in text " << t << ", its characters";
       }
     }
+}
+
+// A text's characters beyond ASCII, each once and in order; none past the
+// limit or where the text is not UTF-8.
+TEST(Pcre2Form, TextAlphabets) {
+  const struct {
+    std::string text;
+    size_t limit;
+    std::optional<std::u32string> others;
+  } cases[] = {
+      {"", 8, U""},
+      {"plain ASCII, even \x7F\x01", 8, U""},
+      {"\xE2\x82\xAC a \xC3\xB1 b \xC3\xB1\xF0\x9F\x98\x80 \xE2\x82\xAC", 8, U"\u00F1\u20AC\U0001F600"},
+      {"more than eight ASCII bytes before \xC3\xA9", 8, U"\u00E9"},
+      {"\xC3\xA1\xC3\xA9\xC3\xAD", 2, std::nullopt},
+      {"\xC3\xA1\xC3\xA9\xC3\xAD", 3, U"\u00E1\u00E9\u00ED"},
+      {"cut \xC3", 8, std::nullopt},
+      {"stray \x80 byte", 8, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto found = text_alphabet(c.text, c.limit);
+    ASSERT_EQ(found.has_value(), c.others.has_value()) << c.text;
+    if (found) EXPECT_EQ(std::u32string(found->others.begin(), found->others.end()), *c.others) << c.text;
+  }
 }
 
 // The expressions of the search, bridge and prefilter tests: where the form
@@ -189,10 +221,15 @@ TEST(Pcre2Form, WordBoundariesBeforeWordCharactersMatchAlike) {
       "\\b(\\bx|-)", "\\b\\b[a-z]", "x\\b[a-z]+", "a|\\b|b", "(\\b)v", "\\b\\W", "\\b\\x{212A}", "\\bva|\\bx",
   };
   for (const char* p : patterns) expect_same(p, true);
-  // The form of the first no longer tries the boundary's two ways at every place.
-  const auto form = pcre2_form("\\b[a-z]+_t\\b", true, false);
-  ASSERT_TRUE(form);
-  EXPECT_TRUE(form->starts_with("(?<!")) << form->substr(0, 40);
+  // The form of the first no longer tries the boundary's two ways at every
+  // place, for every code point and for a text's own characters.
+  const auto alphabet = text_alphabet("size_t \xC3\xB1u_t", 8);
+  ASSERT_TRUE(alphabet);
+  for (const auto& form :
+       {pcre2_form("\\b[a-z]+_t\\b", true, false), pcre2_form("\\b[a-z]+_t\\b", true, false, *alphabet)}) {
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->starts_with("(?<!")) << form->substr(0, 40);
+  }
 }
 
 // A class's form takes exactly the code points the engine's traits take, at

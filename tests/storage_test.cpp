@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,12 +107,38 @@ TEST_F(Storage, LoadFailures) {
   }
 }
 
-// The read of a UTF-8 file in blocks gives what the read of the whole file
-// gives, and is taken exactly when that read gives UTF-8 (with or without
-// its mark): characters, a CR LF and bad bytes cut by a block's edge,
-// byte-order marks, ASCII (which may count as the ANSI code page), other
-// encodings.
-TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
+// Reads as the window does: a run, and while the stream says so another one
+// into a fresh taker (what the one before took is dropped).
+// `room` is the size of the last document made.
+std::optional<StreamedFile> stream_file(const std::string& file, std::optional<Encoding> encoding, bool ascii_utf8,
+                                        std::optional<uint64_t> limit, std::string& text, int& blocks,
+                                        const std::function<bool(std::string_view)>& take = {},
+                                        uint64_t* room = nullptr) {
+  DocumentFileStream stream(file, encoding, true, ascii_utf8, limit);
+  auto put = [&](std::string_view b) {
+    text += b;
+    ++blocks;
+    return !take || take(b);
+  };
+  const uint64_t size = std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
+  std::optional<StreamedFile> streamed;
+  do {
+    text.clear();
+    blocks = 0;
+    const uint64_t made = stream.size_hint(size);
+    if (room) *room = made;
+    streamed = stream.run(put);
+  } while (!streamed && stream.again());
+  return streamed;
+}
+
+// The read of a file in blocks gives what the read of the whole file gives,
+// and is taken exactly when that read gives UTF-8 (with or without its
+// mark) or a single-byte code page: characters, a CR LF and bad bytes cut by
+// a block's edge, byte-order marks, ASCII (which may count as the ANSI code
+// page), bytes that are not UTF-8 met blocks after the start, a byte that a
+// code page has no character for, other encodings.
+TEST_F(Storage, ABlockByBlockReadIsTheWholeRead) {
   const size_t block = kStreamBlock;
   struct Case {
     const char* name;
@@ -134,6 +162,10 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
       {"a mark, then a bad byte", "\xEF\xBB\xBF" "caf\xE9", 0},
       {"UTF-16 LE", std::string("\xFF\xFE\x41\x00", 4), 0},
       {"Latin-1", "caf\xE9 cr\xE8me", 0},
+      {"UTF-8 for two blocks, then Latin-1", "ni\xC3\xB1o\r\n" + std::string(2 * block, 'a') + "caf\xE9\n", 0},
+      {"Latin-1 after a cut character", std::string(block - 1, 'a') + "\xC3\xA9 \xE9\n", 2},
+      {"a byte that Greek has no character for, late", std::string(2 * block, 'a') + "\xE9\xAA\n", 2},
+      {"Latin-1 letters only, twice as long as UTF-8", std::string(2 * block + 7, '\xE9'), 0},
       // More blocks than are read ahead, so the buffers go round more than
       // once, with a character cut at every edge.
       {"a character across each of 19 edges", [&] {
@@ -143,25 +175,34 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
        }(), 2},
       {"a bad byte in the eighteenth block", std::string(17 * block + 5, 'a') + "\xC3(", 0},
   };
-  for (const Case& c : cases) {
+  const std::optional<Encoding> encodings[] = {std::nullopt, Encoding::utf8(), Encoding::utf8_bom(),
+                                               Encoding::legacy(1252), Encoding::legacy(1253), Encoding::legacy(932),
+                                               Encoding::ansi()};
+  // The file in the page cache (told apart before it is read), and out of
+  // it as far as the system lets it go (told apart as it is read).
+  auto out_of_cache = [&] {
+    const int fd = ::open(path("f.txt").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  };
+  for (const Case& c : cases)
+    for (const bool cached : {true, false}) {
     put("f.txt", c.bytes);
-    for (std::optional<Encoding> encoding : {std::optional<Encoding>(), std::optional<Encoding>(Encoding::utf8()),
-                                             std::optional<Encoding>(Encoding::utf8_bom())})
+    for (const auto& encoding : encodings)
       for (bool ascii_utf8 : {false, true}) {
+        if (!cached) out_of_cache();
         const std::string what = std::string(c.name) + (encoding ? " as " + encoding_name(*encoding) : "") +
-                                 (ascii_utf8 ? " ascii" : "");
+                                 (ascii_utf8 ? " ascii" : "") + (cached ? "" : " from the disk");
         std::string text;
         int blocks = 0;
-        auto streamed = stream_utf8_document_file(path("f.txt"), encoding, ascii_utf8, c.bytes.size(),
-                                                  [&](std::string_view b) {
-                                                    text += b;
-                                                    ++blocks;
-                                                    return true;
-                                                  });
+        uint64_t room = 0;
+        auto streamed = stream_file(path("f.txt"), encoding, ascii_utf8, c.bytes.size(), text, blocks, {}, &room);
         auto whole = load_document_file(path("f.txt"), encoding, true, ascii_utf8, c.bytes.size());
-        const bool plain = whole &&
-                           (whole->disk.encoding == Encoding::utf8() || whole->disk.encoding == Encoding::utf8_bom()) &&
-                           whole->left_out == 0;
+        const Encoding* got = whole ? &whole->disk.encoding : nullptr;
+        const bool plain = got && (*got == Encoding::utf8() || *got == Encoding::utf8_bom() ||
+                                   single_byte_code_page(*got)) && whole->left_out == 0;
         ASSERT_EQ(streamed.has_value(), plain) << what;
         if (!streamed) continue;
         EXPECT_TRUE(text == whole->text) << what;
@@ -170,15 +211,28 @@ TEST_F(Storage, ABlockByBlockReadIsTheWholeReadOfAUtf8File) {
         EXPECT_EQ(streamed->disk.encoding, whole->disk.encoding) << what;
         EXPECT_EQ(streamed->eol, c.eol) << what;
         EXPECT_GE(blocks, static_cast<int>(c.bytes.size() / block)) << what;
+        // Told apart before its reading, a file of more than one block fits
+        // the document made for it (the editor does not grow it, copying the
+        // text, as it goes).
+        if (cached && c.bytes.size() > block) EXPECT_GE(room, text.size()) << what;
       }
-  }
-  // A limit below the size, and a taker that refuses a block: read whole.
+    }
+  // A limit below the size, and a taker that refuses a block, in the first
+  // reading or the second: read whole.
+  std::string text;
+  int blocks = 0;
   put("f.txt", "one\ntwo\n");
   auto take = [](std::string_view) { return true; };
-  EXPECT_FALSE(stream_utf8_document_file(path("f.txt"), std::nullopt, true, 4, take));
-  EXPECT_FALSE(stream_utf8_document_file(path("f.txt"), std::nullopt, true, std::nullopt, [](std::string_view) { return false; }));
-  EXPECT_TRUE(stream_utf8_document_file(path("f.txt"), std::nullopt, true, std::nullopt, take));
-  EXPECT_FALSE(stream_utf8_document_file(path("missing"), std::nullopt, true, std::nullopt, take));
+  auto refuse = [](std::string_view) { return false; };
+  EXPECT_FALSE(stream_file(path("f.txt"), std::nullopt, true, 4, text, blocks));
+  EXPECT_FALSE(stream_file(path("f.txt"), std::nullopt, true, std::nullopt, text, blocks, refuse));
+  EXPECT_TRUE(stream_file(path("f.txt"), std::nullopt, true, std::nullopt, text, blocks, take));
+  EXPECT_FALSE(stream_file(path("missing"), std::nullopt, true, std::nullopt, text, blocks));
+  put("f.txt", std::string(2 * block, 'a') + "caf\xE9\n");
+  int taken = 0;
+  EXPECT_FALSE(stream_file(path("f.txt"), std::nullopt, true, std::nullopt, text, blocks,
+                           [&](std::string_view) { return ++taken < 3; }));
+  EXPECT_EQ(taken, 3);
 }
 
 TEST_F(Storage, AReadThatStopsShortEndsAtTheLastCompleteLine) {

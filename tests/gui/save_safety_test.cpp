@@ -149,6 +149,22 @@ void write_documents(AppState& state, const fs::path& to) {
   }
 }
 
+// Under AddressSanitizer the process keeps terabytes of shadow memory mapped
+// and its allocator ends the process when an allocation fails, so no limit
+// on the address space can stand for a machine out of memory there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocationsCanFail = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAllocationsCanFail = false;
+#else
+constexpr bool kAllocationsCanFail = true;
+#endif
+#else
+constexpr bool kAllocationsCanFail = true;
+#endif
+constexpr const char* kNoFailingAllocations = "allocations end the process under AddressSanitizer";
+
 void limit_address_space(uint64_t headroom) {
   const rlim_t limit = address_space_in_use() + headroom;
   rlimit as{limit, limit};
@@ -433,6 +449,7 @@ void check_without_room(const std::vector<RoomCase>& cases) {
 // Pasted, or a file opened through File > Open or reloaded.
 TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
   check_without_room({
       // A paste into a new document.
       {"paste", false, 0, 64 * kMiB, "There is not enough memory for this change."},
@@ -452,6 +469,7 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
 // or be copied for).
 TEST(SaveSafety, ChangeWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
   check_without_room({
       // No room for the text to grow by two letters (room left for the
       // threads that paint the window: a thread that cannot start there
@@ -598,6 +616,7 @@ void write_kept_texts(const fs::path& path, const std::string& small, uint64_t l
 // the copy, so that the next start with room brings the text back.
 TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
   constexpr uint64_t kLarge = 160 * kMiB;
   struct Case {
     bool in_folder;  // kept by a window ended by a signal, not in session.json

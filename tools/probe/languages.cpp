@@ -39,7 +39,7 @@ PELLUCOR_PROBE(functions, "functions <file> [language key | rule.xml]: the class
   }
   std::string text;
   if (!pellucor::probe::read_file(args[0], text)) return 1;
-  std::string key = args.size() > 1 ? args[1] : pellucor::language_for_file_name(args[0]).name;
+  std::string key = args.size() > 1 ? args[1] : pellucor::language_name_for_file_name(args[0]).name;
   std::optional<pellucor::Result<pellucor::FunctionParser>> parser;
   if (key.size() > 4 && key.substr(key.size() - 4) == ".xml") {
     std::string rule;

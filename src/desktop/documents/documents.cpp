@@ -351,16 +351,19 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
                                           std::optional<int> eol, const std::vector<uint64_t>& bookmarks,
                                           uint64_t* left_out) {
   if (Status settled = settle_file_before_reading(state, path); !settled) return settled.error();
-  // A UTF-8 file goes from the disk into the editor block by block; any
-  // other is read whole and decoded.
+  // A file whose text can be made as it is read (UTF-8, a single-byte code
+  // page) goes from the disk into the editor block by block; any other is
+  // read whole and decoded.
   const bool ascii_utf8 = ascii_as_utf8(state);
   const uint64_t size = file_size_within(path, limit);
   const bool large = large_document(state, meta, size);
   bool out_of_memory = false;
   // The file is read from here on, while the editor makes room for it.
-  Utf8FileStream stream(path, encoding, ascii_utf8, limit);
-  auto loaded = load_into_spare(
-      large, size, [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); }, out_of_memory);
+  DocumentFileStream stream(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
+  auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
+  auto loaded = load_into_spare(large, stream.size_hint(size), fill, out_of_memory);
+  while (!loaded && !out_of_memory && stream.again())
+    loaded = load_into_spare(large, stream.size_hint(size), fill, out_of_memory);
   if (loaded) {
     ViewId spare = spare_view();
     attach_document(spare, *loaded->first);
@@ -917,8 +920,6 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
   Document meta;
   meta.name = display_path(file_name_of_path(key));
   meta.language = language_for_path(language_context(state), meta.name);
-  // A UTF-8 file goes from the disk into the editor block by block; any
-  // other is read whole and decoded.
   auto opened = [&](uint64_t id) {
     state.settings.last_directory = folder_of_path(key);
     remove_recent_file(recent_files(state), key);

@@ -166,8 +166,9 @@ bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> 
   const std::string path = found->second.disk->path;
   const std::string name = found->second.name;
   const bool ascii_as_utf8 = settings.open_ansi_as_utf8 && settings.new_encoding.kind == EncodingKind::Utf8;
-  // A UTF-8 file goes into a new editor document block by block; any other
-  // is read whole and decoded.
+  // A file whose text can be made as it is read (UTF-8, a single-byte code
+  // page) goes into a new editor document block by block; any other is read
+  // whole and decoded.
   if (Status settled = settle_file_before_reading(state, path); !settled) {
     show_error_message(settled.error(), settings.spanish);
     return false;
@@ -175,10 +176,12 @@ bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> 
   auto kept = kept_places(state, id);
   const uint64_t size = file_size_within(path, limit);
   bool out_of_memory = false;
-  Utf8FileStream stream(path, encoding, ascii_as_utf8, limit);  // read while the editor makes room
-  auto streamed = replace_document_streamed(
-      state, id, size, [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); },
-      &out_of_memory);
+  // Read while the editor makes room.
+  DocumentFileStream stream(path, encoding, settings.detect_encoding, ascii_as_utf8, limit);
+  auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
+  auto streamed = replace_document_streamed(state, id, stream.size_hint(size), fill, &out_of_memory);
+  while (!streamed && !out_of_memory && stream.again())
+    streamed = replace_document_streamed(state, id, stream.size_hint(size), fill, &out_of_memory);
   if (streamed) {
     finish_refresh(state, id, streamed->disk, stamp, go_to_end, kept);
     return true;

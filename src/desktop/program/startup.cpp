@@ -48,21 +48,6 @@ void print_error_line(std::string text) {
   std::cerr << "Pellucor \u00b7 " << text << "\n";
 }
 
-// The language of what start-up says before it has settings: -L, else the
-// locale's; Spanish (the settings' default) unless the locale names another
-// language.
-bool startup_spanish(const Args& args) {
-  if (args.language != 2) return args.language == 1;
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string_view locale(value);
-    if (locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0) return true;
-    return locale.rfind("es", 0) == 0;
-  }
-  return true;
-}
-
 // The views and the main window: needed on the normal road and to show the
 // error of a failed profile. A failure here ends the process.
 std::optional<int> start_window(int argc, char** argv) {
@@ -136,14 +121,7 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   }
 
   // 4. Export mode: no profile, no window.
-  if (args.export_function_list) {
-    Status done = export_function_list(args);
-    if (!done) {
-      print_error_line(done.text().pick(spanish_hint));
-      return 1;
-    }
-    return 0;
-  }
+  if (args.export_function_list) return run_function_list_export(args, spanish_hint);
 
   // 5. The profile and its single running instance.
   auto resolved = resolve_profile_folder();
