@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <new>
 #include <thread>
@@ -557,6 +560,57 @@ std::string journal_name(const std::string& name) {
   return "." + name.substr(0, kNameMax - 1 - kJournalEnd.size()) + std::string(kJournalEnd);
 }
 
+// The journal lies beside the name that was saved; a file with other hard
+// links may be opened next through another of them, in another folder too.
+// So, while a save in place runs, a marker named by the file's device and
+// inode, in a private folder of the profile, holds the journal's path.
+std::mutex marker_folder_mutex;
+std::string marker_folder;
+
+std::string journal_marker(std::uint64_t device, std::uint64_t inode) {
+  std::lock_guard<std::mutex> lock(marker_folder_mutex);
+  if (marker_folder.empty()) return {};
+  return in_folder(marker_folder, std::to_string(device) + "-" + std::to_string(inode));
+}
+
+// Written and synced before the file's new bytes, so that it is there
+// whenever the journal may be needed; without one (no folder, no room) the
+// saved name alone finds the journal.
+void put_journal_marker(std::uint64_t device, std::uint64_t inode, const std::string& journal) {
+  const std::string marker = journal_marker(device, inode);
+  if (marker.empty()) return;
+  const std::string folder = folder_of_path(marker);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+  std::error_code ec;
+  const std::string where = std::filesystem::absolute(journal, ec).string();
+  if (ec) return;
+  const std::string temp = marker + ".new";
+  Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!out || !pwrite_all(out.fd, where, 0) || ::fsync(out.fd) != 0 || ::rename(temp.c_str(), marker.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return;
+  }
+  sync_folder(folder);
+}
+
+void drop_journal_marker(std::uint64_t device, std::uint64_t inode) {
+  if (const std::string marker = journal_marker(device, inode); !marker.empty()) ::unlink(marker.c_str());
+}
+
+// The journal path a marker of this user holds for the file, if any.
+std::optional<std::string> journal_by_marker(std::uint64_t device, std::uint64_t inode) {
+  const std::string marker = journal_marker(device, inode);
+  if (marker.empty()) return std::nullopt;
+  Fd in(::open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  struct stat st;
+  if (!in || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size <= 0 ||
+      st.st_size > 8192)
+    return std::nullopt;
+  std::string path(static_cast<std::size_t>(st.st_size), '\0');
+  if (::pread(in.fd, path.data(), path.size(), 0) != static_cast<ssize_t>(path.size())) return std::nullopt;
+  return path;
+}
+
 template <class T>
 void put_number(std::string& out, T value) {
   for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
@@ -705,9 +759,11 @@ Status write_in_place(const std::string& path, const struct stat& seen, std::str
   }
   keep_temp = true;  // it is the journal now
   sync_folder(folder);
+  put_journal_marker(header.device, header.inode, journal);
   auto drop_journal = [&] {
     ::unlink(journal.c_str());
     sync_folder(folder);
+    drop_journal_marker(header.device, header.inode);
   };
 
   auto settle = [&](std::uint64_t size) {
@@ -863,11 +919,14 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
 
 }  // namespace
 
-Result<InterruptedSave> settle_interrupted_save(const std::string& path) {
-  const std::string name = file_name_of_path(path);
-  if (name.empty()) return InterruptedSave::None;
-  const std::string folder = folder_of_path(path).empty() ? "." : folder_of_path(path);
-  const std::string journal = in_folder(folder, journal_name(name));
+namespace {
+
+// Settles the file at `path` from `journal`, a journal beside the saved
+// name: the file's own name, or, found by the file's identity, another name
+// of the same file (which the journal's header names and which must still
+// be that file). None when it is no journal of this file.
+Result<InterruptedSave> settle_from_journal(const std::string& path, const std::string& journal, bool by_identity) {
+  const std::string folder = folder_of_path(journal).empty() ? "." : folder_of_path(journal);
   Fd held(::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (!held) {
     if (errno == ENOENT || errno == ENOTDIR) return InterruptedSave::None;
@@ -879,7 +938,17 @@ Result<InterruptedSave> settle_interrupted_save(const std::string& path) {
   if (::fstat(held.fd, &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid()) return InterruptedSave::None;
   if (::flock(held.fd, LOCK_EX | LOCK_NB) != 0) return InterruptedSave::None;  // its save is still running
   auto header = read_journal_header(held.fd, static_cast<std::uint64_t>(js.st_size));
-  if (!header || header->name != name) return InterruptedSave::None;  // no journal of this file
+  if (!header) return InterruptedSave::None;
+  if (!by_identity && header->name != file_name_of_path(path)) return InterruptedSave::None;  // no journal of this file
+  if (by_identity) {
+    // The name it was saved under, beside the journal, is still this file.
+    struct stat saved;
+    if (file_name_of_path(journal) != journal_name(header->name) ||
+        ::stat(in_folder(folder, header->name).c_str(), &saved) != 0 ||
+        static_cast<std::uint64_t>(saved.st_dev) != header->device ||
+        static_cast<std::uint64_t>(saved.st_ino) != header->inode)
+      return InterruptedSave::None;
+  }
 
   // The journal describes the file only while the file is that same one.
   auto same_file = [&](const Fd& file, struct stat& fst) {
@@ -893,6 +962,7 @@ Result<InterruptedSave> settle_interrupted_save(const std::string& path) {
   auto drop = [&] {
     ::unlink(journal.c_str());
     sync_folder(folder);
+    drop_journal_marker(header->device, header->inode);
   };
   // Whole as it was, or whole as the save meant it: the journal has done its work.
   auto now = hash_open_file(file.fd, 0, path);
@@ -902,7 +972,7 @@ Result<InterruptedSave> settle_interrupted_save(const std::string& path) {
     drop();
     return InterruptedSave::None;
   }
-  const std::size_t header_size = journal_header_size(name);
+  const std::size_t header_size = journal_header_size(header->name);
   auto kept = hash_open_file(held.fd, static_cast<off_t>(header_size), journal);
   if (!kept) return journal_kept_failure(path, journal, kept.text().es, kept.text().en);
   if (*kept != header->old_sha)
@@ -918,6 +988,36 @@ Result<InterruptedSave> settle_interrupted_save(const std::string& path) {
     return journal_kept_failure(path, journal, put.text().es, put.text().en);
   drop();
   return InterruptedSave::Restored;
+}
+
+}  // namespace
+
+void set_journal_marker_folder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(marker_folder_mutex);
+  marker_folder = folder;
+}
+
+Result<InterruptedSave> settle_interrupted_save(const std::string& path) {
+  const std::string name = file_name_of_path(path);
+  if (name.empty()) return InterruptedSave::None;
+  const std::string folder = folder_of_path(path).empty() ? "." : folder_of_path(path);
+  const std::string beside = in_folder(folder, journal_name(name));
+  auto by_name = settle_from_journal(path, beside, false);
+  if (!by_name || *by_name == InterruptedSave::Restored) return by_name;
+  // A save through another name of the file.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return InterruptedSave::None;
+  const auto device = static_cast<std::uint64_t>(st.st_dev), inode = static_cast<std::uint64_t>(st.st_ino);
+  const std::optional<std::string> journal = journal_by_marker(device, inode);
+  if (!journal) return InterruptedSave::None;
+  struct stat js;
+  if (::lstat(journal->c_str(), &js) != 0 && errno == ENOENT) {
+    drop_journal_marker(device, inode);  // its journal went with the end of its save
+    return InterruptedSave::None;
+  }
+  std::error_code ec;
+  if (std::filesystem::equivalent(*journal, beside, ec)) return InterruptedSave::None;
+  return settle_from_journal(path, *journal, true);
 }
 
 Status write_file_atomically(const std::string& path, std::string_view bytes, const ExpectedDisk& expected,

@@ -18,7 +18,8 @@
 // - file_stamp, move_file, display_path, sanitize_file_name, SHA-256 helpers.
 //
 // Failures carry the Spanish-only texts of the file layer, or the system's
-// error text. Nothing here holds state; any thread may call it.
+// error text. Nothing here holds state but the folder of the save markers
+// (set_journal_marker_folder, set at start); any thread may call it.
 #pragma once
 
 #include <sys/stat.h>
@@ -144,8 +145,14 @@ Status write_file_atomically(const std::string& path, std::string_view bytes, co
 // whose save still runs, of another user, or of another file is left alone.
 // A file that could not be put back fails with a text that names the
 // journal, which is kept.
+// A file with other hard links is settled whichever of its names is given:
+// while a save in place runs, a marker in the folder set here (one of the
+// profile's, private) names its journal by the file's device and inode.
 enum class InterruptedSave { None, Restored };
 Result<InterruptedSave> settle_interrupted_save(const std::string& path);
+// Where the markers of saves in place go (created 0700 when needed); none
+// until it is set, and then only the saved name finds a journal.
+void set_journal_marker_folder(const std::string& folder);
 
 // The temporary file of a streamed write, filled in order by its producer.
 // `append` adds bytes, `cut` drops what came after a length already written;

@@ -146,6 +146,23 @@ bool room_to_insert(ViewId view, size_t bytes) {
   return memory_available(buffer * copies + bytes);
 }
 
+bool room_to_replace(ViewId view, size_t pieces, size_t removed, size_t inserted) {
+  constexpr size_t kSmall = size_t{1} << 20;
+  const auto length = static_cast<size_t>(get_length(view));
+  if (length + inserted < kSmall && pieces < kSmall / 64) return true;
+  // The undo history's texts grow by doubling their buffer, so at worst a
+  // copy is made beside the one that grows; each piece costs records of its
+  // own in the undo and change histories and in the editor's notices: some
+  // 420 bytes for a line deleted alone, found with the change history on.
+  constexpr size_t kPerPiece = 512;
+  const size_t history = 2 * (removed + inserted) + kPerPiece * pieces;
+  if (inserted <= removed) return memory_available(history);
+  const size_t grows = inserted - removed;
+  const size_t buffer = length + grows + length / 3;
+  const size_t copies = is_document_unstyled(view) ? 1 : 2;
+  return memory_available(history + buffer * copies);
+}
+
 void replace_range(ViewId view, Position start, Position end, std::string_view bytes) {
   if (end < start || get_read_only(view) || end > get_length(view)) return;
   if (is_continuation(get_char_at(view, start)) || is_continuation(get_char_at(view, end))) return;

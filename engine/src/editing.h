@@ -54,6 +54,13 @@ uint64_t text_bytes_moved_for_pointers();
 // text may move to a larger buffer, with its styles, and the undo history
 // keeps a copy).
 bool room_to_insert(ViewId view, size_t bytes);
+// Whether the view's document has room now to take `pieces` replacements,
+// which remove `removed` bytes and put `inserted` bytes in their place, as
+// one undo step: the undo history keeps both texts and a record of each
+// piece, the change history a record of each, and the text's buffer grows
+// by what the edit adds. A change applied piece by piece that runs out of
+// room halfway would be left half made, so a whole-text edit asks first.
+bool room_to_replace(ViewId view, size_t pieces, size_t removed, size_t inserted);
 void replace_range(ViewId view, Position start, Position end, std::string_view bytes);
 void replace_selection_bytes(ViewId view, std::string_view bytes);
 void replace_sel(ViewId view, std::string_view text);

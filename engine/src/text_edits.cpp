@@ -4,6 +4,10 @@
 
 namespace pellucor {
 
+// From engine/src/editing.h, whose selection pair clashes with the
+// transformations' Selection record.
+bool room_to_replace(ViewId view, size_t pieces, size_t removed, size_t inserted);
+
 using detail::sci;
 using detail::text_arg;
 
@@ -54,6 +58,22 @@ void set_selection_after(ViewId view, const SelectionAfter& after) {
 }
 
 }  // namespace
+
+bool room_for_text_edit(ViewId view, const TextEdit& edit) {
+  size_t removed = 0, inserted = 0, pieces = edit.replacements.size();
+  for (const Replacement& r : edit.replacements) {
+    removed += r.end - r.start;
+    inserted += r.text.size();
+  }
+  if (edit.join) {
+    // Each line end becomes a space; a CRLF is two bytes.
+    const size_t lines = get_line_count(view);
+    pieces += lines;
+    removed += 2 * lines;
+    inserted += lines;
+  }
+  return room_to_replace(view, pieces, removed, inserted);
+}
 
 bool apply_text_edit(ViewId view, const TextEdit& edit) {
   bool changed = false;

@@ -24,4 +24,9 @@ ViewSelection view_selection(ViewId view);
 // Returns whether the text was changed.
 bool apply_text_edit(ViewId view, const TextEdit& edit);
 
+// Whether the view's document has room now to take the edit whole (see
+// room_to_replace in engine/src/editing.h); a line join counts a piece for
+// each line end of the document.
+bool room_for_text_edit(ViewId view, const TextEdit& edit);
+
 }  // namespace pellucor

@@ -682,6 +682,10 @@ struct AppState {
   // this window brought back at start: removed once session.json (or a new
   // copy kept at a signal) holds those texts, or at quit.
   std::vector<std::string> recovered_windows;
+  // Each document brought back from one of those folders, with its folder:
+  // the folder's copy keeps only those still unsaved here
+  // (keep_recovered_folders_in_step).
+  std::map<uint64_t, std::string> recovered_from;
   // The folder this run kept its unsaved texts in at a termination signal
   // (documents/session.h, keep_unsaved_texts_aside): a second write, once a
   // waiting handler has given the state back, replaces that copy.

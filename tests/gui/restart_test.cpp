@@ -238,8 +238,10 @@ TEST(Restart, Child) {
       log_line(root, {"box", step, flat(box->text().toStdString()), active_tab_name(),
                       flat(host::host_state().main->windowTitle().toStdString())});
       QAbstractButton* answer = box->buttons().front();
+      // A text dealt with by closing it is let go.
+      const char* chosen = step == "deal" ? "No guardar" : "Cancelar";
       for (QAbstractButton* button : box->buttons())
-        if (button->text() == "Cancelar" || button->text() == "Cancel") answer = button;
+        if (button->text() == chosen || (step != "deal" && button->text() == "Cancel")) answer = button;
       answer->click();
       seen = nullptr;
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
@@ -269,6 +271,17 @@ TEST(Restart, Child) {
       std::_Exit(0);
     }
     QWidget* view = host::view_widget(state.active_pane);
+    if (step == "deal") {
+      // The text of the active tab saved, or closed without saving; then
+      // kill -9 comes from the parent.
+      log_line(root, {"active", step, active_tab_name()});
+      view->setFocus();
+      testing_support::press_key(view, next == Next::Save ? Qt::Key_S : Qt::Key_W, Qt::ControlModifier);
+      testing_support::settle();
+      log_documents(root, step);
+      log_line(root, {"dealt", step});
+      return;
+    }
     if (step == "make") {
       if (kind == Kind::FileThenUntitled) {
         type_letters(view, kMarker);
@@ -821,6 +834,85 @@ TEST(Restart, ExitWithoutSnapshotsAsksAboutEachRestoredTextWithItsTabShown) {
     EXPECT_EQ(boxes[0].first, std::string(kSaveQuestion) + "a.txt»?");
     EXPECT_EQ(boxes[0].second, "a.txt") << "the tab of the document asked about is not the active one";
     EXPECT_EQ(boxes.size(), 1u) << log.text();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+}
+
+// Without a session, texts brought back from the copy a signal kept: the one
+// the person then saves (Ctrl+S) or closes without saving (Ctrl+W, No
+// guardar) is gone from the copy at once, so that a kill -9 after it brings
+// back only the other text, still unsaved in the window.
+TEST(Restart, ATextBroughtBackFromASignalsCopyAndDealtWithDoesNotComeBackAgain) {
+  if (std::getenv(kStepVariable)) GTEST_SKIP();
+  struct Case {
+    Keeping keeping;
+    Next next;  // Save or CloseTab
+    bool spanish;
+  } cases[] = {
+      {Keeping::SessionOff, Next::Save, true},
+      {Keeping::SessionOff, Next::CloseTab, false},
+      {Keeping::NoSessionArgument, Next::CloseTab, true},
+      {Keeping::NoSessionArgument, Next::Save, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(keeping_name(c.keeping)) + ", " + next_name(c.next) + (c.spanish ? ", es" : ", en"));
+    const KindCase k{Kind::FileThenUntitled, c.spanish};
+    char tmpl[] = "/tmp/pellucor-restart-XXXXXX";
+    const fs::path root = ::mkdtemp(tmpl);
+    fs::create_directories(root / "profile");
+    fs::create_directories(root / "runtime");
+    ::chmod((root / "runtime").c_str(), 0700);
+    write_bytes(root / "profile" / "config.json",
+                std::string("{\"spanish\":") + (c.spanish ? "true" : "false") + ",\"interval\":3600,\"session\":" +
+                    (c.keeping == Keeping::SessionOff ? "false" : "true") + "}");
+    write_bytes(root / "a.txt", "saved\n");
+    // A file and a new document typed into, kept at SIGTERM.
+    write_plan(root, k, End::Term, c.next, c.keeping);
+    bool made = false;
+    make_first_run(root, k, End::Term, made);
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(only_folder_in(root / "profile" / "ended-by-signal")) << "no texts kept at the signal";
+
+    // Both come back; the one of the active tab is dealt with.
+    pid_t child = spawn_child(root, "deal");
+    ASSERT_GT(child, 0);
+    bool dealt = false;
+    for (int i = 0; i < 1500 && !dealt; ++i) {
+      std::this_thread::sleep_for(20ms);
+      dealt = Log(root).has("dealt", "deal");
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    Log log(root);
+    ASSERT_TRUE(dealt) << log.text();
+    std::string active;
+    for (const auto& f : log.lines)
+      if (f.size() == 3 && f[0] == "active") active = f[2];
+    // The file's text or the new document's; the other stays unsaved.
+    const std::string file_text = std::string(kMarker) + "saved\n";
+    const bool file_dealt = active == "a.txt";
+    EXPECT_TRUE(file_dealt || active == (c.spanish ? "nuevo1 (recuperado)" : "new 1 (recovered)")) << active;
+    const std::string dealt_text = file_dealt ? file_text : kMarker, other = file_dealt ? kMarker : file_text;
+    bool other_open = false;
+    for (const auto& d : log.docs("deal")) {
+      EXPECT_FALSE(d.text == dealt_text && d.unsaved) << "the text dealt with is still unsaved";
+      other_open = other_open || (d.text == other && d.unsaved);
+    }
+    EXPECT_TRUE(other_open) << log.text();
+    if (c.next == Next::Save) EXPECT_EQ(read_bytes(root / (file_dealt ? "a.txt" : "guardado.txt")), dealt_text);
+    else EXPECT_EQ(read_bytes(root / "a.txt"), "saved\n");
+
+    // The start after the kill: the other text alone comes back, unsaved.
+    fs::remove(root / "log");
+    pid_t again = spawn_child(root, "look");
+    ASSERT_GT(again, 0);
+    ASSERT_TRUE(wait_exit_or_kill(again, 30s).has_value()) << "the start after did not end";
+    Log after(root);
+    std::vector<std::string> back;
+    for (const auto& d : after.docs("look"))
+      if (d.unsaved) back.push_back(d.text);
+    EXPECT_EQ(back, std::vector<std::string>{other}) << after.text();
     std::error_code ec;
     fs::remove_all(root, ec);
   }

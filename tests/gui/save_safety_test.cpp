@@ -34,6 +34,7 @@
 #include "host/view_bridge.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/state_cell.h"
+#include "src/file_io.h"
 #include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
@@ -70,11 +71,12 @@ std::string file_start(const fs::path& path, size_t n) {
   return out;
 }
 
-// A text file of `size` bytes in lines of ASCII letters and digits,
-// written in large blocks.
-void make_text_file(const fs::path& path, uint64_t size) {
+// A text file of `size` bytes in lines of ASCII letters and digits (each
+// followed by an empty line when `blank_lines`), written in large blocks.
+void make_text_file(const fs::path& path, uint64_t size, bool blank_lines = false) {
   std::string block;
-  for (int i = 0; block.size() < (1u << 20); ++i) block += "line " + std::to_string(i) + " of a long text\n";
+  for (int i = 0; block.size() < (1u << 20); ++i)
+    block += "line " + std::to_string(i) + " of a long text\n" + (blank_lines ? "\n" : "");
   block.resize(1u << 20);
   block.back() = '\n';
   std::ofstream out(path, std::ios::binary);
@@ -107,6 +109,21 @@ RunFolder new_run_folder() {
   return run;
 }
 
+// A digest's bytes, for writing in hexadecimal.
+std::string_view as_bytes(const Sha256& digest) {
+  return std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size());
+}
+
+// The digest of a file, read in blocks.
+std::string file_digest(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  Sha256Stream sha;
+  std::string block(1u << 20, '\0');
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    sha.update(std::string_view(block.data(), static_cast<size_t>(in.gcount())));
+  return testing::hex(as_bytes(finish_sha256(sha)));
+}
+
 // The address space the process holds now, in bytes.
 uint64_t address_space_in_use() {
   std::ifstream status("/proc/self/status");
@@ -119,12 +136,13 @@ uint64_t address_space_in_use() {
 // ---------------------------------------------------------------------------
 // The child: the program, with a hand that meets the fault.
 
-// Each document with its file and length, and the text's start.
+// Each document with its file, length and digest, and the text's start.
 void write_documents(AppState& state, const fs::path& to) {
   std::ofstream out(to, std::ios::binary | std::ios::app);
   for (auto& [id, document] : state.documents) {
     const std::string_view text = view_text(view_for_document(state, id));
     out << (document.disk ? document.disk->path : std::string("-")) << '\t' << text.size() << '\t'
+        << testing::hex(as_bytes(sha256_of_bytes(text))) << '\t'
         << (text.substr(0, 64).find('\n') == std::string_view::npos ? text.substr(0, 64)
                                                                      : text.substr(0, text.find('\n')))
         << '\n';
@@ -205,18 +223,20 @@ TEST(SaveSafety, Child) {
       limit_address_space(headroom);
       testing_support::press_key(view, Qt::Key_V, Qt::ControlModifier);
       append_line(run.root / "undo", std::to_string(host::send_view_message(state.active_pane, 2174 /* SCI_CANUNDO */, 0, 0)));
-    } else if (fault == "type" || fault == "convert-ansi" || fault == "convert-utf16") {
+    } else if (fault == "type" || fault.rfind("IDM_", 0) == 0) {
       done = true;
-      // A letter typed into the opened file, or the file converted to
-      // another encoding, with less room left than its text takes.
+      // A letter typed into the opened file, or a command of the menus run
+      // on the whole of it (a conversion to another encoding, a line
+      // operation, a sort, a change of case), with less room left than its
+      // text takes.
       view->setFocus();
+      if (fault != "type") testing_support::press_key(view, Qt::Key_A, Qt::ControlModifier);
       limit_address_space(headroom);
       if (fault == "type")
         for (int i = 0; i < 2; ++i) testing_support::press_key(view, Qt::Key_K, Qt::NoModifier, "k");
       else
-        ASSERT_EQ(testing_support::choose_menu_command(fault == "convert-ansi" ? "IDM_FORMAT_CONV2_ANSI"
-                                                                               : "IDM_FORMAT_CONV2_UTF_16LE"),
-                  nullptr);
+        ASSERT_EQ(testing_support::choose_menu_command(fault.c_str()), nullptr);
+      append_line(run.root / "undo", std::to_string(host::send_view_message(state.active_pane, 2174 /* SCI_CANUNDO */, 0, 0)));
     } else if (fault == "reload") {
       done = true;
       limit_address_space(headroom);
@@ -299,12 +319,44 @@ int run_child(const RunFolder& run, const std::string& fault, const std::vector<
                                          {"MALLOC_ARENA_MAX", "1"}},
                                         run.root / ("stderr-" + fault));
   if (pid < 0) return -1;
-  return testing::wait_exit_or_kill(pid, 60s).value_or(-1);
+  if (auto status = testing::wait_exit(pid, 60s)) return *status;
+  // A child that does not end: what it holds and where each of its threads
+  // waits go to its standard error, which the failure shows.
+  {
+    std::ofstream err(run.root / ("stderr-" + fault), std::ios::binary | std::ios::app);
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    err << "\nthe child did not end within 60 s; address space "
+        << [&] {
+             std::istringstream status(read_file(proc / "status"));
+             for (std::string line; std::getline(status, line);)
+               if (line.rfind("VmSize:", 0) == 0) return line.substr(7);
+             return std::string("?");
+           }()
+        << "\n";
+    auto line_of = [](const fs::path& path) {
+      std::string text = read_file(path);
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      return text;
+    };
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(proc / "task", ec)) {
+      // Its state (R running, S or D waiting) follows the name in its stat line.
+      const std::string stat = read_file(task.path() / "stat");
+      const size_t name_end = stat.rfind(')');
+      err << "  thread " << task.path().filename().string() << " " << line_of(task.path() / "comm") << " state "
+          << (name_end != std::string::npos && name_end + 2 < stat.size() ? stat.substr(name_end + 2, 1) : "?")
+          << " waits in " << line_of(task.path() / "wchan") << "\n";
+    }
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
 }
 
 struct DocumentSeen {
   std::string path;
   uint64_t length = 0;
+  std::string digest;
   std::string start;
 };
 
@@ -318,6 +370,7 @@ std::vector<DocumentSeen> documents_seen(const RunFolder& run) {
     std::string length;
     std::getline(fields, d.path, '\t');
     std::getline(fields, length, '\t');
+    std::getline(fields, d.digest, '\t');
     std::getline(fields, d.start);
     d.length = std::stoull(length);
     out.push_back(d);
@@ -330,50 +383,29 @@ void write_config(const RunFolder& run, bool spanish, int interval) {
       << "{\"spanish\":" << (spanish ? "true" : "false") << ",\"interval\":" << interval << "}";
 }
 
-// A text larger than the memory the editor may still take: pasted, or a
-// file opened through File > Open or reloaded, or an open file typed into
-// or converted to another encoding (which its text must grow or be copied
-// for), then saved with Ctrl+S. The person is told, the document keeps its
-// text and its undo, no tab shows a text other than its file's, and the file
-// keeps every byte.
-TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
-  if (std::getenv(kCaseVariable)) GTEST_SKIP();
-  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
-  constexpr uint64_t kMiB = 1u << 20;
-  struct Case {
-    const char* fault;
-    bool spanish;
-    uint64_t size;      // of the file when the fault comes
-    uint64_t headroom;  // address space the child may still take then
-    const char* told;
-  } cases[] = {
-      // A paste into a new document.
-      {"paste", false, 0, 64 * kMiB, "There is not enough memory for this change."},
-      {"paste", true, 0, 64 * kMiB, "No hay memoria suficiente para este cambio."},
-      // No room to read the file.
-      {"open", false, 128 * kMiB, 96 * kMiB, "There is not enough memory to open this file."},
-      {"open", true, 128 * kMiB, 96 * kMiB, "No hay memoria suficiente para abrir este archivo."},
-      // Room to read the file, not to hold its text beside it.
-      {"open", false, 128 * kMiB, 192 * kMiB, "There is not enough memory to open this file."},
-      {"reload", false, 64 * kMiB, 160 * kMiB, "There is not enough memory"},
-      {"reload", true, 64 * kMiB, 160 * kMiB, "No hay memoria suficiente"},
-      // No room for the text to grow by two letters (room left for the
-      // threads that paint the window: a thread that cannot start there
-      // holds the painting for ever).
-      {"type", false, 256 * kMiB, 200 * kMiB, "There is not enough memory for this change. The text was left as it was."},
-      {"type", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
-      // No room to try the text in a code page; in UTF-16 it needs no trial,
-      // and Ctrl+S then has no room to write it.
-      {"convert-ansi", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
-      {"convert-utf16", false, 256 * kMiB, 200 * kMiB,
-       "There is not enough memory to save this text. Nothing was written."},
-  };
-  for (const Case& c : cases) {
+constexpr uint64_t kMiB = 1u << 20;
+
+// One fault met by a child under an address-space limit.
+struct RoomCase {
+  const char* fault;
+  bool spanish;
+  uint64_t size;      // of the file when the fault comes
+  uint64_t headroom;  // address space the child may still take then
+  const char* told;
+};
+
+// A text larger than the memory the editor may still take, then Ctrl+S: the
+// person is told, the document keeps its text and its undo, no tab shows a
+// text other than its file's, and the file keeps every byte.
+void check_without_room(const std::vector<RoomCase>& cases) {
+  for (const RoomCase& c : cases) {
     SCOPED_TRACE(std::string(c.fault) + (c.spanish ? " es " : " en ") + std::to_string(c.headroom / kMiB));
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 3600);
     const bool paste = std::string(c.fault) == "paste";
-    if (!paste) make_text_file(run.file(), c.size);
+    const bool edit = std::string(c.fault).rfind("IDM_EDIT_", 0) == 0;
+    if (!paste) make_text_file(run.file(), c.size, edit);
+    const std::string made = paste ? "" : file_digest(run.file());
     const bool reload = std::string(c.fault) == "reload";
     // The file was open before the fault came.
     const bool opened = !paste && std::string(c.fault) != "open";
@@ -396,6 +428,7 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
     const uint64_t on_disk = reload ? 2 * c.size : c.size;
     EXPECT_EQ(fs::file_size(run.file()), on_disk);
     EXPECT_EQ(file_start(run.file(), std::strlen(kFirstLine)), kFirstLine);
+    if (!reload) EXPECT_EQ(file_digest(run.file()), made) << "the file changed";
     // Before and after Ctrl+S: no document of the file, or the one that
     // still holds the text it had.
     const std::string canonical = fs::canonical(run.file()).string();
@@ -404,15 +437,75 @@ TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
       EXPECT_TRUE(opened) << "a tab opened for a file that did not load";
       EXPECT_EQ(d.length, c.size);
       EXPECT_EQ(d.start + "\n", kFirstLine);
+      EXPECT_EQ(d.digest, made) << "the text is not the file's";
     }
+    // A refused change leaves nothing to undo.
+    if (opened && !reload) EXPECT_EQ(read_file(run.root / "undo"), "0\n");
     fs::remove_all(run.root);
   }
 }
 
+
+// Pasted, or a file opened through File > Open or reloaded.
+TEST(SaveSafety, TextWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
+  check_without_room({
+      // A paste into a new document.
+      {"paste", false, 0, 64 * kMiB, "There is not enough memory for this change."},
+      {"paste", true, 0, 64 * kMiB, "No hay memoria suficiente para este cambio."},
+      // No room to read the file.
+      {"open", false, 128 * kMiB, 96 * kMiB, "There is not enough memory to open this file."},
+      {"open", true, 128 * kMiB, 96 * kMiB, "No hay memoria suficiente para abrir este archivo."},
+      // Room to read the file, not to hold its text beside it.
+      {"open", false, 128 * kMiB, 192 * kMiB, "There is not enough memory to open this file."},
+      {"reload", false, 64 * kMiB, 160 * kMiB, "There is not enough memory"},
+      {"reload", true, 64 * kMiB, 160 * kMiB, "No hay memoria suficiente"},
+  });
+}
+
+// An open file typed into, converted to another encoding, or changed whole
+// by a line operation, a change of case or a sort (which its text must grow
+// or be copied for).
+TEST(SaveSafety, ChangeWithoutRoomLeavesTheFileAndTheDocumentAsTheyWere) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
+  check_without_room({
+      // No room for the text to grow by two letters (room left for the
+      // threads that paint the window: a thread that cannot start there
+      // holds the painting for ever).
+      {"type", false, 256 * kMiB, 200 * kMiB, "There is not enough memory for this change. The text was left as it was."},
+      {"type", true, 256 * kMiB, 200 * kMiB, "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      // No room to try the text in a code page; in UTF-16 it needs no trial,
+      // and Ctrl+S then has no room to write it.
+      {"IDM_FORMAT_CONV2_ANSI", true, 256 * kMiB, 200 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_FORMAT_CONV2_UTF_16LE", false, 256 * kMiB, 200 * kMiB,
+       "There is not enough memory to save this text. Nothing was written."},
+      // A line operation, a change of case and a sort over the whole text:
+      // no room to work the result out, or room for that and not for the
+      // editor to take it in place of the text (ten million empty lines
+      // deleted one by one, a text of 256 MiB kept twice by the undo history).
+      {"IDM_EDIT_REMOVEEMPTYLINES", true, 256 * kMiB, 200 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_EDIT_REMOVEEMPTYLINES", false, 256 * kMiB, 2600 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_UPPERCASE", false, 256 * kMiB, 200 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_UPPERCASE", true, 256 * kMiB, 640 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+      {"IDM_EDIT_SORTLINES_LEXICOGRAPHIC_ASCENDING", false, 256 * kMiB, 400 * kMiB,
+       "There is not enough memory for this change. The text was left as it was."},
+      {"IDM_EDIT_SORTLINES_LEXICOGRAPHIC_ASCENDING", true, 256 * kMiB, 400 * kMiB,
+       "No hay memoria suficiente para este cambio. El texto no ha cambiado."},
+  });
+}
+
 // A save of a hard-linked file (rewritten in place) stopped between copying
 // its old bytes aside and writing the new ones to their end; the next start
-// opens it from the command line or from the session: the file is put back
-// whole under both names and the person is told; a text the session kept
+// opens it from the command line (under the name saved, another name beside
+// it or one in another folder) or from the session: the file is put back
+// whole under every name and the person is told; a text the session kept
 // over it is then saved whole with Ctrl+S.
 TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
@@ -421,22 +514,33 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     bool from_session;
     bool kept;  // the session keeps the pasted text as unsaved changes
     bool spanish;
+    const char* opened;  // the name the next start opens, from the run's folder
     const char* told;
   } cases[] = {
-      {false, false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
-      {true, false, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
-      {true, true, false, "A save of this file was cut short before it ended. The file has been put back as it was"},
-      {false, false, true, "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
+      {false, false, false, "notes.txt",
+       "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {true, false, false, "notes.txt",
+       "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {true, true, false, "notes.txt",
+       "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {false, false, true, "notes.txt",
+       "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
+      {false, false, false, "notes-link.txt",
+       "A save of this file was cut short before it ended. The file has been put back as it was"},
+      {false, false, true, "other/notes.txt",
+       "Un guardado de este archivo se interrumpió antes de terminar. El archivo se ha restaurado"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from_session ? "session" : "command line") + (c.kept ? " kept" : "") +
-                 (c.spanish ? " es" : " en"));
+                 (c.spanish ? " es " : " en ") + c.opened);
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 1);
     std::string old_text = kFirstLine;
     for (int i = 0; i < 2000; ++i) old_text += "old line " + std::to_string(i) + "\n";
     std::ofstream(run.file(), std::ios::binary) << old_text;
     fs::create_hard_link(run.file(), run.link());
+    fs::create_directories(run.root / "other");
+    fs::create_hard_link(run.file(), run.root / "other" / "notes.txt");
 
     const int status =
         run_child(run, c.kept ? "save-cut-short-kept" : "save-cut-short", {"--", run.file().filename().string()});
@@ -444,7 +548,7 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     ASSERT_NE(read_file(run.file()), old_text) << "the save had not begun to write over the file";
 
     std::vector<std::string> again;
-    if (!c.from_session) again = {"-nosession", "--", run.file().filename().string()};
+    if (!c.from_session) again = {"-nosession", "--", c.opened};
     fs::remove(run.documents());
     EXPECT_EQ(run_child(run, "restart", again), 0);
     const std::string boxes = read_file(run.boxes());
@@ -453,11 +557,11 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     // text as the Ctrl+S of the second run saved it; compared whole, shown by
     // their starts.
     const std::string expected = c.kept ? std::string(kPasted, 'p') + old_text : old_text;
-    for (const fs::path& name : {run.file(), run.link()})
+    for (const fs::path& name : {run.file(), run.link(), run.root / "other" / "notes.txt"})
       EXPECT_TRUE(read_file(name) == expected) << name << " begins " << file_start(name, 40);
     bool shown = false;
     for (const DocumentSeen& d : documents_seen(run))
-      if (d.path == fs::canonical(run.file()).string()) {
+      if (d.path == fs::canonical(run.root / c.opened).string()) {
         shown = true;
         // The old text, or the text the session kept over it.
         EXPECT_EQ(d.length, old_text.size() + (c.kept ? kPasted : 0));
@@ -466,6 +570,9 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
     // Nothing of the save is left beside the file.
     for (const auto& e : fs::directory_iterator(run.root))
       EXPECT_NE(e.path().filename().string().rfind(".notes.txt", 0), 0u) << e.path();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(run.profile() / "save-journals", ec))
+      ADD_FAILURE() << "a marker of the save is left: " << e.path();
     fs::remove_all(run.root);
   }
 }
@@ -510,7 +617,6 @@ void write_kept_texts(const fs::path& path, const std::string& small, uint64_t l
 TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
   if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
-  constexpr uint64_t kMiB = 1u << 20;
   constexpr uint64_t kLarge = 160 * kMiB;
   struct Case {
     bool in_folder;  // kept by a window ended by a signal, not in session.json

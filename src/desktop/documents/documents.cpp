@@ -329,6 +329,10 @@ Failure no_room_for_change() {
                  "There is not enough memory for this change. The text was left as it was.");
 }
 
+void tell_no_room_for_change(const AppState& state) {
+  show_error_message(no_room_for_change(), state.settings.spanish);
+}
+
 Status settle_file_before_reading(const AppState& state, const std::string& path) {
   auto settled = settle_interrupted_save(path);
   if (!settled) return settled.error();
@@ -1005,22 +1009,6 @@ void reload_document(AppState& state, std::optional<Encoding> encoding, bool ask
 }
 
 bool activate_document(AppState& state, uint64_t id) { return show_document(state, id); }
-
-namespace {
-
-// Runs `work`, whose copies of a text may find no room in memory: then the
-// person is told, none comes back and the document stays as it was.
-template <class Work>
-auto without_room_told(const AppState& state, const Work& work) -> std::optional<decltype(work())> {
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    show_error_message(no_room_for_change(), state.settings.spanish);
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 void reinterpret_encoding(AppState& state, const Encoding& target, bool convert) {
   Tab* tab = active_tab(state);

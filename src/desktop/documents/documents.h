@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,19 @@ std::optional<StreamedFile> replace_document_streamed(AppState& state, uint64_t 
 // change of a document's text.
 Failure no_room_to_open();
 Failure no_room_for_change();
+// The person told that a change found no room in memory.
+void tell_no_room_for_change(const AppState& state);
+// Runs `work`, whose copies of a text may find no room in memory: then the
+// person is told, none comes back and the document stays as it was.
+template <class Work>
+auto without_room_told(const AppState& state, const Work& work) -> std::optional<decltype(work())> {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    tell_no_room_for_change(state);
+    return std::nullopt;
+  }
+}
 // Settles what a save in place cut short left beside the file, before the
 // file is read: a file put back whole is told in a box; one that could not
 // be put back is a failure (the file is then not to be read).

@@ -103,6 +103,7 @@ void after_save(AppState& state, uint64_t id, const DiskState& disk, bool save_a
     }
   }
   state.session_changed = true;
+  keep_recovered_folders_in_step(state);
   push_document_tabs(state, id);
   refresh_after_change(state);
 }

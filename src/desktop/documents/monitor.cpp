@@ -8,6 +8,7 @@
 #include "engine/src/messages.h"
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/session.h"
 #include "src/desktop/window/host_calls.h"
 
 namespace pellucor {
@@ -261,6 +262,7 @@ void finish_refresh(AppState& state, uint64_t id, const DiskState& disk, std::op
       break;  // the first tab of each pane
     }
   state.session_changed = true;
+  keep_recovered_folders_in_step(state);
   push_tab_bar(state, 0);
   push_tab_bar(state, 1);
   state.stale.status = true;

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <filesystem>
 #include <list>
+#include <map>
+#include <set>
 
 #include "engine/src/editing.h"
 #include "engine/src/marks.h"
@@ -176,7 +178,9 @@ namespace {
 // texts that must be copied all the same go to `kept` (a view whose bytes are
 // not UTF-8 gives its text repaired, as get_text does). Without `checked`,
 // each text is left as the view's two pieces, for repair_texts to check.
-session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::string>& kept, bool checked = true) {
+// With `only`, the snapshot holds those documents and their tabs alone.
+session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::string>& kept, bool checked = true,
+                                     const std::set<uint64_t>* only = nullptr) {
   capture_view_state(state, 0);
   capture_view_state(state, 1);
   session::SnapshotText snapshot;
@@ -184,11 +188,12 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
   snapshot.active = state.active_pane;
   for (uint32_t p = 0; p < 2; ++p) {
     const Pane& pane = state.panes[p];
-    for (const Tab& tab : pane.tabs) snapshot.panes[p].tabs.push_back(to_record(tab));
-    snapshot.panes[p].current = pane.active;
+    for (const Tab& tab : pane.tabs)
+      if (!only || only->count(tab.document)) snapshot.panes[p].tabs.push_back(to_record(tab));
+    snapshot.panes[p].current = only ? 0 : pane.active;
   }
   for (auto& [id, document] : state.documents) {
-    if (!full && !document.disk) continue;
+    if ((!full && !document.disk) || (only && !only->count(id))) continue;
     ViewId view = view_for_document(state, id);
     session::SavedText saved;
     saved.meta.name = document.name;
@@ -241,10 +246,11 @@ struct FileJsonSink final : JsonSink {
 // profile (its own session.json, or texts kept aside) is private, and
 // session.json may be a link to a file of this user; a session saved
 // elsewhere is written as any other file.
-Status write_snapshot(AppState& state, bool full, const std::string& path, bool in_profile) {
+Status write_snapshot(AppState& state, bool full, const std::string& path, bool in_profile,
+                      const std::set<uint64_t>* only = nullptr) {
   SpareViewKept spare;
   std::list<std::string> kept;
-  const session::SnapshotText snapshot = borrow_session(state, full, kept);
+  const session::SnapshotText snapshot = borrow_session(state, full, kept, true, only);
   DroppedEntries dropped;
   FileProducer produce = [&](FileOut& out) -> Status {
     FileJsonSink sink(out);
@@ -473,10 +479,18 @@ void bring_back_kept_texts(AppState& state, const std::vector<std::string>& fold
       brought.push_back(kept_text_name(saved.meta));
     }
     std::vector<std::string> left;
+    std::set<uint64_t> before;
+    for (const auto& entry : state.documents) before.insert(entry.first);
     restore_session_snapshot(state, snapshot, false, left);
-    // A folder whose texts did not all come back stays for the next start.
-    if (left.empty()) state.recovered_windows.push_back(folder);
-    else kept_without_room.push_back(path);
+    // A folder whose texts did not all come back stays for the next start;
+    // one whose texts did follows what becomes of them.
+    if (left.empty()) {
+      state.recovered_windows.push_back(folder);
+      for (const auto& entry : state.documents)
+        if (!before.count(entry.first)) state.recovered_from[entry.first] = folder;
+    } else {
+      kept_without_room.push_back(path);
+    }
     for (const std::string& name : left) {
       no_room.push_back(name);
       if (auto named = std::find(brought.begin(), brought.end(), name); named != brought.end()) brought.erase(named);
@@ -511,6 +525,34 @@ void recover_texts_kept_at_signal(AppState& state) {
                              "de sesión, SIGTERM, SIGINT o SIGHUP) cuando no guardaba la sesión:",
                              "Unsaved text was recovered from a window that a signal (a logout, SIGTERM, SIGINT or SIGHUP) "
                              "ended while it kept no session:"});
+}
+
+void keep_recovered_folders_in_step(AppState& state) {
+  // Per folder, the documents from it still unsaved here, and the folders
+  // that lost one.
+  std::map<std::string, std::set<uint64_t>> still;
+  std::set<std::string> changed;
+  for (auto it = state.recovered_from.begin(); it != state.recovered_from.end();) {
+    if (state.documents.count(it->first) && has_unsaved_changes(state, it->first)) {
+      still[it->second].insert(it->first);
+      ++it;
+    } else {
+      changed.insert(it->second);
+      it = state.recovered_from.erase(it);
+    }
+  }
+  for (const std::string& folder : changed) {
+    std::error_code ec;
+    const auto left = still.find(folder);
+    if (left == still.end()) {
+      std::filesystem::remove_all(folder, ec);
+      std::erase(state.recovered_windows, folder);
+      continue;
+    }
+    // A copy that cannot be written keeps the texts it had, these among them.
+    settle_session_snapshot(state);
+    write_snapshot(state, true, (std::filesystem::path(folder) / "session.json").string(), true, &left->second);
+  }
 }
 
 Status save_session_file(AppState& state, const std::string& path) {

@@ -42,6 +42,11 @@ void recover_texts_kept_at_signal(AppState& state);
 // next start of the profile finds them. Nothing is written when no text is
 // unsaved.
 Status keep_unsaved_texts_aside(AppState& state);
+// The copies texts were brought back from follow what becomes of them: a
+// folder's copy is written again with only its texts still unsaved here
+// once one of them is saved, closed or reloaded from its file, and the
+// folder goes when none is left. Called after each of those.
+void keep_recovered_folders_in_step(AppState& state);
 
 // Loads a session file (JSON snapshot or XML); true when something was
 // restored (XML: when every entry was opened).

@@ -27,6 +27,7 @@ void forget_recovered_windows(AppState& state) {
     std::filesystem::remove_all(folder, ec);
   }
   state.recovered_windows.clear();
+  state.recovered_from.clear();
 }
 
 void forget_kept_window_texts(AppState& state) {

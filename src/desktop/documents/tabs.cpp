@@ -9,6 +9,7 @@
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/documents/files.h"
+#include "src/desktop/documents/session.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_order.h"
 #include "src/languages.h"
@@ -63,6 +64,7 @@ int close_tab(AppState& state, bool forced) {
       recent_files_changed(state);
     }
     drop_document(state, d);
+    keep_recovered_folders_in_step(state);
   }
   state.session_changed = true;
   if (pane.tabs.empty()) {

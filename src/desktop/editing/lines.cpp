@@ -99,6 +99,14 @@ Result<TextEdit> edit_for(Kind kind, const AppState& state, const Document& docu
   return TextEdit{};
 }
 
+// Whether the document has room for the edit whole; if not, the person is
+// told, and nothing is to change.
+bool room_for_edit(const AppState& state, ViewId view, const TextEdit& edit) {
+  if (!edit.changes_text() || get_read_only(view) || room_for_text_edit(view, edit)) return true;
+  tell_no_room_for_change(state);
+  return false;
+}
+
 }  // namespace
 
 int64_t begin_end_select(AppState& state, bool column) {
@@ -136,12 +144,16 @@ bool run_line_command(AppState& state, std::string_view name) {
   // A read-only document: every one of these commands does nothing, silently.
   if (document_read_only(state, document)) return true;
   const ViewId view = pane_view(state.active_pane);
-  const Result<TextEdit> edit = edit_for(*kind, state, document, view, name);
-  if (!edit) {
-    show_error_message(edit.error(), state.settings.spanish);
+  // Worked out from the text, then taken whole or not at all: a result
+  // without room is refused before the editor starts on it.
+  const std::optional<Result<TextEdit>> edit =
+      without_room_told(state, [&] { return edit_for(*kind, state, document, view, name); });
+  if (!edit) return true;
+  if (!*edit) {
+    show_error_message(edit->error(), state.settings.spanish);
     return true;
   }
-  apply_text_edit(view, edit.value());
+  if (room_for_edit(state, view, edit->value())) apply_text_edit(view, edit->value());
   return true;
 }
 
@@ -155,12 +167,14 @@ bool run_bookmark_command(AppState& state, std::string_view name) {
   std::optional<std::string> clipboard;
   if (name == "PASTEMARKEDLINES")
     if (const char* text = host::clipboard_text()) clipboard = std::string(text);
-  const BookmarkOutcome outcome =
-      bookmarked_lines_command(view_text(view), collect_marked_lines(view), name, get_read_only(view), clipboard);
+  const std::optional<BookmarkOutcome> outcome = without_room_told(state, [&] {
+    return bookmarked_lines_command(view_text(view), collect_marked_lines(view), name, get_read_only(view), clipboard);
+  });
+  if (!outcome || !room_for_edit(state, view, outcome->edit)) return true;
   // A clipboard that cannot be written does not stop a cut.
-  if (outcome.clipboard) host::set_clipboard_text(outcome.clipboard->c_str());
-  for (size_t line : outcome.toggle_marks) toggle_marker(view, line);
-  apply_text_edit(view, outcome.edit);
+  if (outcome->clipboard) host::set_clipboard_text(outcome->clipboard->c_str());
+  for (size_t line : outcome->toggle_marks) toggle_marker(view, line);
+  apply_text_edit(view, outcome->edit);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "host/host.h"
@@ -283,8 +284,15 @@ Status count_replace_or_mark(AppState& state, FindView& view, const SearchMatche
     if (view.read_only())
       return failure("Atenci\u00F3n: no se puede sustituir el texto. El documento actual es de solo lectura.",
                      "Replace All: the current document is read-only.");
-    auto entries = collect_replacements(matcher, view.text(), start, end, find.replace_text);
+    // Worked out whole, then taken whole or not at all.
+    Result<std::vector<ReplacementEntry>> entries = no_room_for_change();
+    try {
+      entries = collect_replacements(matcher, view.text(), start, end, find.replace_text);
+    } catch (const std::bad_alloc&) {
+      return no_room_for_change();
+    }
     if (!entries) return entries.error();
+    if (!view.room_for_replacements(entries.value())) return no_room_for_change();
     count = entries.value().size();
     int64_t growth = 0;
     for (const ReplacementEntry& r : entries.value())

@@ -45,6 +45,8 @@ class FindView : public MatchView {
   // Applies the replacements, last to first, each over base + start .. base
   // + end, as one undo step.
   virtual void apply_replacements(const std::vector<ReplacementEntry>& entries, size_t base) = 0;
+  // Whether the document has room now to take those replacements whole.
+  virtual bool room_for_replacements(const std::vector<ReplacementEntry>& entries) = 0;
   // Clears the indicator slot over start..end.
   virtual void clear_indicator(int slot, size_t start, size_t end) = 0;
   // The runs of text that carry the indicator slot, in text order.

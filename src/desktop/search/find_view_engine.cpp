@@ -41,6 +41,14 @@ class EditorFindView : public FindView {
     UndoGroup group(view_);
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) replace_range(view_, base + e->start, base + e->end, e->text);
   }
+  bool room_for_replacements(const std::vector<ReplacementEntry>& entries) override {
+    size_t removed = 0, inserted = 0;
+    for (const ReplacementEntry& e : entries) {
+      removed += e.end - e.start;
+      inserted += e.text.size();
+    }
+    return room_to_replace(view_, entries.size(), removed, inserted);
+  }
   void clear_indicator(int slot, size_t start, size_t end) override {
     clear_indicator_range(view_, static_cast<uint32_t>(slot), start, end);
   }
