@@ -69,7 +69,7 @@ std::string home() {
 
 std::string env_folder(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
-  // The specification asks for absolute paths; anything else is ignored.
+  // The XDG base directory rules ask for absolute paths; anything else is ignored.
   return value && value[0] == '/' ? value : fallback;
 }
 
@@ -170,7 +170,7 @@ Result<Entries> read_entries(const XdgFolders& f) {
 }
 
 // The program as one argument of Exec: quoted, with the characters the
-// specification reserves escaped, then escaped again as a string value.
+// desktop entry format reserves escaped, then escaped again as a string value.
 std::optional<std::string> exec_argument(const std::string& program) {
   if (!is_valid_utf8(program) || program.empty()) return std::nullopt;
   std::string out = "\"";
