@@ -147,13 +147,7 @@ TEST(HotExit, Child) {
   if (!fault_text) GTEST_SKIP() << "runs inside HotExit.UnsavedTextComesBackAfterEveryFault";
   const std::string fault = fault_text;
   const RunFolder run{std::getenv(kRootVariable)};
-  std::vector<std::string> args = {"pellucor"};
-  const std::string packed = read_file(run.args());
-  for (size_t at = 0; at < packed.size();) {
-    size_t end = packed.find('\0', at);
-    args.push_back(packed.substr(at, end - at));
-    at = end + 1;
-  }
+  std::vector<std::string> args = testing::program_arguments_in(run.args());
   // An extra window on the profile that another window owns.
   if (fault.rfind("extra-", 0) == 0) args.insert(args.begin() + 1, "-multiInst");
   const std::string marker = "unsavedtext";

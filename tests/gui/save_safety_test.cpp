@@ -176,13 +176,7 @@ TEST(SaveSafety, Child) {
   if (!case_text) GTEST_SKIP() << "runs inside the SaveSafety tests";
   const std::string fault = case_text;
   const RunFolder run{std::getenv(kRootVariable)};
-  std::vector<std::string> args = {"pellucor"};
-  const std::string packed = read_file(run.args());
-  for (size_t at = 0; at < packed.size();) {
-    size_t end = packed.find('\0', at);
-    args.push_back(packed.substr(at, end - at));
-    at = end + 1;
-  }
+  std::vector<std::string> args = testing::program_arguments_in(run.args());
 
   // Every box is written down and answered with its first button.
   QTimer boxes;

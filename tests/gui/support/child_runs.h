@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/session_records.h"
 #include "tests/gui/support/box_answers.h"
@@ -48,6 +49,20 @@ inline pid_t spawn_self(const std::string& child, std::map<std::string, std::str
   exe[n] = '\0';
   set["QT_QPA_PLATFORM"] = "offscreen";
   return spawn_quietly(exe, {"--gtest_filter=" + child}, environment_with({}, set), errors);
+}
+
+// The arguments a parent left for its child in `file`, each ended by a NUL,
+// after the program's name.
+inline std::vector<std::string> program_arguments_in(const std::filesystem::path& file) {
+  std::vector<std::string> args = {"pellucor"};
+  const std::string packed = read_bytes(file);
+  for (size_t at = 0; at < packed.size();) {
+    size_t end = packed.find('\0', at);
+    if (end == std::string::npos) end = packed.size();
+    args.push_back(packed.substr(at, end - at));
+    at = end + 1;
+  }
+  return args;
 }
 
 // The session file holds the marker in the text of a document.
