@@ -17,6 +17,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace pellucor {
 
@@ -331,14 +333,13 @@ std::optional<std::size_t> single_byte_text_length(const ByteTables& t, std::str
   return length;
 }
 
-bool decode_single_byte(const CodePage& cp, std::string_view bytes, std::string& out) {
-  const ByteTables& t = byte_tables(cp);
-  auto measured = single_byte_text_length(t, bytes);
-  if (!measured) return false;
+// Writes the UTF-8 text of the bytes at `d` and returns its end. Unless
+// `exact`, a character is written as the three bytes its entry holds and the
+// end moved by its length, which needs two bytes of room past the text.
+template <bool exact>
+char* write_single_byte(const ByteTables& t, std::string_view bytes, char* d) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t n = bytes.size(), length = *measured;
-  out.resize(length + 2);  // room for the whole last entry, cut below
-  char* d = out.data();
+  const std::size_t n = bytes.size();
   for (std::size_t i = 0; i < n;) {
     std::size_t start = i;
     i = skip_ascii(p, i, n);
@@ -346,10 +347,38 @@ bool decode_single_byte(const CodePage& cp, std::string_view bytes, std::string&
     d += i - start;
     for (; i < n && p[i] >= 0x80; ++i) {
       const auto& e = t.utf8[p[i] - 0x80];
-      std::memcpy(d, &e[1], 3);  // the entry holds three bytes; only its length counts
+      if constexpr (exact)
+        for (int k = 1; k <= e[0]; ++k) d[k - 1] = e[k];
+      else
+        std::memcpy(d, &e[1], 3);
       d += e[0];
     }
   }
+  return d;
+}
+
+// Runs job(0) … job(parts - 1), each on a thread of its own but the first,
+// which runs here; a part whose thread cannot be started runs here too.
+template <class Job>
+void run_in_parts(unsigned parts, const Job& job) {
+  std::vector<std::thread> threads;
+  unsigned started = 1;
+  try {
+    for (; started < parts; ++started) threads.emplace_back(job, started);
+  } catch (const std::system_error&) {
+  }
+  job(0u);
+  for (unsigned k = started; k < parts; ++k) job(k);
+  for (std::thread& th : threads) th.join();
+}
+
+bool decode_single_byte(const CodePage& cp, std::string_view bytes, std::string& out) {
+  const ByteTables& t = byte_tables(cp);
+  auto measured = single_byte_text_length(t, bytes);
+  if (!measured) return false;
+  const std::size_t length = *measured;
+  out.resize(length + 2);  // room for the whole last entry, cut below
+  write_single_byte<false>(t, bytes, out.data());
   out.resize(length);
   return true;
 }
@@ -669,6 +698,39 @@ std::optional<std::size_t> single_byte_text_size(std::uint16_t code_page, std::s
 bool decode_single_byte_into(std::uint16_t code_page, std::string_view bytes, std::string& out) {
   const CodePage* entry = code_page_entry(code_page);
   return entry && !entry->double_byte() && decode_single_byte(*entry, bytes, out);
+}
+
+std::optional<DecodedBytes> decode_single_byte_in_parts(std::uint16_t code_page, std::string_view bytes,
+                                                        unsigned parts) {
+  const CodePage* entry = code_page_entry(code_page);
+  if (!entry || entry->double_byte()) return std::nullopt;
+  const ByteTables& t = byte_tables(*entry);  // made here, read by every part
+  parts = static_cast<unsigned>(std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(1, bytes.size())));
+  std::vector<std::string_view> piece(parts);
+  for (unsigned k = 0; k < parts; ++k) {
+    const std::size_t from = bytes.size() * k / parts, to = bytes.size() * (k + 1) / parts;
+    piece[k] = bytes.substr(from, to - from);
+  }
+  std::vector<std::optional<std::size_t>> length(parts);
+  run_in_parts(parts, [&](unsigned k) { length[k] = single_byte_text_length(t, piece[k]); });
+  std::vector<std::size_t> at(parts + 1, 0);
+  for (unsigned k = 0; k < parts; ++k) {
+    if (!length[k]) return std::nullopt;
+    at[k + 1] = at[k] + *length[k];
+  }
+  DecodedBytes out;
+  out.size = at[parts];
+  out.data.reset(new char[out.size + 2]);
+  // Each part ends exactly where the next one starts: the last is the only
+  // one with room past its end.
+  run_in_parts(parts, [&](unsigned k) {
+    char* d = out.data.get() + at[k];
+    if (k + 1 == parts)
+      write_single_byte<false>(t, piece[k], d);
+    else
+      write_single_byte<true>(t, piece[k], d);
+  });
+  return out;
 }
 
 std::optional<std::uint16_t> single_byte_code_page(const Encoding& encoding) {

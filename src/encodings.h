@@ -126,6 +126,20 @@ std::optional<std::uint16_t> single_byte_code_page(const Encoding& encoding);
 std::optional<std::size_t> single_byte_text_size(std::uint16_t code_page, std::string_view bytes);
 bool decode_single_byte_into(std::uint16_t code_page, std::string_view bytes, std::string& out);
 
+// A large text in a single-byte code page decoded in `parts` parts, each
+// measured and then written at its place on a thread of its own, into memory
+// that is not cleared first: for a text of many megabytes, clearing and
+// faulting in its pages on one thread costs more than the decoding itself.
+// None when the code page is not a single-byte one or a byte has no
+// character in it.
+struct DecodedBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view text() const { return {data.get(), size}; }
+};
+std::optional<DecodedBytes> decode_single_byte_in_parts(std::uint16_t code_page, std::string_view bytes,
+                                                        unsigned parts);
+
 // Whether the detector names a double-byte code page in which the bytes
 // decode but would not be written back the same (detection then answers Ansi).
 bool detected_code_page_loses_bytes(std::string_view bytes);

@@ -843,12 +843,22 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
 
 }  // namespace
 
-Result<std::string_view> searchable_text(std::string_view bytes, std::string& decoded) {
+Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy& decoded) {
   if (is_utf8(bytes)) return bytes;
-  auto text = decode_text(detect_encoding(bytes, true, false), bytes);
+  const Encoding encoding = detect_encoding(bytes, true, false);
+  constexpr size_t kLargeText = 8u << 20;
+  if (bytes.size() >= kLargeText)
+    if (const auto code_page = single_byte_code_page(encoding)) {
+      const unsigned parts = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+      if (auto large = decode_single_byte_in_parts(*code_page, bytes, parts)) {
+        decoded.large = std::move(*large);
+        return decoded.large.text();
+      }
+    }
+  auto text = decode_text(encoding, bytes);
   if (!text) return text.error();
-  decoded = std::move(*text);
-  return std::string_view(decoded);
+  decoded.text = std::move(*text);
+  return std::string_view(decoded.text);
 }
 
 std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,

@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "src/encodings.h"
 #include "src/file_filters.h"
 #include "src/result.h"
 #include "src/results.h"
@@ -200,8 +201,13 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
 // The text of a file's bytes as find in files decodes them with the
 // detector on: valid UTF-8 as it is (`decoded` untouched), other bytes in
 // the encoding detected for them, into `decoded`; the decoding's error text
-// when they do not decode.
-Result<std::string_view> searchable_text(std::string_view bytes, std::string& decoded);
+// when they do not decode. A large text in a single-byte code page is
+// decoded in parts on several threads.
+struct SearchableCopy {
+  std::string text;
+  DecodedBytes large;
+};
+Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy& decoded);
 
 // The scan itself, on the calling thread.
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel);

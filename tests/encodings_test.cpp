@@ -112,6 +112,30 @@ TEST(Encodings, SingleByteCodePagesRoundTripEveryByte) {
   }
 }
 
+// Decoded in parts, a text is the text decoded whole, wherever the parts
+// end: between two high bytes, just after one of three UTF-8 bytes, in a
+// run of ASCII, with more parts than bytes. A byte without a character
+// refuses the whole text.
+TEST(Encodings, ATextDecodedInPartsIsTheTextDecodedWhole) {
+  // windows-1252: 0x80 is the euro sign (three bytes), 0xE9 é (two).
+  std::string bytes;
+  for (int i = 0; i < 97; ++i) bytes += i % 3 == 0 ? "é" : (i % 3 == 1 ? "abé" : "plain text
+");
+  for (const std::string& text : {bytes, std::string(""), std::string("a"), std::string()}) {
+    const auto whole = decode_text(Encoding::legacy(1252), text);
+    ASSERT_TRUE(whole);
+    for (unsigned parts : {1u, 2u, 3u, 7u, 8u, 64u, 1000u}) {
+      const auto in_parts = decode_single_byte_in_parts(1252, text, parts);
+      ASSERT_TRUE(in_parts) << parts;
+      EXPECT_EQ(in_parts->text(), *whole) << parts << " parts of " << text.size() << " bytes";
+    }
+  }
+  // 0x81 has no character in windows-1252; 65001 and 936 are not single-byte.
+  EXPECT_FALSE(decode_single_byte_in_parts(1252, bytes + "\x81", 4));
+  EXPECT_FALSE(decode_single_byte_in_parts(65001, "abc", 2));
+  EXPECT_FALSE(decode_single_byte_in_parts(936, "abc", 2));
+}
+
 TEST(Encodings, UnicodeEncodingsRoundTrip) {
   const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\nz\xEF\xBB\xBF";  // aé€😀 CR LF z U+FEFF
   struct Case {

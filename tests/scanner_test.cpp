@@ -276,6 +276,8 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
 // A count over a file's bytes counts in the text find in files searches:
 // as many matches as the scan's hits, UTF-8 or not.
 TEST_F(ScannerTest, CountsInAFileAreThoseOfItsSearchedText) {
+  std::string large_latin1;
+  while (large_latin1.size() < (9u << 20)) large_latin1 += "caf\xE9 caf\xE9 " + std::string(1000, 'y') + "\n";
   const struct {
     const char* name;
     std::string bytes;
@@ -286,12 +288,14 @@ TEST_F(ScannerTest, CountsInAFileAreThoseOfItsSearchedText) {
       {"latin1-e.txt", "caf\xE9 caf\xE9 cafe\n", "\xC3\xA9", search_flags(SearchMode::Normal, true, false, false)},
       {"utf16.txt", std::string("\xFF\xFE" "a\0b\0a\0", 8), "a", search_flags(SearchMode::Normal, true, false, false)},
       {"utf8.txt", "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t", search_flags(SearchMode::Normal, true, false, false)},
+      // Large enough to be decoded in parts: a hit across every part's end.
+      {"large-latin1.txt", large_latin1, "\xC3\xA9 caf", search_flags(SearchMode::Normal, true, false, false)},
   };
   for (const auto& c : cases) {
     const std::string path = put(c.name, c.bytes);
     auto matcher = compile_search_query(c.query, c.flags);
     ASSERT_TRUE(matcher) << c.name;
-    std::string decoded;
+    SearchableCopy decoded;
     auto text = searchable_text(c.bytes, decoded);
     ASSERT_TRUE(text) << c.name << ": " << text.text().es;
     uint64_t count = 0;

@@ -95,7 +95,7 @@ PELLUCOR_PROBE(count, "count <flags> <pattern> <file>: print how many matches se
   if (!file.open(args[2])) return 1;
   // Counted in the text find in files would search: bytes that are not
   // UTF-8 decoded in the encoding detected for them.
-  std::string decoded;
+  SearchableCopy decoded;
   auto text = searchable_text(file.text(), decoded);
   if (!text) return fail(text.text());
   uint64_t count = 0;

@@ -551,7 +551,7 @@ void keep_recovered_folders_in_step(AppState& state) {
     }
     // A copy that cannot be written keeps the texts it had, these among them.
     settle_session_snapshot(state);
-    write_snapshot(state, true, (std::filesystem::path(folder) / "session.json").string(), true, &left->second);
+    static_cast<void>(write_snapshot(state, true, (std::filesystem::path(folder) / "session.json").string(), true, &left->second));
   }
 }
 
