@@ -117,11 +117,10 @@ TEST(Encodings, SingleByteCodePagesRoundTripEveryByte) {
 // run of ASCII, with more parts than bytes. A byte without a character
 // refuses the whole text.
 TEST(Encodings, ATextDecodedInPartsIsTheTextDecodedWhole) {
-  // windows-1252: 0x80 is the euro sign (three bytes), 0xE9 é (two).
+  // windows-1252: 0x80 is the euro sign (three bytes), 0xE9 e acute (two).
   std::string bytes;
-  for (int i = 0; i < 97; ++i) bytes += i % 3 == 0 ? "é" : (i % 3 == 1 ? "abé" : "plain text
-");
-  for (const std::string& text : {bytes, std::string(""), std::string("a"), std::string()}) {
+  for (int i = 0; i < 97; ++i) bytes += i % 3 == 0 ? "\x80\xE9" : (i % 3 == 1 ? "ab\xE9\x80\x80" : "plain text\n");
+  for (const std::string& text : {bytes, std::string("\x80"), std::string("a"), std::string()}) {
     const auto whole = decode_text(Encoding::legacy(1252), text);
     ASSERT_TRUE(whole);
     for (unsigned parts : {1u, 2u, 3u, 7u, 8u, 64u, 1000u}) {
@@ -130,8 +129,19 @@ TEST(Encodings, ATextDecodedInPartsIsTheTextDecodedWhole) {
       EXPECT_EQ(in_parts->text(), *whole) << parts << " parts of " << text.size() << " bytes";
     }
   }
-  // 0x81 has no character in windows-1252; 65001 and 936 are not single-byte.
-  EXPECT_FALSE(decode_single_byte_in_parts(1252, bytes + "\x81", 4));
+  // A byte without a character in its code page; 65001 and 936 are not
+  // single-byte.
+  bool refused = false;
+  for (const CodePage& cp : code_pages()) {
+    if (cp.double_byte()) continue;
+    for (int b = 0x80; b < 256 && !refused; ++b)
+      if (cp.table[b - 0x80] == 0xFFFD) {
+        EXPECT_FALSE(decode_single_byte_in_parts(cp.number, "plain " + std::string(1, static_cast<char>(b)) + " text", 3))
+            << cp.number << " " << b;
+        refused = true;
+      }
+  }
+  EXPECT_TRUE(refused);
   EXPECT_FALSE(decode_single_byte_in_parts(65001, "abc", 2));
   EXPECT_FALSE(decode_single_byte_in_parts(936, "abc", 2));
 }

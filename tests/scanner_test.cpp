@@ -288,7 +288,7 @@ TEST_F(ScannerTest, CountsInAFileAreThoseOfItsSearchedText) {
       {"latin1-e.txt", "caf\xE9 caf\xE9 cafe\n", "\xC3\xA9", search_flags(SearchMode::Normal, true, false, false)},
       {"utf16.txt", std::string("\xFF\xFE" "a\0b\0a\0", 8), "a", search_flags(SearchMode::Normal, true, false, false)},
       {"utf8.txt", "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9", "\xC3\xA9t", search_flags(SearchMode::Normal, true, false, false)},
-      // Large enough to be decoded in parts: a hit across every part's end.
+      // Large enough to be decoded in parts, with hits all through it.
       {"large-latin1.txt", large_latin1, "\xC3\xA9 caf", search_flags(SearchMode::Normal, true, false, false)},
   };
   for (const auto& c : cases) {
