@@ -99,7 +99,16 @@ FileTypes file_dialog_filters(const Settings& settings, std::string_view languag
   }
   for (const Language& l : table)
     if (l.lexer == "user") candidates.push_back(&l);
-  for (const ProfileUserLanguage& u : user_languages) candidates.push_back(&u.language);
+  // A saved copy of a preinstalled language takes that language's place,
+  // with the extensions the copy gives.
+  for (const ProfileUserLanguage& u : user_languages) {
+    auto same = std::find_if(candidates.begin(), candidates.end(),
+                             [&](const Language* l) { return l->name == u.language.name; });
+    if (same != candidates.end())
+      *same = &u.language;
+    else
+      candidates.push_back(&u.language);
+  }
 
   bool chosen = false;
   for (const Language* l : candidates) {

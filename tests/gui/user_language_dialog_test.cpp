@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -331,6 +332,27 @@ TEST_F(UserLanguageDialog, ASavedCopyOfTheMarkdownPresetIsListedOnceInTheLanguag
       EXPECT_EQ(markdown, c.markdown);
     }
   }
+  // It is listed once too among the New Document page's default languages
+  // and among the file types of Save As.
+  state().settings.spanish = false;
+  run("IDM_SETTING_PREFERENCE");
+  auto* pages = control_of<QListWidget>(2, 1);
+  ASSERT_NE(pages, nullptr);
+  QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(7)).center());
+  ASSERT_EQ(pages->currentItem()->text().toStdString(), "New Document");
+  auto* defaults = control_of<QComboBox>(2, 6412);
+  ASSERT_NE(defaults, nullptr);
+  int listed = 0;
+  for (int i = 0; i < defaults->count(); ++i) listed += defaults->itemText(i) == "Markdown (preinstalled)";
+  EXPECT_EQ(listed, 1) << "New Document's default languages";
+  EXPECT_EQ(defaults->findText("udl:", Qt::MatchStartsWith), -1) << "a language listed by its key";
+  host::close_dialog(2);
+  QStringList filters;
+  testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) { filters = dialog.nameFilters(); });
+  run("IDM_FILE_SAVEAS");
+  ASSERT_FALSE(filters.isEmpty());
+  EXPECT_EQ(filters.filter("Markdown (preinstalled)").size(), 1) << filters.join("\n").toStdString();
+
   // The preset's own item gives a document the saved copy, keyword and all.
   run("IDM_FILE_NEW");
   QAction* item = testing_support::find_menu_item(host::host_state().main->menuBar(),

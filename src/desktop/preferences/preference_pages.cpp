@@ -832,8 +832,14 @@ std::vector<std::pair<std::string, std::string>> default_language_entries(const 
       break;
     }
   }
-  for (const ProfileUserLanguage& user : state.user_languages.languages)
-    entries.emplace_back(user.language.name, user.language.name);
+  // A user-defined language is listed under the name its user gave it, not
+  // the key documents know it by.
+  for (const ProfileUserLanguage& user : state.user_languages.languages) {
+    const Language& language = user.language;
+    std::string shown = !language.label.empty() ? language.label : language.name;
+    if (shown.rfind("udl:", 0) == 0) shown.erase(0, 4);
+    entries.emplace_back(language.name, shown);
+  }
   return entries;
 }
 
