@@ -68,17 +68,7 @@ constexpr rlim_t kFileSizeLimit = 64 * 1024;
 constexpr int kMacroLines = 1000000;            // lines the macro of the macro case runs over
 constexpr size_t kWrittenLong = 16u << 20;      // a text whose snapshot takes a while to write
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void append_line(const fs::path& path, const std::string& line) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  out << line << '\n';
-}
+using testing::append_line;
 
 using testing::hex;
 using testing::snapshot_holds;
@@ -98,12 +88,7 @@ struct RunFolder {
 
 // A new folder for one run, with its profile and a private runtime folder.
 RunFolder new_run_folder() {
-  char tmpl[] = "/tmp/pellucor-hot-exit-XXXXXX";
-  const RunFolder run{mkdtemp(tmpl)};
-  fs::create_directories(run.profile());
-  fs::create_directories(run.root / "runtime");
-  ::chmod((run.root / "runtime").c_str(), 0700);
-  return run;
+  return RunFolder{testing::new_child_root("hot-exit")};
 }
 
 // ---------------------------------------------------------------------------
@@ -396,7 +381,7 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
         std::this_thread::sleep_for(20ms);
         held = snapshot_holds(run.profile() / "session.json", "unsavedtext") &&
                (std::string(c.told).find("could not") == std::string::npos ||
-                read_file(run.boxes()).find("protected again") != std::string::npos);
+                testing::read_bytes(run.boxes()).find("protected again") != std::string::npos);
       }
       bool writing = false;
       if (std::string(c.fault) == "kill-while-writing") {
@@ -410,11 +395,11 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       }
       ::kill(child, SIGKILL);
       ::waitpid(child, nullptr, 0);
-      EXPECT_TRUE(held) << "no snapshot held the typed text\n" << read_file(run.boxes());
+      EXPECT_TRUE(held) << "no snapshot held the typed text\n" << testing::read_bytes(run.boxes());
       // The last complete snapshot is there, whole.
       if (writing) EXPECT_TRUE(snapshot_holds(run.profile() / "session.json", "unsavedtext"));
     }
-    const std::string boxes = read_file(run.boxes());
+    const std::string boxes = testing::read_bytes(run.boxes());
     if (*c.told) EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
     if (std::string(c.fault) == "box") EXPECT_NE(boxes.find("Characters (without line endings)"), std::string::npos) << boxes;
     if (c.unreadable_session) {
@@ -422,7 +407,7 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       for (const auto& e : fs::directory_iterator(run.profile()))
         if (e.path().filename().string().rfind("session.json.unreadable-", 0) == 0) {
           ++kept;
-          EXPECT_EQ(read_file(e.path()), "{\"version\":1,\"active\":0,\"pa");
+          EXPECT_EQ(testing::read_bytes(e.path()), "{\"version\":1,\"active\":0,\"pa");
           EXPECT_NE(boxes.find("It was set aside as: " + e.path().string()), std::string::npos) << boxes;
         }
       EXPECT_EQ(kept, 1u);
@@ -435,7 +420,7 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
     ASSERT_TRUE(ended.has_value()) << "the second run did not end";
     if (typed) {
       bool back = false;
-      std::istringstream lines(read_file(run.restored()));
+      std::istringstream lines(testing::read_bytes(run.restored()));
       std::string path, text;
       while (lines >> path >> text) {
         const std::string restored_text = unhex(text.substr(1)), restored_path = unhex(path.substr(1));
@@ -465,7 +450,7 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
 
 // The session document lists the file.
 bool snapshot_lists(const fs::path& session, const fs::path& file) {
-  auto read = session::read_session(read_file(session));
+  auto read = session::read_session(testing::read_bytes(session));
   if (!read) return false;
   for (const auto& [id, saved] : read.value().documents)
     if (saved.meta.file && saved.meta.file->path == fs::canonical(file).string()) return true;
@@ -519,9 +504,9 @@ TEST(HotExit, SnapshotIsWrittenWhileABoxStands) {
     bool opened = false;
     for (int i = 0; i < 1000 && !opened; ++i) {
       std::this_thread::sleep_for(20ms);
-      opened = read_file(run.boxes()).find(c.opened) != std::string::npos;
+      opened = testing::read_bytes(run.boxes()).find(c.opened) != std::string::npos;
     }
-    EXPECT_TRUE(opened) << "what opened:\n" << read_file(run.boxes());
+    EXPECT_TRUE(opened) << "what opened:\n" << testing::read_bytes(run.boxes());
     // The disk has room again; the notice still stands.
     if (full_disk) fs::remove(run.filler());
     const bool typed = fault != "stand-start";
@@ -532,18 +517,18 @@ TEST(HotExit, SnapshotIsWrittenWhileABoxStands) {
       std::this_thread::sleep_for(50ms);
       held = typed ? snapshot_holds(session, "unsavedtext") : snapshot_lists(session, file);
     }
-    EXPECT_TRUE(held) << "no snapshot while the box stood; what opened:\n" << read_file(run.boxes());
+    EXPECT_TRUE(held) << "no snapshot while the box stood; what opened:\n" << testing::read_bytes(run.boxes());
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     // Nothing else was opened meanwhile: the box stood the whole time.
-    const std::string seen = read_file(run.boxes());
+    const std::string seen = testing::read_bytes(run.boxes());
     EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 1) << seen;
 
     if (typed) {
       pid_t again = spawn_child(run, "restart");
       ASSERT_GT(again, 0);
       ASSERT_TRUE(testing::wait_exit(again, 30s).has_value()) << "the second run did not end";
-      EXPECT_NE(read_file(run.restored()).find(hex("unsavedtext")), std::string::npos) << "the typed text did not come back";
+      EXPECT_NE(testing::read_bytes(run.restored()).find(hex("unsavedtext")), std::string::npos) << "the typed text did not come back";
     }
     if (full_disk) ::umount(run.profile().c_str());
     fs::remove_all(run.root);
@@ -621,9 +606,9 @@ TEST(HotExit, AnExtraWindowsTextComesBackAtTheNextStart) {
     pid_t again = spawn_child(run, "restart");
     ASSERT_GT(again, 0);
     ASSERT_TRUE(testing::wait_exit(again, 30s).has_value()) << "the next start did not end";
-    const bool back = read_file(run.restored()).find(hex("unsavedtext")) != std::string::npos;
-    EXPECT_EQ(back, c.comes_back) << read_file(run.boxes());
-    const std::string boxes = read_file(run.boxes());
+    const bool back = testing::read_bytes(run.restored()).find(hex("unsavedtext")) != std::string::npos;
+    EXPECT_EQ(back, c.comes_back) << testing::read_bytes(run.boxes());
+    const std::string boxes = testing::read_bytes(run.boxes());
     const bool told = boxes.find("Unsaved text was recovered from an extra window (-multiInst) that ended without being "
                                  "closed: new 1 (recovered)") != std::string::npos;
     EXPECT_EQ(told, c.comes_back) << boxes;

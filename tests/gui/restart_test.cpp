@@ -692,12 +692,8 @@ void walk(const KindCase& k, const std::vector<End>& ends, Keeping keeping) {
   std::vector<std::string> matrix;
   for (End end : ends) {
     SCOPED_TRACE(std::string(keeping_name(keeping)) + ", " + kind_name(k.kind) + ", " + end_name(end));
-    char tmpl[] = "/tmp/pellucor-restart-XXXXXX";
-    const fs::path root = ::mkdtemp(tmpl);
+    const fs::path root = testing::new_child_root("restart");
     const fs::path kept = root.string() + ".kept";
-    fs::create_directories(root / "profile");
-    fs::create_directories(root / "runtime");
-    ::chmod((root / "runtime").c_str(), 0700);
     // Snapshots every second for the kill; otherwise only the end writes the text.
     std::ostringstream config;
     config << "{\"spanish\":" << (k.spanish ? "true" : "false") << ",\"interval\":" << (end == End::Kill ? 1 : 3600)
@@ -801,11 +797,7 @@ TEST(Restart, ExitWithoutSnapshotsAsksAboutEachRestoredTextWithItsTabShown) {
   for (bool spanish : {true, false}) {
     SCOPED_TRACE(spanish ? "Spanish" : "English");
     const KindCase k{Kind::FileThenUntitled, spanish};
-    char tmpl[] = "/tmp/pellucor-restart-XXXXXX";
-    const fs::path root = ::mkdtemp(tmpl);
-    fs::create_directories(root / "profile");
-    fs::create_directories(root / "runtime");
-    ::chmod((root / "runtime").c_str(), 0700);
+    const fs::path root = testing::new_child_root("restart");
     write_bytes(root / "profile" / "config.json", std::string("{\"spanish\":") + (spanish ? "true" : "false") +
                                                       ",\"interval\":3600,\"snapshot\":false}");
     write_bytes(root / "a.txt", "saved\n");
@@ -858,11 +850,7 @@ TEST(Restart, ATextBroughtBackFromASignalsCopyAndDealtWithDoesNotComeBackAgain) 
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(keeping_name(c.keeping)) + ", " + next_name(c.next) + (c.spanish ? ", es" : ", en"));
     const KindCase k{Kind::FileThenUntitled, c.spanish};
-    char tmpl[] = "/tmp/pellucor-restart-XXXXXX";
-    const fs::path root = ::mkdtemp(tmpl);
-    fs::create_directories(root / "profile");
-    fs::create_directories(root / "runtime");
-    ::chmod((root / "runtime").c_str(), 0700);
+    const fs::path root = testing::new_child_root("restart");
     write_bytes(root / "profile" / "config.json",
                 std::string("{\"spanish\":") + (c.spanish ? "true" : "false") + ",\"interval\":3600,\"session\":" +
                     (c.keeping == Keeping::SessionOff ? "false" : "true") + "}");

@@ -50,17 +50,7 @@ constexpr const char* kCaseVariable = "PELLUCOR_SAVE_SAFETY_CASE";
 constexpr const char* kRootVariable = "PELLUCOR_SAVE_SAFETY_ROOT";
 constexpr const char* kFirstLine = "first line of the file\n";
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void append_line(const fs::path& path, const std::string& line) {
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  out << line << '\n';
-}
+using testing::append_line;
 
 // The start of a file, without reading a large one whole.
 std::string file_start(const fs::path& path, size_t n) {
@@ -101,12 +91,7 @@ struct RunFolder {
 };
 
 RunFolder new_run_folder() {
-  char tmpl[] = "/tmp/pellucor-save-safety-XXXXXX";
-  const RunFolder run{mkdtemp(tmpl)};
-  fs::create_directories(run.profile());
-  fs::create_directories(run.root / "runtime");
-  ::chmod((run.root / "runtime").c_str(), 0700);
-  return run;
+  return RunFolder{testing::new_child_root("save-safety")};
 }
 
 // A digest's bytes, for writing in hexadecimal.
@@ -245,7 +230,7 @@ TEST(SaveSafety, Child) {
       // With the session listing the file (and, when kept, the pasted text
       // too): a pasted text, then Ctrl+S under a file-size limit that lets
       // the old bytes be copied aside and stops the new ones halfway.
-      const std::string session = read_file(run.profile() / "session.json");
+      const std::string session = testing::read_bytes(run.profile() / "session.json");
       if (session.find("notes.txt") == std::string::npos) return;
       if (!pasted) {
         pasted = true;
@@ -321,21 +306,21 @@ int run_child(const RunFolder& run, const std::string& fault, const std::vector<
     const fs::path proc = "/proc/" + std::to_string(pid);
     err << "\nthe child did not end within 60 s; address space "
         << [&] {
-             std::istringstream status(read_file(proc / "status"));
+             std::istringstream status(testing::read_bytes(proc / "status"));
              for (std::string line; std::getline(status, line);)
                if (line.rfind("VmSize:", 0) == 0) return line.substr(7);
              return std::string("?");
            }()
         << "\n";
     auto line_of = [](const fs::path& path) {
-      std::string text = read_file(path);
+      std::string text = testing::read_bytes(path);
       if (!text.empty() && text.back() == '\n') text.pop_back();
       return text;
     };
     std::error_code ec;
     for (const auto& task : fs::directory_iterator(proc / "task", ec)) {
       // Its state (R running, S or D waiting) follows the name in its stat line.
-      const std::string stat = read_file(task.path() / "stat");
+      const std::string stat = testing::read_bytes(task.path() / "stat");
       const size_t name_end = stat.rfind(')');
       err << "  thread " << task.path().filename().string() << " " << line_of(task.path() / "comm") << " state "
           << (name_end != std::string::npos && name_end + 2 < stat.size() ? stat.substr(name_end + 2, 1) : "?")
@@ -356,7 +341,7 @@ struct DocumentSeen {
 
 std::vector<DocumentSeen> documents_seen(const RunFolder& run) {
   std::vector<DocumentSeen> out;
-  std::istringstream lines(read_file(run.documents()));
+  std::istringstream lines(testing::read_bytes(run.documents()));
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
@@ -406,16 +391,16 @@ void check_without_room(const std::vector<RoomCase>& cases) {
     std::vector<std::string> args = {"-nosession"};
     if (opened) args.insert(args.end(), {"--", run.file().filename().string()});
     const int status = run_child(run, c.fault, args, c.headroom);
-    EXPECT_EQ(status, 0) << read_file(run.root / ("stderr-" + std::string(c.fault)));
+    EXPECT_EQ(status, 0) << testing::read_bytes(run.root / ("stderr-" + std::string(c.fault)));
 
-    const std::string boxes = read_file(run.boxes());
+    const std::string boxes = testing::read_bytes(run.boxes());
     EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
     if (paste) {
       // The typed word alone, and it can still be undone.
       const std::vector<DocumentSeen> seen = documents_seen(run);
       EXPECT_FALSE(seen.empty());
       for (const DocumentSeen& d : seen) EXPECT_EQ(d.start, "keep");
-      EXPECT_EQ(read_file(run.root / "undo"), "1\n");
+      EXPECT_EQ(testing::read_bytes(run.root / "undo"), "1\n");
       fs::remove_all(run.root);
       continue;
     }
@@ -434,7 +419,7 @@ void check_without_room(const std::vector<RoomCase>& cases) {
       EXPECT_EQ(d.digest, made) << "the text is not the file's";
     }
     // A refused change leaves nothing to undo.
-    if (opened && !reload) EXPECT_EQ(read_file(run.root / "undo"), "0\n");
+    if (opened && !reload) EXPECT_EQ(testing::read_bytes(run.root / "undo"), "0\n");
     fs::remove_all(run.root);
   }
 }
@@ -538,21 +523,21 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
 
     const int status =
         run_child(run, c.kept ? "save-cut-short-kept" : "save-cut-short", {"--", run.file().filename().string()});
-    ASSERT_EQ(status, 128 + SIGXFSZ) << "the save was not stopped halfway\n" << read_file(run.boxes());
-    ASSERT_NE(read_file(run.file()), old_text) << "the save had not begun to write over the file";
+    ASSERT_EQ(status, 128 + SIGXFSZ) << "the save was not stopped halfway\n" << testing::read_bytes(run.boxes());
+    ASSERT_NE(testing::read_bytes(run.file()), old_text) << "the save had not begun to write over the file";
 
     std::vector<std::string> again;
     if (!c.from_session) again = {"-nosession", "--", c.opened};
     fs::remove(run.documents());
     EXPECT_EQ(run_child(run, "restart", again), 0);
-    const std::string boxes = read_file(run.boxes());
+    const std::string boxes = testing::read_bytes(run.boxes());
     EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
     // The old text, or, when the session kept the pasted one over it, that
     // text as the Ctrl+S of the second run saved it; compared whole, shown by
     // their starts.
     const std::string expected = c.kept ? std::string(kPasted, 'p') + old_text : old_text;
     for (const fs::path& name : {run.file(), run.link(), run.root / "other" / "notes.txt"})
-      EXPECT_TRUE(read_file(name) == expected) << name << " begins " << file_start(name, 40);
+      EXPECT_TRUE(testing::read_bytes(name) == expected) << name << " begins " << file_start(name, 40);
     bool shown = false;
     for (const DocumentSeen& d : documents_seen(run))
       if (d.path == fs::canonical(run.root / c.opened).string()) {
@@ -633,7 +618,7 @@ TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 3600);
     ASSERT_EQ(run_child(run, "measure-start", {}), 0);
-    std::istringstream measured(read_file(run.root / "address-space"));
+    std::istringstream measured(testing::read_bytes(run.root / "address-space"));
     uint64_t before = 0, started = 0;
     measured >> before >> started;
     ASSERT_GT(started, before);
@@ -642,12 +627,12 @@ TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
     const fs::path kept = c.in_folder ? run.profile() / "ended-by-signal" / "20270101-000000-aBcDeFgH" / "session.json" : own;
     write_kept_texts(own, "texto corto", c.in_folder ? 0 : kLarge);
     if (c.in_folder) write_kept_texts(kept, "otro texto", kLarge);
-    const std::string kept_bytes = read_file(kept);
+    const std::string kept_bytes = testing::read_bytes(kept);
 
     fs::remove(run.boxes());
     EXPECT_EQ(run_child(run, "start-without-room", {}, started - before + c.headroom), 0)
-        << read_file(run.root / "stderr-start-without-room");
-    const std::string boxes = read_file(run.boxes());
+        << testing::read_bytes(run.root / "stderr-start-without-room");
+    const std::string boxes = testing::read_bytes(run.boxes());
     EXPECT_NE(boxes.find(std::string(c.told)), std::string::npos) << boxes;
     EXPECT_NE(boxes.find(kept.string()), std::string::npos) << boxes;
     // The short text came back when its copy could be read; no tab holds
@@ -658,14 +643,14 @@ TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
       EXPECT_LT(d.length, kLarge) << d.start;
     }
     EXPECT_EQ(short_back, c.named != nullptr);
-    EXPECT_TRUE(read_file(kept) == kept_bytes) << "the copy that keeps the large text was written over";
+    EXPECT_TRUE(testing::read_bytes(kept) == kept_bytes) << "the copy that keeps the large text was written over";
 
     // With room again, the large text is back.
     fs::remove(run.documents());
     EXPECT_EQ(run_child(run, "restart", {}), 0);
     bool large_back = false;
     for (const DocumentSeen& d : documents_seen(run)) large_back = large_back || d.length >= kLarge;
-    EXPECT_TRUE(large_back) << read_file(run.documents());
+    EXPECT_TRUE(large_back) << testing::read_bytes(run.documents());
     fs::remove_all(run.root);
   }
 }

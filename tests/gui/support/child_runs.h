@@ -3,9 +3,11 @@
 // it, and start it again: starting such a child, and reading what it left.
 #pragma once
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,6 +51,23 @@ inline pid_t spawn_self(const std::string& child, std::map<std::string, std::str
   exe[n] = '\0';
   set["QT_QPA_PLATFORM"] = "offscreen";
   return spawn_quietly(exe, {"--gtest_filter=" + child}, environment_with({}, set), errors);
+}
+
+// A new folder for one run of a child under /tmp, named from `name`, with
+// an empty profile/ and a runtime/ of its own (0700) for XDG_RUNTIME_DIR.
+inline std::filesystem::path new_child_root(const std::string& name) {
+  std::string pattern = "/tmp/pellucor-" + name + "-XXXXXX";
+  const std::filesystem::path root = ::mkdtemp(pattern.data());
+  std::filesystem::create_directories(root / "profile");
+  std::filesystem::create_directories(root / "runtime");
+  std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+  return root;
+}
+
+// Adds a line to a file that a child and its parent share.
+inline void append_line(const std::filesystem::path& path, const std::string& line) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << line << '\n';
 }
 
 // The arguments a parent left for its child in `file`, each ended by a NUL,
