@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
@@ -157,7 +158,8 @@ class Walk {
   // it could not be opened), after its sub-folders went on the stack and it
   // was published. With `slots`, each folder gets one slot per entry first,
   // marked `ahead` for its files.
-  using Sink = std::function<void(Folder&, int)>;
+  // The thread's number (below the thread count) comes with it.
+  using Sink = std::function<void(Folder&, int, unsigned)>;
   Walk(const FileFilters& filters, bool subfolders, bool hidden, size_t limit, const std::atomic<bool>* cancel,
        Sink sink = {}, unsigned threads = 6, bool slots = false)
       : filters_(filters), subfolders_(subfolders), hidden_(hidden), limit_(limit), cancel_(cancel),
@@ -279,7 +281,7 @@ class Walk {
     // A failure on a thread (out of memory) stops the others and goes to
     // the caller.
     try {
-      work();
+      work(t);
     } catch (...) {
       failures_[t] = std::current_exception();
       std::lock_guard guard(lock_);
@@ -316,10 +318,10 @@ class Walk {
     root_folders_.push_back(std::move(folder));
   }
 
-  void work() {
+  void work(unsigned t) {
+    Folder* folder = nullptr;
     for (;;) {
-      Folder* folder = nullptr;
-      {
+      if (!folder) {
         std::unique_lock guard(lock_);
         for (;;) {
           if (stopped() || full() || failed_) break;
@@ -348,6 +350,12 @@ class Walk {
       // links are): nothing left out. Any other refusal leaves it unread.
       else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
         folder->unreadable = true;
+      size_t files = 0;
+      for (const auto& e : folder->entries) files += !e.folder;
+      // A folder of few files keeps its thread only briefly: in the same
+      // visit to the stack the thread takes the next folder itself, so that
+      // a tree of many small folders costs one visit per folder.
+      Folder* next = nullptr;
       {
         std::lock_guard guard(lock_);
         size_t pushed = 0;
@@ -357,7 +365,13 @@ class Walk {
             stack_.push_back(e->folder.get());
             ++pushed;
           }
-        --active_;
+        if (files <= kFewFiles && !stack_.empty() && !stopped() && !full() && !failed_) {
+          next = stack_.back();
+          stack_.pop_back();
+          pushed -= std::min<size_t>(pushed, 1);
+        } else {
+          --active_;
+        }
         // The idle threads are woken only when there is work for them, or
         // when the walk is over.
         if (idle_ && (pushed || (active_ == 0 && stack_.empty()))) {
@@ -372,17 +386,15 @@ class Walk {
         for (size_t i = 0; i < folder->entries.size(); ++i) folder->slots[i].ahead = !folder->entries[i].folder;
       }
       publish(*folder);
-      if (sink_) sink_(*folder, fd);
+      if (sink_) sink_(*folder, fd, t);
+      folder = next;
     }
   }
 
   void read_folder(Folder& folder, int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return;
-    {
-      std::lock_guard guard(lock_);
-      if (!visited_.insert({st.st_dev, st.st_ino}).second) return;  // reached before
-    }
+    if (!first_visit(st)) return;  // reached before
     const size_t depth = folder.depth + 1;
     // The entries come in batches straight from the system; a read error
     // ends the folder with what was read.
@@ -446,6 +458,9 @@ class Walk {
   const Sink sink_;
   const unsigned threads_;
   const bool slots_;
+  // A folder of at most this many files gives way to the next folder in the
+  // same visit to the stack.
+  static constexpr size_t kFewFiles = 16;
   std::vector<std::thread> pool_;
   std::vector<std::exception_ptr> failures_;
   std::atomic<bool> stopped_{false};
@@ -459,7 +474,20 @@ class Walk {
   size_t active_ = 0;
   size_t idle_ = 0;
   bool failed_ = false;
-  std::set<std::pair<dev_t, ino_t>> visited_;
+  // The folders read so far, by identity, in shards of their own lock: each
+  // folder's check takes the lock of one shard only.
+  static constexpr size_t kShards = 32;
+  struct Visited {
+    std::mutex lock;
+    std::set<std::pair<dev_t, ino_t>> seen;
+  };
+  std::array<Visited, kShards> visited_;
+
+  bool first_visit(const struct stat& st) {
+    Visited& shard = visited_[static_cast<size_t>(st.st_ino) % kShards];
+    std::lock_guard guard(shard.lock);
+    return shard.seen.insert({st.st_dev, st.st_ino}).second;
+  }
 };
 
 std::vector<std::string> walk(const std::vector<std::string>& roots, const FileFilters& filters, bool subfolders,
@@ -973,13 +1001,16 @@ class SearchAhead {
   // searches its first files itself, through the same descriptor, and the
   // helpers take the rest, so a folder of few files is opened once and
   // handed to no other thread.
-  void offer(const Folder& folder, int fd) {
+  void offer(const Folder& folder, int fd, unsigned thread) {
     const size_t n = folder.entries.size();
     if (fd < 0) return offer(folder);
     const size_t here = std::min(n, kChunk);
     if (here < n) offer(Run{folder.slots.get(), here, n, &folder, nullptr});
-    search_here(folder, fd, here);
+    search_here(folder, fd, here, thread);
   }
+  // Gives each of the walk's `threads` threads a read buffer of its own,
+  // before the walk starts.
+  void walk_threads(unsigned threads) { walk_buffers_.resize(threads); }
   void offer(Slot* slots, const ScanItem* items, size_t count) { offer(Run{slots, 0, count, nullptr, items}); }
 
   // Work still running stops at its next check, and no more is taken.
@@ -1058,8 +1089,9 @@ class SearchAhead {
   // thread; when the results waiting for the merge are over budget, the rest
   // go to the helpers (which wait for room) rather than hold this thread,
   // whose walk the merge waits for.
-  void search_here(const Folder& folder, int fd, size_t count) {
-    std::unique_ptr<ScanBuffer> buffer = take_buffer();
+  void search_here(const Folder& folder, int fd, size_t count, unsigned thread) {
+    std::unique_ptr<ScanBuffer>& buffer = walk_buffers_.at(thread);
+    if (!buffer) buffer = std::make_unique<ScanBuffer>();
     std::string path, name;
     for (size_t k = 0; k < count; ++k) {
       Slot& slot = folder.slots[k];
@@ -1072,29 +1104,11 @@ class SearchAhead {
       uint8_t state = Slot::kFree;
       if (!slot.state.compare_exchange_strong(state, Slot::kTaken)) continue;
       folder.path_of(k, path);
-      name.assign(folder.name(folder.entries[k]));
+      const std::string_view entry = folder.name(folder.entries[k]);
+      name.assign(entry);
       search(slot, path, nullptr, *buffer, FileInFolder{fd, name.c_str()});
       finish(slot);
     }
-    give_back(std::move(buffer));
-  }
-
-  // The read buffers of the threads of the walk, kept from one folder to
-  // the next.
-  std::unique_ptr<ScanBuffer> take_buffer() {
-    {
-      std::lock_guard guard(buffers_lock_);
-      if (!buffers_.empty()) {
-        std::unique_ptr<ScanBuffer> b = std::move(buffers_.back());
-        buffers_.pop_back();
-        return b;
-      }
-    }
-    return std::make_unique<ScanBuffer>();
-  }
-  void give_back(std::unique_ptr<ScanBuffer> buffer) {
-    std::lock_guard guard(buffers_lock_);
-    buffers_.push_back(std::move(buffer));
   }
 
   static void finish(Slot& slot) { slot.state.store(Slot::kReady); }
@@ -1203,8 +1217,7 @@ class SearchAhead {
   bool offers_done_ = false;  // under lock_
   std::atomic<uint64_t> pending_{0};
   std::atomic<int> waiting_room_{0};
-  std::mutex buffers_lock_;
-  std::vector<std::unique_ptr<ScanBuffer>> buffers_;
+  std::vector<std::unique_ptr<ScanBuffer>> walk_buffers_;  // one per thread of the walk
   std::vector<std::thread> workers_;
 };
 
@@ -1289,12 +1302,16 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       if (!ahead->running()) ahead.reset();
     }
     Walk::Sink offer;
-    if (ahead) offer = [&ahead](Folder& f, int fd) { ahead->offer(f, fd); };
+    constexpr unsigned kWalkThreads = 12;
+    if (ahead) {
+      ahead->walk_threads(kWalkThreads);
+      offer = [&ahead](Folder& f, int fd, unsigned thread) { ahead->offer(f, fd, thread); };
+    }
     // The threads of the walk search the files of the folders they read, the
     // helpers only what large folders hold beyond that, and this thread
     // merges the results in list order as the folders are read.
     walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer),
-                 ahead ? 12u : 6u, ahead.has_value());
+                 ahead ? kWalkThreads : 6u, ahead.has_value());
     walk->start({folder->path});
   } else if (auto* projects = std::get_if<ProjectsScope>(&job.scope)) {
     auto filters = parse_file_filters(job.filter_text);
