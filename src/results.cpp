@@ -66,41 +66,56 @@ size_t count_line_feeds(const char* p, const char* end) {
 // hit, cut to the limit. `Out` takes the text (put) and is told where each
 // line begins (file_line, hit_line) and where each hit's text was put
 // (hit_text).
+// The name line of a file with `matches` hits.
+template <class Out>
+void put_file_line(Out& out, std::string& line, std::string_view shown, uint64_t matches, bool spanish) {
+  out.file_line();
+  line.assign("  ");
+  line.append(shown);
+  std::replace_if(line.begin() + 2, line.end(), [](char ch) { return ch == '\0' || ch == '\n' || ch == '\r'; }, ' ');
+  line += ' ';
+  line += hits_count_text(matches, spanish);
+  line += "\r\n";
+  out.put(line, kStyleFile);
+}
+
+// One hit line: its number right-aligned to `width` digits, then its text,
+// cut where the line would pass the limit. Gives where the text starts in
+// `out` and how much of it was kept.
+template <class Out>
+std::pair<size_t, size_t> put_hit_line(Out& out, std::string& number, std::string& lead, uint64_t line,
+                                       std::string_view text, uint64_t width, bool spanish) {
+  number.assign(std::to_string(line));
+  lead.assign(spanish ? "\tLínea " : "\tLine ");
+  if (width > number.size()) lead.append(width - number.size(), ' ');
+  out.put(lead, kStylePlain);
+  out.put(number, kStyleLineNumber);
+  out.put(": ", kStylePlain);
+  const size_t prefix = lead.size() + number.size() + 2;
+  std::string_view kept = text;
+  bool cut = false;
+  if (prefix + text.size() + 2 >= kHitTextLimit) {
+    const size_t room = kHitTextLimit - 7 - prefix;  // 2,041 minus the prefix
+    kept = text.substr(0, floor_char_boundary(text, std::min(room, text.size())));
+    cut = true;
+  }
+  const size_t text_begin = out.size();
+  out.put(kept, kStylePlain);
+  out.put(cut ? " ...\r\n" : "\r\n", kStylePlain);
+  return {text_begin, kept.size()};
+}
+
 struct FileLines {
   std::string display, number, lead;
 
   template <class Out>
   void render(Out& out, const ResultFile& f, bool spanish) {
-    out.file_line();
-    display.assign("  ");
-    display.append(f.display);
-    std::replace_if(display.begin() + 2, display.end(), [](char ch) { return ch == '\0' || ch == '\n' || ch == '\r'; },
-                    ' ');
-    display += ' ';
-    display += hits_count_text(hit_ranges(f), spanish);
-    display += "\r\n";
-    out.put(display, kStyleFile);
+    put_file_line(out, display, f.display, hit_ranges(f), spanish);
     for (size_t hi = 0; hi < f.hits.size(); ++hi) {
       const ResultHit& h = f.hits[hi];
       out.hit_line(hi);
-      number.assign(std::to_string(h.line));
-      lead.assign(spanish ? "\tLínea " : "\tLine ");
-      if (f.width > number.size()) lead.append(f.width - number.size(), ' ');
-      out.put(lead, kStylePlain);
-      out.put(number, kStyleLineNumber);
-      out.put(": ", kStylePlain);
-      const size_t prefix = lead.size() + number.size() + 2;
-      std::string_view kept = h.text;
-      bool cut = false;
-      if (prefix + h.text.size() + 2 >= kHitTextLimit) {
-        const size_t room = kHitTextLimit - 7 - prefix;  // 2,041 minus the prefix
-        kept = std::string_view(h.text).substr(0, floor_char_boundary(h.text, std::min(room, h.text.size())));
-        cut = true;
-      }
-      const size_t text_begin = out.size();
-      out.put(kept, kStylePlain);
-      out.put(cut ? " ...\r\n" : "\r\n", kStylePlain);
-      out.hit_text(h, text_begin, kept.size());
+      const auto [text_begin, kept] = put_hit_line(out, number, lead, h.line, h.text, f.width, spanish);
+      out.hit_text(h, text_begin, kept);
     }
   }
 };
@@ -206,7 +221,15 @@ bool collect_hit(HitCollector& c, size_t bound, size_t start, size_t end) {
   c.advance_to(start);
   if (c.line_filter && !c.line_filter->contains(c.line)) return true;
   ++c.own_hits;
-  if (g.one_entry_per_line && !c.hits.empty()) {
+  if (c.lines_text) {
+    if (g.one_entry_per_line && !c.hit_lines.empty()) {
+      HitCollector::HitLine& last = c.hit_lines.back();
+      if (last.line == c.line && last.start + last.length >= end) {
+        ++last.matches;
+        return true;
+      }
+    }
+  } else if (g.one_entry_per_line && !c.hits.empty()) {
     ResultHit& last = c.hits.back();
     if (last.line == c.line && last.line_start + last.text.size() >= end) {
       last.ranges.emplace_back(start, end);
@@ -218,16 +241,36 @@ bool collect_hit(HitCollector& c, size_t bound, size_t start, size_t end) {
   const size_t cut = line_text.find_first_of("\r\n");
   if (cut != std::string_view::npos) line_text = line_text.substr(0, cut);
   c.own_bytes += line_text.size() + 40;
-  c.hits.push_back(ResultHit{std::string(line_text), {ByteRange(start, end)}, c.line, c.line_start});
+  if (c.lines_text)
+    c.hit_lines.push_back(HitCollector::HitLine{c.line, c.line_start, line_text.size(), 1});
+  else
+    c.hits.push_back(ResultHit{std::string(line_text), {ByteRange(start, end)}, c.line, c.line_start});
   return true;
 }
 
 void append_result_file(HitCollector& c, ResultFile file) {
   SearchGroup& g = c.group;
   ++g.files_searched;
-  if (c.hits.empty()) return;
+  if (c.hits.empty() && c.hit_lines.empty()) return;
   c.advance_to(c.text.size());
   file.width = decimal_digits(c.line);
+  if (c.lines_text) {
+    // The lines as text straight from the searched text.
+    std::string& out = *c.lines_text;
+    size_t bytes = file.display.size() + 32;
+    uint64_t matches = 0;
+    for (const auto& h : c.hit_lines) {
+      bytes += h.length + 16 + file.width;
+      matches += h.matches;
+    }
+    out.reserve(out.size() + bytes);
+    TextRenderer text{out};
+    std::string line, number, lead;
+    put_file_line(text, line, file.display, matches, g.spanish);
+    for (const auto& h : c.hit_lines)
+      put_hit_line(text, number, lead, h.line, c.text.substr(h.start, h.length), file.width, g.spanish);
+    c.hit_lines.clear();
+  }
   file.hits = std::move(c.hits);
   c.hits.clear();
   g.hits += c.own_hits;

@@ -123,6 +123,18 @@ struct HitCollector {
   uint64_t line = 1;
   size_t line_start = 0;
   std::vector<ResultHit> hits;
+  // Where the file's lines go as text, when they are only printed: each hit
+  // line is then kept as its place in `text` (no copy of it), and
+  // append_result_file writes the lines as append_result_file_text would
+  // and lists the file without hits.
+  std::string* lines_text = nullptr;
+  struct HitLine {
+    uint64_t line = 0;
+    size_t start = 0;   // of the line in `text`
+    size_t length = 0;  // of the text kept
+    uint64_t matches = 0;
+  };
+  std::vector<HitLine> hit_lines;
 
   // Moves the line cursor forward to `pos` (never backwards).
   void advance_to(size_t pos);

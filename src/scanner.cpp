@@ -916,16 +916,6 @@ struct FileSearch {
   bool results_as_text;
 };
 
-// With the results kept as text: the files of `group` from `first` on are
-// rendered, each onto a text of `texts` of its own, and keep no hits.
-void render_files(SearchGroup& group, size_t first, std::vector<std::string>& texts) {
-  for (size_t i = first; i < group.files.size(); ++i) {
-    ResultFile& f = group.files[i];
-    append_result_file_text(texts.emplace_back(), f, group.spanish);
-    std::vector<ResultHit>().swap(f.hits);
-  }
-}
-
 // A file named in a folder already open: opening it there looks up one name
 // instead of every folder of its path.
 struct FileInFolder {
@@ -935,10 +925,12 @@ struct FileInFolder {
 
 // Searches one item into `group`: the given text, or else the file read from
 // disk (where `in_folder` says, when given). False when the item had to be
-// skipped.
+// skipped. With the results kept as text, a file with hits adds its lines
+// to `texts`, and is listed without its hits.
 Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget target,
                          std::optional<std::string_view> text, const std::set<uint64_t>* line_filter,
-                         ScanBuffer& buffer, std::optional<FileInFolder> in_folder = std::nullopt) {
+                         ScanBuffer& buffer, std::vector<std::string>& texts,
+                         std::optional<FileInFolder> in_folder = std::nullopt) {
   // A file read from disk is UTF-8 by now; an open document's text is
   // checked by the search.
   const bool from_disk = !text;
@@ -950,9 +942,11 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
   if (!text) return false;
   ResultFile file;
   static_cast<FileTarget&>(file) = std::move(target);
+  std::string lines;
   Status searched = collect_file_hits(s.matcher, *text, group, std::move(file), 0, text->size(), line_filter,
-                                      &s.cancel, from_disk);
+                                      &s.cancel, from_disk, s.results_as_text ? &lines : nullptr);
   if (!searched) return searched.error();
+  if (!lines.empty()) texts.push_back(std::move(lines));
   return true;
 }
 
@@ -1181,7 +1175,7 @@ class SearchAhead {
     const std::set<uint64_t>* filter = nullptr;
     if (proto_.line_filter) filter = lines ? lines : &no_lines;
     try {
-      auto r = search_item(search_, out.alone, disk_target(path), std::nullopt, filter, buffer, in_folder);
+      auto r = search_item(search_, out.alone, disk_target(path), std::nullopt, filter, buffer, out.texts, in_folder);
       if (!r)
         out.error = r.error();
       else
@@ -1197,7 +1191,6 @@ class SearchAhead {
     }
     const uint64_t bytes = g.bytes;
     try {
-      if (search_.results_as_text) render_files(out.alone, 0, out.texts);
       slot.full = std::make_unique<Prefetched>(std::move(out));
     } catch (const std::bad_alloc&) {
       slot.out_of_memory = true;  // the merge ends the scan with this
@@ -1499,12 +1492,10 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     const std::set<uint64_t>* filter = nullptr;
     if (group.line_filter) filter = item.lines() ? item.lines() : &no_lines;
     if (!target) target = item.walked() ? disk_target(path) : item.own->target;
-    const size_t listed = group.files.size();
     auto searched = search_item(search, group, std::move(*target),
                                 open_text ? std::optional<std::string_view>(*open_text) : std::nullopt, filter,
-                                buffer);
+                                buffer, texts);
     if (!searched) return failed(searched.text());
-    if (job.results_as_text) render_files(group, listed, texts);
     if (!*searched) {
       if (cancel.load()) return cancelled_outcome();
       ++group.skipped;

@@ -605,9 +605,10 @@ namespace {
 
 Status collect_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
                     size_t start, size_t end, const std::set<uint64_t>* line_filter, const std::atomic<bool>* cancel,
-                    bool checked_utf8) {
+                    bool checked_utf8, std::string* lines_text = nullptr) {
   if (group.limit_reached) return {};
   HitCollector collector(group, text, line_filter, cancel);
+  collector.lines_text = lines_text;
   Status scanned = for_each_match(
       matcher, text, start, end,
       [&](const Match& m, std::string_view) { return collect_hit(collector, end, m.start, m.end); }, std::nullopt,
@@ -627,8 +628,9 @@ Status collect_document_hits(const SearchMatcher& matcher, std::string_view text
 
 Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
                          size_t start, size_t end, const std::set<uint64_t>* line_filter,
-                         const std::atomic<bool>* cancel, bool checked_utf8) {
-  return collect_hits(matcher, text, group, std::move(file), start, end, line_filter, cancel, checked_utf8);
+                         const std::atomic<bool>* cancel, bool checked_utf8, std::string* lines_text) {
+  return collect_hits(matcher, text, group, std::move(file), start, end, line_filter, cancel, checked_utf8,
+                      lines_text);
 }
 
 std::optional<ByteHit> find_byte_in_range(std::string_view text, size_t position, uint8_t low, uint8_t high,

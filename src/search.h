@@ -181,10 +181,13 @@ Status collect_document_hits(const SearchMatcher& matcher, std::string_view text
                              ResultFile file, std::optional<Match> range = std::nullopt);
 // The per-file step of find in files: an optional line filter, the scan's
 // cancel flag, and whether the text is known to be valid UTF-8 (a file read
-// for searching is).
+// for searching is). With `lines_text`, the file's lines are appended there
+// as append_result_file_text writes them, and the file is listed without
+// its hits.
 Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,
                          size_t start, size_t end, const std::set<uint64_t>* line_filter = nullptr,
-                         const std::atomic<bool>* cancel = nullptr, bool checked_utf8 = false);
+                         const std::atomic<bool>* cancel = nullptr, bool checked_utf8 = false,
+                         std::string* lines_text = nullptr);
 
 struct ByteHit {
   size_t char_start = 0;

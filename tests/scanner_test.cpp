@@ -560,10 +560,12 @@ TEST_F(ScannerTest, ResultsKeptAsTextAreTheTextOfTheResultsView) {
   put("b/latin1.txt", "caf\xE9 needle\n");
   for (int i = 0; i < 40; ++i) put("c/f" + std::to_string(100 + i) + ".txt", "needle needle\nneedle\n");
   for (const bool spanish : {false, true})
+    for (const bool per_line : {true, false})
     for (const uint64_t room : {kGroupHitLimit, uint64_t{5}, uint64_t{60}}) {
       const auto outcome = [&](bool as_text) {
         FindInFilesJob j = job("needle");
         j.group.spanish = spanish;
+        j.group.one_entry_per_line = per_line;
         j.group.hits = kGroupHitLimit - room;
         j.results_as_text = as_text;
         return run(std::move(j));
@@ -576,7 +578,8 @@ TEST_F(ScannerTest, ResultsKeptAsTextAreTheTextOfTheResultsView) {
       for (const std::string& lines : printed.file_texts) text += lines;
       SearchResults results;
       add_search_group(results, std::move(viewed.group), true);
-      EXPECT_EQ(text, results.text) << "spanish " << spanish << ", room for " << room;
+      EXPECT_EQ(text, results.text) << "spanish " << spanish << ", one entry per line " << per_line
+                                    << ", room for " << room;
     }
 }
 
