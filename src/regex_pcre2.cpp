@@ -104,7 +104,10 @@ class CodeSet {
           const ClassMask own_tests = mask >> U_CHAR_CATEGORY_COUNT;
           const bool unassigned = type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE;
           const auto lo = static_cast<char32_t>(start), hi = static_cast<char32_t>(limit - 1);
-          if (!own_tests || (unassigned && lo >= 0x100)) {
+          // The type's bit answers first: a run of a type the mask takes is
+          // taken whole, whatever the tests of its own would say.
+          const bool type_taken = (mask >> static_cast<unsigned>(type)) & 1;
+          if (!own_tests || type_taken || (unassigned && lo >= 0x100)) {
             if (type != U_SURROGATE && traits().isctype(start, mask)) set->set_range(lo, hi);
           } else {
             for (char32_t c = lo; c <= hi; ++c)
@@ -149,11 +152,28 @@ class CodeSet {
         open = true;
         continue;
       }
-      for (unsigned b = 0; b < 64; ++b) {
-        const bool take = (w >> b) & 1;
-        if (take && !open) r.emplace_back(base + b, base + b);
-        if (take) r.back().second = base + b;
-        open = take;
+      // Run by run: the zeros up to the next member, then the members up
+      // to the next zero.
+      for (unsigned b = 0; b < 64;) {
+        const uint64_t here = w >> b;
+        if (here == 0) {
+          open = false;
+          break;
+        }
+        if (const auto zeros = static_cast<unsigned>(__builtin_ctzll(here))) {
+          open = false;
+          b += zeros;
+          continue;
+        }
+        const uint64_t inverted = ~here;  // the bits shifted in above are ones
+        const unsigned ones = inverted == 0 ? 64 - b : static_cast<unsigned>(__builtin_ctzll(inverted));
+        const char32_t hi = base + b + ones - 1;
+        if (open)
+          r.back().second = hi;
+        else
+          r.emplace_back(base + b, hi);
+        open = true;
+        b += ones;
       }
     }
     return r;
@@ -527,7 +547,8 @@ bool is_plain_escape(char32_t c) {
 class Translator {
  public:
   Translator(std::u32string pattern, bool icase, bool dot_all, const Universe& universe)
-      : p_(std::move(pattern)), icase_(icase), dot_all_(dot_all), u_(universe) {}
+      : p_(std::move(pattern)), icase_(icase), dot_all_(dot_all), u_(universe),
+        boundaries_(p_.find(U"\\b") != std::u32string::npos) {}
 
   std::optional<std::string> run() {
     bool nullable = false;
@@ -559,21 +580,27 @@ class Translator {
   // A word boundary right before an item that always takes a word character
   // first is written as "no word character before": the next character is
   // one, so the two say the same, and PCRE2 can then tell from the item where
-  // a match may start instead of trying every place.
+  // a match may start instead of trying every place. Right after an item
+  // whose every character is a word character, it is "no word character
+  // next", for the same reason (and one lookaround compiles far faster than
+  // four).
   bool sequence(bool& nullable) {
     nullable = true;
     boundary_.reset();
+    bool after_word = false;
     while (more() && p_[i_] != '|' && p_[i_] != ')') {
       Item item;
       const std::optional<size_t> boundary = std::exchange(boundary_, std::nullopt);
-      check_words_ = boundary.has_value();
+      check_words_ = boundary.has_value() || boundaries_;
       word_only_ = false;
       least_ = 1;
+      after_word_ = after_word;
       if (!atom(item)) return false;
       bool item_nullable = item.nullable;
       if (!quantifier(item, item_nullable)) return false;
       if (boundary && word_only_ && least_ >= 1)
         out_.replace(*boundary, boundary_text().size(), "(?<!" + u_.word(false) + ")");
+      after_word = word_only_ && least_ >= 1 && !item.assertion;
       nullable = nullable && item_nullable;
     }
     boundary_.reset();
@@ -756,8 +783,12 @@ class Translator {
     item = {true, true};
     switch (e) {
       case 'b':
-        boundary_ = out_.size();
-        out_ += boundary_text();
+        if (after_word_) {
+          out_ += "(?!" + word + ")";
+        } else {
+          boundary_ = out_.size();
+          out_ += boundary_text();
+        }
         i_ += 2;
         return true;
       case 'B':
@@ -864,7 +895,9 @@ class Translator {
   std::string out_;
   std::string boundary_text_;       // what a "\\b" is written as, once it is needed
   std::optional<size_t> boundary_;  // where the text of a "\\b" just written starts in out_
-  bool check_words_ = false;        // the item being read follows such a boundary
+  const bool boundaries_;           // the pattern may hold a word boundary
+  bool check_words_ = false;        // the item being read follows such a boundary, or may precede one
+  bool after_word_ = false;         // the item being read follows one that takes only word characters
   bool word_only_ = false;          // the item takes one character, always a word character
   uint32_t least_ = 1;              // the fewest times the item is taken
 };

@@ -211,14 +211,19 @@ TEST(Pcre2Form, ItemsThatDifferBetweenTheLibrariesMatchAlike) {
   for (const char* p : patterns) expect_same(p, true);
 }
 
-// A word boundary before an item that always takes a word character first
-// is written otherwise for PCRE2; where the item may take something else,
-// nothing, or is a group, it stays as it is: the same matches either way.
+// A word boundary before an item that always takes a word character first,
+// or after one that only takes word characters, is written otherwise for
+// PCRE2; where the item may take something else, nothing, or is a group, it
+// stays as it is: the same matches either way.
 TEST(Pcre2Form, WordBoundariesBeforeWordCharactersMatchAlike) {
   const char* const patterns[] = {
       "\\b[a-z]+_t\\b", "\\bk", "\\bK", "\\bs+", "\\b[a-z]*x", "\\b[a-z]?b", "\\b\\w+", "\\b\\d", "\\b_",
       "\\b-", "\\b[a-z-]+", "\\b\xC3\xA9", "\\b[[:alpha:]]{2}", "\\b[[:alpha:]]{0,2}", "\\b(?:ab|-)",
       "\\b(\\bx|-)", "\\b\\b[a-z]", "x\\b[a-z]+", "a|\\b|b", "(\\b)v", "\\b\\W", "\\b\\x{212A}", "\\bva|\\bx",
+      // after an item
+      "t\\b", "k\\b", "K\\b", "[a-z]+\\b", "[a-z]*\\b", "[a-z]?\\b", "\\w+\\b", "\\w{0,2}\\b", "-\\b",
+      "[a-z-]+\\b", "\\xC3\\xA9\\b", "\xC3\xA9\\b", "(?:ab)\\b", "x\\b\\b", "x\\b[a-z]", "x\\b-", "^\\b", "a|b\\b",
+      "\\x{212A}\\b", "s+?\\b", "(a\\b)", "\\d\\b", "_\\b", "\\W\\b",
   };
   for (const char* p : patterns) expect_same(p, true);
   // The form of the first no longer tries the boundary's two ways at every
@@ -229,6 +234,7 @@ TEST(Pcre2Form, WordBoundariesBeforeWordCharactersMatchAlike) {
        {pcre2_form("\\b[a-z]+_t\\b", true, false), pcre2_form("\\b[a-z]+_t\\b", true, false, *alphabet)}) {
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->starts_with("(?<!")) << form->substr(0, 40);
+    EXPECT_EQ(form->find("(?<="), std::string::npos) << "the boundary after \"_t\" is one lookahead";
   }
 }
 
