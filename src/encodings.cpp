@@ -38,6 +38,14 @@ Failure encode_failure(std::string_view name) {
 // The index of the first byte from i on that is not ASCII (or n), eight
 // bytes at a time.
 inline std::size_t skip_ascii(const unsigned char* p, std::size_t i, std::size_t n) {
+  // 32 bytes at a time while they are all ASCII, then 8 at a time to the
+  // first that is not.
+  while (i + 32 <= n) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+    i += 32;
+  }
   while (i + 8 <= n) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
@@ -655,21 +663,6 @@ std::optional<std::string> CharsetAnswers::detect(std::string_view bytes) {
   return charset;
 }
 
-Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8, CharsetAnswers* answers) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::utf8_bom();
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Encoding::utf16_le();
-  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Encoding::utf16_be();
-  if (!ascii_as_utf8) {
-    bool ascii = walk_utf8(bytes, [](std::string_view) { /* ASCII keeps the walk going */ },
-                           [](char32_t) { return false; });
-    if (ascii && ansi_code_page() != 65001) return Encoding::ansi();
-  }
-  if (is_utf8(bytes)) return Encoding::utf8();
-  if (!use_detector) return Encoding::ansi();
-  auto name = answers ? answers->detect(bytes) : detect_charset(bytes);
-  return name ? encoding_for_charset(*name, bytes) : Encoding::ansi();
-}
-
 namespace {
 
 // The code page the detector's answer names, unless detection does not
@@ -681,7 +674,50 @@ Encoding candidate_for_charset(std::string_view name) {
   return Encoding::legacy(*cp);
 }
 
+// What detection decides before the detector is asked, if anything: a
+// byte-order mark, ASCII text, UTF-8.
+std::optional<Encoding> encoding_without_detector(std::string_view bytes, bool ascii_as_utf8) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::utf8_bom();
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Encoding::utf16_le();
+  if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Encoding::utf16_be();
+  if (!ascii_as_utf8) {
+    bool ascii = walk_utf8(bytes, [](std::string_view) { /* ASCII keeps the walk going */ },
+                           [](char32_t) { return false; });
+    if (ascii && ansi_code_page() != 65001) return Encoding::ansi();
+  }
+  if (is_utf8(bytes)) return Encoding::utf8();
+  return std::nullopt;
+}
+
 }  // namespace
+
+Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8, CharsetAnswers* answers) {
+  if (auto decided = encoding_without_detector(bytes, ascii_as_utf8)) return *decided;
+  if (!use_detector) return Encoding::ansi();
+  auto name = answers ? answers->detect(bytes) : detect_charset(bytes);
+  return name ? encoding_for_charset(*name, bytes) : Encoding::ansi();
+}
+
+bool decode_detected(std::string_view bytes, bool use_detector, bool ascii_as_utf8, CharsetAnswers* answers,
+                     std::string& out) {
+  const auto decoded_as = [&](const Encoding& encoding) {
+    auto text = decode_text(encoding, bytes);
+    if (!text) return false;
+    out = std::move(*text);
+    return true;
+  };
+  if (auto decided = encoding_without_detector(bytes, ascii_as_utf8)) return decoded_as(*decided);
+  if (!use_detector) return decoded_as(Encoding::ansi());
+  auto name = answers ? answers->detect(bytes) : detect_charset(bytes);
+  if (!name) return decoded_as(Encoding::ansi());
+  // A single-byte code page is checked by decoding in it: where a byte has
+  // no character there, detection falls back on the ANSI code page.
+  const Encoding legacy = candidate_for_charset(*name);
+  if (legacy.kind == EncodingKind::Legacy)
+    if (const CodePage* entry = code_page_entry(legacy.code_page); entry && !entry->double_byte())
+      return decode_single_byte(*entry, bytes, out) || decoded_as(Encoding::ansi());
+  return decoded_as(encoding_for_charset(*name, bytes));
+}
 
 Encoding detection_candidate(std::string_view bytes, bool use_detector) {
   if (!use_detector) return Encoding::ansi();

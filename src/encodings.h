@@ -100,6 +100,12 @@ class CharsetAnswers {
 // `answers`, when given, stands for the detector.
 Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8,
                          CharsetAnswers* answers = nullptr);
+// The text of the bytes in the encoding detect_encoding gives them, into
+// `out` (its room reused): the same text as decode_text with that encoding,
+// with one pass over the bytes less where the detector names a single-byte
+// code page. False where they do not decode.
+bool decode_detected(std::string_view bytes, bool use_detector, bool ascii_as_utf8, CharsetAnswers* answers,
+                     std::string& out);
 // The last steps of detection: the code page the detector named, when the
 // bytes decode in it (a double-byte one only when encoding the text again
 // gives the same bytes, as the loader requires); Ansi for no such code page,

@@ -861,9 +861,7 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
     // the run if the bytes do not.
     return std::string_view();
   }
-  auto decoded = decode_text(detect_encoding(raw, use_detector, open_ansi_as_utf8, answers), raw);
-  if (!decoded) return std::nullopt;
-  buffer.decoded = std::move(*decoded);
+  if (!decode_detected(raw, use_detector, open_ansi_as_utf8, answers, buffer.decoded)) return std::nullopt;
   std::string_view text = buffer.decoded;
   if (std::memchr(text.data(), 0, text.size())) return std::nullopt;  // UTF-16 text holding U+0000
   return text;
