@@ -62,10 +62,6 @@ size_t count_line_feeds(const char* p, const char* end) {
   return n + static_cast<size_t>(std::count(p, end, '\n'));
 }
 
-// Writes the lines of one file with hits: its name line and one line per
-// hit, cut to the limit. `Out` takes the text (put) and is told where each
-// line begins (file_line, hit_line) and where each hit's text was put
-// (hit_text).
 // The name line of a file with `matches` hits.
 template <class Out>
 void put_file_line(Out& out, std::string& line, std::string_view shown, uint64_t matches, bool spanish) {
@@ -105,6 +101,10 @@ std::pair<size_t, size_t> put_hit_line(Out& out, std::string& number, std::strin
   return {text_begin, kept.size()};
 }
 
+// Writes the lines of one file with hits: its name line and one line per
+// hit, cut to the limit. `Out` takes the text (put) and is told where each
+// line begins (file_line, hit_line) and where each hit's text was put
+// (hit_text).
 struct FileLines {
   std::string display, number, lead;
 
@@ -238,8 +238,12 @@ bool collect_hit(HitCollector& c, size_t bound, size_t start, size_t end) {
   }
   size_t stop = floor_char_boundary(c.text, std::min(c.text.size(), c.line_start + kHitTextLimit));
   std::string_view line_text = c.text.substr(c.line_start, stop - c.line_start);
-  const size_t cut = line_text.find_first_of("\r\n");
-  if (cut != std::string_view::npos) line_text = line_text.substr(0, cut);
+  // The line ends at its first CR or LF (looked for a byte value at a time:
+  // find_first_of would look up both at every byte).
+  if (const void* lf = std::memchr(line_text.data(), '\n', line_text.size()))
+    line_text = line_text.substr(0, static_cast<size_t>(static_cast<const char*>(lf) - line_text.data()));
+  if (const void* cr = std::memchr(line_text.data(), '\r', line_text.size()))
+    line_text = line_text.substr(0, static_cast<size_t>(static_cast<const char*>(cr) - line_text.data()));
   c.own_bytes += line_text.size() + 40;
   if (c.lines_text)
     c.hit_lines.push_back(HitCollector::HitLine{c.line, c.line_start, line_text.size(), 1});
