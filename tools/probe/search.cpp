@@ -3,6 +3,11 @@
 // <flags> is either a number (the search flags word, e.g. 0x02000001) or
 // letters: n normal, e extended, r regular expression, then c match case,
 // w whole word, s dot matches newline (for example "rc" or "ew").
+#include <limits.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
@@ -64,6 +69,34 @@ bool prepare(const Args& args, size_t count, const char* usage, SearchMatcher& m
   }
   matcher = std::move(*compiled);
   return probe::read_file(args.back(), text);
+}
+
+// Writes the texts to standard output as they are, many in each call (a
+// stream would copy them into its buffer and write them a few kilobytes at
+// a time). A closed output ends the writing.
+void write_texts(const std::vector<std::string>& texts) {
+  std::vector<iovec> parts;
+  size_t next = 0, offset = 0;  // the first byte not written yet
+  while (next < texts.size()) {
+    parts.clear();
+    for (size_t i = next; i < texts.size() && parts.size() < IOV_MAX; ++i) {
+      const size_t skip = i == next ? offset : 0;
+      if (texts[i].size() > skip)
+        parts.push_back(iovec{const_cast<char*>(texts[i].data()) + skip, texts[i].size() - skip});
+    }
+    if (parts.empty()) return;
+    const ssize_t n = writev(STDOUT_FILENO, parts.data(), static_cast<int>(parts.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    // Past what was written, which may end inside a text.
+    auto left = static_cast<size_t>(n);
+    while (next < texts.size() && left >= texts[next].size() - offset) {
+      left -= texts[next].size() - offset;
+      offset = 0;
+      ++next;
+    }
+    offset += left;
+  }
 }
 
 }  // namespace
@@ -200,9 +233,8 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   if (outcome.kind == ScanOutcome::Kind::Failed) return fail(outcome.error);
   if (outcome.kind == ScanOutcome::Kind::Cancelled) return fail(spanish_only("Búsqueda cancelada."));
   // The text of a results view holding this group alone.
-  std::cout << group_header_line(outcome.group) << "\r\n";
-  for (const std::string& lines : outcome.file_texts) std::cout << lines;
-  std::cout << std::flush;
+  std::cout << group_header_line(outcome.group) << "\r\n" << std::flush;
+  write_texts(outcome.file_texts);
   // The results and lists of a large scan need no freeing one by one at the
   // end of the process.
   std::_Exit(0);
