@@ -647,15 +647,13 @@ std::optional<std::string> detect_charset(std::string_view bytes) {
 
 std::optional<std::string> CharsetAnswers::detect(std::string_view bytes) {
   const std::string_view input = bytes.substr(0, std::min(bytes.size(), kDetectorBytes));
-  std::vector<std::shared_ptr<const Answer>> kept;
   {
-    std::lock_guard guard(lock_);
-    kept = answers_;
+    // Inputs that differ mostly differ in their first bytes.
+    std::shared_lock guard(lock_);
+    for (const auto& a : answers_)
+      if (a->input == input) return a->charset;
   }
-  // Inputs that differ mostly differ in their first bytes.
-  for (const auto& a : kept)
-    if (a->input == input) return a->charset;
-  auto made = std::make_shared<const Answer>(Answer{std::string(input), detect_charset(input)});
+  auto made = std::make_unique<const Answer>(Answer{std::string(input), detect_charset(input)});
   std::optional<std::string> charset = made->charset;
   std::lock_guard guard(lock_);
   answers_.insert(answers_.begin(), std::move(made));
@@ -676,10 +674,12 @@ Encoding candidate_for_charset(std::string_view name) {
 
 // What detection decides before the detector is asked, if anything: a
 // byte-order mark, ASCII text, UTF-8.
-std::optional<Encoding> encoding_without_detector(std::string_view bytes, bool ascii_as_utf8) {
+std::optional<Encoding> encoding_without_detector(std::string_view bytes, bool ascii_as_utf8,
+                                                  bool not_utf8 = false) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::utf8_bom();
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Encoding::utf16_le();
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Encoding::utf16_be();
+  if (not_utf8) return std::nullopt;  // nor ASCII then
   if (!ascii_as_utf8) {
     bool ascii = walk_utf8(bytes, [](std::string_view) { /* ASCII keeps the walk going */ },
                            [](char32_t) { return false; });
@@ -699,14 +699,14 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
 }
 
 bool decode_detected(std::string_view bytes, bool use_detector, bool ascii_as_utf8, CharsetAnswers* answers,
-                     std::string& out) {
+                     std::string& out, bool not_utf8) {
   const auto decoded_as = [&](const Encoding& encoding) {
     auto text = decode_text(encoding, bytes);
     if (!text) return false;
     out = std::move(*text);
     return true;
   };
-  if (auto decided = encoding_without_detector(bytes, ascii_as_utf8)) return decoded_as(*decided);
+  if (auto decided = encoding_without_detector(bytes, ascii_as_utf8, not_utf8)) return decoded_as(*decided);
   if (!use_detector) return decoded_as(Encoding::ansi());
   auto name = answers ? answers->detect(bytes) : detect_charset(bytes);
   if (!name) return decoded_as(Encoding::ansi());

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,8 +94,9 @@ class CharsetAnswers {
     std::optional<std::string> charset;
   };
   static constexpr std::size_t kKept = 8;
-  std::mutex lock_;
-  std::vector<std::shared_ptr<const Answer>> answers_;  // the newest first
+  // Lookups share the lock (they only compare); a new answer takes it alone.
+  std::shared_mutex lock_;
+  std::vector<std::unique_ptr<const Answer>> answers_;  // the newest first
 };
 
 // `answers`, when given, stands for the detector.
@@ -103,9 +105,10 @@ Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_a
 // The text of the bytes in the encoding detect_encoding gives them, into
 // `out` (its room reused): the same text as decode_text with that encoding,
 // with one pass over the bytes less where the detector names a single-byte
-// code page. False where they do not decode.
+// code page. False where they do not decode. `not_utf8`: the caller has
+// found them not to be UTF-8, which need not be looked at again.
 bool decode_detected(std::string_view bytes, bool use_detector, bool ascii_as_utf8, CharsetAnswers* answers,
-                     std::string& out);
+                     std::string& out, bool not_utf8 = false);
 // The last steps of detection: the code page the detector named, when the
 // bytes decode in it (a double-byte one only when encoding the text again
 // gives the same bytes, as the loader requires); Ansi for no such code page,

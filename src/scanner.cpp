@@ -861,7 +861,9 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
     // the run if the bytes do not.
     return std::string_view();
   }
-  if (!decode_detected(raw, use_detector, open_ansi_as_utf8, answers, buffer.decoded)) return std::nullopt;
+  // Not UTF-8 by now, unless it begins with the UTF-8 mark.
+  const bool not_utf8 = !raw.starts_with("\xEF\xBB\xBF");
+  if (!decode_detected(raw, use_detector, open_ansi_as_utf8, answers, buffer.decoded, not_utf8)) return std::nullopt;
   std::string_view text = buffer.decoded;
   if (std::memchr(text.data(), 0, text.size())) return std::nullopt;  // UTF-16 text holding U+0000
   return text;
