@@ -73,6 +73,9 @@ class Finder {
       }
     } else {
       f.pattern_ = m.literal.get();
+      // On text known to be UTF-8 a literal that is an ASCII run is looked
+      // for as bytes.
+      if (m.literal_is_run && checked_utf8) f.literal_run_ = m.ascii_required.get();
     }
     return f;
   }
@@ -121,6 +124,14 @@ class Finder {
     if (regex_) return engine_find(pos);
     Match m;
     int rc = -1;
+    if (literal_run_ && !plan_) {
+      // The bytes themselves: an ASCII run lies on whole characters.
+      const size_t k = literal_run_->bytes.size();
+      if (pos > text_.size() || text_.size() - pos < k) return std::optional<Match>();
+      const std::optional<size_t> at = literal_run_->find(text_, pos, text_.size() - k);
+      if (!at) return std::optional<Match>();
+      return std::optional<Match>(Match{*at, *at + k});
+    }
     if (plan_ && parallel_find_ready(*pattern_, false)) {
       const ParallelFound r = parallel_find(*pattern_, text_, pos, false, *plan_);
       rc = r.rc;
@@ -172,6 +183,7 @@ class Finder {
   const ParallelFindPlan* plan_ = nullptr;
   bool unchecked_ = false;  // pcre2_ set, the text not checked yet
   const AsciiRun* line_run_ = nullptr;  // SearchMatcher::ascii_required of a query whose matches stay on one line
+  const AsciiRun* literal_run_ = nullptr;  // the same, of a literal that is all of it
   std::optional<Failure> failure_;
   std::string replacement_;
 };
@@ -378,6 +390,8 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
   if (!compiled) return compiled.error();
   matcher.literal = std::move(*compiled);
   matcher.ascii_required = ascii_run_of(literal, match_case);
+  matcher.literal_is_run = match_case && !(flags & kSearchWholeWord) && matcher.ascii_required &&
+                           matcher.ascii_required->bytes == literal;
   return matcher;
 }
 

@@ -80,6 +80,9 @@ struct SearchMatcher {
   // Regex: no match can hold a line feed (src/required_literal.h), so with
   // `ascii_required` the lines that lack the run hold no match.
   bool one_line = false;
+  // Normal and Extended: the literal is `ascii_required` itself, with case
+  // and without whole words, so its matches are the run's places.
+  bool literal_is_run = false;
   bool jit() const;                             // literal with JIT code
 };
 

@@ -355,6 +355,42 @@ TEST(CollectHits, DocumentAndFile) {
   EXPECT_EQ(group.files_searched, 2u);
 }
 
+// A file known to be UTF-8 is searched for a literal with case that is all
+// ASCII by its bytes; the hits are those a document's search finds.
+TEST(CollectHits, ALiteralThatIsAnAsciiRunFindsWhatTheDocumentSearchFinds) {
+  struct Case {
+    const char* query;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"aa", "aaa aaaa\na"},           // overlapping places: leftmost, then after each match
+      {"abc", "ab"},                     // a text shorter than the literal
+      {"end", "the end"},                // at the very end
+      {"x", "\xC3\xB1x\xE2\x82\xAC" "x\xF0\x9F\x98\x80x"},  // between characters of several bytes
+      {"ret", "return ret\r\nRET ret"},  // case kept
+      {"a b", "a  b a b\n\ta b"},
+  };
+  for (const Case& c : cases)
+    for (const bool extended : {false, true}) {
+      const uint32_t flags = search_flags(extended ? SearchMode::Extended : SearchMode::Normal, true, false, false);
+      const SearchMatcher m = compile(c.query, flags);
+      EXPECT_TRUE(m.literal_is_run) << c.query;
+      SearchGroup as_document = new_search_group(c.query, flags, false, false, false);
+      SearchGroup as_file = as_document;
+      ResultFile f;
+      f.display = "f";
+      ASSERT_TRUE(collect_document_hits(m, c.text, as_document, f));
+      ASSERT_TRUE(collect_file_hits(m, c.text, as_file, f, 0, c.text.size(), nullptr, nullptr, true));
+      EXPECT_EQ(as_file.files, as_document.files) << c.query;
+      EXPECT_EQ(as_file.hits, as_document.hits) << c.query;
+    }
+  // Without case, with whole words, or with characters beyond ASCII, the
+  // literal is not looked for as bytes.
+  EXPECT_FALSE(compile("aa", kNormal).literal_is_run);
+  EXPECT_FALSE(compile("aa", search_flags(SearchMode::Normal, true, true, false)).literal_is_run);
+  EXPECT_FALSE(compile("a\xC3\xB1", search_flags(SearchMode::Normal, true, false, false)).literal_is_run);
+}
+
 TEST(FindByteInRange, WidensToTheCharacter) {
   const std::string text = "a\xC3\xB1z";
   EXPECT_EQ(find_byte_in_range(text, 2, 128, 255, false, false), (ByteHit{1, 3, 2}));
