@@ -158,12 +158,16 @@ class Walk {
   // it could not be opened), after its sub-folders went on the stack and it
   // was published. With `slots`, each folder gets one slot per entry first,
   // marked `ahead` for its files.
-  // The thread's number (below the thread count) comes with it.
-  using Sink = std::function<void(Folder&, int, unsigned)>;
+  // The thread's number (below the thread count) comes with it; the sink
+  // answers whether it left work for others to share (see `Idle`).
+  using Sink = std::function<bool(Folder&, int, unsigned)>;
+  // Work a thread with no folder to read may do instead of waiting (false:
+  // none was there); a sink that leaves work wakes the waiting threads.
+  using Idle = std::function<bool(unsigned)>;
   Walk(const FileFilters& filters, bool subfolders, bool hidden, size_t limit, const std::atomic<bool>* cancel,
-       Sink sink = {}, unsigned threads = 6, bool slots = false)
+       Sink sink = {}, unsigned threads = 6, bool slots = false, Idle idle = {})
       : filters_(filters), subfolders_(subfolders), hidden_(hidden), limit_(limit), cancel_(cancel),
-        sink_(std::move(sink)), threads_(threads), slots_(slots) {}
+        sink_(std::move(sink)), idle_work_(std::move(idle)), threads_(threads), slots_(slots) {}
 
   ~Walk() { stop_and_join(); }
 
@@ -332,12 +336,24 @@ class Walk {
             break;
           }
           if (active_ == 0) break;  // nothing left to read
+          if (idle_work_) {
+            guard.unlock();
+            const bool worked = idle_work_(t);
+            guard.lock();
+            if (worked) continue;
+          }
           ++idle_;
           more_.wait(guard);
           --idle_;
         }
         if (!folder) {
           if (idle_) more_.notify_all();
+          const bool share = idle_work_ && !stopped() && !failed_;
+          guard.unlock();
+          // The walk is over: what is left for others is shared out here too.
+          if (share)
+            while (idle_work_(t)) {
+            }
           return;
         }
       }
@@ -386,7 +402,10 @@ class Walk {
         for (size_t i = 0; i < folder->entries.size(); ++i) folder->slots[i].ahead = !folder->entries[i].folder;
       }
       publish(*folder);
-      if (sink_) sink_(*folder, fd, t);
+      if (sink_ && sink_(*folder, fd, t) && idle_work_) {
+        std::lock_guard guard(lock_);
+        if (idle_) more_.notify_all();
+      }
       folder = next;
     }
   }
@@ -456,6 +475,7 @@ class Walk {
   const size_t limit_;
   const std::atomic<bool>* cancel_;
   const Sink sink_;
+  const Idle idle_work_;
   const unsigned threads_;
   const bool slots_;
   // A folder of at most this many files gives way to the next folder in the
@@ -961,13 +981,17 @@ class SearchAhead {
  public:
   enum class Turn { Mine, Ready, Cancelled };
 
-  SearchAhead(const FileSearch& search, const SearchGroup& group, unsigned threads)
+  SearchAhead(const FileSearch& search, const SearchGroup& group)
       : cancel_(search.cancel),
         search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_, search.answers,
                 search.results_as_text} {
     proto_.one_entry_per_line = group.one_entry_per_line;
     proto_.line_filter = group.line_filter;
     proto_.spanish = group.spanish;
+  }
+
+  // Starts the helper threads (runs offered before wait for them).
+  void start(unsigned threads) {
     for (unsigned i = 0; i < threads; ++i) {
       try {
         workers_.emplace_back([this] { run(); });
@@ -995,16 +1019,36 @@ class SearchAhead {
   // searches its first files itself, through the same descriptor, and the
   // helpers take the rest, so a folder of few files is opened once and
   // handed to no other thread.
-  void offer(const Folder& folder, int fd, unsigned thread) {
+  // True when files were left to others.
+  bool offer(const Folder& folder, int fd, unsigned thread) {
     const size_t n = folder.entries.size();
-    if (fd < 0) return offer(folder);
+    if (fd < 0) {
+      offer(folder);
+      return n > 0;
+    }
     const size_t here = std::min(n, kChunk);
     if (here < n) offer(Run{folder.slots.get(), here, n, &folder, nullptr});
     search_here(folder, fd, here, thread);
+    return here < n;
   }
   // Gives each of the walk's `threads` threads a read buffer of its own,
   // before the walk starts.
   void walk_threads(unsigned threads) { walk_buffers_.resize(threads); }
+  // A thread of the walk with no folder to read searches a chunk of the
+  // files offered to the helpers. False when there was none to take.
+  bool help(unsigned thread) {
+    if (abandon_.load() || cancel_.load() || pending_.load() > kPendingBudget) return false;
+    Run chunk{};
+    {
+      std::lock_guard guard(lock_);
+      if (runs_.empty()) return false;
+      chunk = next_chunk();
+    }
+    std::unique_ptr<ScanBuffer>& buffer = walk_buffers_.at(thread);
+    if (!buffer) buffer = std::make_unique<ScanBuffer>();
+    search_chunk(chunk, *buffer, false);
+    return true;
+  }
   void offer(Slot* slots, const ScanItem* items, size_t count) { offer(Run{slots, 0, count, nullptr, items}); }
 
   // Work still running stops at its next check, and no more is taken.
@@ -1111,60 +1155,78 @@ class SearchAhead {
     pthread_setname_np(pthread_self(), kFindInFilesThreadName);
     use_own_descriptor_table();
     ScanBuffer buffer;
-    std::string path, name;
     for (;;) {
       Run chunk{};
       {
         std::unique_lock guard(lock_);
         more_.wait(guard, [&] { return abandon_.load() || !runs_.empty() || offers_done_; });
         if (abandon_.load() || runs_.empty()) return;
-        Run& r = runs_.front();
-        chunk = r;
-        chunk.end = std::min(r.end, r.next + kChunk);
-        r.next = chunk.end;
-        if (r.next == r.end) runs_.pop_front();
+        chunk = next_chunk();
       }
-      // A folder's files are opened in the folder, opened once for the
-      // chunk at its first file searched here.
-      struct Opened {
-        int fd = -1;
-        bool tried = false;
-        ~Opened() {
-          if (fd >= 0) close(fd);
-        }
-      } folder;
-      for (size_t k = chunk.next; k < chunk.end; ++k) {
-        Slot& slot = chunk.slots[k];
-        if (!slot.ahead) continue;
-        if (pending_.load() > kPendingBudget) {
-          std::unique_lock guard(lock_);
-          waiting_room_.fetch_add(1);
-          room_.wait(guard, [&] { return abandon_.load() || pending_.load() <= kPendingBudget; });
-          waiting_room_.fetch_sub(1);
-        }
-        if (abandon_.load() || cancel_.load()) return;
-        uint8_t state = Slot::kFree;
-        if (!slot.state.compare_exchange_strong(state, Slot::kTaken)) continue;  // the merge has it
-        const std::set<uint64_t>* lines = nullptr;
-        std::optional<FileInFolder> in_folder;
-        if (chunk.folder) {
-          chunk.folder->path_of(k, path);
-          if (!folder.tried) {
-            folder.tried = true;
-            folder.fd = open(chunk.folder->path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-          }
-          if (folder.fd >= 0) {
-            name.assign(chunk.folder->name(chunk.folder->entries[k]));
-            in_folder = FileInFolder{folder.fd, name.c_str()};
-          }
-        } else {
-          chunk.items[k].path(path);
-          lines = chunk.items[k].lines();
-        }
-        search(slot, path, lines, buffer, in_folder);
-        finish(slot);
-      }
+      if (!search_chunk(chunk, buffer, true)) return;
     }
+  }
+
+  // The next slots of the first run (under lock_, with a run there).
+  Run next_chunk() {
+    Run& r = runs_.front();
+    Run chunk = r;
+    chunk.end = std::min(r.end, r.next + kChunk);
+    r.next = chunk.end;
+    if (r.next == r.end) runs_.pop_front();
+    return chunk;
+  }
+
+  // Searches the chunk's files that no one has taken. When the results
+  // waiting for the merge are over budget, a helper waits for room, and a
+  // thread of the walk gives the rest back. False when the scan is over.
+  bool search_chunk(const Run& chunk, ScanBuffer& buffer, bool helper) {
+    // A folder's files are opened in the folder, opened once for the chunk
+    // at its first file searched here.
+    struct Opened {
+      int fd = -1;
+      bool tried = false;
+      ~Opened() {
+        if (fd >= 0) close(fd);
+      }
+    } folder;
+    std::string path, name;
+    for (size_t k = chunk.next; k < chunk.end; ++k) {
+      Slot& slot = chunk.slots[k];
+      if (!slot.ahead) continue;
+      if (pending_.load() > kPendingBudget) {
+        if (!helper) {
+          offer(Run{chunk.slots, k, chunk.end, chunk.folder, chunk.items});
+          return true;
+        }
+        std::unique_lock guard(lock_);
+        waiting_room_.fetch_add(1);
+        room_.wait(guard, [&] { return abandon_.load() || pending_.load() <= kPendingBudget; });
+        waiting_room_.fetch_sub(1);
+      }
+      if (abandon_.load() || cancel_.load()) return false;
+      uint8_t state = Slot::kFree;
+      if (!slot.state.compare_exchange_strong(state, Slot::kTaken)) continue;  // the merge has it
+      const std::set<uint64_t>* lines = nullptr;
+      std::optional<FileInFolder> in_folder;
+      if (chunk.folder) {
+        chunk.folder->path_of(k, path);
+        if (!folder.tried) {
+          folder.tried = true;
+          folder.fd = open(chunk.folder->path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (folder.fd >= 0) {
+          name.assign(chunk.folder->name(chunk.folder->entries[k]));
+          in_folder = FileInFolder{folder.fd, name.c_str()};
+        }
+      } else {
+        chunk.items[k].path(path);
+        lines = chunk.items[k].lines();
+      }
+      search(slot, path, lines, buffer, in_folder);
+      finish(slot);
+    }
+    return true;
   }
 
   void search(Slot& slot, const std::string& path, const std::set<uint64_t>* lines, ScanBuffer& buffer,
@@ -1290,22 +1352,27 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());
     walk_filters = std::move(*filters);
-    if (const unsigned threads = helper_threads(kScanFileLimit)) {
-      ahead.emplace(search, group, threads);
-      if (!ahead->running()) ahead.reset();
-    }
+    // The walk starts first, and its threads read folders and search their
+    // files while the helpers are being started: a thread takes a while to
+    // start, and the walk would wait for every helper.
+    const unsigned helpers = helper_threads(kScanFileLimit);
+    if (helpers) ahead.emplace(search, group);
     Walk::Sink offer;
     constexpr unsigned kWalkThreads = 12;
+    Walk::Idle help;
     if (ahead) {
       ahead->walk_threads(kWalkThreads);
-      offer = [&ahead](Folder& f, int fd, unsigned thread) { ahead->offer(f, fd, thread); };
+      offer = [&ahead](Folder& f, int fd, unsigned thread) { return ahead->offer(f, fd, thread); };
+      help = [&ahead](unsigned thread) { return ahead->help(thread); };
     }
     // The threads of the walk search the files of the folders they read, the
     // helpers only what large folders hold beyond that, and this thread
     // merges the results in list order as the folders are read.
     walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer),
-                 ahead ? kWalkThreads : 6u, ahead.has_value());
+                 ahead ? kWalkThreads : 6u, ahead.has_value(), std::move(help));
     walk->start({folder->path});
+    // Without helpers the walk's threads and this one search every file.
+    if (ahead) ahead->start(helpers);
   } else if (auto* projects = std::get_if<ProjectsScope>(&job.scope)) {
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());
@@ -1400,7 +1467,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   // A list made without the walk goes to the helpers whole, in order.
   if (!walk && total) {
     if (const unsigned threads = helper_threads(total)) {
-      ahead.emplace(search, group, threads);
+      ahead.emplace(search, group);
+      ahead->start(threads);
       if (!ahead->running()) ahead.reset();
     }
     if (ahead) {
