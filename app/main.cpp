@@ -14,6 +14,7 @@
 #include "src/command_line.h"
 #include "src/export_mode.h"
 #include "src/termination.h"
+#include "src/workers.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ int run_window_program(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pellucor::prepare_allocator_for_workers();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const pellucor::ParsedCommandLine parsed = pellucor::parse_command_line(arguments);
   // A test switch, and the rest of the start, are the window program's.

@@ -1,5 +1,6 @@
 #include "src/workers.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -46,6 +47,12 @@ FileWriteScope::~FileWriteScope() {
 bool settle_file_writers(int timeout_ms) {
   std::unique_lock lock(writers_mutex);
   return writers_idle.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return writers == 0; });
+}
+
+void prepare_allocator_for_workers() {
+  // Room kept at the top of each heap when it grows or shrinks; only the
+  // pages written are taken from the system.
+  mallopt(M_TOP_PAD, 1 << 20);
 }
 
 }  // namespace pellucor

@@ -38,6 +38,13 @@ bool spawn_named_thread(const std::string& name, std::function<void()> body, std
 // Gives the thread's name as the system shows it (for tests and diagnostics).
 std::string thread_name_of(std::thread& thread);
 
+// Sets up the memory allocator for a program whose worker threads keep what
+// they find (find in files): each thread's heap then grows a megabyte at a
+// time instead of a page at a time, and every growth no longer takes the
+// lock of the whole address space that the other threads' page faults wait
+// for. Called once, first thing in main.
+void prepare_allocator_for_workers();
+
 // Marks a stretch of a worker in which it writes a file: the program does not
 // end while one is open (see settle_file_writers).
 class FileWriteScope {

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "src/file_io.h"
+#include "src/workers.h"
 #include "tools/probe/probe.h"
 
 namespace pellucor::probe {
@@ -103,6 +104,7 @@ void list_views_subcommands() {
 }  // namespace pellucor::probe
 
 int main(int argc, char** argv) {
+  pellucor::prepare_allocator_for_workers();
   using namespace pellucor::probe;
   if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
     std::cout << "usage: pellucor-probe <subcommand> [arguments]\n";
