@@ -327,6 +327,7 @@ class Walk {
     for (;;) {
       if (!folder) {
         std::unique_lock guard(lock_);
+        bool tried_idle_work = false;
         for (;;) {
           if (stopped() || full() || failed_) break;
           if (!stack_.empty()) {
@@ -336,12 +337,15 @@ class Walk {
             break;
           }
           if (active_ == 0) break;  // nothing left to read
-          if (idle_work_) {
+          if (idle_work_ && !tried_idle_work) {
+            // Everything is looked at again under the lock before any wait:
+            // a stop or a folder may have come meanwhile.
             guard.unlock();
-            const bool worked = idle_work_(t);
+            tried_idle_work = !idle_work_(t);
             guard.lock();
-            if (worked) continue;
+            continue;
           }
+          tried_idle_work = false;
           ++idle_;
           more_.wait(guard);
           --idle_;
