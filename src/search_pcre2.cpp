@@ -70,31 +70,41 @@ struct MatchBlock {
 // The thread's stack for JIT code. PCRE2's own (32 KiB) runs out on a
 // long repeat that keeps a way back at each step, such as "/\*.*?\*/"
 // over a block comment of a few kilobytes, and the search then fails where
-// it has an answer. This one grows as needed, up to 8 MiB.
+// it has an answer. This one grows as needed, up to 8 MiB; it is made only
+// for the threads whose searches need it, since mapping and unmapping it in
+// every thread that searches costs more than most searches.
 struct JitStack {
   pcre2_jit_stack* stack = pcre2_jit_stack_create(32 << 10, 8 << 20, nullptr);
   ~JitStack() { pcre2_jit_stack_free(stack); }
 };
 
-// A match context that carries only the thread's JIT stack and, where set,
-// an offset limit (every other setting PCRE2's default, as with no context).
+// A match context that carries, where set, an offset limit (every other
+// setting PCRE2's default, as with no context), and the thread's JIT stack
+// once a search of the thread has needed it.
 struct MatchContext {
   pcre2_match_context* context = pcre2_match_context_create(nullptr);
-  MatchContext() {
-    thread_local JitStack jit;
-    if (context && jit.stack) pcre2_jit_stack_assign(context, nullptr, jit.stack);
-  }
+  bool large_stack = false;
   ~MatchContext() { pcre2_match_context_free(context); }
 };
 
 int find_with(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
-              size_t& match_end, uint32_t options, pcre2_match_context* context) {
+              size_t& match_end, uint32_t options, MatchContext& match) {
   thread_local MatchBlock block;
   if (!block.data) return PCRE2_ERROR_NOMEMORY;
   auto* code = static_cast<pcre2_code*>(pattern.code);
   const auto* s = reinterpret_cast<PCRE2_SPTR>(subject.empty() ? "" : subject.data());
-  const int rc = pattern.jit ? pcre2_jit_match(code, s, subject.size(), start, options, block.data, context)
-                             : pcre2_match(code, s, subject.size(), start, options, block.data, context);
+  pcre2_match_context* context = match.context;
+  int rc = pattern.jit ? pcre2_jit_match(code, s, subject.size(), start, options, block.data, context)
+                       : pcre2_match(code, s, subject.size(), start, options, block.data, context);
+  if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !match.large_stack && context) {
+    // The same search again on the larger stack, which the thread keeps.
+    thread_local JitStack jit;
+    if (jit.stack) {
+      pcre2_jit_stack_assign(context, nullptr, jit.stack);
+      match.large_stack = true;
+      rc = pcre2_jit_match(code, s, subject.size(), start, options, block.data, context);
+    }
+  }
   if (rc == PCRE2_ERROR_NOMATCH) return 0;
   if (rc < 0) return rc;
   // rc 0 means only that the block holds no room for groups; the whole
@@ -110,7 +120,7 @@ int find_with(const Pcre2Pattern& pattern, std::string_view subject, size_t star
 int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
                size_t& match_end, uint32_t options) {
   thread_local MatchContext plain;
-  return find_with(pattern, subject, start, match_start, match_end, options, plain.context);
+  return find_with(pattern, subject, start, match_start, match_end, options, plain);
 }
 
 int pcre2_find_until(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t last_start,
@@ -118,7 +128,7 @@ int pcre2_find_until(const Pcre2Pattern& pattern, std::string_view subject, size
   thread_local MatchContext limit;
   if (!limit.context) return PCRE2_ERROR_NOMEMORY;
   pcre2_set_offset_limit(limit.context, last_start);
-  return find_with(pattern, subject, start, match_start, match_end, options, limit.context);
+  return find_with(pattern, subject, start, match_start, match_end, options, limit);
 }
 
 }  // namespace pellucor
