@@ -689,12 +689,17 @@ std::optional<Encoding> encoding_without_detector(std::string_view bytes, bool a
   return std::nullopt;
 }
 
+// The detector's name for the bytes, when it is to be asked and has one.
+std::optional<std::string> detector_answer(std::string_view bytes, bool use_detector, CharsetAnswers* answers) {
+  if (!use_detector) return std::nullopt;
+  return answers ? answers->detect(bytes) : detect_charset(bytes);
+}
+
 }  // namespace
 
 Encoding detect_encoding(std::string_view bytes, bool use_detector, bool ascii_as_utf8, CharsetAnswers* answers) {
   if (auto decided = encoding_without_detector(bytes, ascii_as_utf8)) return *decided;
-  if (!use_detector) return Encoding::ansi();
-  auto name = answers ? answers->detect(bytes) : detect_charset(bytes);
+  auto name = detector_answer(bytes, use_detector, answers);
   return name ? encoding_for_charset(*name, bytes) : Encoding::ansi();
 }
 
@@ -707,8 +712,7 @@ bool decode_detected(std::string_view bytes, bool use_detector, bool ascii_as_ut
     return true;
   };
   if (auto decided = encoding_without_detector(bytes, ascii_as_utf8, not_utf8)) return decoded_as(*decided);
-  if (!use_detector) return decoded_as(Encoding::ansi());
-  auto name = answers ? answers->detect(bytes) : detect_charset(bytes);
+  auto name = detector_answer(bytes, use_detector, answers);
   if (!name) return decoded_as(Encoding::ansi());
   // A single-byte code page is checked by decoding in it: where a byte has
   // no character there, detection falls back on the ANSI code page.

@@ -1048,9 +1048,7 @@ class SearchAhead {
       if (runs_.empty()) return false;
       chunk = next_chunk();
     }
-    std::unique_ptr<ScanBuffer>& buffer = walk_buffers_.at(thread);
-    if (!buffer) buffer = std::make_unique<ScanBuffer>();
-    search_chunk(chunk, *buffer, false);
+    search_chunk(chunk, walk_buffer(thread), false);
     return true;
   }
   void offer(Slot* slots, const ScanItem* items, size_t count) { offer(Run{slots, 0, count, nullptr, items}); }
@@ -1132,25 +1130,14 @@ class SearchAhead {
   // go to the helpers (which wait for room) rather than hold this thread,
   // whose walk the merge waits for.
   void search_here(const Folder& folder, int fd, size_t count, unsigned thread) {
+    search_chunk(Run{folder.slots.get(), 0, count, &folder, nullptr}, walk_buffer(thread), false, fd);
+  }
+
+  // The read buffer of a thread of the walk, kept from one folder to the next.
+  ScanBuffer& walk_buffer(unsigned thread) {
     std::unique_ptr<ScanBuffer>& buffer = walk_buffers_.at(thread);
     if (!buffer) buffer = std::make_unique<ScanBuffer>();
-    std::string path, name;
-    for (size_t k = 0; k < count; ++k) {
-      Slot& slot = folder.slots[k];
-      if (!slot.ahead) continue;
-      if (abandon_.load() || cancel_.load()) break;
-      if (pending_.load() > kPendingBudget) {
-        offer(Run{folder.slots.get(), k, count, &folder, nullptr});
-        break;
-      }
-      uint8_t state = Slot::kFree;
-      if (!slot.state.compare_exchange_strong(state, Slot::kTaken)) continue;
-      folder.path_of(k, path);
-      const std::string_view entry = folder.name(folder.entries[k]);
-      name.assign(entry);
-      search(slot, path, nullptr, *buffer, FileInFolder{fd, name.c_str()});
-      finish(slot);
-    }
+    return *buffer;
   }
 
   static void finish(Slot& slot) { slot.state.store(Slot::kReady); }
@@ -1184,9 +1171,10 @@ class SearchAhead {
   // Searches the chunk's files that no one has taken. When the results
   // waiting for the merge are over budget, a helper waits for room, and a
   // thread of the walk gives the rest back. False when the scan is over.
-  bool search_chunk(const Run& chunk, ScanBuffer& buffer, bool helper) {
-    // A folder's files are opened in the folder, opened once for the chunk
-    // at its first file searched here.
+  // `dir`: the chunk's folder, already open.
+  bool search_chunk(const Run& chunk, ScanBuffer& buffer, bool helper, int dir = -1) {
+    // Otherwise a folder's files are opened in the folder, opened once for
+    // the chunk at its first file searched here.
     struct Opened {
       int fd = -1;
       bool tried = false;
@@ -1215,13 +1203,13 @@ class SearchAhead {
       std::optional<FileInFolder> in_folder;
       if (chunk.folder) {
         chunk.folder->path_of(k, path);
-        if (!folder.tried) {
+        if (dir < 0 && !folder.tried) {
           folder.tried = true;
           folder.fd = open(chunk.folder->path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
-        if (folder.fd >= 0) {
+        if (const int at = dir >= 0 ? dir : folder.fd; at >= 0) {
           name.assign(chunk.folder->name(chunk.folder->entries[k]));
-          in_folder = FileInFolder{folder.fd, name.c_str()};
+          in_folder = FileInFolder{at, name.c_str()};
         }
       } else {
         chunk.items[k].path(path);
