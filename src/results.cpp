@@ -279,6 +279,11 @@ void append_result_file(HitCollector& c, ResultFile file) {
   c.hits.clear();
   g.hits += c.own_hits;
   g.bytes += c.own_bytes + file.display.size() + 40;
+  if (c.lines_text) {
+    // The lines name the file: listed as text, it keeps no name of its own.
+    std::string().swap(file.display);
+    file.path.reset();
+  }
   g.files.push_back(std::move(file));
 }
 

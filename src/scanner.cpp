@@ -55,19 +55,25 @@ std::string join_path(const std::string& folder, std::string_view name) {
 // table of descriptors of its own, rather than in the process's one, whose
 // lock every open and close of every thread takes: with a dozen threads
 // opening small files, waiting on that lock was a fifth of the work. The
-// thread keeps only the standard streams of the process's table; it uses no
-// other descriptor of the process. Where the system cannot, the thread goes
-// on with the shared table.
-void use_own_descriptor_table() {
+// thread keeps only the standard streams of the process's table, and `kept`
+// (the scan's spool) when given; it uses no other descriptor of the process.
+// Where the system cannot, the thread goes on with the shared table.
+void use_own_descriptor_table(int kept) {
 #if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer keeps one table of descriptors for the whole process, so
   // it would take the same number opened in two threads' tables for a race:
   // under it the threads share the process's table.
+  (void)kept;
   return;
 #else
   // Fails only on a system without it (before Linux 5.9), which keeps the
   // shared table.
-  close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+  if (kept < 3) {
+    close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+    return;
+  }
+  if (kept > 3) close_range(3, static_cast<unsigned>(kept) - 1, CLOSE_RANGE_UNSHARE);
+  close_range(static_cast<unsigned>(kept) + 1, ~0U, CLOSE_RANGE_UNSHARE);
 #endif
 }
 
@@ -91,13 +97,31 @@ decltype(auto) with_name_text(std::string_view name, F&& f) {
   return f(std::string_view(mended));
 }
 
+// The lines of files with hits, in list order, when the results are kept as
+// text: held here, or their places in the scan's spool.
+struct FileTexts {
+  std::vector<std::string> held;
+  std::vector<TextSpool::Piece> spooled;
+
+  void append(FileTexts&& more) {
+    for (auto& t : more.held) held.push_back(std::move(t));
+    spooled.insert(spooled.end(), more.spooled.begin(), more.spooled.end());
+  }
+};
+
+// What one thread of a scan reuses from one file to the next.
+struct ThreadBuffers {
+  ScanBuffer read;
+  std::unique_ptr<TextSpool::Writer> spool;  // made at the thread's first lines
+};
+
 // What a search helper made of one file ahead of the file's turn: skipped, or
 // searched into a group of its own.
 struct Prefetched {
   bool skipped = false;
   std::optional<Failure> error;
   SearchGroup alone;
-  std::vector<std::string> texts;  // its lines, when the results are kept as text
+  FileTexts texts;
 };
 
 // One file that may be searched ahead of its turn (its path and line set
@@ -182,6 +206,9 @@ class Walk {
   // read from the first in list order on, as far as the threads allow.
   void start(const std::vector<std::string>& roots) { start(roots, 0); }
 
+  // A descriptor the walk's threads keep open in their own tables.
+  void keep_descriptor(int fd) { kept_descriptor_ = fd; }
+
   // Waits for the walk's end. False when cancelled; a failure on a thread
   // (out of memory) is thrown here.
   bool finish() {
@@ -265,7 +292,7 @@ class Walk {
     for (unsigned t = reserved; t < threads; ++t) {
       try {
         pool_.emplace_back([this, t] {
-          use_own_descriptor_table();
+          use_own_descriptor_table(kept_descriptor_);
           work_or_fail(t);
         });
         ++started;
@@ -495,6 +522,7 @@ class Walk {
   std::mutex lock_;
   std::condition_variable more_;
   std::vector<Folder*> stack_;
+  int kept_descriptor_ = -1;  // see keep_descriptor
   size_t active_ = 0;
   size_t idle_ = 0;
   bool failed_ = false;
@@ -560,8 +588,8 @@ struct ScanItem {
   const std::set<uint64_t>* lines() const { return own && own->lines ? &*own->lines : nullptr; }
 };
 
-ScanOutcome failed(Text text) { return ScanOutcome{ScanOutcome::Kind::Failed, {}, std::move(text)}; }
-ScanOutcome cancelled_outcome() { return ScanOutcome{ScanOutcome::Kind::Cancelled, {}, {}}; }
+ScanOutcome failed(Text text) { return ScanOutcome{ScanOutcome::Kind::Failed, {}, std::move(text), {}, {}}; }
+ScanOutcome cancelled_outcome() { return ScanOutcome{ScanOutcome::Kind::Cancelled, {}, {}, {}, {}}; }
 
 // The display form differs from a path only for bad bytes and the
 // extended-length prefixes of foreign paths.
@@ -938,6 +966,7 @@ struct FileSearch {
   const std::atomic<bool>& cancel;
   CharsetAnswers* answers;  // the scan's, shared by its threads
   bool results_as_text;
+  TextSpool* spool;  // where the lines go, with results_as_text (else memory)
 };
 
 // A file named in a folder already open: opening it there looks up one name
@@ -953,10 +982,11 @@ struct FileInFolder {
 // to `texts`, and is listed without its hits.
 Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget target,
                          std::optional<std::string_view> text, const std::set<uint64_t>* line_filter,
-                         ScanBuffer& buffer, std::vector<std::string>& texts,
+                         ThreadBuffers& buffers, FileTexts& texts,
                          std::optional<FileInFolder> in_folder = std::nullopt) {
   // A file read from disk is UTF-8 by now; an open document's text is
   // checked by the search.
+  ScanBuffer& buffer = buffers.read;
   const bool from_disk = !text;
   if (!text && target.path)
     text = read_for_search_at(in_folder ? in_folder->folder : AT_FDCWD,
@@ -970,7 +1000,13 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
   Status searched = collect_file_hits(s.matcher, *text, group, std::move(file), 0, text->size(), line_filter,
                                       &s.cancel, from_disk, s.results_as_text ? &lines : nullptr);
   if (!searched) return searched.error();
-  if (!lines.empty()) texts.push_back(std::move(lines));
+  if (lines.empty()) return true;
+  if (!s.spool) {
+    texts.held.push_back(std::move(lines));
+    return true;
+  }
+  if (!buffers.spool) buffers.spool = std::make_unique<TextSpool::Writer>(*s.spool);
+  texts.spooled.push_back(buffers.spool->add(lines));
   return true;
 }
 
@@ -988,7 +1024,7 @@ class SearchAhead {
   SearchAhead(const FileSearch& search, const SearchGroup& group)
       : cancel_(search.cancel),
         search_{search.matcher, search.detect_encoding, search.open_ansi_as_utf8, abandon_, search.answers,
-                search.results_as_text} {
+                search.results_as_text, search.spool} {
     proto_.one_entry_per_line = group.one_entry_per_line;
     proto_.line_filter = group.line_filter;
     proto_.spanish = group.spanish;
@@ -1134,9 +1170,9 @@ class SearchAhead {
   }
 
   // The read buffer of a thread of the walk, kept from one folder to the next.
-  ScanBuffer& walk_buffer(unsigned thread) {
-    std::unique_ptr<ScanBuffer>& buffer = walk_buffers_.at(thread);
-    if (!buffer) buffer = std::make_unique<ScanBuffer>();
+  ThreadBuffers& walk_buffer(unsigned thread) {
+    std::unique_ptr<ThreadBuffers>& buffer = walk_buffers_.at(thread);
+    if (!buffer) buffer = std::make_unique<ThreadBuffers>();
     return *buffer;
   }
 
@@ -1144,8 +1180,8 @@ class SearchAhead {
 
   void run() {
     pthread_setname_np(pthread_self(), kFindInFilesThreadName);
-    use_own_descriptor_table();
-    ScanBuffer buffer;
+    use_own_descriptor_table(search_.spool ? search_.spool->descriptor() : -1);
+    ThreadBuffers buffer;
     for (;;) {
       Run chunk{};
       {
@@ -1172,7 +1208,7 @@ class SearchAhead {
   // waiting for the merge are over budget, a helper waits for room, and a
   // thread of the walk gives the rest back. False when the scan is over.
   // `dir`: the chunk's folder, already open.
-  bool search_chunk(const Run& chunk, ScanBuffer& buffer, bool helper, int dir = -1) {
+  bool search_chunk(const Run& chunk, ThreadBuffers& buffer, bool helper, int dir = -1) {
     // Otherwise a folder's files are opened in the folder, opened once for
     // the chunk at its first file searched here.
     struct Opened {
@@ -1221,7 +1257,7 @@ class SearchAhead {
     return true;
   }
 
-  void search(Slot& slot, const std::string& path, const std::set<uint64_t>* lines, ScanBuffer& buffer,
+  void search(Slot& slot, const std::string& path, const std::set<uint64_t>* lines, ThreadBuffers& buffer,
               std::optional<FileInFolder> in_folder) {
     static const std::set<uint64_t> no_lines;
     Prefetched out;
@@ -1253,6 +1289,7 @@ class SearchAhead {
     pending_.fetch_add(bytes);
   }
 
+
   const std::atomic<bool>& cancel_;  // the scan's
   std::atomic<bool> abandon_{false};  // this helper pool's, raised when it goes
   const FileSearch search_;
@@ -1264,7 +1301,7 @@ class SearchAhead {
   bool offers_done_ = false;  // under lock_
   std::atomic<uint64_t> pending_{0};
   std::atomic<int> waiting_room_{0};
-  std::vector<std::unique_ptr<ScanBuffer>> walk_buffers_;  // one per thread of the walk
+  std::vector<std::unique_ptr<ThreadBuffers>> walk_buffers_;  // one per thread of the walk
   std::vector<std::thread> workers_;
 };
 
@@ -1313,8 +1350,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   // Copies of one file are detected once.
   CharsetAnswers answers;
   const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel, &answers,
-                          job.results_as_text};
-  std::vector<std::string> texts;  // with results_as_text
+                          job.results_as_text, job.results_as_text ? job.text_spool : nullptr};
+  FileTexts texts;  // with results_as_text
 
   // The items, their slots and the walk (which keeps the paths of the files
   // it found) outlive the helpers, which search the files while the walk
@@ -1362,6 +1399,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     // merges the results in list order as the folders are read.
     walk.emplace(*walk_filters, folder->subfolders, folder->hidden, kScanListLimit, &cancel, std::move(offer),
                  ahead ? kWalkThreads : 6u, ahead.has_value(), std::move(help));
+    if (search.spool) walk->keep_descriptor(search.spool->descriptor());
     walk->start({folder->path});
     // Without helpers the walk's threads and this one search every file.
     if (ahead) ahead->start(helpers);
@@ -1472,7 +1510,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   }
 
   const std::set<uint64_t> no_lines;
-  ScanBuffer buffer;
+  ThreadBuffers buffer;
   uint64_t finished = 0;
   ScanItem walked_item;
   for (size_t i = 0;; ++i) {
@@ -1545,7 +1583,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         group.hits += alone.hits;
         group.bytes += alone.bytes;
         for (auto& f : alone.files) group.files.push_back(std::move(f));
-        for (auto& t : ahead_result->texts) texts.push_back(std::move(t));
+        texts.append(std::move(ahead_result->texts));
         continue;
       }
     }
@@ -1574,7 +1612,14 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   ahead.reset();  // its helpers end before the lists they read go
   walk_end.walk = nullptr;
   let_go(std::move(lists));
-  return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}, std::move(texts)};
+  // Every thread's lines are in the spool by now: the helpers' and the
+  // walk's were written as their buffers went.
+  buffer.spool.reset();
+  if (search.spool && search.spool->failed())
+    return failed(Text{"No se pudieron guardar los resultados en un archivo temporal: " + search.spool->failure(),
+                       "The results could not be kept in a temporary file: " + search.spool->failure()});
+  return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}, std::move(texts.held),
+                     std::move(texts.spooled)};
 }
 
 Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJob job,

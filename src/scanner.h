@@ -30,6 +30,7 @@
 #include "src/result.h"
 #include "src/results.h"
 #include "src/search.h"
+#include "src/text_spool.h"
 
 namespace pellucor {
 
@@ -88,8 +89,12 @@ struct FindInFilesJob {
   // For a caller that only prints the results: each file's lines are
   // rendered as the results view writes them, on the thread that searched
   // the file, into the outcome's `file_texts`, and its hits are let go (the
-  // group lists each file with hits without them).
+  // group lists each file with hits without them, and without its name,
+  // which its lines hold).
   bool results_as_text = false;
+  // With results_as_text, where the lines go instead of memory: the
+  // outcome's `file_pieces` then say where each file's lines are in it.
+  TextSpool* text_spool = nullptr;
 };
 
 // The one-slot answer to a text request.
@@ -120,6 +125,7 @@ struct ScanOutcome {
   // Finished, with results_as_text: the lines of each file with hits, in
   // the group's order.
   std::vector<std::string> file_texts;
+  std::vector<TextSpool::Piece> file_pieces;  // with a text spool, instead
 };
 
 using WorkerMessage = std::variant<TextRequest, ScanOutcome>;

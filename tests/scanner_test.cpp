@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -562,8 +563,9 @@ TEST_F(ScannerTest, ResultsKeptAsTextAreTheTextOfTheResultsView) {
   for (const bool spanish : {false, true})
     for (const bool per_line : {true, false})
     for (const uint64_t room : {kGroupHitLimit, uint64_t{5}, uint64_t{60}}) {
-      const auto outcome = [&](bool as_text) {
+      const auto outcome = [&](bool as_text, TextSpool* spool = nullptr) {
         FindInFilesJob j = job("needle");
+        j.text_spool = spool;
         j.group.spanish = spanish;
         j.group.one_entry_per_line = per_line;
         j.group.hits = kGroupHitLimit - room;
@@ -576,10 +578,25 @@ TEST_F(ScannerTest, ResultsKeptAsTextAreTheTextOfTheResultsView) {
       ASSERT_EQ(printed.kind, ScanOutcome::Kind::Finished);
       std::string text = group_header_line(printed.group) + "\r\n";
       for (const std::string& lines : printed.file_texts) text += lines;
+      // The same lines kept in a temporary file, and written from it.
+      const std::unique_ptr<TextSpool> spool = TextSpool::create();
+      ASSERT_TRUE(spool);
+      ScanOutcome spooled = outcome(true, spool.get());
+      ASSERT_EQ(spooled.kind, ScanOutcome::Kind::Finished);
+      EXPECT_TRUE(spooled.file_texts.empty());
+      std::FILE* out = std::tmpfile();
+      ASSERT_TRUE(out);
+      EXPECT_TRUE(spool->copy_to(fileno(out), spooled.file_pieces));
+      std::string from_spool = group_header_line(spooled.group) + "\r\n";
+      std::rewind(out);
+      for (int c; (c = std::fgetc(out)) != EOF;) from_spool += static_cast<char>(c);
+      std::fclose(out);
       SearchResults results;
       add_search_group(results, std::move(viewed.group), true);
       EXPECT_EQ(text, results.text) << "spanish " << spanish << ", one entry per line " << per_line
                                     << ", room for " << room;
+      EXPECT_EQ(from_spool, results.text) << "spanish " << spanish << ", one entry per line " << per_line
+                                          << ", room for " << room;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 
@@ -218,8 +219,12 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   job.filter_text = args[2];
   job.scope = FolderScope{args[3], subfolders, hidden};
   // The results are only printed: each file's lines are rendered as it is
-  // searched, on the thread that searched it.
+  // searched, on the thread that searched it, and kept in a temporary file
+  // until the header that counts them is written (in memory when no such
+  // file can be made).
   job.results_as_text = true;
+  const std::unique_ptr<TextSpool> spool = TextSpool::create();
+  job.text_spool = spool.get();
   // No document is open here, so nothing asks for a text: the scan runs on
   // this thread and its outcome is printed as soon as it ends.
   ScanProgress progress;
@@ -234,7 +239,13 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   if (outcome.kind == ScanOutcome::Kind::Cancelled) return fail(spanish_only("Búsqueda cancelada."));
   // The text of a results view holding this group alone.
   std::cout << group_header_line(outcome.group) << "\r\n" << std::flush;
-  write_texts(outcome.file_texts);
+  if (spool) {
+    // A closed output ends the printing, as it does below.
+    if (!spool->copy_to(STDOUT_FILENO, outcome.file_pieces) && errno != EPIPE)
+      return fail(Text{"No se pudieron escribir los resultados: " + std::string(std::strerror(errno)),
+                       "The results could not be written: " + std::string(std::strerror(errno))});
+  } else
+    write_texts(outcome.file_texts);
   // The results and lists of a large scan need no freeing one by one at the
   // end of the process.
   std::_Exit(0);
