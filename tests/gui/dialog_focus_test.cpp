@@ -106,7 +106,7 @@ void expect_keys_land_in(QWidget* dialog, const std::string& where) {
   (void)QTest::qWaitFor([dialog] {
     QWidget* focus = QApplication::focusWidget();
     return focus && focus->isVisible() && dialog->isAncestorOf(focus);
-  }, 3000);
+  }, 10000);
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr) << where << ": nothing has the keyboard";
   EXPECT_TRUE(focus->isVisible() && focus->isEnabled() && dialog->isAncestorOf(focus))
@@ -191,6 +191,11 @@ TEST_F(DialogFocus, APageTurnedByKeyOrClickLeavesTheKeysOnAShownControlOfItsDial
       ASSERT_TRUE(testing_support::wait_active(dialog)) << where;
       QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, control->height() / 2));
       surfaces::settle();
+      // A loaded machine may hand a compositor's keyboard on late.
+      (void)QTest::qWaitFor([control] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus == control || control->isAncestorOf(focus);
+      }, 10000);
       QWidget* clicked = QApplication::focusWidget();
       ASSERT_TRUE(clicked == control || control->isAncestorOf(clicked))
           << where << ": the click on " << describe(control) << " gave the focus to " << describe(clicked);

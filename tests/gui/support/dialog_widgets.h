@@ -32,7 +32,7 @@ W* control_of(int32_t kind, int32_t id) {
 // Waits until the window of `widget` is the active one: at once on the
 // offscreen platform, once the compositor gives it the keyboard under Wayland
 // (where a window cannot activate itself). False when it did not become active.
-inline bool wait_active(QWidget* widget, int limit_ms = 3000) {
+inline bool wait_active(QWidget* widget, int limit_ms = 10000) {
   // Not isActiveWindow(): a tool window counts as active whenever its owner is.
   return widget && QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget->window(); }, limit_ms);
 }
