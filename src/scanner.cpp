@@ -98,16 +98,8 @@ decltype(auto) with_name_text(std::string_view name, F&& f) {
 }
 
 // The lines of files with hits, in list order, when the results are kept as
-// text: held here, or their places in the scan's spool.
-struct FileTexts {
-  std::vector<std::string> held;
-  std::vector<TextSpool::Piece> spooled;
-
-  void append(FileTexts&& more) {
-    for (auto& t : more.held) held.push_back(std::move(t));
-    spooled.insert(spooled.end(), more.spooled.begin(), more.spooled.end());
-  }
-};
+// text.
+using FileTexts = std::vector<TextSpool::Kept>;
 
 // What one thread of a scan reuses from one file to the next.
 struct ThreadBuffers {
@@ -588,8 +580,8 @@ struct ScanItem {
   const std::set<uint64_t>* lines() const { return own && own->lines ? &*own->lines : nullptr; }
 };
 
-ScanOutcome failed(Text text) { return ScanOutcome{ScanOutcome::Kind::Failed, {}, std::move(text), {}, {}}; }
-ScanOutcome cancelled_outcome() { return ScanOutcome{ScanOutcome::Kind::Cancelled, {}, {}, {}, {}}; }
+ScanOutcome failed(Text text) { return ScanOutcome{ScanOutcome::Kind::Failed, {}, std::move(text), {}}; }
+ScanOutcome cancelled_outcome() { return ScanOutcome{ScanOutcome::Kind::Cancelled, {}, {}, {}}; }
 
 // The display form differs from a path only for bad bytes and the
 // extended-length prefixes of foreign paths.
@@ -1002,11 +994,11 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
   if (!searched) return searched.error();
   if (lines.empty()) return true;
   if (!s.spool) {
-    texts.held.push_back(std::move(lines));
+    texts.push_back(TextSpool::Kept{std::move(lines), {}});
     return true;
   }
   if (!buffers.spool) buffers.spool = std::make_unique<TextSpool::Writer>(*s.spool);
-  texts.spooled.push_back(buffers.spool->add(lines));
+  texts.push_back(buffers.spool->keep(std::move(lines)));
   return true;
 }
 
@@ -1583,7 +1575,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         group.hits += alone.hits;
         group.bytes += alone.bytes;
         for (auto& f : alone.files) group.files.push_back(std::move(f));
-        texts.append(std::move(ahead_result->texts));
+        for (auto& t : ahead_result->texts) texts.push_back(std::move(t));
         continue;
       }
     }
@@ -1618,8 +1610,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   if (search.spool && search.spool->failed())
     return failed(Text{"No se pudieron guardar los resultados en un archivo temporal: " + search.spool->failure(),
                        "The results could not be kept in a temporary file: " + search.spool->failure()});
-  return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}, std::move(texts.held),
-                     std::move(texts.spooled)};
+  return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}, std::move(texts)};
 }
 
 Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJob job,

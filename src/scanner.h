@@ -92,8 +92,8 @@ struct FindInFilesJob {
   // group lists each file with hits without them, and without its name,
   // which its lines hold).
   bool results_as_text = false;
-  // With results_as_text, where the lines go instead of memory: the
-  // outcome's `file_pieces` then say where each file's lines are in it.
+  // With results_as_text, where the lines go once many are kept (else all
+  // stay in memory).
   TextSpool* text_spool = nullptr;
 };
 
@@ -123,9 +123,8 @@ struct ScanOutcome {
   SearchGroup group;  // Finished
   Text error;         // Failed
   // Finished, with results_as_text: the lines of each file with hits, in
-  // the group's order.
-  std::vector<std::string> file_texts;
-  std::vector<TextSpool::Piece> file_pieces;  // with a text spool, instead
+  // the group's order (in memory, or in the job's text spool).
+  std::vector<TextSpool::Kept> file_texts;
 };
 
 using WorkerMessage = std::variant<TextRequest, ScanOutcome>;

@@ -18,8 +18,8 @@ namespace {
 // The stretch of the file a writer keeps at a time, and what it holds in
 // memory before writing it.
 constexpr uint64_t kStretch = 64 << 10;
-// The block copy_to reads the file in.
-constexpr size_t kCopyBlock = 256 << 10;
+// The bytes written at a time from the file.
+constexpr uint64_t kWriteBatch = 1 << 20;
 
 bool write_all_at(int fd, const char* data, size_t size, uint64_t offset) {
   while (size > 0) {
@@ -36,32 +36,9 @@ bool write_all_at(int fd, const char* data, size_t size, uint64_t offset) {
   return true;
 }
 
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool read_all_at(int fd, char* data, size_t size, uint64_t offset) {
-  while (size > 0) {
-    const ssize_t n = pread(fd, data, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // a piece past the end: a write went missing
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
-std::unique_ptr<TextSpool> TextSpool::create() {
+std::unique_ptr<TextSpool> TextSpool::create(uint64_t held_in_memory) {
   const char* env = std::getenv("TMPDIR");
   const std::string folder = env && *env ? env : "/tmp";
   int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -72,7 +49,7 @@ std::unique_ptr<TextSpool> TextSpool::create() {
     if (fd < 0) return nullptr;
     unlink(name.c_str());
   }
-  return std::unique_ptr<TextSpool>(new TextSpool(fd));
+  return std::unique_ptr<TextSpool>(new TextSpool(fd, held_in_memory));
 }
 
 TextSpool::~TextSpool() { close(fd_); }
@@ -83,6 +60,12 @@ void TextSpool::fail(int error) {
   failed_.store(true);
 }
 
+TextSpool::Kept TextSpool::Writer::keep(std::string text) {
+  if (spool_->held_.fetch_add(text.size(), std::memory_order_relaxed) + text.size() <= spool_->held_limit_)
+    return Kept{std::move(text), {}};
+  return Kept{{}, add(text)};
+}
+
 TextSpool::Piece TextSpool::Writer::add(std::string_view text) {
   if (text.size() >= kStretch) {
     // A large text goes to a stretch of its own, written at once.
@@ -90,23 +73,23 @@ TextSpool::Piece TextSpool::Writer::add(std::string_view text) {
     if (!write_all_at(spool_->fd_, text.data(), text.size(), piece.offset)) spool_->fail(errno);
     return piece;
   }
-  if (held_.size() + text.size() > room_) {
+  if (stretch_.size() + text.size() > room_) {
     flush();
     base_ = spool_->end_.fetch_add(kStretch);
     room_ = kStretch;
-    held_.reserve(kStretch);
+    stretch_.reserve(kStretch);
   }
-  const Piece piece{base_ + held_.size(), text.size()};
-  held_.append(text);
+  const Piece piece{base_ + stretch_.size(), text.size()};
+  stretch_.append(text);
   return piece;
 }
 
 void TextSpool::Writer::flush() {
-  if (held_.empty()) return;
-  if (!write_all_at(spool_->fd_, held_.data(), held_.size(), base_)) spool_->fail(errno);
-  base_ += held_.size();
-  room_ -= held_.size();
-  held_.clear();
+  if (stretch_.empty()) return;
+  if (!write_all_at(spool_->fd_, stretch_.data(), stretch_.size(), base_)) spool_->fail(errno);
+  base_ += stretch_.size();
+  room_ -= stretch_.size();
+  stretch_.clear();
 }
 
 namespace {
@@ -132,61 +115,55 @@ bool write_parts(int fd, std::vector<iovec>& parts) {
 
 }  // namespace
 
-bool TextSpool::copy_to(int fd, const std::vector<Piece>& pieces) const {
-  if (failed()) return false;
-  const uint64_t size = end_.load();
-  if (pieces.empty() || size == 0) return true;
-  // The file is mapped and written from where it lies, a batch of pieces at
-  // a time; after each batch its pages are let go from the mapping (the
-  // file keeps them), so the process never holds the whole text at once.
-  void* const mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd_, 0);
-  if (mapped == MAP_FAILED) return copy_by_reads(fd, pieces);
+bool TextSpool::write(int fd, const std::vector<Kept>& texts, const TextSpool* spool) {
+  if (spool && spool->failed()) {
+    errno = EIO;
+    return false;
+  }
+  // The file is mapped and written from where it lies, a batch of texts at a
+  // time; after each batch its pages are let go from the mapping (the file
+  // keeps them), so the process never holds the whole file at once.
+  const uint64_t size = spool ? spool->end_.load() : 0;
+  void* mapped = nullptr;
+  if (size > 0) {
+    mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, spool->fd_, 0);
+    if (mapped == MAP_FAILED) return false;
+  }
   const char* const base = static_cast<const char*>(mapped);
   std::vector<iovec> parts;
   uint64_t batch = 0;
   bool written = true;
-  for (size_t i = 0; written && i < pieces.size();) {
-    // Pieces that follow one another in the file go as one.
-    const uint64_t offset = pieces[i].offset;
-    uint64_t length = pieces[i].size;
-    for (++i; i < pieces.size() && pieces[i].offset == offset + length; ++i) length += pieces[i].size;
-    if (offset + length > size) {
-      written = false;  // a piece past the end: a write went missing
-      break;
+  for (size_t i = 0; written && i < texts.size();) {
+    if (!texts[i].held.empty()) {
+      parts.push_back(iovec{const_cast<char*>(texts[i].held.data()), texts[i].held.size()});
+      batch += texts[i].held.size();
+      ++i;
+    } else {
+      // Pieces that follow one another in the file go as one.
+      const uint64_t offset = texts[i].piece.offset;
+      uint64_t length = texts[i].piece.size;
+      for (++i; i < texts.size() && texts[i].held.empty() && texts[i].piece.offset == offset + length; ++i)
+        length += texts[i].piece.size;
+      if (offset + length > size) {
+        errno = EIO;  // a piece past the end: a write went missing
+        written = false;
+        break;
+      }
+      parts.push_back(iovec{const_cast<char*>(base + offset), static_cast<size_t>(length)});
+      batch += length;
     }
-    parts.push_back(iovec{const_cast<char*>(base + offset), static_cast<size_t>(length)});
-    batch += length;
-    if (parts.size() == IOV_MAX || batch >= kCopyBlock * 4 || i == pieces.size()) {
+    if (parts.size() == IOV_MAX || batch >= kWriteBatch || i == texts.size()) {
       written = write_parts(fd, parts);
-      madvise(mapped, size, MADV_DONTNEED);
+      if (mapped) madvise(mapped, size, MADV_DONTNEED);
       batch = 0;
     }
   }
-  munmap(mapped, size);
-  return written;
-}
-
-bool TextSpool::copy_by_reads(int fd, const std::vector<Piece>& pieces) const {
-  if (failed()) return false;
-  std::unique_ptr<char[]> block(new char[kCopyBlock]);
-  size_t used = 0;
-  for (size_t i = 0; i < pieces.size();) {
-    // Pieces that follow one another in the file are read at once.
-    uint64_t offset = pieces[i].offset, size = pieces[i].size;
-    for (++i; i < pieces.size() && pieces[i].offset == offset + size; ++i) size += pieces[i].size;
-    while (size > 0) {
-      if (used == kCopyBlock) {
-        if (!write_all(fd, block.get(), used)) return false;
-        used = 0;
-      }
-      const size_t part = static_cast<size_t>(std::min<uint64_t>(size, kCopyBlock - used));
-      if (!read_all_at(fd_, block.get() + used, part, offset)) return false;
-      used += part;
-      offset += part;
-      size -= part;
-    }
+  if (mapped) {
+    const int error = errno;
+    munmap(mapped, size);
+    errno = error;
   }
-  return write_all(fd, block.get(), used);
+  return written;
 }
 
 }  // namespace pellucor

@@ -9,10 +9,10 @@
 
 namespace pellucor {
 
-// Texts made by many threads, kept in an unnamed temporary file rather than
-// in memory, and written out later in an order chosen then. Each thread
-// writes through a Writer of its own, which keeps a stretch of the file for
-// itself and fills it in memory before writing it.
+// Texts made by many threads and written out later in an order chosen then.
+// The first few megabytes stay in memory; the rest go to an unnamed temporary
+// file. Each thread writes through a Writer of its own, which keeps a stretch
+// of the file for itself and fills it in memory before writing it.
 class TextSpool {
  public:
   // Where one text lies in the file.
@@ -20,10 +20,19 @@ class TextSpool {
     uint64_t offset = 0;
     uint64_t size = 0;
   };
+  // One text kept: in memory, or (when `held` is empty) in the file.
+  struct Kept {
+    std::string held;
+    Piece piece;
+  };
+
+  // The bytes of texts kept in memory, all threads together, before the
+  // file takes the rest.
+  static constexpr uint64_t kHeldInMemory = uint64_t{4} << 20;
 
   // A spool in the folder for temporary files ($TMPDIR, else /tmp); none
   // when no file can be made there.
-  static std::unique_ptr<TextSpool> create();
+  static std::unique_ptr<TextSpool> create(uint64_t held_in_memory = kHeldInMemory);
   ~TextSpool();
   TextSpool(const TextSpool&) = delete;
   TextSpool& operator=(const TextSpool&) = delete;
@@ -34,39 +43,42 @@ class TextSpool {
     ~Writer() { flush(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
-    // The text's place in the file, where it is once this writer is flushed.
-    Piece add(std::string_view text);
-    // Writes what is held; a failure marks the spool failed.
+    // Keeps a non-empty text: in memory while the spool holds little there,
+    // else in the file (where it is once this writer is flushed).
+    Kept keep(std::string text);
+    // Writes to the file what is held for it; a failure marks the spool
+    // failed.
     void flush();
 
    private:
+    Piece add(std::string_view text);
+
     TextSpool* spool_;
-    std::string held_;
-    uint64_t base_ = 0;  // where held_ goes in the file
+    std::string stretch_;
+    uint64_t base_ = 0;  // where stretch_ goes in the file
     uint64_t room_ = 0;  // bytes of the file kept for this writer from base_
   };
 
-  // Whether a write failed (the pieces are then not all there); errno's
+  // Whether a write failed (the texts are then not all there); errno's
   // text of the first failure.
   bool failed() const { return failed_.load(); }
   const std::string& failure() const { return failure_; }
   // The file's descriptor, for a thread that closes the others it has.
   int descriptor() const { return fd_; }
 
-  // Writes the pieces in turn to `fd` (once every writer is flushed). False
-  // when a read or a write failed, or `fd` was closed.
-  bool copy_to(int fd, const std::vector<Piece>& pieces) const;
-  // The same, reading the file instead of mapping it (what copy_to does
-  // where the file cannot be mapped).
-  bool copy_by_reads(int fd, const std::vector<Piece>& pieces) const;
+  // Writes the texts in turn to `fd`, those in the file from `spool` (once
+  // its writers are flushed; none when every text is in memory). False, with
+  // errno set, when the file could not be read or `fd` written.
+  static bool write(int fd, const std::vector<Kept>& texts, const TextSpool* spool);
 
  private:
-  explicit TextSpool(int fd) : fd_(fd) {}
+  TextSpool(int fd, uint64_t held_in_memory) : fd_(fd), held_limit_(held_in_memory) {}
   void fail(int error);
-
 
   int fd_;
   std::atomic<uint64_t> end_{0};
+  std::atomic<uint64_t> held_{0};
+  const uint64_t held_limit_;
   std::atomic<bool> failed_{false};
   std::atomic_flag failure_taken_ = ATOMIC_FLAG_INIT;
   std::string failure_;

@@ -577,26 +577,30 @@ TEST_F(ScannerTest, ResultsKeptAsTextAreTheTextOfTheResultsView) {
       ASSERT_EQ(viewed.kind, ScanOutcome::Kind::Finished);
       ASSERT_EQ(printed.kind, ScanOutcome::Kind::Finished);
       std::string text = group_header_line(printed.group) + "\r\n";
-      for (const std::string& lines : printed.file_texts) text += lines;
-      // The same lines kept in a temporary file, and written from it.
-      const std::unique_ptr<TextSpool> spool = TextSpool::create();
-      ASSERT_TRUE(spool);
-      ScanOutcome spooled = outcome(true, spool.get());
-      ASSERT_EQ(spooled.kind, ScanOutcome::Kind::Finished);
-      EXPECT_TRUE(spooled.file_texts.empty());
-      std::FILE* out = std::tmpfile();
-      ASSERT_TRUE(out);
-      EXPECT_TRUE(spool->copy_to(fileno(out), spooled.file_pieces));
-      std::string from_spool = group_header_line(spooled.group) + "\r\n";
-      std::rewind(out);
-      for (int c; (c = std::fgetc(out)) != EOF;) from_spool += static_cast<char>(c);
-      std::fclose(out);
+      for (const TextSpool::Kept& lines : printed.file_texts) text += lines.held;
+      // The same lines kept in a temporary file (all of them, or all but the
+      // first few hundred bytes), and written from it.
+      std::vector<std::string> from_spool;
+      for (const uint64_t in_memory : {uint64_t{0}, uint64_t{300}}) {
+        const std::unique_ptr<TextSpool> spool = TextSpool::create(in_memory);
+        ASSERT_TRUE(spool);
+        ScanOutcome spooled = outcome(true, spool.get());
+        ASSERT_EQ(spooled.kind, ScanOutcome::Kind::Finished);
+        std::FILE* out = std::tmpfile();
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(TextSpool::write(fileno(out), spooled.file_texts, spool.get()));
+        from_spool.push_back(group_header_line(spooled.group) + "\r\n");
+        std::rewind(out);
+        for (int c; (c = std::fgetc(out)) != EOF;) from_spool.back() += static_cast<char>(c);
+        std::fclose(out);
+      }
       SearchResults results;
       add_search_group(results, std::move(viewed.group), true);
       EXPECT_EQ(text, results.text) << "spanish " << spanish << ", one entry per line " << per_line
                                     << ", room for " << room;
-      EXPECT_EQ(from_spool, results.text) << "spanish " << spanish << ", one entry per line " << per_line
-                                          << ", room for " << room;
+      for (const std::string& spooled : from_spool)
+        EXPECT_EQ(spooled, results.text) << "spanish " << spanish << ", one entry per line " << per_line
+                                         << ", room for " << room;
     }
 }
 

@@ -20,53 +20,63 @@ std::string contents(std::FILE* f) {
   return text;
 }
 
-// Texts written from several threads come back in the order the pieces are
-// given, whatever their sizes: small ones sharing a writer's stretch, ones
-// larger than a stretch, and enough of them to take several batches.
-TEST(TextSpool, PiecesFromManyThreadsAreWrittenInTheOrderAsked) {
-  const auto spool = TextSpool::create();
-  ASSERT_TRUE(spool);
+// Texts kept from several threads come back in the order they are given,
+// whatever their sizes (small ones sharing a writer's stretch, ones larger
+// than a stretch) and wherever they were kept: all in memory, all in the
+// file, or the first in memory and the rest in the file.
+TEST(TextSpool, TextsFromManyThreadsAreWrittenInTheOrderAsked) {
   constexpr int kThreads = 6, kEach = 400;
   const auto text_of = [](int thread, int i) {
     const size_t size = i % 97 == 0 ? 70000 + static_cast<size_t>(i) : static_cast<size_t>(1 + (i * 37) % 3000);
     return std::string(size, static_cast<char>('a' + (thread * 7 + i) % 26)) + std::to_string(thread) + ":" +
            std::to_string(i) + "\n";
   };
-  std::vector<std::vector<TextSpool::Piece>> pieces(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      TextSpool::Writer writer(*spool);
-      for (int i = 0; i < kEach; ++i) pieces[t].push_back(writer.add(text_of(t, i)));
-    });
-  for (auto& t : threads) t.join();
-  ASSERT_FALSE(spool->failed());
-  // Interleaved as a merge would take them, the last thread's first.
-  std::vector<TextSpool::Piece> order;
-  std::string expected;
-  for (int i = 0; i < kEach; ++i)
-    for (int t = kThreads; t-- > 0;) {
-      order.push_back(pieces[t][i]);
-      expected += text_of(t, i);
-    }
-  for (const bool mapped : {true, false}) {
+  for (const uint64_t in_memory : {uint64_t{0}, uint64_t{200000}, uint64_t{1} << 40}) {
+    const auto spool = TextSpool::create(in_memory);
+    ASSERT_TRUE(spool);
+    std::vector<std::vector<TextSpool::Kept>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        TextSpool::Writer writer(*spool);
+        for (int i = 0; i < kEach; ++i) kept[t].push_back(writer.keep(text_of(t, i)));
+      });
+    for (auto& t : threads) t.join();
+    ASSERT_FALSE(spool->failed());
+    // Interleaved as a merge would take them, the last thread's first.
+    std::vector<TextSpool::Kept> order;
+    std::string expected;
+    size_t held = 0;
+    for (int i = 0; i < kEach; ++i)
+      for (int t = kThreads; t-- > 0;) {
+        held += !kept[t][i].held.empty();
+        order.push_back(std::move(kept[t][i]));
+        expected += text_of(t, i);
+      }
+    if (in_memory == 0)
+      EXPECT_EQ(held, 0u);
+    else if (in_memory == 200000)
+      EXPECT_TRUE(held > 0 && held < order.size()) << held;
+    else
+      EXPECT_EQ(held, order.size());
     std::FILE* out = std::tmpfile();
     ASSERT_TRUE(out);
-    EXPECT_TRUE(mapped ? spool->copy_to(fileno(out), order) : spool->copy_by_reads(fileno(out), order));
-    EXPECT_TRUE(contents(out) == expected) << (mapped ? "mapped" : "read");
+    EXPECT_TRUE(TextSpool::write(fileno(out), order, spool.get()));
+    EXPECT_TRUE(contents(out) == expected) << "in memory up to " << in_memory;
     std::fclose(out);
   }
-  // Nothing asked, nothing written.
+  // Nothing asked, nothing written; texts all in memory need no spool.
   std::FILE* out = std::tmpfile();
-  EXPECT_TRUE(spool->copy_to(fileno(out), {}));
-  EXPECT_EQ(contents(out), "");
+  EXPECT_TRUE(TextSpool::write(fileno(out), {}, nullptr));
+  EXPECT_TRUE(TextSpool::write(fileno(out), {TextSpool::Kept{"a\n", {}}, TextSpool::Kept{"b\n", {}}}, nullptr));
+  EXPECT_EQ(contents(out), "a\nb\n");
   std::fclose(out);
 }
 
 // A write that fails (here: past the file size the process may write) marks
 // the spool failed, with the system's reason, and nothing is copied from it.
 TEST(TextSpool, AFailedWriteIsToldAndNothingIsCopied) {
-  const auto spool = TextSpool::create();
+  const auto spool = TextSpool::create(0);
   ASSERT_TRUE(spool);
   rlimit before{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -74,18 +84,19 @@ TEST(TextSpool, AFailedWriteIsToldAndNothingIsCopied) {
   rlimit small = before;
   small.rlim_cur = 100000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  TextSpool::Piece first, second;
+  std::vector<TextSpool::Kept> kept;
   {
     TextSpool::Writer writer(*spool);
-    first = writer.add("kept\n");
-    second = writer.add(std::string(200000, 'x'));
+    kept.push_back(writer.keep("kept\n"));
+    kept.push_back(writer.keep(std::string(200000, 'x')));
   }
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_TRUE(spool->failed());
   EXPECT_FALSE(spool->failure().empty());
   std::FILE* out = std::tmpfile();
-  EXPECT_FALSE(spool->copy_to(fileno(out), {first, second}));
+  EXPECT_FALSE(TextSpool::write(fileno(out), kept, spool.get()));
+  EXPECT_EQ(contents(out), "");
   std::fclose(out);
 }
 

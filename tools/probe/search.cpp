@@ -3,8 +3,6 @@
 // <flags> is either a number (the search flags word, e.g. 0x02000001) or
 // letters: n normal, e extended, r regular expression, then c match case,
 // w whole word, s dot matches newline (for example "rc" or "ew").
-#include <limits.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,34 +68,6 @@ bool prepare(const Args& args, size_t count, const char* usage, SearchMatcher& m
   }
   matcher = std::move(*compiled);
   return probe::read_file(args.back(), text);
-}
-
-// Writes the texts to standard output as they are, many in each call (a
-// stream would copy them into its buffer and write them a few kilobytes at
-// a time). A closed output ends the writing.
-void write_texts(const std::vector<std::string>& texts) {
-  std::vector<iovec> parts;
-  size_t next = 0, offset = 0;  // the first byte not written yet
-  while (next < texts.size()) {
-    parts.clear();
-    for (size_t i = next; i < texts.size() && parts.size() < IOV_MAX; ++i) {
-      const size_t skip = i == next ? offset : 0;
-      if (texts[i].size() > skip)
-        parts.push_back(iovec{const_cast<char*>(texts[i].data()) + skip, texts[i].size() - skip});
-    }
-    if (parts.empty()) return;
-    const ssize_t n = writev(STDOUT_FILENO, parts.data(), static_cast<int>(parts.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    // Past what was written, which may end inside a text.
-    auto left = static_cast<size_t>(n);
-    while (next < texts.size() && left >= texts[next].size() - offset) {
-      left -= texts[next].size() - offset;
-      offset = 0;
-      ++next;
-    }
-    offset += left;
-  }
 }
 
 }  // namespace
@@ -219,9 +189,9 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   job.filter_text = args[2];
   job.scope = FolderScope{args[3], subfolders, hidden};
   // The results are only printed: each file's lines are rendered as it is
-  // searched, on the thread that searched it, and kept in a temporary file
-  // until the header that counts them is written (in memory when no such
-  // file can be made).
+  // searched, on the thread that searched it, and kept until the header
+  // that counts them is written: the first megabytes in memory, the rest in
+  // a temporary file (in memory too when no such file can be made).
   job.results_as_text = true;
   const std::unique_ptr<TextSpool> spool = TextSpool::create();
   job.text_spool = spool.get();
@@ -239,13 +209,11 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   if (outcome.kind == ScanOutcome::Kind::Cancelled) return fail(spanish_only("Búsqueda cancelada."));
   // The text of a results view holding this group alone.
   std::cout << group_header_line(outcome.group) << "\r\n" << std::flush;
-  if (spool) {
-    // A closed output ends the printing, as it does below.
-    if (!spool->copy_to(STDOUT_FILENO, outcome.file_pieces) && errno != EPIPE)
-      return fail(Text{"No se pudieron escribir los resultados: " + std::string(std::strerror(errno)),
-                       "The results could not be written: " + std::string(std::strerror(errno))});
-  } else
-    write_texts(outcome.file_texts);
+  // Many texts in each call (a stream would copy them into its buffer and
+  // write them a few kilobytes at a time). A closed output ends the writing.
+  if (!TextSpool::write(STDOUT_FILENO, outcome.file_texts, spool.get()) && errno != EPIPE)
+    return fail(Text{"No se pudieron escribir los resultados: " + std::string(std::strerror(errno)),
+                     "The results could not be written: " + std::string(std::strerror(errno))});
   // The results and lists of a large scan need no freeing one by one at the
   // end of the process.
   std::_Exit(0);
