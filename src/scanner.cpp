@@ -1024,9 +1024,10 @@ class SearchAhead {
 
   // Starts the helper threads (runs offered before wait for them).
   void start(unsigned threads) {
+    helper_buffers_.resize(threads);
     for (unsigned i = 0; i < threads; ++i) {
       try {
-        workers_.emplace_back([this] { run(); });
+        workers_.emplace_back([this, i] { run(i); });
       } catch (const std::system_error&) {
         break;  // fewer helpers then
       }
@@ -1041,6 +1042,19 @@ class SearchAhead {
   ~SearchAhead() {
     abandon();
     for (auto& t : workers_) t.join();
+  }
+
+  // Ends the helpers (abandoning what they still do) and gives back the
+  // buffers of every thread that searched here, their lines in the spool.
+  std::vector<std::unique_ptr<ThreadBuffers>> end() {
+    abandon();
+    for (auto& t : workers_) t.join();
+    workers_.clear();
+    std::vector<std::unique_ptr<ThreadBuffers>> buffers = std::move(walk_buffers_);
+    for (auto& b : helper_buffers_) buffers.push_back(std::move(b));
+    for (auto& b : buffers)
+      if (b) b->spool.reset();
+    return buffers;
   }
 
   // Hands the helpers the slots of a folder the walk has read, or `count`
@@ -1170,10 +1184,12 @@ class SearchAhead {
 
   static void finish(Slot& slot) { slot.state.store(Slot::kReady); }
 
-  void run() {
+  void run(unsigned helper) {
     pthread_setname_np(pthread_self(), kFindInFilesThreadName);
     use_own_descriptor_table(search_.spool ? search_.spool->descriptor() : -1);
-    ThreadBuffers buffer;
+    // Made here, from this thread's own heap.
+    helper_buffers_[helper] = std::make_unique<ThreadBuffers>();
+    ThreadBuffers& buffer = *helper_buffers_[helper];
     for (;;) {
       Run chunk{};
       {
@@ -1293,13 +1309,15 @@ class SearchAhead {
   bool offers_done_ = false;  // under lock_
   std::atomic<uint64_t> pending_{0};
   std::atomic<int> waiting_room_{0};
-  std::vector<std::unique_ptr<ThreadBuffers>> walk_buffers_;  // one per thread of the walk
+  std::vector<std::unique_ptr<ThreadBuffers>> walk_buffers_;    // one per thread of the walk
+  std::vector<std::unique_ptr<ThreadBuffers>> helper_buffers_;  // one per helper
   std::vector<std::thread> workers_;
 };
 
 // What a scan lists: the items, the walk that keeps the paths of the files
 // it found, and the slots the helpers search them in.
 struct ScanLists {
+  std::vector<std::unique_ptr<ThreadBuffers>> buffers;  // of the threads that searched
   std::vector<ScanItem> items;
   std::unique_ptr<Slot[]> listed_slots;
   std::optional<FileFilters> walk_filters;
@@ -1308,8 +1326,11 @@ struct ScanLists {
 
 // Lists of many files are given back on a thread of their own: freeing
 // 100,000 paths one by one would hold back the outcome by many milliseconds.
+// So are the read buffers of the threads: giving back the pages of each
+// takes the lock of the whole address space, one thread after another.
 void let_go(std::unique_ptr<ScanLists> lists) {
-  if (lists->items.size() < 4096 && (!lists->walk || lists->walk->found() < 4096)) return;
+  if (lists->items.size() < 4096 && (!lists->walk || lists->walk->found() < 4096) && lists->buffers.size() < 2)
+    return;
   try {
     std::thread([lists = std::move(lists)]() mutable { lists.reset(); }).detach();
   } catch (const std::system_error&) {
@@ -1502,7 +1523,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   }
 
   const std::set<uint64_t> no_lines;
-  ThreadBuffers buffer;
+  auto own_buffers = std::make_unique<ThreadBuffers>();
+  ThreadBuffers& buffer = *own_buffers;
   uint64_t finished = 0;
   ScanItem walked_item;
   for (size_t i = 0;; ++i) {
@@ -1601,12 +1623,14 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     if (ahead) ahead->abandon();
     if (!walk->finish()) return cancelled_outcome();
   }
-  ahead.reset();  // its helpers end before the lists they read go
+  // The helpers end before the lists they read go; every thread's lines are
+  // in the spool by now.
+  if (ahead) lists->buffers = ahead->end();
+  ahead.reset();
   walk_end.walk = nullptr;
-  let_go(std::move(lists));
-  // Every thread's lines are in the spool by now: the helpers' and the
-  // walk's were written as their buffers went.
   buffer.spool.reset();
+  lists->buffers.push_back(std::move(own_buffers));
+  let_go(std::move(lists));
   if (search.spool && search.spool->failed())
     return failed(Text{"No se pudieron guardar los resultados en un archivo temporal: " + search.spool->failure(),
                        "The results could not be kept in a temporary file: " + search.spool->failure()});
