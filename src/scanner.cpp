@@ -1631,9 +1631,6 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   buffer.spool.reset();
   lists->buffers.push_back(std::move(own_buffers));
   let_go(std::move(lists));
-  if (search.spool && search.spool->failed())
-    return failed(Text{"No se pudieron guardar los resultados en un archivo temporal: " + search.spool->failure(),
-                       "The results could not be kept in a temporary file: " + search.spool->failure()});
   return ScanOutcome{ScanOutcome::Kind::Finished, std::move(job.group), {}, std::move(texts)};
 }
 

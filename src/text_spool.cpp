@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -54,23 +55,26 @@ std::unique_ptr<TextSpool> TextSpool::create(uint64_t held_in_memory) {
 
 TextSpool::~TextSpool() { close(fd_); }
 
-void TextSpool::fail(int error) {
-  if (failure_taken_.test_and_set()) return;
-  failure_ = std::strerror(error);
-  failed_.store(true);
+void TextSpool::keep_unwritten(uint64_t offset, std::string bytes) {
+  file_failed_.store(true);
+  std::lock_guard guard(unwritten_lock_);
+  unwritten_.push_back({offset, std::move(bytes)});
 }
 
 TextSpool::Kept TextSpool::Writer::keep(std::string text) {
-  if (spool_->held_.fetch_add(text.size(), std::memory_order_relaxed) + text.size() <= spool_->held_limit_)
+  // After a write to the file failed (a full disk), everything stays here.
+  if (spool_->held_.fetch_add(text.size(), std::memory_order_relaxed) + text.size() <= spool_->held_limit_ ||
+      spool_->file_failed_.load(std::memory_order_relaxed))
     return Kept{std::move(text), {}};
-  return Kept{{}, add(text)};
+  return Kept{{}, add(std::move(text))};
 }
 
-TextSpool::Piece TextSpool::Writer::add(std::string_view text) {
+TextSpool::Piece TextSpool::Writer::add(std::string text) {
   if (text.size() >= kStretch) {
     // A large text goes to a stretch of its own, written at once.
     const Piece piece{spool_->end_.fetch_add(text.size()), text.size()};
-    if (!write_all_at(spool_->fd_, text.data(), text.size(), piece.offset)) spool_->fail(errno);
+    if (!write_all_at(spool_->fd_, text.data(), text.size(), piece.offset))
+      spool_->keep_unwritten(piece.offset, std::move(text));
     return piece;
   }
   if (stretch_.size() + text.size() > room_) {
@@ -86,9 +90,14 @@ TextSpool::Piece TextSpool::Writer::add(std::string_view text) {
 
 void TextSpool::Writer::flush() {
   if (stretch_.empty()) return;
-  if (!write_all_at(spool_->fd_, stretch_.data(), stretch_.size(), base_)) spool_->fail(errno);
-  base_ += stretch_.size();
-  room_ -= stretch_.size();
+  const uint64_t written = stretch_.size();
+  if (!write_all_at(spool_->fd_, stretch_.data(), stretch_.size(), base_)) {
+    // What the file would not take stays in memory, where the writing finds it.
+    spool_->keep_unwritten(base_, std::move(stretch_));
+    stretch_ = std::string();
+  }
+  base_ += written;
+  room_ -= written;
   stretch_.clear();
 }
 
@@ -116,20 +125,38 @@ bool write_parts(int fd, std::vector<iovec>& parts) {
 }  // namespace
 
 bool TextSpool::write(int fd, const std::vector<Kept>& texts, const TextSpool* spool) {
-  if (spool && spool->failed()) {
-    errno = EIO;
-    return false;
-  }
   // The file is mapped and written from where it lies, a batch of texts at a
   // time; after each batch its pages are let go from the mapping (the file
   // keeps them), so the process never holds the whole file at once.
-  const uint64_t size = spool ? spool->end_.load() : 0;
+  // Only what the file holds is mapped (a writer not flushed yet, or a
+  // write cut short, leaves less there than was kept for it).
+  uint64_t size = 0;
+  if (spool) {
+    struct stat st {};
+    if (fstat(spool->fd_, &st) != 0) return false;
+    size = static_cast<uint64_t>(st.st_size);
+  }
   void* mapped = nullptr;
   if (size > 0) {
     mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, spool->fd_, 0);
     if (mapped == MAP_FAILED) return false;
   }
   const char* const base = static_cast<const char*>(mapped);
+  // Stretches the file would not take, by place; a text in one is written
+  // from memory. Each text lies within one stretch, so with any of them the
+  // texts are taken one at a time.
+  std::vector<std::pair<uint64_t, const std::string*>> unwritten;
+  if (spool) {
+    for (const auto& [offset, bytes] : spool->unwritten_) unwritten.push_back({offset, &bytes});
+    std::sort(unwritten.begin(), unwritten.end());
+  }
+  const auto in_memory = [&](uint64_t offset) -> const char* {
+    auto it = std::upper_bound(unwritten.begin(), unwritten.end(), std::make_pair(offset, (const std::string*)nullptr),
+                               [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (it == unwritten.begin()) return nullptr;
+    --it;
+    return offset < it->first + it->second->size() ? it->second->data() + (offset - it->first) : nullptr;
+  };
   std::vector<iovec> parts;
   uint64_t batch = 0;
   bool written = true;
@@ -142,14 +169,17 @@ bool TextSpool::write(int fd, const std::vector<Kept>& texts, const TextSpool* s
       // Pieces that follow one another in the file go as one.
       const uint64_t offset = texts[i].piece.offset;
       uint64_t length = texts[i].piece.size;
-      for (++i; i < texts.size() && texts[i].held.empty() && texts[i].piece.offset == offset + length; ++i)
+      const char* kept = unwritten.empty() ? nullptr : in_memory(offset);
+      for (++i; unwritten.empty() && i < texts.size() && texts[i].held.empty() &&
+                texts[i].piece.offset == offset + length;
+           ++i)
         length += texts[i].piece.size;
-      if (offset + length > size) {
-        errno = EIO;  // a piece past the end: a write went missing
+      if (!kept && offset + length > size) {
+        errno = EIO;  // not (or not yet) in the file
         written = false;
         break;
       }
-      parts.push_back(iovec{const_cast<char*>(base + offset), static_cast<size_t>(length)});
+      parts.push_back(iovec{const_cast<char*>(kept ? kept : base + offset), static_cast<size_t>(length)});
       batch += length;
     }
     if (parts.size() == IOV_MAX || batch >= kWriteBatch || i == texts.size()) {

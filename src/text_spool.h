@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pellucor {
@@ -44,14 +46,14 @@ class TextSpool {
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     // Keeps a non-empty text: in memory while the spool holds little there,
-    // else in the file (where it is once this writer is flushed).
+    // else in the file (where it is once this writer is flushed). A text the
+    // file would not take (a full disk) stays in memory all the same.
     Kept keep(std::string text);
-    // Writes to the file what is held for it; a failure marks the spool
-    // failed.
+    // Writes to the file what is held for it.
     void flush();
 
    private:
-    Piece add(std::string_view text);
+    Piece add(std::string text);
 
     TextSpool* spool_;
     std::string stretch_;
@@ -59,29 +61,27 @@ class TextSpool {
     uint64_t room_ = 0;  // bytes of the file kept for this writer from base_
   };
 
-  // Whether a write failed (the texts are then not all there); errno's
-  // text of the first failure.
-  bool failed() const { return failed_.load(); }
-  const std::string& failure() const { return failure_; }
   // The file's descriptor, for a thread that closes the others it has.
   int descriptor() const { return fd_; }
 
   // Writes the texts in turn to `fd`, those in the file from `spool` (once
   // its writers are flushed; none when every text is in memory). False, with
-  // errno set, when the file could not be read or `fd` written.
+  // errno set, when the file could not be mapped or `fd` written.
   static bool write(int fd, const std::vector<Kept>& texts, const TextSpool* spool);
 
  private:
   TextSpool(int fd, uint64_t held_in_memory) : fd_(fd), held_limit_(held_in_memory) {}
-  void fail(int error);
+  // Keeps in memory the bytes of the file from `offset` that a write failed
+  // to put there; later texts all stay in memory.
+  void keep_unwritten(uint64_t offset, std::string bytes);
 
   int fd_;
   std::atomic<uint64_t> end_{0};
   std::atomic<uint64_t> held_{0};
   const uint64_t held_limit_;
-  std::atomic<bool> failed_{false};
-  std::atomic_flag failure_taken_ = ATOMIC_FLAG_INIT;
-  std::string failure_;
+  std::atomic<bool> file_failed_{false};
+  std::mutex unwritten_lock_;
+  std::vector<std::pair<uint64_t, std::string>> unwritten_;  // by offset, in no order
 };
 
 }  // namespace pellucor

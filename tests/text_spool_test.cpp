@@ -42,7 +42,6 @@ TEST(TextSpool, TextsFromManyThreadsAreWrittenInTheOrderAsked) {
         for (int i = 0; i < kEach; ++i) kept[t].push_back(writer.keep(text_of(t, i)));
       });
     for (auto& t : threads) t.join();
-    ASSERT_FALSE(spool->failed());
     // Interleaved as a merge would take them, the last thread's first.
     std::vector<TextSpool::Kept> order;
     std::string expected;
@@ -73,9 +72,10 @@ TEST(TextSpool, TextsFromManyThreadsAreWrittenInTheOrderAsked) {
   std::fclose(out);
 }
 
-// A write that fails (here: past the file size the process may write) marks
-// the spool failed, with the system's reason, and nothing is copied from it.
-TEST(TextSpool, AFailedWriteIsToldAndNothingIsCopied) {
+// A write the file will not take (here: past the file size the process may
+// write, as with a full disk) loses nothing: what it held stays in memory,
+// later texts too, and the writing takes each from where it is.
+TEST(TextSpool, WhatTheFileWillNotTakeStaysInMemory) {
   const auto spool = TextSpool::create(0);
   ASSERT_TRUE(spool);
   rlimit before{};
@@ -85,18 +85,20 @@ TEST(TextSpool, AFailedWriteIsToldAndNothingIsCopied) {
   small.rlim_cur = 100000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::vector<TextSpool::Kept> kept;
+  const std::string large(200000, 'x');
   {
     TextSpool::Writer writer(*spool);
-    kept.push_back(writer.keep("kept\n"));
-    kept.push_back(writer.keep(std::string(200000, 'x')));
+    kept.push_back(writer.keep("first\n"));
+    kept.push_back(writer.keep(large));  // cut short by the limit
+    kept.push_back(writer.keep("after\n"));
   }
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
   std::signal(SIGXFSZ, old_handler);
-  EXPECT_TRUE(spool->failed());
-  EXPECT_FALSE(spool->failure().empty());
+  EXPECT_TRUE(kept[0].held.empty());
+  EXPECT_FALSE(kept[2].held.empty());
   std::FILE* out = std::tmpfile();
-  EXPECT_FALSE(TextSpool::write(fileno(out), kept, spool.get()));
-  EXPECT_EQ(contents(out), "");
+  EXPECT_TRUE(TextSpool::write(fileno(out), kept, spool.get()));
+  EXPECT_TRUE(contents(out) == "first\n" + large + "after\n");
   std::fclose(out);
 }
 

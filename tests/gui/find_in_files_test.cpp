@@ -182,6 +182,27 @@ TEST_F(FindInFiles, FindAllFillsTheResultsViewAsTheProbePrintsItAndEnterOpensThe
   EXPECT_EQ(fs::path(active_document(state()).path), fs::canonical(folder / "sub" / "b.c"));
 }
 
+// Many hits: the probe prints past its first megabytes of lines from a
+// temporary file, and what it prints is still the results view's text, byte
+// for byte; so it is when no temporary file can be made, and when the file
+// may not grow past a limit (the lines then stay in memory).
+TEST_F(FindInFiles, ManyHitsPrintedByTheProbeAreTheResultsViewWhereverTheLinesWereKept) {
+  std::string lines;
+  for (int i = 0; i < 1500; ++i) lines += "alpha " + std::string(70 + i % 50, 'x') + " alpha\n";
+  for (int f = 0; f < 60; ++f)
+    testing::write_bytes(folder / (f % 2 ? "sub" : ".") / ("f" + std::to_string(f) + ".txt"), lines);
+  open_find_in_files("alpha", "*.txt");
+  click(1, 17);
+  run_progress_events(60000);
+  const std::string shown = view_text(4);
+  ASSERT_GT(shown.size(), size_t{5} << 20);  // past what stays in memory
+  const std::string probe = std::string(PELLUCOR_BUILD_DIR) + "/pellucor-probe find-in-files 0 alpha '*.txt' '" +
+                            folder.string() + "'";
+  EXPECT_TRUE(testing_support::command_output(probe) == shown);
+  EXPECT_TRUE(testing_support::command_output("TMPDIR=/nonexistent " + probe) == shown);
+  EXPECT_TRUE(testing_support::command_output("ulimit -f 200; " + probe) == shown);
+}
+
 // A folder its user may not read is left out with a word: it counts with
 // the skipped files in the results' header, in the interface's language.
 TEST_F(FindInFiles, AFolderThatCannotBeReadCountsWithTheSkippedOnes) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cstdlib>
 #include <iostream>
@@ -193,6 +194,9 @@ static int probe_find_in_files(const pellucor::probe::Args& args) {
   // that counts them is written: the first megabytes in memory, the rest in
   // a temporary file (in memory too when no such file can be made).
   job.results_as_text = true;
+  // Past a limit on the size of files (ulimit -f) a write then fails, and
+  // the spool keeps the lines in memory, rather than the process ending.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::unique_ptr<TextSpool> spool = TextSpool::create();
   job.text_spool = spool.get();
   // No document is open here, so nothing asks for a text: the scan runs on
