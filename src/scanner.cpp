@@ -1297,7 +1297,6 @@ class SearchAhead {
     pending_.fetch_add(bytes);
   }
 
-
   const std::atomic<bool>& cancel_;  // the scan's
   std::atomic<bool> abandon_{false};  // this helper pool's, raised when it goes
   const FileSearch search_;
