@@ -663,24 +663,24 @@ std::optional<std::string> CharsetAnswers::detect(std::string_view bytes) {
 
 namespace {
 
-// The code page the detector's answer names, unless detection does not
-// trust it.
-Encoding candidate_for_code_page(std::optional<std::uint16_t> cp);
+// The code page a detector's answer names, unless detection does not trust
+// it.
+Encoding candidate_for_code_page(std::optional<std::uint16_t> cp) {
+  if (!cp || *cp == 874) return Encoding::ansi();  // a TIS-620 answer is not trusted
+  if (!code_page_entry(*cp)) return Encoding::ansi();
+  return Encoding::legacy(*cp);
+}
+
+// The same for the detector's name of it. The detector gives the same few
+// names over and over (one folder of files in one code page): each thread
+// keeps its last answer.
 Encoding candidate_for_charset(std::string_view name) {
-  // The detector gives the same few names over and over (one folder of
-  // files in one code page): each thread keeps its last answer.
   thread_local std::string last_name;
   thread_local std::optional<Encoding> last;
   if (last && name == last_name) return *last;
   last_name.assign(name);
   last = candidate_for_code_page(code_page_for_detected_charset(name));
   return *last;
-}
-
-Encoding candidate_for_code_page(std::optional<std::uint16_t> cp) {
-  if (!cp || *cp == 874) return Encoding::ansi();  // a TIS-620 answer is not trusted
-  if (!code_page_entry(*cp)) return Encoding::ansi();
-  return Encoding::legacy(*cp);
 }
 
 // What detection decides before the detector is asked, if anything: a

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 
 namespace pellucor {
 
@@ -91,11 +91,9 @@ TextSpool::Piece TextSpool::Writer::add(std::string text) {
 void TextSpool::Writer::flush() {
   if (stretch_.empty()) return;
   const uint64_t written = stretch_.size();
-  if (!write_all_at(spool_->fd_, stretch_.data(), stretch_.size(), base_)) {
-    // What the file would not take stays in memory, where the writing finds it.
-    spool_->keep_unwritten(base_, std::move(stretch_));
-    stretch_ = std::string();
-  }
+  // What the file would not take stays in memory, where the writing finds it.
+  if (!write_all_at(spool_->fd_, stretch_.data(), stretch_.size(), base_))
+    spool_->keep_unwritten(base_, std::exchange(stretch_, std::string()));
   base_ += written;
   room_ -= written;
   stretch_.clear();
@@ -125,11 +123,11 @@ bool write_parts(int fd, std::vector<iovec>& parts) {
 }  // namespace
 
 bool TextSpool::write(int fd, const std::vector<Kept>& texts, const TextSpool* spool) {
-  // The file is mapped and written from where it lies, a batch of texts at a
-  // time; after each batch its pages are let go from the mapping (the file
-  // keeps them), so the process never holds the whole file at once.
-  // Only what the file holds is mapped (a writer not flushed yet, or a
-  // write cut short, leaves less there than was kept for it).
+  // What the file holds is mapped and written from where it lies, a batch of
+  // texts at a time; after each batch its pages are let go from the mapping
+  // (the file keeps them), so the process never holds the whole file at
+  // once. A writer not flushed yet, or a write cut short, leaves less in the
+  // file than was kept for it.
   uint64_t size = 0;
   if (spool) {
     struct stat st {};
@@ -151,8 +149,8 @@ bool TextSpool::write(int fd, const std::vector<Kept>& texts, const TextSpool* s
     std::sort(unwritten.begin(), unwritten.end());
   }
   const auto in_memory = [&](uint64_t offset) -> const char* {
-    auto it = std::upper_bound(unwritten.begin(), unwritten.end(), std::make_pair(offset, (const std::string*)nullptr),
-                               [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto it = std::upper_bound(unwritten.begin(), unwritten.end(), offset,
+                               [](uint64_t o, const auto& stretch) { return o < stretch.first; });
     if (it == unwritten.begin()) return nullptr;
     --it;
     return offset < it->first + it->second->size() ? it->second->data() + (offset - it->first) : nullptr;
