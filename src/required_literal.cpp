@@ -290,4 +290,19 @@ bool matches_stay_on_one_line(std::string_view p, bool dot_all) {
   return true;
 }
 
+bool matches_depend_on_their_line(std::string_view p, bool dot_all) {
+  if (!matches_stay_on_one_line(p, dot_all)) return false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const char c = p[i];
+    if (c == '$') return false;
+    if (c == '[') {
+      i = class_end(p, i);  // read by matches_stay_on_one_line: it is closed
+    } else if (c == '\\') {
+      const char e = p[++i];
+      if (e == 'A' || e == 'z' || e == 'Z' || e == '`' || e == '\'' || e == 'B') return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace pellucor

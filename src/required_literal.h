@@ -32,4 +32,11 @@ std::string longest_ascii_run(std::string_view text, bool match_case);
 // depends on where a search starts).
 bool matches_stay_on_one_line(std::string_view pattern, bool dot_all);
 
+// Whether, besides staying on one line, whether a place matches depends on
+// its line alone: no "$" (which the end of a run of lines would satisfy),
+// no anchor at the start or end of the text ("\A", "\z", "\Z", "\`",
+// "\'") and no "\B". Such an expression finds the same matches in a text
+// searched a run of whole lines at a time as in the whole text.
+bool matches_depend_on_their_line(std::string_view pattern, bool dot_all);
+
 }  // namespace pellucor

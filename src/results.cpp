@@ -231,8 +231,8 @@ bool collect_hit(HitCollector& c, size_t bound, size_t start, size_t end) {
     }
   } else if (g.one_entry_per_line && !c.hits.empty()) {
     ResultHit& last = c.hits.back();
-    if (last.line == c.line && last.line_start + last.text.size() >= end) {
-      last.ranges.emplace_back(start, end);
+    if (last.line == c.line && last.line_start + last.text.size() >= c.base + end) {
+      last.ranges.emplace_back(c.base + start, c.base + end);
       return true;
     }
   }
@@ -248,7 +248,8 @@ bool collect_hit(HitCollector& c, size_t bound, size_t start, size_t end) {
   if (c.lines_text)
     c.hit_lines.push_back(HitCollector::HitLine{c.line, c.line_start, line_text.size(), 1});
   else
-    c.hits.push_back(ResultHit{std::string(line_text), {ByteRange(start, end)}, c.line, c.line_start});
+    c.hits.push_back(
+        ResultHit{std::string(line_text), {ByteRange(c.base + start, c.base + end)}, c.line, c.base + c.line_start});
   return true;
 }
 

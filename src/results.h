@@ -120,6 +120,9 @@ struct HitCollector {
   uint64_t own_hits = 0;
   uint64_t own_bytes = 0;
   size_t scanned = 0;
+  // Where `text` begins in the whole searched text, when that is searched a
+  // run of lines at a time: the hits' places are given in the whole text.
+  size_t base = 0;
   uint64_t line = 1;
   size_t line_start = 0;
   std::vector<ResultHit> hits;

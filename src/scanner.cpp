@@ -811,6 +811,63 @@ Pass pass_over_without_run(int fd, size_t reported, const AsciiRun& run, const s
   }
 }
 
+enum class Runs { Searched, ReadWhole, Skipped, Failed };
+
+// A file larger than a run, read and searched a run of whole lines at a
+// time, while it reads as the whole file would: valid UTF-8 without a mark
+// and without a NUL byte (which makes it binary, as reading it whole finds).
+// Anything else (a byte-order mark, bytes that are not UTF-8) is left to
+// reading it whole; the runs searched are then forgotten.
+Runs search_in_runs(int fd, size_t reported, const std::atomic<bool>* cancel, ScanBuffer& buffer,
+                    uint64_t size_limit, FileHitsInRuns& runs, Status& failure) {
+  size_t held = 0, total = 0;
+  const auto give_up = [&](Runs why) {
+    runs.forget();
+    return why;
+  };
+  for (;;) {
+    // A run ends at its last line feed; a line longer than a run makes it
+    // longer.
+    const size_t room = std::max(kScanRun, held + kScanReadBlock);
+    buffer.reserve(room);
+    const ssize_t n = read(fd, buffer.data() + held, room - held);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return give_up(Runs::Skipped);
+    }
+    const char* bytes = buffer.data();
+    const bool end = n == 0 || total + static_cast<size_t>(n) == reported;
+    if (n > 0) {
+      if (total == 0 && (n < 3 || (bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                         (bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
+                         std::string_view(bytes, 3) == "\xEF\xBB\xBF"))
+        return Runs::ReadWhole;
+      if (std::memchr(bytes + held, 0, static_cast<size_t>(n))) return give_up(Runs::Skipped);
+      total += static_cast<size_t>(n);
+      held += static_cast<size_t>(n);
+      if (total > size_limit) return give_up(Runs::Skipped);
+      if (cancel && cancel->load(std::memory_order_relaxed)) return give_up(Runs::Skipped);
+    }
+    size_t cut = held;
+    if (!end) {
+      if (held < kScanRun) continue;
+      const void* lf = memrchr(bytes, '\n', held);
+      if (!lf) continue;
+      cut = static_cast<size_t>(static_cast<const char*>(lf) - bytes) + 1;
+    }
+    const std::string_view lines(bytes, cut);
+    if (!utf8_is_valid(lines)) return give_up(Runs::ReadWhole);
+    if (!lines.empty())
+      if (Status added = runs.add(lines); !added) {
+        failure = std::move(added);
+        return Runs::Failed;
+      }
+    if (end) return Runs::Searched;
+    std::memmove(buffer.data(), bytes + cut, held - cut);
+    held -= cut;
+  }
+}
+
 // The file `name` of the folder open as `dir` (AT_FDCWD: a path), read for
 // searching as read_file_for_search reads it.
 //
@@ -823,7 +880,9 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
                                                    bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                    ScanBuffer& buffer, uint64_t size_limit,
                                                    const AsciiRun* required = nullptr,
-                                                   CharsetAnswers* answers = nullptr) {
+                                                   CharsetAnswers* answers = nullptr,
+                                                   FileHitsInRuns* runs = nullptr, Runs* searched = nullptr,
+                                                   Status* failure = nullptr) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
   const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -839,7 +898,17 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
   buffer.trim();
   if (buffer.decoded.capacity() > kScanKeptBuffer) std::string().swap(buffer.decoded);
   const auto reported = static_cast<size_t>(st.st_size);
-  if (required && reported > kScanReadBlock) {
+  if (runs && reported > kScanRun) {
+    *searched = search_in_runs(fd, reported, cancel, buffer, size_limit, *runs, *failure);
+    switch (*searched) {
+      case Runs::Searched:
+      case Runs::Failed: return std::string_view();
+      case Runs::Skipped: return std::nullopt;
+      case Runs::ReadWhole:
+        if (lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+        break;
+    }
+  } else if (required && reported > kScanReadBlock) {
     switch (pass_over_without_run(fd, reported, *required, cancel, buffer, size_limit)) {
       case Pass::NoMatch: return std::string_view();
       case Pass::Skipped: return std::nullopt;
@@ -980,18 +1049,32 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
   // checked by the search.
   ScanBuffer& buffer = buffers.read;
   const bool from_disk = !text;
-  if (!text && target.path)
+  std::string lines;
+  std::optional<FileHitsInRuns> runs;
+  Runs read_in_runs = Runs::ReadWhole;
+  Status failure;
+  if (!text && target.path) {
+    // A search that depends on each line alone reads a large file a run of
+    // lines at a time.
+    if (s.matcher.line_local)
+      runs.emplace(s.matcher, group, line_filter, &s.cancel, s.results_as_text ? &lines : nullptr);
     text = read_for_search_at(in_folder ? in_folder->folder : AT_FDCWD,
                               in_folder ? in_folder->name : target.path->c_str(), s.detect_encoding,
                               s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit,
-                              s.matcher.ascii_required.get(), s.answers);
+                              s.matcher.ascii_required.get(), s.answers, runs ? &*runs : nullptr, &read_in_runs,
+                              &failure);
+  }
   if (!text) return false;
+  if (read_in_runs == Runs::Failed) return failure.error();
   ResultFile file;
   static_cast<FileTarget&>(file) = std::move(target);
-  std::string lines;
-  Status searched = collect_file_hits(s.matcher, *text, group, std::move(file), 0, text->size(), line_filter,
-                                      &s.cancel, from_disk, s.results_as_text ? &lines : nullptr);
-  if (!searched) return searched.error();
+  if (read_in_runs == Runs::Searched) {
+    runs->finish(std::move(file));
+  } else {
+    Status searched = collect_file_hits(s.matcher, *text, group, std::move(file), 0, text->size(), line_filter,
+                                        &s.cancel, from_disk, s.results_as_text ? &lines : nullptr);
+    if (!searched) return searched.error();
+  }
   if (lines.empty()) return true;
   if (!s.spool) {
     texts.push_back(TextSpool::Kept{std::move(lines), {}});
@@ -1337,10 +1420,12 @@ void let_go(std::unique_ptr<ScanLists> lists) {
   }
 }
 
+// Besides the walk's twelve threads, which search too when they have no
+// folder to read: more helpers only hold more results waiting for the merge.
 unsigned helper_threads(size_t files) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   if (files < 2 || cores < 2) return 0;
-  return static_cast<unsigned>(std::min<size_t>({cores, 8, files}));
+  return static_cast<unsigned>(std::min<size_t>({cores, 4, files}));
 }
 
 // The display text of a file the walk found.

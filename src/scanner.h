@@ -39,6 +39,9 @@ constexpr size_t kScanListLimit = 100001;  // paths listed
 constexpr size_t kScanFileLimit = 100000;  // files searched
 constexpr uint64_t kScanFileSizeLimit = 0x10000000;  // 256 MiB per file
 constexpr size_t kScanReadBlock = 65536;
+// A file larger than this whose search can be made a run of lines at a
+// time is read in runs of about this size, not whole.
+constexpr size_t kScanRun = size_t{64} << 10;
 // The most a search thread's read buffers keep between files.
 constexpr size_t kScanKeptBuffer = size_t{512} << 10;
 

@@ -372,6 +372,7 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
       if (auto required = literal_pattern(*literal, match_case, false)) matcher.required = std::move(*required);
       matcher.ascii_required = ascii_run_of(*literal, match_case);
       matcher.one_line = matches_stay_on_one_line(query, flags & kSearchDotAll);
+      matcher.line_local = matcher.one_line && matches_depend_on_their_line(query, flags & kSearchDotAll);
     }
     if (auto form = pcre2_form(query, match_case, flags & kSearchDotAll))
       // JIT code safe on text not checked yet, so that a large text can be
@@ -390,6 +391,7 @@ Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flag
   if (!compiled) return compiled.error();
   matcher.literal = std::move(*compiled);
   matcher.ascii_required = ascii_run_of(literal, match_case);
+  matcher.line_local = literal.find_first_of("\r\n") == std::string::npos;
   matcher.literal_is_run = match_case && !(flags & kSearchWholeWord) && matcher.ascii_required &&
                            matcher.ascii_required->bytes == literal;
   return matcher;
@@ -645,6 +647,66 @@ Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, Se
                          const std::atomic<bool>* cancel, bool checked_utf8, std::string* lines_text) {
   return collect_hits(matcher, text, group, std::move(file), start, end, line_filter, cancel, checked_utf8,
                       lines_text);
+}
+
+FileHitsInRuns::FileHitsInRuns(const SearchMatcher& matcher, SearchGroup& group,
+                               const std::set<uint64_t>* line_filter, const std::atomic<bool>* cancel,
+                               std::string* lines_text)
+    : matcher_(matcher),
+      group_(group),
+      line_filter_(line_filter),
+      cancel_(cancel),
+      lines_text_(lines_text),
+      skipped_(group.limit_reached) {
+  start();
+}
+
+void FileHitsInRuns::start() {
+  collector_.emplace(group_, std::string_view(), line_filter_, cancel_);
+  collector_->lines_text = lines_text_;
+  carried_.clear();
+  carried_lines_ = 0;
+  stopped_ = false;
+}
+
+Status FileHitsInRuns::add(std::string_view lines) {
+  if (skipped_) return {};
+  HitCollector& c = *collector_;
+  c.base += c.text.size();
+  c.text = lines;
+  c.scanned = 0;
+  c.line_start = 0;
+  if (!stopped_) {
+    Status scanned = for_each_match(
+        matcher_, lines, 0, lines.size(),
+        [&](const Match& m, std::string_view) { return collect_hit(c, lines.size(), m.start, m.end); },
+        std::nullopt, true);
+    if (!scanned) return scanned;
+    stopped_ = group_.limit_reached || (cancel_ && cancel_->load(std::memory_order_relaxed));
+  }
+  c.advance_to(lines.size());
+  // The hit lines point into this run, which the next one replaces.
+  for (size_t k = carried_lines_; k < c.hit_lines.size(); ++k) {
+    HitCollector::HitLine& h = c.hit_lines[k];
+    const size_t at = carried_.size();
+    carried_.append(lines.substr(h.start, h.length));
+    h.start = at;
+  }
+  carried_lines_ = c.hit_lines.size();
+  return {};
+}
+
+void FileHitsInRuns::finish(ResultFile file) {
+  if (skipped_) return;
+  HitCollector& c = *collector_;
+  c.text = carried_;
+  c.scanned = carried_.size();  // every line is counted
+  append_result_file(c, std::move(file));
+}
+
+void FileHitsInRuns::forget() {
+  group_.limit_reached = skipped_;
+  start();
 }
 
 std::optional<ByteHit> find_byte_in_range(std::string_view text, size_t position, uint8_t low, uint8_t high,

@@ -80,6 +80,10 @@ struct SearchMatcher {
   // Regex: no match can hold a line feed (src/required_literal.h), so with
   // `ascii_required` the lines that lack the run hold no match.
   bool one_line = false;
+  // Both modes: every match lies within one line and whether it matches
+  // depends on that line alone, so a text searched a run of whole lines at
+  // a time gives the same matches as the whole text.
+  bool line_local = false;
   // Normal and Extended: the literal is `ascii_required` itself, with case
   // and without whole words, so its matches are the run's places.
   bool literal_is_run = false;
@@ -191,6 +195,38 @@ Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, Se
                          size_t start, size_t end, const std::set<uint64_t>* line_filter = nullptr,
                          const std::atomic<bool>* cancel = nullptr, bool checked_utf8 = false,
                          std::string* lines_text = nullptr);
+
+// collect_file_hits over a text given a run of whole lines at a time, for a
+// matcher whose `line_local` holds: a file read in parts, each part valid
+// UTF-8 and all but the last ending with a line feed. The hits, the lines
+// and the file as listed are those of collect_file_hits over the whole
+// text; the hit lines of each run are copied as it is left.
+class FileHitsInRuns {
+ public:
+  FileHitsInRuns(const SearchMatcher& matcher, SearchGroup& group, const std::set<uint64_t>* line_filter,
+                 const std::atomic<bool>* cancel, std::string* lines_text);
+  // The next run. Once a limit or the cancel flag stopped the search, runs
+  // only count their lines (the line numbers' width counts every line).
+  Status add(std::string_view lines);
+  // Ends the text: lists `file` as collect_file_hits does.
+  void finish(ResultFile file);
+  // Forgets the runs given so far, the group as it was.
+  void forget();
+
+ private:
+  void start();
+
+  const SearchMatcher& matcher_;
+  SearchGroup& group_;
+  const std::set<uint64_t>* line_filter_;
+  const std::atomic<bool>* cancel_;
+  std::string* lines_text_;
+  bool skipped_;  // the group's limit was reached before the text
+  bool stopped_ = false;
+  std::optional<HitCollector> collector_;
+  std::string carried_;  // hit lines of the runs left, with lines_text
+  size_t carried_lines_ = 0;
+};
 
 struct ByteHit {
   size_t char_start = 0;

@@ -30,7 +30,7 @@ class TextSpool {
 
   // The bytes of texts kept in memory, all threads together, before the
   // file takes the rest.
-  static constexpr uint64_t kHeldInMemory = uint64_t{4} << 20;
+  static constexpr uint64_t kHeldInMemory = uint64_t{1} << 20;
 
   // A spool in the folder for temporary files ($TMPDIR, else /tmp); none
   // when no file can be made there.

@@ -140,5 +140,30 @@ TEST(RequiredLiteral, MatchesThatStayOnOneLine) {
     EXPECT_EQ(matches_stay_on_one_line(c.pattern, c.dot_all), c.one_line) << c.pattern << " " << c.dot_all;
 }
 
+// A match that depends on its line alone is found the same in a run of
+// lines as in the whole text: no end of line, text or word boundary that a
+// run's own ends would satisfy.
+TEST(RequiredLiteral, MatchesThatDependOnTheirLineAlone) {
+  const struct {
+    const char* pattern;
+    bool alone;
+  } cases[] = {
+      {"\\b[a-z]+_t\\b", true},
+      {"^#include", true},
+      {"(?<!a )needle", true},
+      {"[$]x", true},   // a dollar in a class is a character
+      {"\\$x", true},
+      {"return;$", false},
+      {"\\Ax", false},
+      {"x\\z", false},
+      {"x\\Z", false},
+      {"\\`x", false},
+      {"x\\'", false},
+      {"x\\B", false},
+      {"a\\sb", false},  // not on one line
+  };
+  for (const auto& c : cases) EXPECT_EQ(matches_depend_on_their_line(c.pattern, false), c.alone) << c.pattern;
+}
+
 }  // namespace
 }  // namespace pellucor

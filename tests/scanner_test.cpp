@@ -70,6 +70,31 @@ class ScannerTest : public ::testing::Test {
     return run(std::move(j));
   }
 
+  // What one pass in list order gives: each file read whole and searched
+  // into `group`, up to the group's limit.
+  void search_each_file_whole(const SearchMatcher& matcher, SearchGroup& group) {
+    for (const std::string& path : walk("*", true, false)) {
+      if (group.limit_reached) break;  // the scan reads no file after the limit
+      const auto text = read_file_for_search(at(path), true, false, nullptr);
+      if (!text) {
+        ++group.skipped;
+        continue;
+      }
+      ResultFile file;
+      file.display = at(path);
+      file.path = at(path);
+      ASSERT_TRUE(collect_file_hits(matcher, *text, group, std::move(file), 0, text->size()));
+    }
+  }
+
+  static void expect_same_group(const SearchGroup& got, const SearchGroup& expected, const std::string& where) {
+    EXPECT_EQ(got.files, expected.files) << where;
+    EXPECT_EQ(got.hits, expected.hits) << where;
+    EXPECT_EQ(got.limit_reached, expected.limit_reached) << where;
+    EXPECT_EQ(got.files_searched, expected.files_searched) << where;
+    EXPECT_EQ(got.skipped, expected.skipped) << where;
+  }
+
   std::string root_;
 };
 
@@ -253,25 +278,76 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
       ASSERT_EQ(o.kind, ScanOutcome::Kind::Finished) << o.error.es;
 
       SearchGroup expected = new_search_group(q.query, q.flags, false, true, false);
-      for (const std::string& path : walk("*", true, false)) {
-        const auto text = read_file_for_search(at(path), true, false, nullptr);
-        if (!text) {
-          ++expected.skipped;
-          continue;
-        }
-        ResultFile file;
-        file.display = at(path);
-        file.path = at(path);
-        ASSERT_TRUE(collect_file_hits(*matcher, *text, expected, std::move(file), 0, text->size()));
-      }
+      search_each_file_whole(*matcher, expected);
       const std::string where = std::string(q.query) + " with the ANSI code page " + std::to_string(ansi);
-      EXPECT_EQ(o.group.files, expected.files) << where;
-      EXPECT_EQ(o.group.hits, expected.hits) << where;
-      EXPECT_EQ(o.group.files_searched, expected.files_searched) << where;
-      EXPECT_EQ(o.group.skipped, expected.skipped) << where;
+      expect_same_group(o.group, expected, where);
     }
   }
   set_ansi_code_page(std::nullopt);
+}
+
+// A file larger than a run is read a run of whole lines at a time when the
+// search depends on each line alone: the hits, their places, the line
+// numbers and their width, the files skipped and the printed lines are
+// those of the whole text, whatever falls on a cut.
+TEST_F(ScannerTest, LargeFilesReadInRunsGiveWhatTheWholeTextGives) {
+  const std::string filler(kScanRun - 9, 'f');
+  std::string cuts;  // matches on both sides of each cut, CR LF ends across them
+  for (int i = 0; i < 5; ++i) cuts += filler.substr(0, filler.size() - 40 * i) + " needle\r\nneedle x\r\n";
+  std::string numbered;  // 12,000 lines: the width is that of the last number
+  for (int i = 0; i < 12000; ++i) numbered += i % 3000 == 7 ? "a needle here\n" : "plain line of text\n";
+  put("a/cuts.txt", cuts);
+  put("a/numbered.txt", numbered);
+  put("a/long-line.txt", std::string(3 * kScanRun, 'l') + " needle\nneedle\n");
+  put("a/cr-only.txt", std::string(2 * kScanRun, 'c') + "\rneedle\r" + std::string(kScanRun, 'c') + "\rneedle\r");
+  put("b/late-latin1.txt", filler + "\nneedle\n" + filler + "\n\xE9t\xE9 needle\n");
+  put("b/late-nul.txt", filler + "\nneedle\n" + filler + std::string(1, '\0') + "\n");
+  put("b/bom.txt", "\xEF\xBB\xBF" + filler + "\nneedle\n" + filler + "\n");
+  put("b/caf\xC3\xA9.txt", filler + "\ncaf\xC3\xA9 NEEDLE\n" + filler + "\xC3\xA9\n");
+  const struct {
+    const char* query;
+    uint32_t flags;
+    bool in_runs;
+  } queries[] = {
+      {"needle", search_flags(SearchMode::Normal, true, false, false), true},
+      {"NEEDLE", search_flags(SearchMode::Normal, false, true, false), true},
+      {"\\bne+dle\\b", search_flags(SearchMode::Regex, true, false, false), true},
+      {"(?<!a )needle", search_flags(SearchMode::Regex, false, false, false), true},
+      // Not read in runs: the end of a run is no end of a line, a line feed
+      // crosses it.
+      {"needle$", search_flags(SearchMode::Regex, true, false, false), false},
+      {"needle\\Z", search_flags(SearchMode::Regex, true, false, false), false},
+      {"needle\\r\\nneedle", search_flags(SearchMode::Extended, true, false, false), false},
+  };
+  for (const auto& q : queries)
+    for (const uint64_t room : {kGroupHitLimit, uint64_t{4}}) {
+      auto matcher = compile_search_query(q.query, q.flags);
+      ASSERT_TRUE(matcher) << q.query;
+      EXPECT_EQ(matcher->line_local, q.in_runs) << q.query;
+      const auto outcome = [&](bool as_text) {
+        FindInFilesJob j = job(q.query);
+        j.group = new_search_group(q.query, q.flags, false, true, false);
+        j.group.hits = kGroupHitLimit - room;
+        j.results_as_text = as_text;
+        return run(std::move(j));
+      };
+      ScanOutcome viewed = outcome(false);
+      ASSERT_EQ(viewed.kind, ScanOutcome::Kind::Finished) << viewed.error.es;
+      SearchGroup expected = new_search_group(q.query, q.flags, false, true, false);
+      expected.hits = kGroupHitLimit - room;
+      search_each_file_whole(*matcher, expected);
+      const std::string where = std::string(q.query) + ", room for " + std::to_string(room);
+      expect_same_group(viewed.group, expected, where);
+      EXPECT_GT(expected.files.size(), 0u) << where;
+
+      ScanOutcome printed = outcome(true);
+      ASSERT_EQ(printed.kind, ScanOutcome::Kind::Finished) << printed.error.es;
+      std::string text = group_header_line(printed.group) + "\r\n";
+      for (const TextSpool::Kept& lines : printed.file_texts) text += lines.held;
+      SearchResults results;
+      add_search_group(results, std::move(viewed.group), true);
+      EXPECT_EQ(text, results.text) << where;
+    }
 }
 
 // A count over a file's bytes counts in the text find in files searches:
