@@ -1166,15 +1166,26 @@ class SearchAhead {
   // A thread of the walk with no folder to read searches a chunk of the
   // files offered to the helpers. False when there was none to take.
   bool help(unsigned thread) {
-    if (abandon_.load() || cancel_.load() || pending_.load() > kPendingBudget) return false;
     Run chunk{};
-    {
+    bool taken = false;
+    if (!abandon_.load() && !cancel_.load() && pending_.load() <= kPendingBudget) {
       std::lock_guard guard(lock_);
-      if (runs_.empty()) return false;
-      chunk = next_chunk();
+      if (!runs_.empty()) {
+        chunk = next_chunk();
+        taken = true;
+      }
+    }
+    if (!taken) {
+      // Idle: the lines it holds are written now, beside the other threads,
+      // rather than one thread after another at the end.
+      if (ThreadBuffers* buffers = walk_buffers_.at(thread).get()) write_held_lines(*buffers);
+      return false;
     }
     search_chunk(chunk, walk_buffer(thread), false);
     return true;
+  }
+  static void write_held_lines(ThreadBuffers& buffers) {
+    if (buffers.spool) buffers.spool->flush();
   }
   void offer(Slot* slots, const ScanItem* items, size_t count) { offer(Run{slots, 0, count, nullptr, items}); }
 
@@ -1278,11 +1289,12 @@ class SearchAhead {
       {
         std::unique_lock guard(lock_);
         more_.wait(guard, [&] { return abandon_.load() || !runs_.empty() || offers_done_; });
-        if (abandon_.load() || runs_.empty()) return;
+        if (abandon_.load() || runs_.empty()) break;
         chunk = next_chunk();
       }
-      if (!search_chunk(chunk, buffer, true)) return;
+      if (!search_chunk(chunk, buffer, true)) break;
     }
+    write_held_lines(buffer);
   }
 
   // The next slots of the first run (under lock_, with a run there).
@@ -1611,6 +1623,14 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   ThreadBuffers& buffer = *own_buffers;
   uint64_t finished = 0;
   ScanItem walked_item;
+  // Once the spool spills, the lines merged so far that stayed in memory go
+  // to its file, and so do those merged later that a helper kept.
+  size_t spilled = 0;
+  const auto spill_merged = [&] {
+    if (!search.spool || !search.spool->spilling()) return;
+    if (!buffer.spool) buffer.spool = std::make_unique<TextSpool::Writer>(*search.spool);
+    for (; spilled < texts.size(); ++spilled) buffer.spool->spill(texts[spilled]);
+  };
   for (size_t i = 0;; ++i) {
     if (cancel.load()) return cancelled_outcome();
     if (walk ? !next_walked(walked_item) : i == total) break;
@@ -1682,6 +1702,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         group.bytes += alone.bytes;
         for (auto& f : alone.files) group.files.push_back(std::move(f));
         for (auto& t : ahead_result->texts) texts.push_back(std::move(t));
+        spill_merged();
         continue;
       }
     }
@@ -1692,6 +1713,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
                                 open_text ? std::optional<std::string_view>(*open_text) : std::nullopt, filter,
                                 buffer, texts);
     if (!searched) return failed(searched.text());
+    spill_merged();
     if (!*searched) {
       if (cancel.load()) return cancelled_outcome();
       ++group.skipped;

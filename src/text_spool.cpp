@@ -63,10 +63,18 @@ void TextSpool::keep_unwritten(uint64_t offset, std::string bytes) {
 
 TextSpool::Kept TextSpool::Writer::keep(std::string text) {
   // After a write to the file failed (a full disk), everything stays here.
-  if (spool_->held_.fetch_add(text.size(), std::memory_order_relaxed) + text.size() <= spool_->held_limit_ ||
-      spool_->file_failed_.load(std::memory_order_relaxed))
-    return Kept{std::move(text), {}};
+  if (spool_->file_failed_.load(std::memory_order_relaxed)) return Kept{std::move(text), {}};
+  if (!spool_->spilling()) {
+    if (spool_->held_.fetch_add(text.size(), std::memory_order_relaxed) + text.size() <= spool_->held_limit_)
+      return Kept{std::move(text), {}};
+    spool_->spilling_.store(true, std::memory_order_relaxed);
+  }
   return Kept{{}, add(std::move(text))};
+}
+
+void TextSpool::Writer::spill(Kept& kept) {
+  if (kept.held.empty() || spool_->file_failed_.load(std::memory_order_relaxed)) return;
+  kept.piece = add(std::exchange(kept.held, std::string()));
 }
 
 TextSpool::Piece TextSpool::Writer::add(std::string text) {

@@ -12,9 +12,12 @@
 namespace pellucor {
 
 // Texts made by many threads and written out later in an order chosen then.
-// The first few megabytes stay in memory; the rest go to an unnamed temporary
-// file. Each thread writes through a Writer of its own, which keeps a stretch
-// of the file for itself and fills it in memory before writing it.
+// While they come to no more than a few megabytes they stay in memory; past
+// that the spool spills: later texts go to an unnamed temporary file, and
+// the owner of the texts kept in memory so far moves them there too
+// (Writer::spill). Each thread writes through a Writer of its own, which
+// keeps a stretch of the file for itself and fills it in memory before
+// writing it.
 class TextSpool {
  public:
   // Where one text lies in the file.
@@ -29,8 +32,8 @@ class TextSpool {
   };
 
   // The bytes of texts kept in memory, all threads together, before the
-  // file takes the rest.
-  static constexpr uint64_t kHeldInMemory = uint64_t{1} << 20;
+  // spool spills.
+  static constexpr uint64_t kHeldInMemory = uint64_t{4} << 20;
 
   // A spool in the folder for temporary files ($TMPDIR, else /tmp); none
   // when no file can be made there.
@@ -49,6 +52,9 @@ class TextSpool {
     // else in the file (where it is once this writer is flushed). A text the
     // file would not take (a full disk) stays in memory all the same.
     Kept keep(std::string text);
+    // Moves a text kept in memory to the file (once this writer is
+    // flushed), unless the file would not take one.
+    void spill(Kept& kept);
     // Writes to the file what is held for it.
     void flush();
 
@@ -60,6 +66,9 @@ class TextSpool {
     uint64_t base_ = 0;  // where stretch_ goes in the file
     uint64_t room_ = 0;  // bytes of the file kept for this writer from base_
   };
+
+  // Whether the texts kept have passed what stays in memory.
+  bool spilling() const { return spilling_.load(std::memory_order_relaxed); }
 
   // The file's descriptor, for a thread that closes the others it has.
   int descriptor() const { return fd_; }
@@ -80,6 +89,7 @@ class TextSpool {
   std::atomic<uint64_t> held_{0};
   const uint64_t held_limit_;
   std::atomic<bool> file_failed_{false};
+  std::atomic<bool> spilling_{false};
   std::mutex unwritten_lock_;
   std::vector<std::pair<uint64_t, std::string>> unwritten_;  // by offset, in no order
 };

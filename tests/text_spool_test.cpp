@@ -22,7 +22,8 @@ std::string contents(std::FILE* f) {
 // Texts kept from several threads come back in the order they are given,
 // whatever their sizes (small ones sharing a writer's stretch, ones larger
 // than a stretch) and wherever they were kept: all in memory, all in the
-// file, or the first in memory and the rest in the file.
+// file, or the first in memory and the rest in the file, and those then
+// moved to the file as the spool spills.
 TEST(TextSpool, TextsFromManyThreadsAreWrittenInTheOrderAsked) {
   constexpr int kThreads = 6, kEach = 400;
   const auto text_of = [](int thread, int i) {
@@ -30,7 +31,11 @@ TEST(TextSpool, TextsFromManyThreadsAreWrittenInTheOrderAsked) {
     return std::string(size, static_cast<char>('a' + (thread * 7 + i) % 26)) + std::to_string(thread) + ":" +
            std::to_string(i) + "\n";
   };
-  for (const uint64_t in_memory : {uint64_t{0}, uint64_t{200000}, uint64_t{1} << 40}) {
+  const struct {
+    uint64_t in_memory;
+    bool spill;
+  } cases[] = {{0, false}, {200000, false}, {200000, true}, {uint64_t{1} << 40, false}};
+  for (const auto [in_memory, spill] : cases) {
     const auto spool = TextSpool::create(in_memory);
     ASSERT_TRUE(spool);
     std::vector<std::vector<TextSpool::Kept>> kept(kThreads);
@@ -41,6 +46,12 @@ TEST(TextSpool, TextsFromManyThreadsAreWrittenInTheOrderAsked) {
         for (int i = 0; i < kEach; ++i) kept[t].push_back(writer.keep(text_of(t, i)));
       });
     for (auto& t : threads) t.join();
+    EXPECT_EQ(spool->spilling(), in_memory < (uint64_t{1} << 40));
+    if (spill) {
+      TextSpool::Writer writer(*spool);
+      for (auto& texts : kept)
+        for (TextSpool::Kept& k : texts) writer.spill(k);
+    }
     // Interleaved as a merge would take them, the last thread's first.
     std::vector<TextSpool::Kept> order;
     std::string expected;
@@ -51,7 +62,7 @@ TEST(TextSpool, TextsFromManyThreadsAreWrittenInTheOrderAsked) {
         order.push_back(std::move(kept[t][i]));
         expected += text_of(t, i);
       }
-    if (in_memory == 0)
+    if (in_memory == 0 || spill)
       EXPECT_EQ(held, 0u);
     else if (in_memory == 200000)
       EXPECT_TRUE(held > 0 && held < order.size()) << held;
@@ -60,7 +71,7 @@ TEST(TextSpool, TextsFromManyThreadsAreWrittenInTheOrderAsked) {
     std::FILE* out = std::tmpfile();
     ASSERT_TRUE(out);
     EXPECT_TRUE(TextSpool::write(fileno(out), order, spool.get()));
-    EXPECT_TRUE(contents(out) == expected) << "in memory up to " << in_memory;
+    EXPECT_TRUE(contents(out) == expected) << "in memory up to " << in_memory << ", spilled " << spill;
     std::fclose(out);
   }
   // Nothing asked, nothing written; texts all in memory need no spool.
