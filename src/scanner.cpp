@@ -19,6 +19,8 @@
 #include <map>
 #include <new>
 #include <system_error>
+#include <thread>
+#include <variant>
 
 #include "src/encodings.h"
 #include "src/file_io.h"
@@ -1105,6 +1107,14 @@ class SearchAhead {
     proto_.spanish = group.spanish;
   }
 
+  // The query's matcher is being compiled beside the walk: no file is
+  // searched here until matcher_known says how that went.
+  void expect_matcher() { matcher_.store(kMatcherPending); }
+  void matcher_known(bool compiled) {
+    matcher_.store(compiled ? kMatcherReady : kMatcherFailed, std::memory_order_release);
+    matcher_.notify_all();
+  }
+
   // Starts the helper threads (runs offered before wait for them).
   void start(unsigned threads) {
     helper_buffers_.resize(threads);
@@ -1151,7 +1161,9 @@ class SearchAhead {
   // True when files were left to others.
   bool offer(const Folder& folder, int fd, unsigned thread) {
     const size_t n = folder.entries.size();
-    if (fd < 0) {
+    // Until the matcher is there the walk goes on, and the folder's files
+    // wait for a thread with nothing else to do.
+    if (fd < 0 || matcher_.load(std::memory_order_acquire) != kMatcherReady) {
       offer(folder);
       return n > 0;
     }
@@ -1168,7 +1180,7 @@ class SearchAhead {
   bool help(unsigned thread) {
     Run chunk{};
     bool taken = false;
-    if (!abandon_.load() && !cancel_.load() && pending_.load() <= kPendingBudget) {
+    if (wait_for_matcher() && !abandon_.load() && !cancel_.load() && pending_.load() <= kPendingBudget) {
       std::lock_guard guard(lock_);
       if (!runs_.empty()) {
         chunk = next_chunk();
@@ -1312,6 +1324,7 @@ class SearchAhead {
   // thread of the walk gives the rest back. False when the scan is over.
   // `dir`: the chunk's folder, already open.
   bool search_chunk(const Run& chunk, ThreadBuffers& buffer, bool helper, int dir = -1) {
+    if (!wait_for_matcher()) return false;
     // Otherwise a folder's files are opened in the folder, opened once for
     // the chunk at its first file searched here.
     struct Opened {
@@ -1392,6 +1405,18 @@ class SearchAhead {
     pending_.fetch_add(bytes);
   }
 
+  // False when the matcher could not be compiled: nothing is searched.
+  bool wait_for_matcher() {
+    int state = matcher_.load(std::memory_order_acquire);
+    while (state == kMatcherPending) {
+      matcher_.wait(kMatcherPending, std::memory_order_acquire);
+      state = matcher_.load(std::memory_order_acquire);
+    }
+    return state == kMatcherReady;
+  }
+
+  static constexpr int kMatcherReady = 0, kMatcherPending = 1, kMatcherFailed = 2;
+  std::atomic<int> matcher_{kMatcherReady};
   const std::atomic<bool>& cancel_;  // the scan's
   std::atomic<bool> abandon_{false};  // this helper pool's, raised when it goes
   const FileSearch search_;
@@ -1453,12 +1478,22 @@ void show_walked(std::string& shown, const std::string& path) {
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel) {
   const std::atomic<bool>& cancel = progress.cancel;
   SearchGroup& group = job.group;
-  auto matcher =
-      job.matcher ? Result<SearchMatcher>(std::move(*job.matcher)) : compile_search_query(group.query, group.flags);
-  if (!matcher) return failed(matcher.text());
+  // A query to compile for a folder is compiled on a thread of its own while
+  // the walk starts and reads the first folders (a regular expression can
+  // take a millisecond or two); nothing is searched before it is ready.
+  const bool compile_beside_walk = !job.matcher && std::holds_alternative<FolderScope>(job.scope) &&
+                                   helper_threads(kScanFileLimit) > 0;
+  SearchMatcher matcher;
+  if (job.matcher) {
+    matcher = std::move(*job.matcher);
+  } else if (!compile_beside_walk) {
+    auto compiled = compile_search_query(group.query, group.flags);
+    if (!compiled) return failed(compiled.text());
+    matcher = std::move(*compiled);
+  }
   // Copies of one file are detected once.
   CharsetAnswers answers;
-  const FileSearch search{*matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel, &answers,
+  const FileSearch search{matcher, job.detect_encoding, job.open_ansi_as_utf8, cancel, &answers,
                           job.results_as_text, job.results_as_text ? job.text_spool : nullptr};
   FileTexts texts;  // with results_as_text
 
@@ -1482,6 +1517,9 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       if (*walk) (*walk)->stop_and_join();
     }
   } walk_end{&walk, ahead};
+  // Joined before the helpers go, whatever way this returns.
+  std::optional<Text> compile_failure;
+  std::jthread compiling;
 
   if (auto* folder = std::get_if<FolderScope>(&job.scope)) {
     struct stat st {};
@@ -1495,6 +1533,22 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     // start, and the walk would wait for every helper.
     const unsigned helpers = helper_threads(kScanFileLimit);
     if (helpers) ahead.emplace(search, group);
+    if (compile_beside_walk) {
+      ahead->expect_matcher();
+      const auto compile = [&matcher, &compile_failure, &ahead, query = group.query, flags = group.flags] {
+        auto compiled = compile_search_query(query, flags);
+        if (compiled)
+          matcher = std::move(*compiled);
+        else
+          compile_failure = compiled.text();
+        ahead->matcher_known(compiled.ok());
+      };
+      try {
+        compiling = std::jthread(compile);
+      } catch (const std::system_error&) {
+        compile();  // no thread: here, before the walk
+      }
+    }
     Walk::Sink offer;
     constexpr unsigned kWalkThreads = 12;
     Walk::Idle help;
@@ -1512,6 +1566,8 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     walk->start({folder->path});
     // Without helpers the walk's threads and this one search every file.
     if (ahead) ahead->start(helpers);
+    if (compiling.joinable()) compiling.join();
+    if (compile_failure) return failed(*compile_failure);
   } else if (auto* projects = std::get_if<ProjectsScope>(&job.scope)) {
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());

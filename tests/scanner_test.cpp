@@ -433,6 +433,8 @@ TEST_F(ScannerTest, SizeLimitIsInclusive) {
 
 TEST_F(ScannerTest, ErrorsEndTheScan) {
   put("a.txt", "x");
+  // Folders the walk reads while the expression is found wrong.
+  for (int i = 0; i < 30; ++i) put("d" + std::to_string(i) + "/f.txt", "x x\n");
   FindInFilesJob rx = job("(x");
   rx.group.flags = 0x02000000;
   ScanOutcome bad_query = run(std::move(rx));
