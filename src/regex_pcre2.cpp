@@ -1,8 +1,8 @@
 #include "src/regex_pcre2.h"
 
 #include <boost/regex/icu.hpp>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -48,9 +48,12 @@ bool is_separator(char32_t c) {
 // themselves, everything else by number.
 std::string code_point_text(char32_t c) {
   if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return std::string(1, char(c));
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "\\x{%x}", static_cast<unsigned>(c));
-  return buffer;
+  // Written by hand: a class of the editor's word characters holds some
+  // thousands of these.
+  char buffer[16] = {'\\', 'x', '{'};
+  char* end = std::to_chars(buffer + 3, buffer + sizeof buffer - 1, static_cast<unsigned>(c), 16).ptr;
+  *end++ = '}';
+  return std::string(buffer, end);
 }
 
 using CodeRanges = std::vector<std::pair<char32_t, char32_t>>;
@@ -124,15 +127,13 @@ class CodeSet {
       if (bits_[k] & ~other.bits_[k]) return false;
     return true;
   }
-  CodeSet complement() const {
-    CodeSet s;
-    for (size_t k = 0; k < bits_.size(); ++k) s.bits_[k] = ~bits_[k];
-    for (char32_t c = 0xD800; c <= 0xDFFF; ++c) s.bits_[c >> 6] &= ~(uint64_t{1} << (c & 63));
-    return s;
-  }
-
   // The PCRE2 item for the set.
   std::string pattern() const { return bracket_of(ranges(false), ranges(true)); }
+  // The items for the set and for its complement, from one reading of each.
+  std::pair<std::string, std::string> patterns() const {
+    const CodeRanges in = ranges(false), out = ranges(true);
+    return {bracket_of(in, out), bracket_of(out, in)};
+  }
 
  private:
   CodeRanges ranges(bool complement) const {
@@ -339,16 +340,12 @@ std::string set_pattern(const SetDefinition& definition, bool icase) {
 const CodeSet& word_set() { return class_members(class_named(U"w")); }
 
 const std::string& word_pattern(bool negated) {
-  static const CodeSet& words = word_set();
-  static const std::string word = words.pattern();
-  static const std::string other = words.complement().pattern();
+  static const auto [word, other] = word_set().patterns();
   return negated ? other : word;
 }
 
 const std::string& separator_pattern(bool negated) {
-  static const CodeSet separators = CodeSet::of(is_separator);
-  static const std::string in = separators.pattern();
-  static const std::string out = separators.complement().pattern();
+  static const auto [in, out] = CodeSet::of(is_separator).patterns();
   return negated ? out : in;
 }
 
