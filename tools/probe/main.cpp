@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/mman.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -105,6 +107,14 @@ void list_views_subcommands() {
 
 int main(int argc, char** argv) {
   pellucor::prepare_allocator_for_workers();
+  // The probe's threads (the search's walk and helpers, counts and sorts in
+  // parts) recurse little: 2 MiB of stack each, which the C library keeps
+  // for the next thread, where it unmaps an 8 MiB stack at every join.
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) == 0) {
+    if (pthread_attr_setstacksize(&attributes, std::size_t{2} << 20) == 0) pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
+  }
   using namespace pellucor::probe;
   if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
     std::cout << "usage: pellucor-probe <subcommand> [arguments]\n";
