@@ -756,6 +756,11 @@ namespace {
 
 enum class Pass { NoMatch, Skipped, ReadWhole };
 
+// Whether the bytes begin with a UTF-16 byte-order mark (either order).
+bool starts_with_utf16_mark(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
 // The end of the whole characters of a UTF-8 block: before a sequence that
 // the block's end cuts short.
 size_t whole_characters(std::string_view block) {
@@ -791,8 +796,7 @@ Pass pass_over_without_run(int fd, size_t reported, const AsciiRun& run, const s
     }
     const bool end = n == 0 || total + static_cast<size_t>(n) == reported;
     if (n > 0) {
-      if (total == 0 && (n < 2 || (window[0] == '\xFF' && window[1] == '\xFE') ||
-                         (window[0] == '\xFE' && window[1] == '\xFF')))
+      if (total == 0 && (n < 2 || starts_with_utf16_mark(std::string_view(window, static_cast<size_t>(n)))))
         return Pass::ReadWhole;
       if (std::memchr(window + held, 0, static_cast<size_t>(n))) return Pass::Skipped;
       total += static_cast<size_t>(n);
@@ -840,9 +844,8 @@ Runs search_in_runs(int fd, size_t reported, const std::atomic<bool>* cancel, Sc
     const char* bytes = buffer.data();
     const bool end = n == 0 || total + static_cast<size_t>(n) == reported;
     if (n > 0) {
-      if (total == 0 && (n < 3 || (bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                         (bytes[0] == '\xFE' && bytes[1] == '\xFF') ||
-                         std::string_view(bytes, 3) == "\xEF\xBB\xBF"))
+      const std::string_view first(bytes, static_cast<size_t>(n));
+      if (total == 0 && (n < 3 || starts_with_utf16_mark(first) || first.starts_with("\xEF\xBB\xBF")))
         return Runs::ReadWhole;
       if (std::memchr(bytes + held, 0, static_cast<size_t>(n))) return give_up(Runs::Skipped);
       total += static_cast<size_t>(n);
@@ -930,8 +933,7 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
   size_t checked = 0;
   const auto binary_so_far = [&](size_t used) {
     if (mark == Mark::Unknown && used >= 2)
-      mark = (bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF') ? Mark::Utf16
-                                                                                                 : Mark::None;
+      mark = starts_with_utf16_mark(std::string_view(bytes, used)) ? Mark::Utf16 : Mark::None;
     if (mark != Mark::None) return false;
     const bool nul = std::memchr(bytes + checked, 0, used - checked) != nullptr;
     checked = used;
