@@ -613,6 +613,10 @@ QWidget* make_control(int32_t dialog, int32_t kind, int32_t id, const QString& t
       auto* combo = new QComboBox(parent);
       if (kind == 13) {
         combo->setEditable(true);
+        // A history box searches what was typed: Qt's default completer would
+        // finish the text from an earlier entry, selected, and that is what
+        // Enter then takes. The history stays in the drop-down list.
+        combo->setCompleter(nullptr);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->lineEdit()->setMaxLength(edit_text_limit(dialog, id, kind));
         combo->setEditText(text);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QTest>
 
 #include <string>
 #include <utility>
@@ -270,6 +271,53 @@ TEST_F(FindDialog, GoToMovesTheCaretAndEscapeCloses) {
   press(control_of(30, 2001), Qt::Key_Escape);
   EXPECT_FALSE(host::is_dialog_open(30));
   EXPECT_TRUE(state().goto_offset_mode);
+}
+
+// What a person types in a history box is what is searched: the box never
+// completes the typed text from an earlier entry, whose words stay in the
+// drop-down list.
+TEST_F(FindDialog, AHistoryBoxSearchesWhatWasTypedNotAnEarlierEntryItBeginsLike) {
+  struct Case {
+    std::string document;
+    QString earlier;
+    QString typed;
+    std::string count;
+  };
+  const Case cases[] = {
+      {"foobar foo foo", "foobar", "foo", "Count: 3 matches in entire file"},
+      {"a.b axb\nfoo a.b", "a.b axb", "a.b", "Count: 2 matches in entire file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    load(c.document, 0, 0);
+    press(view0, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    ASSERT_TRUE(testing_support::wait_active(dialog_of(1)));
+    QLineEdit* edit = find_edit();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, c.earlier);
+    control_of<QAbstractButton>(1, 12)->click();  // Count
+    EXPECT_EQ(text_of(1, 50), "Count: 1 match in entire file");
+    EXPECT_GE(control_of<QComboBox>(1, 1)->findText(c.earlier), 0);  // kept in the list
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, c.typed);
+    EXPECT_EQ(edit->text(), c.typed);
+    EXPECT_FALSE(edit->hasSelectedText());
+    control_of<QAbstractButton>(1, 12)->click();
+    EXPECT_EQ(text_of(1, 50), c.count);
+    host::close_dialog(1);
+    view0->setFocus();
+  }
+  // No other history box of the dialogs completes either.
+  for (QComboBox* combo : dialog_of(1)->findChildren<QComboBox*>()) {
+    if (combo->isEditable()) {
+      EXPECT_EQ(combo->completer(), nullptr) << combo->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(FindDialog, TheIncrementalBarSitsInTheFrameAndSearchesWhileTyping) {
