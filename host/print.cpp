@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "Scintilla.h"
@@ -45,6 +47,48 @@ intptr_t format_range(PrintContext& context, bool draw) {
 }
 
 void release_format_cache(uint32_t view) { send_view_message(view, SCI_FORMATRANGEFULL, 0, 0); }
+
+// A view the user edits, while its pages are measured and drawn: a page
+// shows the line-number margin alone, and the editor component paints a
+// marker whose margin it leaves out as the background of its whole line (a
+// bookmarked line would print as a band of the bookmark's colour), so those
+// markers draw nothing, and the line-number margin has no width when line
+// numbers are not printed. Both come back when the pages are done, so the
+// window shows them unchanged while the print dialog is up.
+class PrintLook {
+ public:
+  explicit PrintLook(const PrintRangeSet& range) {
+    if (!range.users_view || range.view < 0 || static_cast<uint32_t>(range.view) >= view_count) return;
+    const auto view = static_cast<uint32_t>(range.view);
+    view_ = view;
+    const intptr_t margins = send_view_message(view, SCI_GETMARGINS, 0, 0);
+    uint32_t shown = 0;
+    for (intptr_t m = 0; m < margins; ++m)
+      if (send_view_message(view, SCI_GETMARGINTYPEN, static_cast<uintptr_t>(m), 0) != SC_MARGIN_NUMBER)
+        shown |= static_cast<uint32_t>(send_view_message(view, SCI_GETMARGINMASKN, static_cast<uintptr_t>(m), 0));
+    for (uintptr_t marker = 0; marker < 32; ++marker) {
+      if (!(shown & (1u << marker))) continue;
+      symbols_.emplace_back(marker, send_view_message(view, SCI_MARKERSYMBOLDEFINED, marker, 0));
+      send_view_message(view, SCI_MARKERDEFINE, marker, SC_MARK_EMPTY);
+    }
+    if (range.hide_numbers) {
+      number_width_ = send_view_message(view, SCI_GETMARGINWIDTHN, 0, 0);
+      send_view_message(view, SCI_SETMARGINWIDTHN, 0, 0);
+    }
+  }
+  ~PrintLook() {
+    if (!view_) return;
+    for (const auto& [marker, symbol] : symbols_) send_view_message(*view_, SCI_MARKERDEFINE, marker, symbol);
+    if (number_width_) send_view_message(*view_, SCI_SETMARGINWIDTHN, 0, *number_width_);
+  }
+  PrintLook(const PrintLook&) = delete;
+  PrintLook& operator=(const PrintLook&) = delete;
+
+ private:
+  std::optional<uint32_t> view_;
+  std::optional<intptr_t> number_width_;
+  std::vector<std::pair<uintptr_t, intptr_t>> symbols_;
+};
 
 // The printable area and the unprintable edges in device pixels.
 void read_page_geometry(QPrinter& printer, PrintGeometry& geometry) {
@@ -198,7 +242,9 @@ int32_t print_document(const PrintJob& job, bool show_dialog) {
     if (!make_band_font(printer, job.faces[band], job.sizes[band], job.styles[band], context.fonts[band], line))
       return -1;
   }
-  if (!prepare_print_pages(context, job, selection ? job.selection : job.document)) return -1;
+  const PrintRangeSet& range = selection ? job.selection : job.document;
+  const PrintLook look(range);
+  if (!prepare_print_pages(context, job, range)) return -1;
 
   int64_t first = 1;
   auto last = static_cast<int64_t>(context.pages.size());

@@ -15,6 +15,12 @@ struct PrintRangeSet {
   int32_t view = 0;
   const uint64_t* ends = nullptr;
   size_t count = 0;
+  // Non-zero when the range prints from a view the user edits. While its
+  // pages are measured and drawn (not while the print dialog is up), the
+  // markers of its symbol margins draw nothing and, with `hide_numbers`, its
+  // line-number margin has no width; both come back before the job returns.
+  int32_t users_view = 0;
+  int32_t hide_numbers = 0;
 };
 
 // One part of a header or footer: the text before the page number, and the

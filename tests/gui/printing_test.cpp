@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/src/editing.h"
+#include "engine/src/marks.h"
 #include "engine/src/messages.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/documents/files.h"
@@ -49,6 +51,8 @@ using testing::write_bytes;
 
 constexpr uint32_t kSciGetDocPointer = 2357;
 constexpr uint32_t kSciGetMarginWidthN = 2243;
+constexpr uint32_t kSciMarkerSymbolDefined = 2529;
+constexpr intptr_t kMarkEmpty = 5;
 const char* const kFailed = "Printing failed. Check the printer, paper and margins.\n";
 
 std::string read_bytes(const fs::path& path) {
@@ -244,6 +248,7 @@ TEST_F(Printing, WithoutADefaultPrinterQuickPrintFails) {
 struct DialogAnswer {
   bool seen = false, selection_offered = false, selection_chosen = false;
   std::optional<std::pair<int, int>> pages;
+  std::function<void()> while_open;  // run while the dialog is up
 };
 
 void answer_print_dialog(DialogAnswer& answer, bool accept) {
@@ -255,6 +260,7 @@ void answer_print_dialog(DialogAnswer& answer, bool accept) {
     timer->stop();
     timer->deleteLater();
     answer.seen = true;
+    if (answer.while_open) answer.while_open();
     answer.selection_offered = dialog->testOption(QAbstractPrintDialog::PrintSelection);
     answer.selection_chosen = dialog->printRange() == QAbstractPrintDialog::Selection;
     if (answer.pages) {
@@ -317,6 +323,36 @@ TEST_F(Printing, TheDialogPrintsTheSelectionsWhenThereAreSome) {
   ASSERT_TRUE(answer.seen);
   EXPECT_FALSE(answer.selection_offered);
   EXPECT_GT(pages_printed(), 1);
+}
+
+// The view the user edits keeps its bookmarks and line numbers on screen
+// while the print dialog is up, printed or cancelled; the printed page alone
+// leaves them out.
+TEST_F(Printing, TheViewKeepsItsBookmarksAndLineNumbersWhileTheDialogIsUp) {
+  state->settings.edit.print_numbers = false;
+  open("b.txt", numbered_lines(5));
+  add_bookmark(view(), 1);
+  const intptr_t width = send_raw_message(view(), kSciGetMarginWidthN, 0, 0);
+  const intptr_t symbol = send_raw_message(view(), kSciMarkerSymbolDefined, bookmark_marker, 0);
+  ASSERT_GT(width, 0);
+  ASSERT_NE(symbol, kMarkEmpty);
+  for (bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "printed" : "cancelled");
+    DialogAnswer answer;
+    intptr_t width_seen = -1, symbol_seen = -1;
+    answer.while_open = [&] {
+      width_seen = send_raw_message(view(), kSciGetMarginWidthN, 0, 0);
+      symbol_seen = send_raw_message(view(), kSciMarkerSymbolDefined, bookmark_marker, 0);
+    };
+    answer_print_dialog(answer, accept);
+    handle_file_command(*state, "PRINT");
+    ASSERT_TRUE(answer.seen);
+    EXPECT_EQ(width_seen, width);
+    EXPECT_EQ(symbol_seen, symbol);
+    EXPECT_EQ(pages_printed(), accept ? 1 : -1);
+    EXPECT_EQ(send_raw_message(view(), kSciGetMarginWidthN, 0, 0), width);
+    EXPECT_EQ(send_raw_message(view(), kSciMarkerSymbolDefined, bookmark_marker, 0), symbol);
+  }
 }
 
 TEST_F(Printing, CancellingTheDialogPrintsNothingAndShowsNothing) {

@@ -26,12 +26,6 @@ constexpr uint32_t kSciStartStyling = 2032;
 constexpr uint32_t kSciSetStylingEx = 2073;
 constexpr uint32_t kSciSetMarginWidthN = 2242;
 constexpr uint32_t kSciGetMarginWidthN = 2243;
-constexpr uint32_t kSciMarkerDefine = 2040;
-constexpr uint32_t kSciGetMarginTypeN = 2241;
-constexpr uint32_t kSciGetMarginMaskN = 2245;
-constexpr uint32_t kSciGetMargins = 2253;
-constexpr uint32_t kSciMarkerSymbolDefined = 2529;
-constexpr intptr_t kMarginNumber = 1, kMarkEmpty = 5;
 constexpr uint32_t kSciGetDocPointer = 2357;
 constexpr uint32_t kSciSetDocPointer = 2358;
 constexpr uint32_t kSciAddRefDocument = 2376;
@@ -50,8 +44,8 @@ void report_failure(const AppState& state, bool show_dialog) {
     std::cerr << text << "\n";
 }
 
-// The line-number margin of a view while a job prints from it; its width
-// comes back afterwards.
+// The line-number margin of a view lent to a job; its width comes back
+// afterwards.
 class KeptMargin {
  public:
   explicit KeptMargin(ViewId view) : view_(view), width_(send_raw_message(view, kSciGetMarginWidthN, 0, 0)) {}
@@ -62,36 +56,6 @@ class KeptMargin {
  private:
   ViewId view_;
   intptr_t width_;
-};
-
-// The markers of a view's margins while a job prints from it: a page shows
-// the line-number margin alone, and the editor component paints a marker
-// whose margin it leaves out as the background of its whole line (a
-// bookmarked line would print as a band of the bookmark's colour), so those
-// markers draw nothing until the job is over.
-class KeptMarkers {
- public:
-  explicit KeptMarkers(ViewId view) : view_(view) {
-    const intptr_t margins = send_raw_message(view, kSciGetMargins, 0, 0);
-    uint32_t shown = 0;
-    for (intptr_t m = 0; m < margins; ++m)
-      if (send_raw_message(view, kSciGetMarginTypeN, static_cast<uintptr_t>(m), 0) != kMarginNumber)
-        shown |= static_cast<uint32_t>(send_raw_message(view, kSciGetMarginMaskN, static_cast<uintptr_t>(m), 0));
-    for (uintptr_t marker = 0; marker < 32; ++marker) {
-      if (!(shown & (1u << marker))) continue;
-      symbols_.emplace_back(marker, send_raw_message(view, kSciMarkerSymbolDefined, marker, 0));
-      send_raw_message(view, kSciMarkerDefine, marker, kMarkEmpty);
-    }
-  }
-  ~KeptMarkers() {
-    for (const auto& [marker, symbol] : symbols_) send_raw_message(view_, kSciMarkerDefine, marker, symbol);
-  }
-  KeptMarkers(const KeptMarkers&) = delete;
-  KeptMarkers& operator=(const KeptMarkers&) = delete;
-
- private:
-  ViewId view_;
-  std::vector<std::pair<uintptr_t, intptr_t>> symbols_;
 };
 
 // A spare view lent to a print copy: the document it showed, its layout
@@ -190,8 +154,6 @@ void print_active_document(AppState& state, bool show_dialog) {
   // 3. Styled copies in the spare views; the whole document without form
   // feeds prints from its own view as one segment.
   const uint64_t length = get_length(view);
-  std::optional<KeptMargin> kept_margin;
-  std::optional<KeptMarkers> kept_markers;
   std::optional<LentView> whole_copy, selection_copy;
   host::PrintRangeSet document_range{static_cast<int32_t>(view.index()), nullptr, 0};
   std::vector<uint64_t> document_ends{length};
@@ -203,11 +165,8 @@ void print_active_document(AppState& state, bool show_dialog) {
     document_ends = load_print_view(state, spare, std::move(*content));
     document_range.view = static_cast<int32_t>(spare.index());
   } else {
-    kept_markers.emplace(view);
-    if (!state.settings.edit.print_numbers) {
-      kept_margin.emplace(view);
-      send_raw_message(view, kSciSetMarginWidthN, 0, 0);
-    }
+    document_range.users_view = 1;
+    document_range.hide_numbers = state.settings.edit.print_numbers ? 0 : 1;
   }
   document_range.ends = document_ends.data();
   document_range.count = document_ends.size();
@@ -248,8 +207,6 @@ void print_active_document(AppState& state, bool show_dialog) {
   const int32_t printed = host::print_document(job, show_dialog);
   selection_copy.reset();
   whole_copy.reset();
-  kept_margin.reset();
-  kept_markers.reset();
   // 9.
   if (printed < 0) report_failure(state, show_dialog);
 }
