@@ -12,6 +12,10 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -27,6 +31,7 @@
 #include <fstream>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "host/host.h"
@@ -103,6 +108,58 @@ TEST_F(InterfaceLanguage, TheFileDialogsOwnLabelsFollowTheLanguage) {
       EXPECT_EQ(name_label.toStdString(), "File &name:");
       EXPECT_EQ(look_in.toStdString(), "Look in:");
     }
+  }
+}
+
+// The texts of a dialog a person reads: labels, buttons, group titles, tabs
+// and tool tips, without their mnemonic marks.
+std::set<std::string> dialog_texts(const QWidget& dialog) {
+  std::set<std::string> texts;
+  auto add = [&](QString text) {
+    text.remove('&');
+    if (!text.trimmed().isEmpty()) texts.insert(text.toStdString());
+  };
+  for (auto* w : dialog.findChildren<QWidget*>()) add(w->toolTip());
+  for (auto* label : dialog.findChildren<QLabel*>()) add(label->text());
+  for (auto* button : dialog.findChildren<QAbstractButton*>()) add(button->text());
+  for (auto* group : dialog.findChildren<QGroupBox*>()) add(group->title());
+  for (auto* tabs : dialog.findChildren<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i) add(tabs->tabText(i));
+  return texts;
+}
+
+// Qt's print dialog and its printer properties, opened as a person opens
+// them (Ctrl+P, then the properties button): under Spanish no text is left
+// as it reads under English, but for the words both languages share.
+TEST_F(InterfaceLanguage, ThePrintDialogsTextsFollowTheLanguage) {
+  const char* const to_file = std::getenv("PELLUCOR_PRINT_TO_FILE");
+  ASSERT_EQ(to_file, nullptr);
+  std::set<std::string> seen[2];
+  for (const bool spanish : {false, true}) {
+    SCOPED_TRACE(spanish ? "es" : "en");
+    choose_language(spanish);
+    focus_view0();
+    std::set<std::string>& texts = seen[spanish ? 1 : 0];
+    bool opened = false;
+    testing_support::on_next_modal<QPrintDialog>([&](QPrintDialog& dialog) {
+      opened = true;
+      texts = dialog_texts(dialog);
+      auto* properties = dialog.findChild<QPushButton*>("properties");
+      if (!properties || !properties->isEnabled()) return;
+      testing_support::on_next_modal<QDialog>([&](QDialog& inner) {
+        const std::set<std::string> more = dialog_texts(inner);
+        texts.insert(more.begin(), more.end());
+      });
+      properties->click();
+    });
+    QTest::keyClick(view0, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(opened);
+  }
+  const std::set<std::string> shared{"Color", "A4", "..."};
+  for (const std::string& text : seen[1]) {
+    if (shared.count(text) || std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))
+      continue;
+    EXPECT_EQ(seen[0].count(text), 0u) << "left in English: " << text;
   }
 }
 
