@@ -539,12 +539,29 @@ class WindowEvents : public QObject {
         return pane_view(view) && object != view_widget(static_cast<uint32_t>(view)) &&
                wheel(view, static_cast<QWheelEvent*>(e));
       }
+      case QEvent::Move:
+      case QEvent::Resize:
+        close_lists_of_moved_pane(object);
+        return false;
       default:
         return false;
     }
   }
 
  private:
+  // The completion list and the call tip are windows of their own, placed
+  // once at the caret: a pane that moves or changes size under them (the
+  // splitter dragged, a panel shown, the window moved) closes them rather
+  // than leave them over whatever now lies there.
+  static void close_lists_of_moved_pane(QObject* object) {
+    const bool window = object == host_state().main.data();
+    for (int view : {0, 1}) {
+      if (!window && object != view_widget(static_cast<uint32_t>(view))) continue;
+      if (completion_active(view)) send_view_message(static_cast<uint32_t>(view), 2101 /* SCI_AUTOCCANCEL */, 0, 0);
+      if (call_tip_active(view)) send_view_message(static_cast<uint32_t>(view), 2201 /* SCI_CALLTIPCANCEL */, 0, 0);
+    }
+  }
+
   static void leave_tab_bars(QObject* object) {
     HostState& hs = host_state();
     auto* widget = qobject_cast<QWidget*>(object);

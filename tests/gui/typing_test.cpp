@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/frame.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/app_state.h"
@@ -269,6 +270,41 @@ TEST_F(Typing, TheListOpensAtTheShortestPrefixAndEnterTakesItsEntry) {
   EXPECT_EQ(list_selection(), "Math");
   key(Qt::Key_Return);
   EXPECT_EQ(text(), "Math");
+}
+
+// A list or a tip opened over a pane's text goes when the pane moves under
+// it (the splitter between the panes dragged): it would stay over whatever
+// now lies there.
+TEST_F(Typing, TheListAndTheTipGoWhenTheSplitterMovesThePane) {
+  AppState& s = state();
+  load("alpha alps al", 13);
+  run_command(s, "IDM_VIEW_CLONE_TO_ANOTHER_VIEW");
+  settle();
+  host::FrameWidget* frame = host::host_state().main->frame();
+  ASSERT_NE(frame, nullptr);
+  for (const bool tip : {false, true}) {
+    SCOPED_TRACE(tip ? "tip" : "list");
+    view0->setFocus();
+    settle();
+    if (tip) {
+      send(2200 /* SCI_CALLTIPSHOW */, 13, reinterpret_cast<intptr_t>("f(int a)"));
+      ASSERT_TRUE(tip_shown());
+    } else {
+      send(kSciSetSel, 13, 13);
+      run_command(s, "IDM_EDIT_AUTOCOMPLETE_CURRENTFILE");
+      ASSERT_TRUE(list_shown());
+    }
+    const auto grip = frame->layout().splitters[2];
+    ASSERT_GT(grip.height(), 0);
+    const QPoint from((grip.left + grip.right) / 2, grip.top + grip.height() / 2);
+    QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(frame, from + QPoint(tip ? 60 : -60, 0));
+    QTest::mouseRelease(frame, Qt::LeftButton, Qt::NoModifier, from + QPoint(tip ? 60 : -60, 0));
+    settle();
+    EXPECT_NE(frame->layout().splitters[2].left, grip.left);
+    EXPECT_FALSE(list_shown());
+    EXPECT_FALSE(tip_shown());
+  }
 }
 
 TEST_F(Typing, EnterAndTabTakeTheEntryOnlyWhenTheSettingsSaySo) {
