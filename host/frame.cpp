@@ -385,11 +385,11 @@ PageStrip FrameWidget::page_strip(int z, int* selected_out) const {
     const HostState::Strip& s = hs.strips[z == 0 ? 0 : 1];
     for (size_t i = 0; i < s.ids.size(); ++i)
       if (s.ids[i] == s.selected) selected = static_cast<int>(i);
-    // The selected tab holds its icon, its title as this font draws it and
-    // a small margin, within the widths the strip allows.
-    const int needed = QFontMetrics(caption_font(font())).horizontalAdvance(hs.zones[z].title) + 20 + 4;
-    const int length = std::max(static_cast<int>(s.title_length), (needed - 28 + 5) / 6);
-    strip = layout_page_strip(band.width(), static_cast<int>(s.ids.size()), selected, length);
+    // The selected tab's width follows the longest title of the zone's pages
+    // in characters, so that the strip keeps its pages in sight at the
+    // zone's usual widths; a title the font draws wider is cut short with an
+    // ellipsis, and the pointer over the tab names it whole.
+    strip = layout_page_strip(band.width(), static_cast<int>(s.ids.size()), selected, static_cast<int>(s.title_length));
   }
   if (selected_out) *selected_out = selected;
   return strip;

@@ -664,9 +664,9 @@ double icon_difference(const QImage& shot, QPoint at, const QImage& icon) {
 // The right zone's page strip, in both languages: each page shows the
 // picture of its command's toolbar button (the Function List, the Document
 // Map) or its own (the clipboard history has no button), the pictures tell
-// the pages apart, the selected page shows its whole title at the zone's
-// default width, and the pointer over a page names it.
-TEST_F(SidePanels, TheRightZoneStripShowsEachPagesPictureTheWholeSelectedTitleAndNamesEachPage) {
+// the pages apart, both pages stay in sight at the zone's default width,
+// and the pointer over a page names it.
+TEST_F(SidePanels, TheRightZoneStripShowsEachPagesPictureBothPagesAtTheDefaultWidthAndNamesEachPage) {
   open(root / "shapes.cpp");
   const host::HostState& hs = host::host_state();
   const int32_t default_width = host::host_size_value(1, 0);
@@ -710,14 +710,16 @@ TEST_F(SidePanels, TheRightZoneStripShowsEachPagesPictureTheWholeSelectedTitleAn
     std::vector<QImage> seen = pictures();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NE(seen[0], seen[1]);
-    // "Mapa del documento" / "Document Map" whole: the tab holds the icon,
-    // the title and a margin.
+    // Both pages in sight at the default width: the selected tab is as wide
+    // as the longest title of the strip's pages in characters allows (6 per
+    // character and 28 more, from 90 to 240), whatever the font, and the
+    // other 22; no arrows.
     const QString title = hs.zones[2].title;
     EXPECT_EQ(title.toStdString(), spanish ? "Mapa del documento" : "Document Map");
-    QFont font = frame()->font();
-    font.setPixelSize(12);
-    const int tab_width = strip.tabs[1].second - strip.tabs[1].first;
-    EXPECT_GE(tab_width, 20 + QFontMetrics(font).horizontalAdvance(title) + 2) << title.toStdString();
+    EXPECT_EQ(hs.strips[1].title_length, spanish ? 18u : 13u);
+    EXPECT_FALSE(strip.overflow);
+    EXPECT_EQ(strip.tabs[1].second - strip.tabs[1].first, std::clamp(static_cast<int>(hs.strips[1].title_length) * 6 + 28, 90, 240));
+    EXPECT_EQ(strip.tabs[0].second - strip.tabs[0].first, 22);
     // The pointer over the other page names it; a click on it shows it.
     const QPoint over(band.left + strip.tabs[0].first + 10, band.top + 10);
     QHelpEvent help(QEvent::ToolTip, over, frame()->mapToGlobal(over));
