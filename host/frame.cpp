@@ -386,10 +386,19 @@ PageStrip FrameWidget::page_strip(int z, int* selected_out) const {
     for (size_t i = 0; i < s.ids.size(); ++i)
       if (s.ids[i] == s.selected) selected = static_cast<int>(i);
     // The selected tab's width follows the longest title of the zone's pages
-    // in characters, so that the strip keeps its pages in sight at the
-    // zone's usual widths; a title the font draws wider is cut short with an
-    // ellipsis, and the pointer over the tab names it whole.
-    strip = layout_page_strip(band.width(), static_cast<int>(s.ids.size()), selected, static_cast<int>(s.title_length));
+    // in characters. It holds its icon, its title as this font draws it and a
+    // small margin where the strip still keeps every page in sight then;
+    // otherwise it keeps the width the characters give, and a title the font
+    // draws wider is cut short with an ellipsis (the pointer over the tab
+    // names it whole): a font wider than the rule's never hides a page.
+    const int count = static_cast<int>(s.ids.size());
+    strip = layout_page_strip(band.width(), count, selected, static_cast<int>(s.title_length));
+    const int needed = QFontMetrics(caption_font(font())).horizontalAdvance(hs.zones[z].title) + 20 + 4;
+    const int drawn_length = (needed - 28 + 5) / 6;
+    if (!strip.overflow && drawn_length > static_cast<int>(s.title_length)) {
+      PageStrip whole = layout_page_strip(band.width(), count, selected, drawn_length);
+      if (!whole.overflow) strip = std::move(whole);
+    }
   }
   if (selected_out) *selected_out = selected;
   return strip;

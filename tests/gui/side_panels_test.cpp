@@ -710,16 +710,28 @@ TEST_F(SidePanels, TheRightZoneStripShowsEachPagesPictureBothPagesAtTheDefaultWi
     std::vector<QImage> seen = pictures();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_NE(seen[0], seen[1]);
-    // Both pages in sight at the default width: the selected tab is as wide
-    // as the longest title of the strip's pages in characters allows (6 per
-    // character and 28 more, from 90 to 240), whatever the font, and the
-    // other 22; no arrows.
+    // Both pages stay in sight wherever the rule of the strip keeps them:
+    // the selected tab at least as wide as the longest title of the pages in
+    // characters gives (6 a character and 28 more, from 90 to 240), the
+    // other 22, no arrows; at the default width and at the narrowest width
+    // that rule fits in, whatever the font draws.
     const QString title = hs.zones[2].title;
     EXPECT_EQ(title.toStdString(), spanish ? "Mapa del documento" : "Document Map");
     EXPECT_EQ(hs.strips[1].title_length, spanish ? 18u : 13u);
-    EXPECT_FALSE(strip.overflow);
-    EXPECT_EQ(strip.tabs[1].second - strip.tabs[1].first, std::clamp(static_cast<int>(hs.strips[1].title_length) * 6 + 28, 90, 240));
-    EXPECT_EQ(strip.tabs[0].second - strip.tabs[0].first, 22);
+    const int rule_width = std::clamp(static_cast<int>(hs.strips[1].title_length) * 6 + 28, 90, 240);
+    const int narrowest = default_width - (band.width() - (22 + rule_width));
+    for (const int zone_width : {default_width, narrowest}) {
+      SCOPED_TRACE(zone_width);
+      host::host_size_value(1, zone_width);
+      settle();
+      const PageStrip now = frame()->page_strip(2);
+      EXPECT_FALSE(now.overflow);
+      ASSERT_EQ(now.shown, 2);
+      EXPECT_GE(now.tabs[1].second - now.tabs[1].first, rule_width);
+      EXPECT_EQ(now.tabs[0].second - now.tabs[0].first, 22);
+    }
+    host::host_size_value(1, default_width);
+    settle();
     // The pointer over the other page names it; a click on it shows it.
     const QPoint over(band.left + strip.tabs[0].first + 10, band.top + 10);
     QHelpEvent help(QEvent::ToolTip, over, frame()->mapToGlobal(over));
