@@ -201,6 +201,26 @@ class PlacesShownWhole : public QObject {
   }
 };
 
+// The dialog of several existing files, where the names typed in its name
+// field are the ones chosen. Qt's dialog selects in its list, key by key,
+// what the field names so far, and its Open takes the list's selection before
+// the field: the selection that typing `"f1.txt" "f2.txt"` leaves can hold
+// one of them, and typing a folder's path can leave its parents selected, so
+// that Open goes to the first of them. A name the person typed since the
+// field was last written from the list wins, as the field's names.
+class FilesDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (fileMode() == QFileDialog::ExistingFiles && name && list && name->isModified() && !name->text().isEmpty())
+      list->clearSelection();
+    QFileDialog::accept();
+  }
+};
+
 void start_in_folder(QFileDialog& dialog, const QString& folder) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
 }
@@ -352,7 +372,7 @@ const char* show_save_dialog(const char* title, const char* folder, const char* 
 
 const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish) {
   if (!QCoreApplication::instance() || ending()) return nullptr;
-  QFileDialog dialog(dialog_owner(), text_of(title));
+  FilesDialog dialog(dialog_owner(), text_of(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   show_columns_in_language(dialog, spanish);
   new PlacesShownWhole(dialog);

@@ -690,6 +690,9 @@ struct AppState {
   // (documents/session.h, keep_unsaved_texts_aside): a second write, once a
   // waiting handler has given the state back, replaces that copy.
   std::optional<std::string> signal_texts_folder;
+  // The same outside the profile, when the profile refused the texts at the
+  // signal (documents/session.h, keep_unsaved_texts_outside_profile).
+  std::optional<std::string> outside_texts_folder;
   SnapshotWriter snapshot_writer;  // the periodic snapshot on its way, and the copies of its texts
   uint64_t edits_seen = 0;  // the window layer's count of insertions and deletions at the last refresh
   // The last snapshot of session.json failed: the unsaved texts are not

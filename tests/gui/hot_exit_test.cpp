@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -207,13 +208,16 @@ TEST(HotExit, Child) {
     if (cell->borrowed) return;
     AppState& state = *cell->state;
     typed = true;
-    if (fault == "restart") {
+    if (fault == "restart" || fault == "restart-sigterm") {
       std::ofstream out(run.restored(), std::ios::binary);
       for (auto& [id, document] : state.documents)
         out << 'p' << hex(document.disk ? document.disk->path : "") << " t" << hex(get_text(view_for_document(state, id)))
             << '\n';
       out.close();
-      std::_Exit(0);
+      // Ended as a logout ends it, keeping what it restored.
+      if (fault == "restart-sigterm") ::kill(::getpid(), SIGTERM);
+      else std::_Exit(0);
+      return;
     }
     if (fault == "sigterm-in-start-box") return;
     QWidget* view = host::view_widget(state.active_pane);
@@ -235,6 +239,21 @@ TEST(HotExit, Child) {
       auto* more = new QTimer(view);
       QObject::connect(more, &QTimer::timeout, [view] { type_marker(view, "k"); });
       more->start(200);
+    }
+    if (fault.rfind("refused-", 0) == 0) {
+      // A text the snapshot takes, in the file; then, once the profile
+      // refuses writes, a second one in a new document.
+      type_marker(view, "firsttext");
+      run_command_named("IDM_FILE_NEW");
+      auto* after = new QTimer(view);
+      QObject::connect(after, &QTimer::timeout, [after, view, &run] {
+        if (!fs::exists(run.root / "refused")) return;
+        after->stop();
+        type_marker(view, "secondtext");
+        append_line(run.root / "typed", "second");
+      });
+      after->start(20);
+      return;
     }
     type_marker(view, marker);
     if (fault == "sigterm") ::kill(::getpid(), SIGTERM);
@@ -275,28 +294,38 @@ TEST(HotExit, Child) {
 // ---------------------------------------------------------------------------
 // The parent: the table of faults.
 
-pid_t spawn_child(const RunFolder& run, const std::string& fault) {
+// The places outside the profile for texts it refuses at a signal: in the
+// run's folder, unless the case names others.
+pid_t spawn_child(const RunFolder& run, const std::string& fault, const fs::path& state = {},
+                  const fs::path& cache = {}) {
   return testing::spawn_self("HotExit.Child",
                              {{kCaseVariable, fault}, {kRootVariable, run.root.string()},
-                              {"XDG_RUNTIME_DIR", (run.root / "runtime").string()}},
+                              {"XDG_RUNTIME_DIR", (run.root / "runtime").string()},
+                              {"XDG_STATE_HOME", (state.empty() ? run.root / "state" : state).string()},
+                              {"XDG_CACHE_HOME", (cache.empty() ? run.root / "cache" : cache).string()}},
                              run.root / ("stderr-" + fault));
+}
+
+// A mount namespace of this process alone, whose mounts no other process
+// sees; false where the machine does not allow it.
+bool private_mounts() {
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 // A small tmpfs over the profile, in a mount namespace of this process alone;
 // false where the machine does not allow it.
 bool mount_small_disk(const fs::path& folder) {
-  if (::unshare(CLONE_NEWNS) != 0) return false;
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=192k,mode=0700") == 0;
+  return private_mounts() && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=192k,mode=0700") == 0;
 }
 
-// Fills the disk but for room to start (the instance marker), not for a snapshot.
-void fill_disk(const fs::path& file) {
+// Fills the disk but for `room` bytes: by default room to start (the
+// instance marker), not for a snapshot.
+void fill_disk(const fs::path& file, off_t room = 32 * 1024) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::string block(4096, 'f');
   off_t size = 0;
   for (ssize_t put; (put = ::write(fd, block.data(), block.size())) > 0;) size += put;
-  (void)!::ftruncate(fd, std::max<off_t>(0, size - 32 * 1024));
+  if (room > 0) (void)!::ftruncate(fd, std::max<off_t>(0, size - room));
   ::close(fd);
 }
 
@@ -613,6 +642,175 @@ TEST(HotExit, AnExtraWindowsTextComesBackAtTheNextStart) {
                                  "closed: new 1 (recovered)") != std::string::npos;
     EXPECT_EQ(told, c.comes_back) << boxes;
     if (c.comes_back && kept) EXPECT_NE(boxes.find((*kept / "session.json").string()), std::string::npos) << boxes;
+    fs::remove_all(run.root);
+  }
+}
+
+// A folder of this user alone, as the texts kept outside the profile must be.
+void expect_private(const fs::path& path, unsigned mode) {
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  EXPECT_EQ(st.st_mode & 07777, mode) << path;
+  EXPECT_EQ(st.st_uid, ::geteuid()) << path;
+}
+
+// The folders of texts kept outside the profile under `base`.
+std::vector<fs::path> kept_outside(const fs::path& base) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(base / "Pellucor" / "ended-by-signal", ec)) found.push_back(entry.path());
+  return found;
+}
+
+// The profile refuses writes once a first snapshot holds the text typed into
+// a file: its disk is full, or it takes no writes (a read-only mount over it
+// for root, whom file modes do not stop; the folder made read-only for anyone
+// else). The text typed meanwhile into a new document, which no snapshot
+// holds, is kept at SIGTERM outside the profile ($XDG_STATE_HOME) with the
+// file's; another profile's start leaves it there, and the next start of
+// this profile offers it back with a box that says from where, without a
+// second tab for the file's text, which its session.json gave back already.
+// Once that start's own session holds it, the copy outside goes. When no
+// place outside takes it either, the program ends saying so, and claims
+// nothing.
+TEST(HotExit, TextTheProfileRefusedAtASignalComesBackFromOutsideIt) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* fault;
+    bool elsewhere;  // a place outside the profile takes the texts
+  } cases[] = {
+      {"refused-full", true},
+      {"refused-read-only", true},
+      {"refused-nowhere", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::string fault = c.fault;
+    const RunFolder run = new_run_folder();
+    const bool full = fault == "refused-full";
+    if (full ? !mount_small_disk(run.profile()) : root && !private_mounts()) {
+      std::cout << "[ NOTE     ] no file system can be mounted here: " << fault << " is left out\n";
+      fs::remove_all(run.root);
+      continue;
+    }
+    // Where the texts may go: in the run's folder, or, when nowhere, only in
+    // the profile that refuses them.
+    const fs::path state = c.elsewhere ? run.root / "state" : run.profile() / "state";
+    const fs::path cache = c.elsewhere ? run.root / "cache" : run.profile() / "cache";
+    std::ofstream(run.profile() / "config.json") << "{\"spanish\":false,\"interval\":1}";
+    std::ofstream(run.root / "notes.txt") << "saved\n";
+    const std::string args = "--profile" + std::string(1, '\0') + run.profile().string() + '\0' + "--" + '\0' +
+                             "notes.txt" + '\0';
+    std::ofstream(run.args(), std::ios::binary) << args;
+    const fs::path session = run.profile() / "session.json";
+
+    pid_t child = spawn_child(run, fault, state, cache);
+    ASSERT_GT(child, 0);
+    bool first = false;
+    for (int i = 0; i < 1500 && !first; ++i) {
+      std::this_thread::sleep_for(20ms);
+      first = snapshot_holds(session, "firsttext");
+    }
+    ASSERT_TRUE(first) << "no snapshot held the first text";
+    // The profile refuses from now on.
+    bool mounted_over = false;
+    if (full) {
+      fill_disk(run.filler(), 0);
+    } else if (root) {
+      // A read-only mount of the same folder over it: every write through
+      // its path fails (EROFS), as on a file system remounted read-only.
+      mounted_over = ::mount(run.profile().c_str(), run.profile().c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                     ::mount(nullptr, run.profile().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+      ASSERT_TRUE(mounted_over) << std::strerror(errno);
+    } else {
+      fs::permissions(run.profile(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    std::ofstream(run.root / "refused") << "";
+    bool warned = false;
+    for (int i = 0; i < 1500 && !warned; ++i) {
+      std::this_thread::sleep_for(20ms);
+      warned = fs::exists(run.root / "typed") &&
+               testing::read_bytes(run.boxes()).find("The recovery snapshot session.json could not be written") !=
+                   std::string::npos;
+    }
+    EXPECT_TRUE(warned) << testing::read_bytes(run.boxes());
+    ::kill(child, SIGTERM);
+    auto status = testing::wait_exit(child, 30s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end on the signal";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(snapshot_holds(session, "firsttext"));
+    EXPECT_FALSE(snapshot_holds(session, "secondtext"));
+    const std::string errors = testing::read_bytes(run.root / ("stderr-" + fault));
+    const std::vector<fs::path> kept = kept_outside(state);
+    const bool one = kept.size() == 1;
+    if (c.elsewhere) {
+      EXPECT_TRUE(one) << kept.size() << " folders outside the profile\n" << errors;
+    }
+    if (c.elsewhere && one) {
+      EXPECT_TRUE(snapshot_holds(kept[0] / "session.json", "secondtext"));
+      EXPECT_TRUE(snapshot_holds(kept[0] / "session.json", "firsttextsaved"));
+      expect_private(state / "Pellucor", 0700);
+      expect_private(state / "Pellucor" / "ended-by-signal", 0700);
+      expect_private(kept[0], 0700);
+      expect_private(kept[0] / "session.json", 0600);
+      expect_private(kept[0] / "profile", 0600);
+      EXPECT_EQ(testing::read_bytes(kept[0] / "profile"), run.profile().string());
+      EXPECT_NE(errors.find("The unsaved texts were kept outside the profile, in " + kept[0].string()),
+                std::string::npos)
+          << errors;
+    } else if (!c.elsewhere) {
+      EXPECT_TRUE(kept.empty());
+      EXPECT_TRUE(kept_outside(cache).empty());
+      EXPECT_NE(errors.find("The unsaved texts could not be kept outside the profile either"), std::string::npos)
+          << errors;
+      EXPECT_EQ(errors.find("were kept"), std::string::npos) << errors;
+    }
+
+    // The profile takes writes again; its next start, ended by a logout.
+    if (full) fs::remove(run.filler());
+    if (mounted_over) {
+      EXPECT_EQ(::umount(run.profile().c_str()), 0) << std::strerror(errno);
+    }
+    if (!full && !root) fs::permissions(run.profile(), fs::perms::owner_all);
+    // Another profile's start leaves them where they are.
+    const fs::path other = run.root / "other-profile";
+    fs::create_directories(other);
+    std::ofstream(other / "config.json") << "{\"spanish\":false}";
+    std::ofstream(run.args(), std::ios::binary) << "--profile" + std::string(1, '\0') + other.string() + '\0';
+    pid_t elsewhere = spawn_child(run, "restart", state, cache);
+    ASSERT_GT(elsewhere, 0);
+    ASSERT_TRUE(testing::wait_exit(elsewhere, 30s).has_value()) << "the other profile's start did not end";
+    EXPECT_EQ(testing::read_bytes(run.restored()).find(hex("secondtext")), std::string::npos);
+    EXPECT_EQ(kept_outside(state).size(), kept.size());
+    std::ofstream(run.args(), std::ios::binary) << args;
+    fs::remove(run.boxes());
+    pid_t again = spawn_child(run, "restart-sigterm", state, cache);
+    ASSERT_GT(again, 0);
+    ASSERT_TRUE(testing::wait_exit(again, 30s).has_value()) << "the next start did not end";
+    const std::string boxes = testing::read_bytes(run.boxes());
+    // The file's text from session.json, once: the same text kept outside
+    // adds no tab; the new document's from outside.
+    int files = 0, seconds = 0;
+    std::istringstream lines(testing::read_bytes(run.restored()));
+    for (std::string path, text; lines >> path >> text;) {
+      const std::string restored = unhex(text.substr(1));
+      files += restored == "firsttextsaved\n";
+      seconds += restored == "secondtext";
+    }
+    EXPECT_EQ(files, 1) << boxes;
+    EXPECT_EQ(seconds, c.elsewhere ? 1 : 0) << boxes;
+    const std::string told =
+        "Unsaved text was recovered from a window that a signal (a logout, SIGTERM, SIGINT or SIGHUP) ended while its "
+        "profile folder took no writes; it was kept outside the profile: new 1 (recovered)  The copy that window kept: ";
+    EXPECT_EQ(boxes.find(told) != std::string::npos, c.elsewhere) << boxes;
+    if (c.elsewhere && one) {
+      EXPECT_NE(boxes.find((kept[0] / "session.json").string()), std::string::npos) << boxes;
+      // Its session holds the text now: the copy outside is gone.
+      EXPECT_TRUE(snapshot_holds(session, "secondtext"));
+      EXPECT_TRUE(kept_outside(state).empty());
+    }
+    if (full) ::umount(run.profile().c_str());
     fs::remove_all(run.root);
   }
 }

@@ -364,7 +364,7 @@ TEST_F(TextTools, DigestDialogOfTheSelectionAndPerLine) {
   EXPECT_EQ(output->toPlainText().toStdString(),
             "0cc175b9c0f1b6a831c399e269772661\n92eb5ffee6ae2fec3ad71c777531578f");
   click(control<QPushButton>(8, 11));
-  EXPECT_EQ(clipboard(), "0cc175b9c0f1b6a831c399e269772661\n92eb5ffee6ae2fec3ad71c777531578f");
+  EXPECT_EQ(clipboard(), "0cc175b9c0f1b6a831c399e269772661\r\n92eb5ffee6ae2fec3ad71c777531578f");
   click(control<QPushButton>(8, 99));
   EXPECT_EQ(dialog(8), nullptr);
 }
@@ -426,6 +426,87 @@ TEST_F(TextTools, DigestDialogOfChosenFiles) {
   EXPECT_EQ(control<QPlainTextEdit>(8, 3)->toPlainText().toStdString(),
             "a9993e364706816aba3e25717850c26c9cd0d89d  " + file);
   EXPECT_EQ(control<QPlainTextEdit>(8, 1)->toPlainText().toStdString(), file);
+}
+
+// Types each entry into the next file dialog's name field, key by key, and
+// presses Enter after it: a folder first takes the dialog there, names
+// typed in quotes then choose several files at once.
+void type_into_file_dialog(const QStringList& entries, const QString& title) {
+  auto* timer = new QTimer();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, entries, title] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!files || !files->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    EXPECT_EQ(files->windowTitle(), title);
+    auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+    // A box the dialog raises (a name it cannot find) is a failure, closed.
+    QTimer refused;
+    QObject::connect(&refused, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ADD_FAILURE() << "the file dialog said: " << box->text().toStdString();
+        box->reject();
+      }
+    });
+    refused.start(10);
+    for (const QString& entry : entries) {
+      files->activateWindow();
+      if (!files->isActiveWindow()) QApplication::setActiveWindow(files);
+      name->setFocus(Qt::OtherFocusReason);
+      EXPECT_TRUE(name->hasFocus());
+      QTest::keyClicks(name, entry);
+      QApplication::processEvents();
+      QTest::keyClick(name, Qt::Key_Return);
+      QApplication::processEvents();
+    }
+    if (files->isVisible()) {
+      ADD_FAILURE() << "the file dialog stayed open in " << files->directory().path().toStdString();
+      files->reject();
+    }
+  });
+  timer->start();
+}
+
+// Names typed in the file dialog's name field, each in quotes, are all
+// digested, one line each in the order typed, whatever the list shows
+// selected meanwhile; Copy to Clipboard gives the lines joined by CR LF, as
+// the text mode's lines of one digest per line are.
+TEST_F(TextTools, DigestDialogTakesEveryNameTypedAndCopiesLinesWithCrLf) {
+  fs::create_directories(root / "in");
+  std::ofstream(root / "in" / "f1.txt") << "abc";
+  std::ofstream(root / "in" / "f2.txt") << "abcd";
+  std::ofstream(root / "in" / "f3.txt") << "";
+  const std::string f1 = (root / "in" / "f1.txt").string(), f2 = (root / "in" / "f2.txt").string(),
+                    f3 = (root / "in" / "f3.txt").string();
+  const std::string d1 = "900150983cd24fb0d6963f7d28e17f72", d2 = "e2fc714c4727ee9395f324cd2e7f331f",
+                    d3 = "d41d8cd98f00b204e9800998ecf8427e";
+  struct Row {
+    QString typed;
+    std::string lines;  // joined by CR LF
+    std::string paths;  // joined by CR LF
+  } rows[] = {
+      {"\"f1.txt\" \"f2.txt\"", d1 + "  " + f1 + "\r\n" + d2 + "  " + f2, f1 + "\r\n" + f2},
+      {"\"f2.txt\" \"f3.txt\" \"f1.txt\"", d2 + "  " + f2 + "\r\n" + d3 + "  " + f3 + "\r\n" + d1 + "  " + f1,
+       f2 + "\r\n" + f3 + "\r\n" + f1},
+  };
+  auto lf = [](std::string text) {
+    std::erase(text, '\r');
+    return text;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed.toStdString());
+    set_text("");
+    choose("IDM_TOOL_MD5_GENERATEFROMFILE");
+    ASSERT_NE(dialog(8), nullptr);
+    type_into_file_dialog({QString::fromStdString((root / "in").string()), row.typed}, "Select Files");
+    click(control<QPushButton>(8, 12));
+    EXPECT_EQ(control<QPlainTextEdit>(8, 3)->toPlainText().toStdString(), lf(row.lines));
+    EXPECT_EQ(control<QPlainTextEdit>(8, 1)->toPlainText().toStdString(), lf(row.paths));
+    click(control<QPushButton>(8, 11));
+    EXPECT_EQ(clipboard(), row.lines);
+    click(control<QPushButton>(8, 99));
+  }
 }
 
 TEST_F(TextTools, ConversionsOfTheSelection) {

@@ -28,6 +28,7 @@
 #include "src/instance.h"
 #include "src/languages.h"
 #include "src/storage.h"
+#include "src/texts_outside_profile.h"
 #include "src/utf8.h"
 
 namespace pellucor {
@@ -434,6 +435,33 @@ void tell_texts_without_room(AppState& state, const std::vector<std::string>& na
   message_box("Pellucor", text.pick(state.settings.spanish), {"OK"}, 0);
 }
 
+// Whether the decoded span is the text, byte for byte.
+bool same_text(const JsonStringSpan& kept, std::string_view text) {
+  size_t at = 0;
+  const bool whole = decode_json_string_blocks(kept, kStreamBlock, [&](std::string_view block) {
+    if (block.size() > text.size() - at || text.substr(at, block.size()) != block) return false;
+    at += block.size();
+    return true;
+  });
+  return whole && at == text.size();
+}
+
+// Whether a tab already shows the kept text on the same file (or, both
+// without one, as a new document): the session restored before it (a
+// profile that refused the last snapshots restores an older one) or an
+// earlier copy brought back holds it, and a second tab would add nothing.
+bool shown_already(AppState& state, const session::Meta& meta, const JsonStringSpan& kept) {
+  for (const auto& [id, document] : state.documents) {
+    if (document.disk.has_value() != meta.file.has_value()) continue;
+    if (meta.file && !same_file_path(document.disk->path, meta.file->path.string())) continue;
+    const ViewId view = view_for_document(state, id);
+    // The decoded text is never longer than its JSON form.
+    if (static_cast<size_t>(get_length(view)) > kept.raw.size()) continue;
+    if (same_text(kept, get_text(view))) return true;
+  }
+  return false;
+}
+
 // Brings back the unsaved texts kept in the session.json of each folder, as
 // tabs whose new documents are named as recovered, and says which and from
 // where under `told`. Folders without a snapshot go; an unreadable snapshot
@@ -462,8 +490,9 @@ void bring_back_kept_texts(AppState& state, const std::vector<std::string>& fold
     session::clamp_snapshot(snapshot);
     // Only the unsaved texts come back; the window's other tabs were files
     // as they are on disk, and an empty new document held nothing.
-    std::erase_if(snapshot.documents, [](const auto& entry) {
-      return !entry.second.contents || (!entry.second.meta.file && entry.second.contents->raw.empty());
+    std::erase_if(snapshot.documents, [&](const auto& entry) {
+      return !entry.second.contents || (!entry.second.meta.file && entry.second.contents->raw.empty()) ||
+             shown_already(state, entry.second.meta, *entry.second.contents);
     });
     for (session::Pane& pane : snapshot.panes) {
       std::erase_if(pane.tabs, [&](const session::Tab& tab) { return !snapshot.documents.count(tab.id); });
@@ -525,6 +554,12 @@ void recover_texts_kept_at_signal(AppState& state) {
                              "de sesión, SIGTERM, SIGINT o SIGHUP) cuando no guardaba la sesión:",
                              "Unsaved text was recovered from a window that a signal (a logout, SIGTERM, SIGINT or SIGHUP) "
                              "ended while it kept no session:"});
+  bring_back_kept_texts(state, outside_texts_folders(state.instance.folder),
+                        Text{"Se recuperaron textos sin guardar de una ventana que terminó por una señal (un cierre "
+                             "de sesión, SIGTERM, SIGINT o SIGHUP) cuando la carpeta del perfil no admitía escrituras; "
+                             "se guardaron fuera del perfil:",
+                             "Unsaved text was recovered from a window that a signal (a logout, SIGTERM, SIGINT or SIGHUP) "
+                             "ended while its profile folder took no writes; it was kept outside the profile:"});
 }
 
 void keep_recovered_folders_in_step(AppState& state) {
@@ -754,11 +789,25 @@ std::string local_stamp() {
 
 }  // namespace
 
-Status keep_unsaved_texts_aside(AppState& state) {
+namespace {
+
+bool any_unsaved(AppState& state) {
   bool unsaved = false;
   for (const auto& [id, document] : state.documents) unsaved = unsaved || has_unsaved_changes(state, id);
-  // The owner keeps them in its own profile; another window in the profile it came from.
-  const std::string& profile = state.instance.marker ? state.instance.folder : state.instance.profile_path;
+  return unsaved;
+}
+
+// The profile whose texts these are: the owner's own; another window's, the
+// profile it came from.
+const std::string& texts_profile(const AppState& state) {
+  return state.instance.marker ? state.instance.folder : state.instance.profile_path;
+}
+
+}  // namespace
+
+Status keep_unsaved_texts_aside(AppState& state) {
+  const bool unsaved = any_unsaved(state);
+  const std::string& profile = texts_profile(state);
   std::error_code ec;
   if (!unsaved || profile.empty()) {
     // Everything brought back at start was saved or let go meanwhile.
@@ -778,6 +827,41 @@ Status keep_unsaved_texts_aside(AppState& state) {
   // What this window brought back from earlier ends is in the new copy.
   forget_recovered_windows(state);
   return {};
+}
+
+Status keep_unsaved_texts_outside_profile(AppState& state) {
+  const std::string& profile = texts_profile(state);
+  if (!any_unsaved(state) || profile.empty()) return {};
+  const bool made = !state.outside_texts_folder;
+  if (made) {
+    auto folder = new_outside_texts_folder(local_stamp());
+    if (!folder) return folder.error();
+    state.outside_texts_folder = *folder;
+  }
+  const std::string folder = *state.outside_texts_folder;
+  settle_session_snapshot(state);
+  Status kept = write_snapshot(state, true, (std::filesystem::path(folder) / "session.json").string(), true);
+  // Named last: a folder the next start finds holds its texts whole.
+  if (kept && made) kept = name_profile_of_outside_texts(folder, profile);
+  if (!kept) {
+    // A folder this write made and could not fill holds nothing to offer.
+    if (made) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+      state.outside_texts_folder.reset();
+    }
+    return kept;
+  }
+  // What this window brought back from earlier ends is in the new copy.
+  forget_recovered_windows(state);
+  return {};
+}
+
+void forget_texts_outside_profile(AppState& state) {
+  if (!state.outside_texts_folder) return;
+  std::error_code ec;
+  std::filesystem::remove_all(*state.outside_texts_folder, ec);
+  state.outside_texts_folder.reset();
 }
 
 void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error) {

@@ -33,7 +33,10 @@ void start_session_snapshot(AppState& state, const std::string& path);
 // the texts (save_session) or at quit (snapshot_place.h).
 void recover_extra_window_texts(AppState& state);
 // The same for the texts kept at a signal by windows that kept no session
-// (keep_unsaved_texts_aside), with a box that says so.
+// (keep_unsaved_texts_aside), and then for those kept outside the profile
+// when it refused them (keep_unsaved_texts_outside_profile), each with a box
+// that says so. A kept text that a tab already shows on the same file, as
+// restored from session.json, is not brought back twice.
 void recover_texts_kept_at_signal(AppState& state);
 // A termination signal ends a window that keeps no session snapshot (the
 // session off, -nosession, or a session.json it could not use), and no one
@@ -42,6 +45,15 @@ void recover_texts_kept_at_signal(AppState& state);
 // next start of the profile finds them. Nothing is written when no text is
 // unsaved.
 Status keep_unsaved_texts_aside(AppState& state);
+// The same when the profile refused them at the signal (a full disk, a
+// folder or file system that takes no writes): they go to a folder of this
+// user outside the profile that names the profile (texts_outside_profile.h),
+// kept in state.outside_texts_folder; nothing is written, and no folder is
+// left, when no text is unsaved or the write fails. The next start of the
+// profile offers them back (recover_texts_kept_at_signal).
+Status keep_unsaved_texts_outside_profile(AppState& state);
+// The profile took the texts after all: that folder goes.
+void forget_texts_outside_profile(AppState& state);
 // The copies texts were brought back from follow what becomes of them: a
 // folder's copy is written again with only its texts still unsaved here
 // once one of them is saved, closed or reloaded from its file, and the

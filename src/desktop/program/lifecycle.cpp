@@ -121,8 +121,23 @@ void run_post_start_work(AppState& s) {
 }
 
 void write_snapshot_on_signal(AppState& s) {
+  const bool spanish = s.settings.spanish;
   Status saved = keeps_session_snapshot(s) ? save_session(s, session_snapshot_path(s)) : keep_unsaved_texts_aside(s);
-  if (!saved) print_error(saved.text().pick(s.settings.spanish));
+  if (saved) return forget_texts_outside_profile(s);
+  print_error(saved.text().pick(spanish));
+  // The profile refused them; nobody can be asked: they go outside it.
+  if (Status outside = keep_unsaved_texts_outside_profile(s); !outside) {
+    print_error(Text{"Tampoco se pudieron guardar fuera del perfil los textos sin guardar:\n" + outside.text().es,
+                     "The unsaved texts could not be kept outside the profile either:\n" + outside.text().en}
+                    .pick(spanish));
+  } else if (s.outside_texts_folder) {
+    const std::string where = display_path(*s.outside_texts_folder);
+    print_error(Text{"Los textos sin guardar se guardaron fuera del perfil, en " + where +
+                         "; el próximo inicio de este perfil los ofrecerá.",
+                     "The unsaved texts were kept outside the profile, in " + where +
+                         "; the next start of this profile offers them back."}
+                    .pick(spanish));
+  }
 }
 
 void end_on_signal(AppState& s) {

@@ -27,9 +27,10 @@ void quit_application(AppState& state);
 // The end on a termination signal: what a quit keeps, without a question and
 // without stopping. The snapshot with every unsaved text (whenever the session
 // is kept, even with periodic snapshots off: nobody can be asked; otherwise
-// the unsaved texts are kept aside for the next start), the settings and the
-// shared preferences document; failures go to standard error. Then the loop
-// ends.
+// the unsaved texts are kept aside for the next start; when the profile
+// refuses them, outside it, documents/session.h), the settings and the
+// shared preferences document; failures, and where texts went instead, go
+// to standard error. Then the loop ends.
 void end_on_signal(AppState& state);
 // Its first part alone: the unsaved texts written now.
 void write_snapshot_on_signal(AppState& state);

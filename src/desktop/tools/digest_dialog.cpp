@@ -72,6 +72,23 @@ void choose_files(AppState& state) {
   set_control(kDialog, kOutput, (*digests)->lines);
 }
 
+// The result field's text as the clipboard gets it: its lines joined by CR LF,
+// as the digests were, whatever line breaks the field gives back (LF from the
+// window layer) or the person typed into it.
+std::string with_crlf_breaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<DigestCommand> parse_digest_command(std::string_view tail) {
@@ -119,7 +136,7 @@ void run_digest_dialog_action(AppState& state, int32_t id) {
     case kGenerate:
       return generate(state);
     case kCopy:
-      return copy_text(state.digest_output.empty() ? control_text(kDialog, kOutput) : state.digest_output);
+      return copy_text(state.digest_output.empty() ? with_crlf_breaks(control_text(kDialog, kOutput)) : state.digest_output);
     case kChooseFiles:
       return choose_files(state);
     case kClose:
