@@ -3,8 +3,9 @@
 // program's own start-up) meets one fault as a person would: a file opened
 // or reloaded under an address-space limit too small for its text, then
 // Ctrl+S; or a save of a hard-linked file killed halfway by the file-size
-// limit, then the next start. The file on disk is never lost, the person is
-// told, and the next start puts a half-written file back whole.
+// limit, or any save killed halfway with SIGKILL, then the next start. The
+// file on disk is never lost, the person is told, and the next start puts a
+// half-written file back whole and removes what a killed save left.
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
