@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -420,10 +421,20 @@ std::string temp_prefix(const std::string& name) {
   return "." + name.substr(0, room) + std::string(kTempMark);
 }
 
-bool is_temp_name_of(std::string_view entry, const std::string& prefix) {
-  if (entry.size() != prefix.size() + kTempRandom + kTempEnd.size()) return false;
-  if (entry.substr(0, prefix.size()) != prefix || entry.substr(entry.size() - kTempEnd.size()) != kTempEnd) return false;
-  for (char c : entry.substr(prefix.size(), kTempRandom))
+// Whether `entry` is a temporary name this layer makes: `prefix` (when
+// given; else "." and a name), six letters or digits, ".tmp".
+bool is_temp_name(std::string_view entry, std::string_view prefix = {}) {
+  const std::size_t tail = kTempRandom + kTempEnd.size();
+  if (entry.size() < tail || entry.substr(entry.size() - kTempEnd.size()) != kTempEnd) return false;
+  if (prefix.empty()) {
+    const std::size_t mark = entry.size() - tail;
+    if (mark < 1 + 1 + kTempMark.size() || entry[0] != '.' ||
+        entry.substr(mark - kTempMark.size(), kTempMark.size()) != kTempMark)
+      return false;
+  } else if (entry.size() != prefix.size() + tail || entry.substr(0, prefix.size()) != prefix) {
+    return false;
+  }
+  for (char c : entry.substr(entry.size() - tail, kTempRandom))
     if (!std::isalnum(static_cast<unsigned char>(c))) return false;
   return true;
 }
@@ -432,27 +443,125 @@ std::string in_folder(const std::string& folder, const std::string& name) {
   return (folder == "/" ? "/" : folder + "/") + name;
 }
 
-// Removes the temporary files an earlier save of the same target left behind
-// when it was cut short: our names only, regular files of this user, and
-// only those no running save holds (each save keeps a lock on its own).
-void remove_stale_temps(const std::string& folder, const std::string& prefix, const std::string& own) {
+// A file as the save that made it knows it: its device and inode, and its
+// birth time where the file system keeps one (an inode number is soon given
+// to a new file once the old one is removed).
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t born_seconds = 0;  // 0 and 0: not known
+  std::uint32_t born_nanoseconds = 0;
+  bool same_as(const FileIdentity& other) const {
+    const bool born_known = (born_seconds || born_nanoseconds) && (other.born_seconds || other.born_nanoseconds);
+    return device == other.device && inode == other.inode &&
+           (!born_known || (born_seconds == other.born_seconds && born_nanoseconds == other.born_nanoseconds));
+  }
+};
+
+std::optional<FileIdentity> identity_of(int fd) {
+  struct statx sx {};
+  FileIdentity id;
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) == 0) {
+    id.device = static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    id.inode = sx.stx_ino;
+    if (sx.stx_mask & STATX_BTIME) {
+      id.born_seconds = sx.stx_btime.tv_sec;
+      id.born_nanoseconds = sx.stx_btime.tv_nsec;
+    }
+    return id;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  id.device = static_cast<std::uint64_t>(st.st_dev);
+  id.inode = static_cast<std::uint64_t>(st.st_ino);
+  return id;
+}
+
+// What became of a temporary file a save may have left.
+enum class TempFate { Removed, Held, Other };
+
+// Removes the temporary file `name` of the open folder when it is a regular
+// file of this user (with `made`, still the very file a save of ours made)
+// that no running save holds: each save keeps a lock on its own, and a
+// cleaner removes a file only while it holds that lock itself.
+TempFate remove_unheld_temp(int dfd, const std::string& name, const std::optional<FileIdentity>& made = std::nullopt) {
+  Fd f(::openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!f) return TempFate::Other;
+  struct stat opened, listed;
+  if (::fstat(f.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) return TempFate::Other;
+  if (made) {
+    const auto now = identity_of(f.fd);
+    if (!now || !made->same_as(*now)) return TempFate::Other;
+  }
+  if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) return TempFate::Held;  // a save in progress
+  if (::fstatat(dfd, name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) != 0 || listed.st_dev != opened.st_dev ||
+      listed.st_ino != opened.st_ino)
+    return TempFate::Other;
+  return ::unlinkat(dfd, name.c_str(), 0) == 0 ? TempFate::Removed : TempFate::Other;
+}
+
+// Removes the temporary files earlier saves left behind when they were cut
+// short: our names only (`prefix`, the start of a target's, and six letters
+// or digits; without one, those of any target), regular files of this
+// user, and only those no running save holds. Whether any such file was
+// there, removed or held.
+bool remove_stale_temps(const std::string& folder, const std::string& prefix, const std::string& own) {
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
+  if (!dir) return false;
   const int dfd = ::dirfd(dir);
+  bool found = false;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    if (!is_temp_name_of(name, prefix) || name == own) continue;
-    Fd f(::openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-    if (!f) continue;
-    struct stat opened, listed;
-    if (::fstat(f.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) continue;
-    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) continue;  // a save in progress
-    if (::fstatat(dfd, name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) != 0 || listed.st_dev != opened.st_dev ||
-        listed.st_ino != opened.st_ino)
-      continue;
-    ::unlinkat(dfd, name.c_str(), 0);
+    if (is_temp_name(name, prefix) && name != own) found = remove_unheld_temp(dfd, name) != TempFate::Other || found;
   }
   ::closedir(dir);
+  return found;
+}
+
+// The folders last found without any temporary file of ours, with the time
+// their entries last changed then: a folder whose entries have not changed
+// since holds none (a new file changes that time), so that opening many
+// files of one folder lists it once. A folder where one was held or removed
+// is listed again next time: a save that held one may be killed later.
+struct SweptFolder {
+  dev_t device;
+  ino_t inode;
+  struct timespec changed;
+};
+std::mutex swept_mutex;
+std::vector<SweptFolder> swept_folders;  // the most recent last
+constexpr std::size_t kSweptFoldersKept = 32;
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Removes what saves cut short left in the folder of a file about to be read.
+void remove_stale_temps_in(const std::string& folder) {
+  struct stat before, after;
+  if (::stat(folder.c_str(), &before) != 0) return;
+  {
+    std::lock_guard<std::mutex> lock(swept_mutex);
+    for (const SweptFolder& f : swept_folders)
+      if (f.device == before.st_dev && f.inode == before.st_ino && same_time(f.changed, before.st_mtim)) return;
+  }
+  const bool found = remove_stale_temps(folder, {}, {});
+  if (found || ::stat(folder.c_str(), &after) != 0 || after.st_dev != before.st_dev ||
+      after.st_ino != before.st_ino || !same_time(after.st_mtim, before.st_mtim))
+    return;
+  std::lock_guard<std::mutex> lock(swept_mutex);
+  std::erase_if(swept_folders, [&](const SweptFolder& f) { return f.device == before.st_dev && f.inode == before.st_ino; });
+  if (swept_folders.size() >= kSweptFoldersKept) swept_folders.erase(swept_folders.begin());
+  swept_folders.push_back({before.st_dev, before.st_ino, before.st_mtim});
+}
+
+// Locks a temporary file just made as its save's own. False when a cleaner
+// of saves cut short took it first (it holds the lock, or has removed the
+// file): the save then makes another. A file system without locks leaves
+// it unlocked.
+bool lock_new_temp(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  struct stat st;
+  return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
 // Copies the extended attributes (ACLs among them) of the file at `from` onto
@@ -609,6 +718,91 @@ std::optional<std::string> journal_by_marker(std::uint64_t device, std::uint64_t
   std::string path(static_cast<std::size_t>(st.st_size), '\0');
   if (::pread(in.fd, path.data(), path.size(), 0) != static_cast<ssize_t>(path.size())) return std::nullopt;
   return path;
+}
+
+// ---- the markers of temporary files ----
+//
+// A temporary file lies beside the file it becomes, which the next start
+// does not know. So, while a save runs, a marker in another private folder
+// of the profile names its temporary file: "<device> <inode> <birth seconds>
+// <birth nanoseconds> <path>". The save holds a lock on the marker as on its
+// temporary file, and removes both at its end; a save cut short leaves them,
+// and the next start removes the temporary file the marker names when it is
+// still that very file and no save holds it.
+std::string temp_marker_folder;  // guarded by marker_folder_mutex
+
+std::string temp_markers() {
+  std::lock_guard<std::mutex> lock(marker_folder_mutex);
+  return temp_marker_folder;
+}
+
+// The marker of one running save, when the folder is set and has room.
+class TempMarker {
+ public:
+  TempMarker(const std::string& temp, int temp_fd) {
+    const std::string folder = temp_markers();
+    if (folder.empty()) return;
+    const auto made = identity_of(temp_fd);
+    std::error_code ec;
+    const std::string where = std::filesystem::absolute(temp, ec).string();
+    if (!made || ec || (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)) return;
+    const std::string text = std::to_string(made->device) + " " + std::to_string(made->inode) + " " +
+                             std::to_string(made->born_seconds) + " " + std::to_string(made->born_nanoseconds) + " " +
+                             where;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      std::string marker = in_folder(folder, random_suffix());
+      Fd out(::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+      if (!out && errno == EEXIST) continue;
+      if (!out) return;
+      // Locked before it is written, as a temporary file is.
+      if (!lock_new_temp(out.fd)) continue;
+      if (!pwrite_all(out.fd, text, 0)) {
+        ::unlink(marker.c_str());
+        return;
+      }
+      path_ = std::move(marker);
+      fd_ = out.fd;
+      out.fd = -1;
+      return;
+    }
+  }
+  ~TempMarker() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TempMarker(const TempMarker&) = delete;
+  TempMarker& operator=(const TempMarker&) = delete;
+
+ private:
+  std::string path_;
+  int fd_ = -1;  // holds the marker's lock
+};
+
+// What a marker of a save no longer running names: its temporary file is
+// removed when it is still the file that save made and no save holds it.
+TempFate settle_marked_temp(const std::string& text) {
+  std::uint64_t numbers[4] = {};
+  std::size_t at = 0;
+  for (std::uint64_t& number : numbers) {
+    const std::size_t space = text.find(' ', at);
+    if (space == std::string::npos || space == at) return TempFate::Other;
+    for (; at < space; ++at) {
+      if (!std::isdigit(static_cast<unsigned char>(text[at]))) return TempFate::Other;
+      number = number * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    }
+    ++at;
+  }
+  FileIdentity made;
+  made.device = numbers[0];
+  made.inode = numbers[1];
+  made.born_seconds = static_cast<std::int64_t>(numbers[2]);
+  made.born_nanoseconds = static_cast<std::uint32_t>(numbers[3]);
+  const std::string path = text.substr(at);
+  const std::string name = file_name_of_path(path), folder = folder_of_path(path);
+  if (path.empty() || path[0] != '/' || !is_temp_name(name)) return TempFate::Other;
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  if (!dir) return TempFate::Other;
+  return remove_unheld_temp(dir.fd, name, made);
 }
 
 template <class T>
@@ -829,7 +1023,9 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
   if (folder.empty()) folder = ".";
 
   // 1. A new temporary file beside the target, never an existing one; named
-  // after the target, and locked while this save runs.
+  // after the target, and locked while this save runs (a marker in the
+  // profile names it meanwhile). What saves of the target cut short left
+  // beside it goes.
   const std::string prefix = temp_prefix(name);
   std::string temp_name, temp;
   int fd = -1;
@@ -838,12 +1034,16 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
     temp = in_folder(folder, temp_name);
     fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && errno != EEXIST) return system_failure(errno, path);
+    if (fd >= 0 && !lock_new_temp(fd)) {
+      ::close(fd);  // a cleaner took it: it is its to remove
+      fd = -1;
+    }
   }
   if (fd < 0)
     return failure("Hay demasiados archivos temporales: " + display_path(path),
                    "Too many temporary files exist: " + display_path(path));
   Fd file(fd);
-  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  const TempMarker marker(temp, fd);
   bool keep_temp = false;
   struct Cleanup {
     const std::string& temp;
@@ -852,6 +1052,7 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
       if (!keep) ::unlink(temp.c_str());
     }
   } cleanup{temp, keep_temp};
+  remove_stale_temps(folder, prefix, temp_name);
 
   // 2. The target itself, links not followed.
   struct stat target;
@@ -882,9 +1083,7 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
   }
   if (in_place) {
     // The temporary file goes, unless it keeps the old bytes the error points to.
-    Status written = write_in_place(path, target, bytes, expected, mode_wanted, fd, temp, keep_temp);
-    if (written) remove_stale_temps(folder, prefix, temp_name);
-    return written;
+    return write_in_place(path, target, bytes, expected, mode_wanted, fd, temp, keep_temp);
   }
 
   // 4. Permission bits: those asked for, or those of the file replaced, else
@@ -913,7 +1112,6 @@ Status write_atomically(const std::string& path, std::string_view bytes, const F
   release_aside(std::move(replaced));
   keep_temp = true;
   sync_folder(folder);
-  remove_stale_temps(folder, prefix, temp_name);
   return {};
 }
 
@@ -997,10 +1195,39 @@ void set_journal_marker_folder(const std::string& folder) {
   marker_folder = folder;
 }
 
+void set_temp_marker_folder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(marker_folder_mutex);
+  temp_marker_folder = folder;
+}
+
+void remove_temps_of_saves_cut_short() {
+  const std::string folder = temp_markers();
+  if (folder.empty()) return;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dfd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    Fd marker(::openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    struct stat st;
+    if (!marker || ::fstat(marker.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_size > 8192)
+      continue;
+    if (::flock(marker.fd, LOCK_EX | LOCK_NB) != 0) continue;  // its save still runs
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    if (::pread(marker.fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) continue;
+    if (settle_marked_temp(text) != TempFate::Held) ::unlinkat(dfd, name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
 Result<InterruptedSave> settle_interrupted_save(const std::string& path) {
   const std::string name = file_name_of_path(path);
   if (name.empty()) return InterruptedSave::None;
   const std::string folder = folder_of_path(path).empty() ? "." : folder_of_path(path);
+  // What saves cut short before their rename left beside it: their temporary files.
+  remove_stale_temps_in(folder);
   const std::string beside = in_folder(folder, journal_name(name));
   auto by_name = settle_from_journal(path, beside, false);
   if (!by_name || *by_name == InterruptedSave::Restored) return by_name;

@@ -13,13 +13,15 @@
 //   with other hard links, or one whose owner, group or attributes a new file
 //   cannot take, is rewritten in place after a synced journal of its bytes
 //   (see settle_interrupted_save). A failed write leaves the target as it
-//   was and no temporary file; a successful one removes what saves of the
-//   same target cut short left.
+//   was and no temporary file; every write removes the temporary files that
+//   saves of the same target cut short left beside it, and the next start
+//   those of any target (remove_temps_of_saves_cut_short).
 // - file_stamp, move_file, display_path, sanitize_file_name, SHA-256 helpers.
 //
 // Failures carry the Spanish-only texts of the file layer, or the system's
-// error text. Nothing here holds state but the folder of the save markers
-// (set_journal_marker_folder, set at start); any thread may call it.
+// error text. Nothing here holds state but the folders of the save markers
+// (set_journal_marker_folder, set_temp_marker_folder, set at start); any
+// thread may call it.
 #pragma once
 
 #include <sys/stat.h>
@@ -138,8 +140,11 @@ Status write_file_atomically(const std::string& path, std::string_view bytes, co
                              std::optional<unsigned> mode = std::nullopt);
 
 // A save in place cut short (the program killed, the machine stopped)
-// leaves the journal of its file beside it. Settling it before the file is
-// read puts the file back whole: as it was before that save (Restored), or,
+// leaves the journal of its file beside it, and any other save its
+// temporary file. Settling them before the file is read removes the
+// temporary files of saves cut short in the file's folder that no running
+// save holds (of this user, by the exact names the saves make), and puts the
+// file back whole: as it was before that save (Restored), or,
 // when it is whole already (the old version, or the new one written to its
 // end), by removing the journal (None, as when there is none). A journal
 // whose save still runs, of another user, or of another file is left alone.
@@ -153,6 +158,16 @@ Result<InterruptedSave> settle_interrupted_save(const std::string& path);
 // Where the markers of saves in place go (created 0700 when needed); none
 // until it is set, and then only the saved name finds a journal.
 void set_journal_marker_folder(const std::string& folder);
+
+// Where the markers of running saves go (created 0700 when needed): each
+// names its save's temporary file while the save runs. None until it is set.
+void set_temp_marker_folder(const std::string& folder);
+// Removes the temporary files that saves cut short left, wherever they lie,
+// as the markers of that folder name them: only a file that is still the
+// one its save made, of this user, that no running save holds (a save of
+// another window keeps its lock). Each marker goes with its file, or once
+// its file is gone. Called at start.
+void remove_temps_of_saves_cut_short();
 
 // The temporary file of a streamed write, filled in order by its producer.
 // `append` adds bytes, `cut` drops what came after a length already written;

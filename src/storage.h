@@ -110,7 +110,8 @@ enum class SaveOutcome { Written, Unchanged, Declined };
 // The save of a document over its own file with the user's backup settings
 // (no backup when none are given). When the backup fails the user is asked
 // whether to save without one; Declined means the user said no and nothing
-// was written. A file deleted from disk meanwhile is written anew.
+// was written. A file deleted from disk meanwhile is refused as changed on
+// disk, as for save_text_file.
 Result<SaveOutcome> save_with_backup(DiskState& state, std::string_view text,
                                      const std::optional<BackupSettings>& backup, bool spanish);
 

@@ -15,12 +15,12 @@ namespace {
 Failure changed_on_disk() { return changed_on_disk_failure(); }
 
 // The common steps of save_text_file and save_with_backup; `on_backup_failure`
-// answers whether to go on without the backup.
-// `recreate`: a file gone from disk is written anew (there is nothing left
-// there to protect).
+// answers whether to go on without the backup. A file gone from disk is not
+// written again: the person was told it went, and only Save As, which asks
+// for the name, makes it anew.
 template <class OnBackupFailure>
 Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std::optional<BackupSettings>& backup,
-                              bool recreate, OnBackupFailure on_backup_failure) {
+                              OnBackupFailure on_backup_failure) {
   if (state.detached) return changed_on_disk();
   // UTF-8 is written as the text stands: no copy of a large document.
   std::string encoded_bytes;
@@ -35,11 +35,10 @@ Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std
 
   auto on_disk = hash_file_sha256(state.path);
   if (!on_disk) return on_disk.error();
-  const bool gone = !on_disk->has_value();
-  if (gone ? !recreate : **on_disk != state.sha256) return changed_on_disk();
-  if (!gone && digest == state.sha256) return SaveOutcome::Unchanged;
+  if (!on_disk->has_value() || **on_disk != state.sha256) return changed_on_disk();
+  if (digest == state.sha256) return SaveOutcome::Unchanged;
 
-  if (backup && !gone) {
+  if (backup) {
     auto current = read_whole_file(state.path);
     if (!current) return current.error();
     if (sha256_of_bytes(*current) != state.sha256) return changed_on_disk();
@@ -47,8 +46,7 @@ Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std
     if (!made && !on_backup_failure(made.error())) return SaveOutcome::Declined;
   }
 
-  Status written =
-      write_file_atomically(state.path, bytes, gone ? ExpectedDisk::absent() : ExpectedDisk::matching(state.sha256));
+  Status written = write_file_atomically(state.path, bytes, ExpectedDisk::matching(state.sha256));
   if (!written) return written.error();
   state.sha256 = digest;
   return SaveOutcome::Written;
@@ -59,7 +57,7 @@ Result<SaveOutcome> save_over(DiskState& state, std::string_view text, const std
 Status save_text_file(DiskState& state, std::string_view text, bool plain_backup) {
   std::optional<BackupSettings> backup;
   if (plain_backup) backup = BackupSettings{};
-  auto r = save_over(state, text, backup, /*recreate=*/false, [](const Failure&) { return false; });
+  auto r = save_over(state, text, backup, [](const Failure&) { return false; });
   if (!r) return r.error();
   return {};
 }
@@ -67,7 +65,7 @@ Status save_text_file(DiskState& state, std::string_view text, bool plain_backup
 Result<SaveOutcome> save_with_backup(DiskState& state, std::string_view text,
                                      const std::optional<BackupSettings>& backup, bool spanish) {
   std::optional<Failure> declined_with;
-  auto r = save_over(state, text, backup, /*recreate=*/true, [&](const Failure& error) {
+  auto r = save_over(state, text, backup, [&](const Failure& error) {
     Text question = bilingual("No se pudo guardar la versión anterior. ¿Guardar sin copia?",
                               "Could not back up the previous file. Save without a backup?");
     std::string body = question.pick(spanish) + "\n\n" + error.text.pick(spanish);

@@ -308,50 +308,204 @@ TEST_F(FileIo, ASaveKeepsTheFilesHardLinksOwnerAndAttributes) {
   for (const std::string& name : names()) EXPECT_EQ(name.find(".pellucor-"), std::string::npos) << name;
 }
 
-TEST_F(FileIo, TheTemporaryFileOfASaveCutShortIsRemovedByTheNextSaveOfThatFile) {
-  put("a.txt", "old");
-  // A save killed while it writes (here by the file-size limit's signal).
+// A save killed while it writes (here by the file-size limit's signal)
+// leaves its temporary file; the next save of that file, or the settling
+// before a file of that folder is read, removes it and nothing else beside
+// it but (when read) another file's temporary file left so.
+TEST_F(FileIo, TheTemporaryFileOfASaveCutShortIsRemovedByTheNextSaveOrReadOfThatFile) {
+  for (const bool by_save : {true, false}) {
+    SCOPED_TRACE(by_save ? "save" : "read");
+    std::system(("rm -rf '" + dir + "'/* '" + dir + "'/.[!.]*").c_str());
+    put("a.txt", "old");
+    pid_t child = ::fork();
+    if (child == 0) {
+      struct rlimit limit = {65536, 65536};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, SIG_DFL);
+      (void)write_file_atomically(path("a.txt"), std::string(1 << 20, 'x'), ExpectedDisk::unchecked());
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(get("a.txt"), "old");
+    Names left = names();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(std::regex_match(left[0], std::regex(R"(\.a\.txt\.pellucor-[A-Za-z0-9]{6}\.tmp)"))) << left[0];
+
+    // Beside it, what is not a stale temporary file of a.txt stays.
+    const Names others = {".a.txt.pellucor-Ab12C.tmp", ".b.txt.pellucor-Ab12Cd.tmp", ".tmpAb12Cd",
+                          "a.txt.pellucor-Ab12Cd.tmp", ".a.txt.pellucor-Ab12Cd.bak"};
+    for (const std::string& name : others) put(name, "keep");
+    ::mkdir(path(".a.txt.pellucor-Folder.tmp").c_str(), 0700);
+    put("elsewhere", "keep");
+    ::symlink(path("elsewhere").c_str(), path(".a.txt.pellucor-Linked.tmp").c_str());
+    put(".a.txt.pellucor-Locked.tmp", "keep");  // a save that still runs holds its lock
+    int held = ::open(path(".a.txt.pellucor-Locked.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    if (::geteuid() == 0) {
+      put(".a.txt.pellucor-Theirs.tmp", "keep");
+      ::chown(path(".a.txt.pellucor-Theirs.tmp").c_str(), kOtherUser, kOtherGroup);
+    }
+    Names before = names();
+
+    if (by_save) {
+      ASSERT_TRUE(write_file_atomically(path("a.txt"), "new", ExpectedDisk::unchecked()));
+    } else {
+      auto settled = settle_interrupted_save(path("a.txt"));
+      ASSERT_TRUE(settled);
+      EXPECT_EQ(*settled, InterruptedSave::None);
+    }
+    ::close(held);
+    Names after = names();
+    Names expected;
+    for (const std::string& name : before)
+      if (name != left[0] && (by_save || name != ".b.txt.pellucor-Ab12Cd.tmp")) expected.push_back(name);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(get("elsewhere"), "keep");
+    EXPECT_EQ(get("a.txt"), by_save ? "new" : "old");
+  }
+}
+
+// A save by another process stopped while it writes: its producer has
+// written a first part and waits for `go` (the descriptor given back).
+pid_t start_waiting_save(const std::string& target, int& go) {
+  int ready[2], wait[2];
+  if (::pipe(ready) != 0 || ::pipe(wait) != 0) return -1;
   pid_t child = ::fork();
   if (child == 0) {
-    struct rlimit limit = {65536, 65536};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::signal(SIGXFSZ, SIG_DFL);
-    (void)write_file_atomically(path("a.txt"), std::string(1 << 20, 'x'), ExpectedDisk::unchecked());
-    ::_exit(0);
+    ::close(ready[0]);
+    ::close(wait[1]);
+    FileProducer produce = [&](FileOut& out) -> Status {
+      out.append("first part\n");
+      char c = 'r';
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(wait[0], &c, 1);
+      out.append("last part\n");
+      return {};
+    };
+    ::_exit(write_file_atomically_from(target, produce, ExpectedDisk::unchecked()) ? 0 : 1);
   }
+  ::close(ready[1]);
+  ::close(wait[0]);
+  char c = 0;
+  (void)!::read(ready[0], &c, 1);
+  ::close(ready[0]);
+  go = wait[1];
+  return c == 'r' ? child : -1;
+}
+
+// A save by another process killed (SIGKILL) while its producer waits.
+void kill_waiting_save(const std::string& target) {
+  int go = -1;
+  pid_t child = start_waiting_save(target, go);
+  ASSERT_GT(child, 0);
+  ::kill(child, SIGKILL);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(get("a.txt"), "old");
-  Names left = names();
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_TRUE(std::regex_match(left[0], std::regex(R"(\.a\.txt\.pellucor-[A-Za-z0-9]{6}\.tmp)"))) << left[0];
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ::close(go);
+}
 
-  // Beside it, what is not a stale temporary file of a.txt stays.
-  const Names others = {".a.txt.pellucor-Ab12C.tmp", ".b.txt.pellucor-Ab12Cd.tmp", ".tmpAb12Cd",
-                        "a.txt.pellucor-Ab12Cd.tmp", ".a.txt.pellucor-Ab12Cd.bak"};
-  for (const std::string& name : others) put(name, "keep");
-  ::mkdir(path(".a.txt.pellucor-Folder.tmp").c_str(), 0700);
-  put("elsewhere", "keep");
-  ::symlink(path("elsewhere").c_str(), path(".a.txt.pellucor-Linked.tmp").c_str());
-  put(".a.txt.pellucor-Locked.tmp", "keep");  // a save that still runs holds its lock
-  int held = ::open(path(".a.txt.pellucor-Locked.tmp").c_str(), O_RDONLY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  if (::geteuid() == 0) {
-    put(".a.txt.pellucor-Theirs.tmp", "keep");
-    ::chown(path(".a.txt.pellucor-Theirs.tmp").c_str(), kOtherUser, kOtherGroup);
-  }
-  Names before = names();
+// Files of one folder read one after another, while saves in that folder
+// run and are killed (SIGKILL) halfway: each read finds what the saves
+// killed by then left, and never what a running save holds.
+TEST_F(FileIo, EachReadRemovesWhatSavesKilledInItsFolderLeftByThen) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) put(name, "old\n");
+  auto temps = [&] {
+    Names out;
+    for (const std::string& name : names())
+      if (std::regex_match(name, std::regex(R"(\..+\.pellucor-[A-Za-z0-9]{6}\.tmp)"))) out.push_back(name);
+    return out;
+  };
+  auto read_b = [&] { ASSERT_TRUE(settle_interrupted_save(path("b.txt"))); };
+  read_b();
+  // A save of a.txt runs while b.txt is read: its temporary file stays.
+  int go = -1;
+  pid_t running = start_waiting_save(path("a.txt"), go);
+  ASSERT_GT(running, 0);
+  ASSERT_EQ(temps().size(), 1u);
+  read_b();
+  EXPECT_EQ(temps().size(), 1u) << "a running save's temporary file went";
+  // It is killed; nothing in the folder changes but the end of its process.
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  ::close(go);
+  read_b();
+  EXPECT_EQ(temps(), Names{});
+  read_b();
+  // A save of c.txt killed after those reads.
+  kill_waiting_save(path("c.txt"));
+  ASSERT_EQ(temps().size(), 1u);
+  read_b();
+  EXPECT_EQ(temps(), Names{});
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) EXPECT_EQ(get(name), "old\n") << name;
+}
 
-  ASSERT_TRUE(write_file_atomically(path("a.txt"), "new", ExpectedDisk::unchecked()));
-  ::close(held);
-  Names after = names();
-  Names expected;
-  for (const std::string& name : before)
-    if (name != left[0]) expected.push_back(name);
-  EXPECT_EQ(after, expected);
-  EXPECT_EQ(get("elsewhere"), "keep");
-  EXPECT_EQ(get("a.txt"), "new");
+// Saves of three files in two folders killed (SIGKILL) halfway while another
+// process saves a fourth; a user's file put where one temporary file was.
+// The next start removes the temporary files the killed saves left,
+// wherever they lie, and none of the others.
+TEST_F(FileIo, TheNextStartRemovesTheTemporaryFilesOfSavesKilledHalfway) {
+  const std::string markers = path("profile/save-temps");
+  ::mkdir(path("profile").c_str(), 0700);
+  ::mkdir(path("one").c_str(), 0755);
+  ::mkdir(path("two").c_str(), 0755);
+  set_temp_marker_folder(markers);
+  struct Cleared {
+    ~Cleared() { set_temp_marker_folder({}); }
+  } cleared;
+  auto entries = [&](const std::string& folder, const std::regex& pattern) {
+    Names out;
+    if (DIR* d = ::opendir(folder.c_str())) {
+      while (const dirent* e = ::readdir(d))
+        if (std::regex_match(e->d_name, pattern)) out.push_back(e->d_name);
+      ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  auto temps_in = [&](const std::string& folder) {
+    return entries(path(folder), std::regex(R"(\..+\.pellucor-[A-Za-z0-9]{6}\.tmp)"));
+  };
+  auto marker_count = [&] { return entries(markers, std::regex(R"([^.].*)")).size(); };
+  for (const char* name : {"one/a.txt", "two/b.txt", "two/c.txt", "two/d.txt"}) put(name, "old\n");
+  for (const char* name : {"one/a.txt", "two/b.txt", "two/c.txt"}) kill_waiting_save(path(name));
+  // Another window saves two/d.txt now, and holds its temporary file.
+  int go = -1;
+  pid_t running = start_waiting_save(path("two/d.txt"), go);
+  ASSERT_GT(running, 0);
+  const Names one = temps_in("one"), two = temps_in("two");
+  ASSERT_EQ(one.size(), 1u);
+  ASSERT_EQ(two.size(), 3u);
+  EXPECT_EQ(get("one/" + one[0]), "first part\n");
+  EXPECT_EQ(mode_of("one/" + one[0]), 0600u);
+  EXPECT_EQ(marker_count(), 4u);
+  // The user puts a file of their own in place of c.txt's temporary file.
+  std::string replaced;
+  for (const std::string& name : two)
+    if (name.rfind(".c.txt.", 0) == 0) replaced = "two/" + name;
+  ASSERT_FALSE(replaced.empty());
+  ::unlink(path(replaced).c_str());
+  put(replaced, "the user's");
+
+  remove_temps_of_saves_cut_short();
+  EXPECT_EQ(temps_in("one"), Names{});
+  const Names kept = temps_in("two");
+  ASSERT_EQ(kept.size(), 2u);  // the running save's, and the user's file
+  EXPECT_EQ(get(replaced), "the user's");
+  EXPECT_EQ(marker_count(), 1u);  // the running save's
+  for (const char* name : {"one/a.txt", "two/b.txt", "two/c.txt", "two/d.txt"}) EXPECT_EQ(get(name), "old\n") << name;
+
+  // The running save ends as it would have.
+  ASSERT_EQ(::write(go, "g", 1), 1);
+  ::close(go);
+  int status = 0;
+  ASSERT_EQ(::waitpid(running, &status, 0), running);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(get("two/d.txt"), "first part\nlast part\n");
+  EXPECT_EQ(temps_in("two"), Names{replaced.substr(4)});
+  EXPECT_EQ(marker_count(), 0u);
 }
 
 TEST_F(FileIo, ALongNameLeavesRoomForTheTemporaryName) {

@@ -251,7 +251,10 @@ TEST_F(Documents, SaveRefusesAFileChangedOnDiskAndKeepsTheText) {
   EXPECT_EQ(state->recent_files.front().path, file.string());
 }
 
-TEST_F(Documents, AFileDeletedWhileOpenIsWrittenAgainBySaveAndBySaveAsOntoItsPath) {
+// A file deleted while open: Save (with a backup asked for or not) refuses
+// with the change-on-disk text and writes nothing, not even a backup; Save As
+// onto its path writes it, and later saves go over the new file as usual.
+TEST_F(Documents, AFileDeletedWhileOpenIsRefusedBySaveAndWrittenBySaveAsOntoItsPath) {
   struct Case {
     const char* name;
     bool save_as;
@@ -267,13 +270,23 @@ TEST_F(Documents, AFileDeletedWhileOpenIsWrittenAgainBySaveAndBySaveAsOntoItsPat
     insert_text(active_view(), "mine ");
     fs::remove(file);
     active_document(*state).deleted = true;  // as the watcher marks it
-    BoxAnswers none({});
+    BoxAnswers boxes({"OK"});
     bool saved = c.save_as ? save_document_to(*state, (root / "." / c.name).string(), false, false)
                            : save_document(*state, false, false);
-    ASSERT_TRUE(saved) << c.name;
-    EXPECT_TRUE(none.texts.empty()) << c.name << ": " << (none.texts.empty() ? "" : none.texts[0]);
-    EXPECT_EQ(read_bytes(file), "mine old") << c.name;
     const Document& d = active_document(*state);
+    if (!c.save_as) {
+      EXPECT_FALSE(saved) << c.name;
+      ASSERT_EQ(boxes.texts.size(), 1u) << c.name;
+      EXPECT_EQ(boxes.texts[0], file.string() + " · The file changed or disappeared on disk. Reload it or use Save As…");
+      EXPECT_FALSE(fs::exists(file)) << c.name;
+      EXPECT_TRUE(has_unsaved_changes(*state, d.id)) << c.name;
+      EXPECT_TRUE(d.deleted) << c.name;
+      ASSERT_TRUE(save_document_to(*state, file.string(), false, false)) << c.name;
+    } else {
+      ASSERT_TRUE(saved) << c.name;
+      EXPECT_TRUE(boxes.texts.empty()) << c.name << ": " << (boxes.texts.empty() ? "" : boxes.texts[0]);
+    }
+    EXPECT_EQ(read_bytes(file), "mine old") << c.name;
     EXPECT_FALSE(has_unsaved_changes(*state, d.id)) << c.name;
     EXPECT_FALSE(d.deleted) << c.name;
     EXPECT_EQ(d.disk->path, file.string()) << c.name;

@@ -1,5 +1,5 @@
 // Saving in the real window, as a person meets it: a file deleted behind its
-// tab is noticed on the tick, and Ctrl+S writes it again.
+// tab is noticed on the tick, and only Save As writes it again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,10 +15,15 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/documents/documents.h"
+#include "engine/src/editing.h"
 #include "src/desktop/commands/lookups.h"
+#include "src/desktop/documents/session.h"
 #include "src/desktop/state_cell.h"
+#include "src/desktop/window/editor_views.h"
 #include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/menu_items.h"
 
 namespace pellucor {
 namespace {
@@ -78,33 +83,102 @@ class FilesWindow : public ::testing::Test {
   fs::path root;
 };
 
-TEST_F(FilesWindow, AFileDeletedBehindItsTabIsWrittenAgainByCtrlS) {
-  const fs::path file = root / "notes.txt";
-  open_window_on(file, false);
-  QWidget* view0 = host::view_widget(0);
-  host::HostState& hs = host::host_state();
+// A file deleted behind its tab, opened or brought back with its unsaved
+// text by the session: the tick says it went; Ctrl+S, Save All and the save
+// asked for when the tab is closed refuse to make it again, write nothing
+// and keep the text; Save As onto the same name, whose dialog the person
+// answers, makes it.
+TEST_F(FilesWindow, AFileDeletedBehindItsTabIsMadeAgainOnlyBySaveAs) {
+  enum class Way { CtrlS, SaveAll, Close };
+  struct Case {
+    Way way;
+    bool restored;  // the tab came back from the session with its unsaved text
+    bool spanish;
+  } cases[] = {
+      {Way::CtrlS, false, false}, {Way::CtrlS, false, true}, {Way::SaveAll, false, false},
+      {Way::Close, false, true},  {Way::CtrlS, true, false},
+  };
+  for (const Case& c : cases) {
+    const char* way = c.way == Way::CtrlS ? "Ctrl+S" : c.way == Way::SaveAll ? "Save All" : "close";
+    SCOPED_TRACE(std::string(way) + (c.restored ? " restored" : "") + (c.spanish ? " es" : " en"));
+    const fs::path file = root / "notes.txt";
+    if (c.restored) {
+      // The file opened and typed into, its unsaved text kept by the
+      // session and brought back into a new window.
+      std::ofstream(file) << "kept\n";
+      auto before = std::make_unique<AppState>();
+      ASSERT_TRUE(open_paths(*before, file.string()));
+      insert_text(pane_view(0), "r");
+      const std::string session = (root / "session.json").string();
+      ASSERT_TRUE(save_session(*before, session));
+      before.reset();
+      auto state = std::make_unique<AppState>();
+      state->settings.spanish = c.spanish;
+      state->instance.folder = root.string();
+      ASSERT_TRUE(load_session(*state, session));
+      ASSERT_EQ(view_text(0), "rkept\n");
+      state->settings_lookup = build_settings_lookup(Profile::Windows, {});
+      install_app_state(std::move(state));
+    } else {
+      open_window_on(file, c.spanish);
+    }
+    QWidget* view0 = host::view_widget(0);
+    host::HostState& hs = host::host_state();
+    // The box of the close asks first; every box is answered by its first button.
+    testing::BoxAnswers answers(c.way == Way::Close ? std::vector<std::string>{"Guardar", "OK"}
+                                                    : std::vector<std::string>{"OK"});
+    const std::string note = c.spanish ? "notes.txt · Eliminado en disco. Use Guardar como…"
+                                       : "notes.txt · Deleted on disk. Use Save As…";
+    const std::string refused = file.string() + " · " +
+                                (c.spanish ? "El archivo cambió o desapareció en el disco. Recargue o use Guardar como…"
+                                           : "The file changed or disappeared on disk. Reload it or use Save As…");
+    std::string shown;
+    run_steps({
+        [&] {
+          view0->setFocus();
+          press_key(view0, Qt::Key_A, Qt::NoModifier, "a");
+          shown = view_text(0);
+          fs::remove(file);
+          return true;
+        },
+        // The one-second tick finds the file gone and says so.
+        [&] { return hs.status[0].toStdString() == note; },
+        [&] {
+          if (c.way == Way::CtrlS) {
+            press_key(view0, Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+          } else {
+            const char* command = c.way == Way::SaveAll ? "IDM_FILE_SAVEALL" : "IDM_FILE_CLOSE";
+            EXPECT_EQ(testing_support::choose_menu_command(command), nullptr);
+          }
+          return true;
+        },
+        [&] { return answers.texts.size() == (c.way == Way::Close ? 2u : 1u); },
+    });
+    ASSERT_EQ(answers.texts.size(), c.way == Way::Close ? 2u : 1u) << (answers.texts.empty() ? "" : answers.texts[0]);
+    EXPECT_EQ(answers.texts.back(), refused);
+    EXPECT_FALSE(fs::exists(file)) << "written again";
+    // The text stays in its tab, unsaved.
+    EXPECT_EQ(shown, c.restored ? "arkept\n" : "akept\n");
+    EXPECT_EQ(view_text(0), shown);
+    EXPECT_EQ(hs.main->windowTitle().toStdString(), "*" + file.string() + " - Pellucor");
 
-  run_steps({
-      [&] {
-        view0->setFocus();
-        press_key(view0, Qt::Key_A, Qt::NoModifier, "a");
-        fs::remove(file);
-        return true;
-      },
-      // The one-second tick finds the file gone and says so.
-      [&] { return hs.status[0].toStdString() == "notes.txt · Deleted on disk. Use Save As…"; },
-      [&] {
-        press_key(view0, Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
-        return true;
-      },
-  });
-  EXPECT_EQ(read_bytes(file), "akept\n");
-  EXPECT_EQ(view_text(0), "akept\n");
-  EXPECT_EQ(hs.main->windowTitle().toStdString(), file.string() + " - Pellucor");  // no unsaved mark
+    // Save As onto the same name, typed into its dialog.
+    testing_support::choose_in_file_dialog(file.string());
+    run_steps({[&] {
+      EXPECT_EQ(testing_support::choose_menu_command("IDM_FILE_SAVEAS"), nullptr);
+      return true;
+    }});
+    EXPECT_EQ(answers.texts.size(), c.way == Way::Close ? 2u : 1u) << answers.texts.back();
+    EXPECT_EQ(read_bytes(file), shown);
+    EXPECT_EQ(hs.main->windowTitle().toStdString(), file.string() + " - Pellucor");  // no unsaved mark
+    take_app_state().reset();
+    fs::remove(file);
+  }
 }
 
 // Ctrl+S on a file whose folder was removed behind its tab: the box names
-// the file the person saves, never the temporary file written beside it.
+// the file the person saves, gone with its folder, never the temporary file
+// a save writes beside it.
 TEST_F(FilesWindow, ASaveIntoAFolderGoneNamesTheFile) {
   for (const bool spanish : {true, false}) {
     SCOPED_TRACE(spanish ? "es" : "en");
@@ -125,8 +199,10 @@ TEST_F(FilesWindow, ASaveIntoAFolderGoneNamesTheFile) {
         [&] { return !answers.texts.empty(); },
     });
     ASSERT_EQ(answers.texts.size(), 1u);
-    EXPECT_EQ(answers.texts[0], (spanish ? "No existe el archivo o la carpeta: " : "No such file or directory: ") +
-                                    file.string());
+    EXPECT_EQ(answers.texts[0],
+              file.string() + " · " +
+                  (spanish ? "El archivo cambió o desapareció en el disco. Recargue o use Guardar como…"
+                           : "The file changed or disappeared on disk. Reload it or use Save As…"));
     EXPECT_EQ(view_text(0), "akept\n");  // the text stays in its tab
     take_app_state().reset();
   }

@@ -3,10 +3,18 @@
 // program's own start-up) meets one fault as a person would: a file opened
 // or reloaded under an address-space limit too small for its text, then
 // Ctrl+S; or a save of a hard-linked file killed halfway by the file-size
-// limit, then the next start. The file on disk is never lost, the person is
-// told, and the next start puts a half-written file back whole.
+// limit, or any save killed halfway with SIGKILL, then the next start. The
+// file on disk is never lost, the person is told, and the next start puts a
+// half-written file back whole and removes what a killed save left.
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +28,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -156,6 +166,47 @@ void limit_address_space(uint64_t headroom) {
   ::setrlimit(RLIMIT_AS, &as);
 }
 
+void killed_at_trap(int) { ::syscall(SYS_kill, ::getpid(), SIGKILL); }
+
+// From here on, the first fsync of this thread, or its first positioned
+// write at 1 MiB or more into a file, does not run: the process is killed
+// with SIGKILL there, as a person's kill -9 would end it. False where this
+// cannot be arranged.
+bool kill_at_first_sync_or_deep_write() {
+#if defined(__x86_64__)
+  constexpr unsigned kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr unsigned kArch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  struct sigaction trap {};
+  trap.sa_handler = killed_at_trap;
+  if (::sigaction(SIGSYS, &trap, nullptr) != 0) return false;
+  // The offset (the fourth argument) as two 32-bit words, the low one first.
+  constexpr unsigned kOffsetLow = offsetof(seccomp_data, args) + 3 * sizeof(uint64_t);
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kOffsetLow + 4),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kOffsetLow),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 1u << 20, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
 TEST(SaveSafety, Child) {
   const char* case_text = std::getenv(kCaseVariable);
   if (!case_text) GTEST_SKIP() << "runs inside the SaveSafety tests";
@@ -244,6 +295,17 @@ TEST(SaveSafety, Child) {
       const rlim_t size = fs::file_size(run.file()) + 2048;
       rlimit file_size{size, size};
       ::setrlimit(RLIMIT_FSIZE, &file_size);
+    } else if (fault == "save-killed") {
+      // A letter typed into the opened file, then Ctrl+S, which is killed
+      // halfway: at the sync of its temporary file, or, for a file rewritten
+      // in place, while its old bytes are copied aside.
+      if (state.documents.empty() || !active_document(state).disk) return;
+      done = true;
+      view->setFocus();
+      testing_support::press_key(view, Qt::Key_K, Qt::NoModifier, "k");
+      rlimit none{0, 0};
+      ::setrlimit(RLIMIT_CORE, &none);
+      if (!kill_at_first_sync_or_deep_write()) std::_Exit(3);
     } else if (fault == "restart") {
       done = true;
     } else if (fault == "measure-start") {
@@ -551,6 +613,80 @@ TEST(SaveSafety, SaveCutShortIsPutBackWholeAtTheNextStart) {
       EXPECT_NE(e.path().filename().string().rfind(".notes.txt", 0), 0u) << e.path();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(run.profile() / "save-journals", ec))
+      ADD_FAILURE() << "a marker of the save is left: " << e.path();
+    fs::remove_all(run.root);
+  }
+}
+
+// Ctrl+S on a large file killed (SIGKILL) halfway, as kill -9 in the middle
+// of a save would: for a plain file before the rename of its temporary
+// file, for one with another hard link while its old bytes are copied aside.
+// The file keeps its bytes and its temporary file stays; the next start
+// removes it, whether it opens the file (a window of another profile) or
+// nothing (the same profile). What only looks like such a file stays: other
+// names, another user's file, one a save of another window holds, and, at a
+// start that opens nothing, those no save of ours made.
+TEST(SaveSafety, ASaveKilledHalfwayLeavesNoTemporaryFileAfterTheNextStart) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  struct Case {
+    bool linked;
+    bool opened;  // the next start opens the file, with another profile
+  } cases[] = {{true, true}, {false, false}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.linked ? "hard-linked" : "plain") + (c.opened ? ", opened" : ", not opened"));
+    const RunFolder run = new_run_folder();
+    write_config(run, false, 3600);
+    make_text_file(run.file(), 18 * kMiB);
+    if (c.linked) fs::create_hard_link(run.file(), run.link());
+    const std::string made = file_digest(run.file());
+
+    const int status = run_child(run, "save-killed", {"-nosession", "--", run.file().filename().string()});
+    ASSERT_EQ(status, 128 + SIGKILL) << "the save was not killed halfway\n"
+                                     << testing::read_bytes(run.root / "stderr-save-killed");
+    EXPECT_EQ(file_digest(run.file()), made) << "the file changed";
+    const std::regex temporary(R"(\.notes\.txt\.pellucor-[A-Za-z0-9]{6}\.tmp)");
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(run.root))
+      if (std::regex_match(e.path().filename().string(), temporary)) left.push_back(e.path());
+    ASSERT_EQ(left.size(), 1u) << "no temporary file was left";
+    // No more open than the file it was to become.
+    EXPECT_EQ(fs::status(left[0]).permissions() & ~fs::status(run.file()).permissions(), fs::perms::none);
+    EXPECT_GT(fs::file_size(left[0]), kMiB);
+
+    // Beside it, what only looks like it.
+    std::vector<std::string> others = {".notes.txt.pellucor-Ab12C.tmp", "notes.txt.pellucor-Ab12Cd.tmp",
+                                       ".notes.txt.pellucor-Ab12Cd.tmp~", ".notes.txt.pellucor-Ab12Cd.bak",
+                                       ".notes.txt.pellucor-Locked.tmp"};
+    if (!c.opened) others.insert(others.end(), {".notes.txt.pellucor-Mine00.tmp", ".other.txt.pellucor-Ab12Cd.tmp"});
+    for (const std::string& name : others) std::ofstream(run.root / name) << "keep";
+    const int held = ::open((run.root / ".notes.txt.pellucor-Locked.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a save of another window
+    if (::geteuid() == 0) {
+      others.push_back(".notes.txt.pellucor-Theirs.tmp");
+      std::ofstream(run.root / others.back()) << "keep";
+      ASSERT_EQ(::chown((run.root / others.back()).c_str(), 65534, 65534), 0);
+    }
+
+    if (c.opened) {
+      fs::rename(run.profile(), run.root / "first-profile");
+      fs::create_directories(run.profile());
+      write_config(run, false, 3600);
+    }
+    fs::remove(run.documents());
+    std::vector<std::string> again = {"-nosession"};
+    if (c.opened) again.insert(again.end(), {"--", run.file().filename().string()});
+    EXPECT_EQ(run_child(run, "restart", again), 0) << testing::read_bytes(run.root / "stderr-restart");
+    ::close(held);
+
+    EXPECT_FALSE(fs::exists(left[0])) << "the temporary file stays";
+    for (const std::string& name : others) EXPECT_EQ(testing::read_bytes(run.root / name), "keep") << name;
+    EXPECT_EQ(file_digest(run.file()), made) << "the file changed";
+    bool shown = false;
+    for (const DocumentSeen& d : documents_seen(run))
+      shown = shown || (d.path == fs::canonical(run.file()).string() && d.digest == made);
+    EXPECT_EQ(shown, c.opened);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(run.profile() / "save-temps", ec))
       ADD_FAILURE() << "a marker of the save is left: " << e.path();
     fs::remove_all(run.root);
   }

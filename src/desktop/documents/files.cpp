@@ -125,7 +125,8 @@ bool target_changed_on_disk(const std::string& target, const DiskState& disk) {
     struct stat st {};
     return ::lstat(target.c_str(), &st) == 0;
   }
-  // A file deleted meanwhile holds nothing to protect: a save makes it anew.
+  // A file deleted meanwhile holds nothing to protect: Save As, whose name the
+  // person gave, makes it anew (a Save over it refuses, in save_with_backup).
   auto hash = hash_file_sha256(target);
   return !hash || (*hash && **hash != disk.sha256);
 }

@@ -206,9 +206,13 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   if (args.language != 2) s.settings.spanish = args.language == 1;
   // 22.
   push_ui_state(s);
-  // A save in place cut short is found from any name of its file.
-  if (const std::string& profile = s.instance.marker ? s.instance.folder : s.instance.profile_path; !profile.empty())
+  // A save in place cut short is found from any name of its file, and the
+  // temporary file of any save cut short wherever it lies.
+  if (const std::string& profile = s.instance.marker ? s.instance.folder : s.instance.profile_path; !profile.empty()) {
     set_journal_marker_folder((std::filesystem::path(profile) / "save-journals").string());
+    set_temp_marker_folder((std::filesystem::path(profile) / "save-temps").string());
+    remove_temps_of_saves_cut_short();
+  }
   // 23. Session.
   std::string session_file = (std::filesystem::path(s.instance.folder) / "session.json").string();
   if (s.settings.session && !args.no_session && is_session_file(session_file)) load_session(s, session_file);
