@@ -482,21 +482,17 @@ bool JsonTextReader::parse_number(JsonNumber& out) {
   return true;
 }
 
+// The four digits after \u, one by one: the first byte that is not a
+// hexadecimal digit is the one the error points at, and the text ending
+// among them is the end of the text.
 bool JsonTextReader::parse_hex4(uint32_t& v) {
-  if (t_.size() - i_ < 4) {
-    i_ = t_.size();
-    return fail_here("EOF while parsing a string");
-  }
   v = 0;
   for (int k = 0; k < 4; ++k) {
-    int d = hex_digit(t_[i_ + static_cast<size_t>(k)]);
-    if (d < 0) {
-      i_ += 4;
-      return fail_here("invalid escape");
-    }
+    if (i_ >= t_.size()) return fail_here("EOF while parsing a string");
+    int d = hex_digit(t_[i_++]);
+    if (d < 0) return fail_here("invalid escape");
     v = v * 16 + static_cast<uint32_t>(d);
   }
-  i_ += 4;
   return true;
 }
 

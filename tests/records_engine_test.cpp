@@ -154,6 +154,39 @@ TEST(RecordText, ValuesUnderUnlistedKeysAreScannedForTheirSyntaxOnly) {
   EXPECT_EQ(probe_record<Sample>(R"({"name":"n","skip":)" + nested(127) + "}", false).substr(0, 3), "OK ");
 }
 
+TEST(RecordText, ABadHexEscapeIsPointedAtItsFirstBadByte) {
+  // The same string read by a field's string reader, kept as a tree, and
+  // thrown away under a key no record lists: each error points at the first
+  // byte after \u that is not a hexadecimal digit (`at`, counted from the
+  // string's opening quote as 1).
+  struct S {
+    std::string value;
+    size_t at;
+  };
+  struct Reader {
+    std::string prefix;
+    std::string (*read)(std::string_view);
+  };
+  const Reader readers[] = {
+      {R"({"name":)", [](std::string_view t) { return probe_record<Sample>(t, false); }},
+      {R"({"value":)", [](std::string_view t) { return probe_record<Probe>(t, false); }},
+      {R"({"x":1,"y":2,"width":3,"height":4,"q":)", [](std::string_view t) { return probe_record<Area>(t, false); }},
+  };
+  for (const S& c : std::vector<S>{
+           {R"("\uqqqq")", 4},
+           {"\"\\u\xc3\xa5\"", 4},
+           {R"("\u12G4")", 6},
+           {R"("\uD800\u1")", 11},
+           {R"("\uD800\u1x")", 11},
+           {R"("\uD834\uDd")", 12},
+       }) {
+    for (const Reader& r : readers)
+      EXPECT_EQ(r.read(r.prefix + c.value + "}"),
+                "ERR invalid escape at line 1 column " + std::to_string(r.prefix.size() + c.at))
+          << r.prefix << c.value;
+  }
+}
+
 TEST(RecordText, KindsOfSample) {
   text_cases<Sample>({
       {R"({"name":"n"})",
