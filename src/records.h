@@ -521,7 +521,7 @@ struct SequenceCodec {
   }
 };
 template <class T> struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>, Codec<T>> {};
-template <class T> struct Codec<std::set<T>> : SequenceCodec<std::set<T>, Codec<T>> {};
+template <class T, class Order> struct Codec<std::set<T, Order>> : SequenceCodec<std::set<T, Order>, Codec<T>> {};
 template <class K> using ListOf = SequenceCodec<std::vector<typename K::value_type>, K>;
 
 // Fixed-length arrays and tuples: exactly N elements, each of its own kind.
