@@ -18,7 +18,34 @@ std::string folders(const std::string& roots, const std::string& expanded, const
   return "OK {\"roots\":[" + roots + "],\"expanded\":[" + expanded + "],\"selected\":" + selected + "}";
 }
 
+// A project tree read from the older list form: one "Project" item whose
+// children are the files, each named as given.
+std::string project_of(const std::vector<std::pair<std::string, std::string>>& children) {
+  std::string items;
+  for (const auto& [name, file] : children)
+    items += (items.empty() ? "" : ",") + std::string(R"({"name":")") + name + R"(","file":")" + file +
+             R"(","unresolved":false,"children":[],"collapsed":false})";
+  return R"(OK {"items":[{"name":"Project","file":null,"unresolved":false,"children":[)" + items +
+         R"(],"collapsed":false}],"origin":null,"stamp":null,"dirty":false})";
+}
+
 }  // namespace
+
+TEST(SettingsRecords, AProjectListNamesEachFileByItsLastComponent) {
+  const std::vector<Case> cases = {
+      {R"(["/a/x.txt","/b/"])", project_of({{"x.txt", "/a/x.txt"}, {"b", "/b/"}})},
+      {R"(["/b//","/b/.","/b/./","c/","/c/d.txt"])",
+       project_of({{"b", "/b//"}, {"b", "/b/."}, {"b", "/b/./"}, {"c", "c/"}, {"d.txt", "/c/d.txt"}})},
+      // No last component: no name.
+      {R"(["/","/b/..","."])", project_of({{"", "/"}, {"", "/b/.."}, {"", "."}})},
+      {"[]", R"(OK {"items":[],"origin":null,"stamp":null,"dirty":false})"},
+  };
+  record_tests::text_cases<WorkspaceState>(cases);
+  record_tests::tree_cases<WorkspaceState>(cases);
+  record_tests::tree_cases<WorkspaceState>({
+      {R"(["/a",5])", "ERR data did not match any variant of untagged enum Stored"},
+  });
+}
 
 TEST(SettingsRecords, FoldersHoldEachExpandedFolderOnce) {
   const std::vector<Case> cases = {
