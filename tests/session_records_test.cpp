@@ -94,6 +94,11 @@ TEST(SessionRecords, DocumentFileRecord) {
   record_tests::text_cases<session::Record>({
       {R"({"path":"/a b","encoding":{"Legacy":1251},"extra":[{"x":[1,2]}],"stamp":)" + kStamp + "}", ok},
       {R"(["/a b",{"Legacy":1251},)" + kStamp + "]", ok},
+      // A file name that is not UTF-8, and one that is a text beginning with U+0000.
+      {R"({"path":{"bytes":"/a%FF"},"encoding":{"Legacy":1251},"stamp":)" + kStamp + "}",
+       R"(OK {"path":{"bytes":"/a%FF"},"encoding":{"Legacy":1251},"stamp":)" + kStamp + "}"},
+      {R"({"path":"\u0000/a%FF","encoding":{"Legacy":1251},"stamp":)" + kStamp + "}",
+       R"(OK {"path":"\u0000/a%FF","encoding":{"Legacy":1251},"stamp":)" + kStamp + "}"},
       {R"({"path":"/a","encoding":"Utf8"})", "ERR missing field `stamp` at line 1 column 31"},
       {R"({"encoding":"Utf8"})", "ERR missing field `path` at line 1 column 19"},
       {R"(["/a","Utf8"])", "ERR invalid length 2, expected struct Record with 3 elements at line 1 column 13"},

@@ -74,3 +74,31 @@ TEST(SettingsRecords, FoldersHoldEachExpandedFolderOnce) {
       {R"([[],[],null,1])", "ERR trailing characters at line 1 column 13"},
   });
 }
+
+TEST(SettingsRecords, APathIsItsStringOrTheBytesOfOneThatIsNotUtf8) {
+  auto roots = [](const std::string& written) { return folders(written, ""); };
+  const std::vector<Case> cases = {
+      // A string is the path as it stands, whatever it begins with: the form
+      // of an older build (U+0000, then % escapes) names no file.
+      {R"({"roots":["\u0000a"]})", roots(R"("\u0000a")")},
+      {R"({"roots":["\u0000/tmp/b%FF.txt"]})", roots(R"("\u0000/tmp/b%FF.txt")")},
+      {R"({"roots":["/tmp/100%"]})", roots(R"("/tmp/100%")")},
+      // A path that is not UTF-8: its bytes, % escaped.
+      {R"({"roots":[{"bytes":"/tmp/b%FF.txt"}]})", roots(R"({"bytes":"/tmp/b%FF.txt"})")},
+      {R"({"roots":[ { "bytes" : "/tmp/b%ff%25.txt" } ]})", roots(R"({"bytes":"/tmp/b%FF%25.txt"})")},
+      {R"({"roots":[{"bytes":"/tmp/ok%25"}]})", roots(R"("/tmp/ok%")")},
+      {R"({"selected":{"bytes":"/r/%C3"}})", folders("", "", R"({"bytes":"/r/%C3"})")},
+  };
+  record_tests::text_cases<Folders>(cases);
+  record_tests::tree_cases<Folders>(cases);
+  // Any other object is no path.
+  for (const char* value : {R"({"bytes":"/a%G1"})", R"({"bytes":"/a%F"})", R"({"bytes":"/a","x":1})",
+                            R"({"path":"/a"})", R"({"bytes":5})", R"({})", R"({"bytes":"/a",})"}) {
+    const std::string input = std::string(R"({"roots":[)") + value + "]}";
+    EXPECT_EQ(probe::probe_record<Folders>(input, false),
+              "ERR invalid type: map, expected path string at line 1 column 10")
+        << value;
+    if (std::string_view(value).find(",}") == std::string_view::npos)
+      EXPECT_EQ(probe::probe_record<Folders>(input, true), "ERR invalid type: map, expected path string") << value;
+  }
+}
