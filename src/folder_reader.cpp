@@ -57,7 +57,7 @@ bool sorts_before(const Collected& a, const Collected& b) {
 
 class TreeReader {
  public:
-  TreeReader(const std::set<fs::path>& expanded, bool follow_links, bool expand_all, const std::atomic<bool>& cancel)
+  TreeReader(const PathSet& expanded, bool follow_links, bool expand_all, const std::atomic<bool>& cancel)
       : expanded_(expanded), follow_links_(follow_links), expand_all_(expand_all), cancel_(cancel) {}
 
   Status read(const fs::path& path, uint64_t depth, bool is_dir) {
@@ -142,7 +142,7 @@ class TreeReader {
     return {};
   }
 
-  const std::set<fs::path>& expanded_;
+  const PathSet& expanded_;
   const bool follow_links_, expand_all_;
   const std::atomic<bool>& cancel_;
   std::set<std::string> visited_;  // canonical paths of the folders being read on this branch
@@ -211,7 +211,7 @@ std::string fold_label(std::string_view text) {
   return transform_case("LOWERCASE", out);
 }
 
-Result<FolderTree> read_folder_tree(const std::vector<fs::path>& roots, const std::set<fs::path>& expanded,
+Result<FolderTree> read_folder_tree(const std::vector<fs::path>& roots, const PathSet& expanded,
                                     bool follow_links, bool expand_all, const std::atomic<bool>& cancel) {
   TreeReader reader(expanded, follow_links, expand_all, cancel);
   for (const fs::path& root : roots) {

@@ -62,7 +62,7 @@ struct FolderTree {
 // for a re-check the folders watched by the last tree.
 struct FolderReadRequest {
   std::vector<std::filesystem::path> roots;
-  std::set<std::filesystem::path> expanded;
+  PathSet expanded;
   std::optional<std::vector<WatchedFolder>> watched;
   bool follow_links = false;
   bool expand_all = false;
@@ -97,7 +97,7 @@ std::string fold_label(std::string_view text);
 
 // The reading itself, as the worker runs it.
 Result<FolderTree> read_folder_tree(const std::vector<std::filesystem::path>& roots,
-                                    const std::set<std::filesystem::path>& expanded, bool follow_links,
+                                    const PathSet& expanded, bool follow_links,
                                     bool expand_all, const std::atomic<bool>& cancel);
 // The worker's body: a re-check of the watched folders first, when given.
 FolderMessage run_folder_reader(const FolderReadRequest& request, const std::atomic<bool>& cancel);

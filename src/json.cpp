@@ -25,107 +25,11 @@ std::string JsonReadError::display() const {
   return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
-namespace {
-
-bool starts(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-// A description of a value or of what was expected, in Spanish: the reader's
-// words replaced, the quoted names and values kept.
-std::string spanish_description(std::string_view d) {
-  struct Word {
-    std::string_view en, es;
-  };
-  static constexpr Word kWhole[] = {
-      {"null", "null"},          {"sequence", "una lista"},         {"map", "un objeto"},
-      {"a boolean", "un valor lógico"}, {"a string", "una cadena"},  {"a character", "un carácter"},
-      {"a sequence", "una lista"}, {"a map", "un objeto"},          {"path string", "una ruta"},
-      {"map with a single key", "un objeto de una sola clave"},
-  };
-  for (const Word& w : kWhole)
-    if (d == w.en) return std::string(w.es);
-  static constexpr Word kPrefix[] = {
-      {"boolean ", "el valor lógico "},       {"integer ", "el entero "},
-      {"floating point ", "el número decimal "}, {"string ", "la cadena "},
-      {"an array of length ", "una lista de longitud "}, {"a tuple of size ", "una lista de longitud "},
-      {"one of ", "uno de "},
-      {"struct ", "un objeto "},
-  };
-  for (const Word& w : kPrefix)
-    if (starts(d, w.en)) return std::string(w.es) + std::string(d.substr(w.en.size()));
-  // Two names: "`a` or `b`".
-  if (d.size() > 1 && d.front() == '`') {
-    const size_t gap = d.find("` or `");
-    if (gap != std::string_view::npos)
-      return std::string(d.substr(0, gap + 1)) + " o " + std::string(d.substr(gap + 5));
-  }
-  if (d == "there are no fields") return "no hay campos";
-  if (d == "there are no variants") return "no hay variantes";
-  // A number type's name (u8, i64, ...), or a name of ours.
-  return std::string(d);
-}
-
-// "<prefix><found>, expected <expected>" in Spanish.
-std::string spanish_found_expected(std::string_view rest, std::string_view lead) {
-  const size_t comma = rest.rfind(", expected ");
-  if (comma == std::string_view::npos) return std::string(lead) + spanish_description(rest);
-  return std::string(lead) + spanish_description(rest.substr(0, comma)) + "; se esperaba " +
-         spanish_description(rest.substr(comma + 11));
-}
-
-std::string spanish_reason(std::string_view m) {
-  struct Fixed {
-    std::string_view en, es;
-  };
-  static constexpr Fixed kFixed[] = {
-      {"EOF while parsing a value", "el texto termina donde se esperaba un valor"},
-      {"EOF while parsing a string", "el texto termina dentro de una cadena"},
-      {"EOF while parsing a list", "el texto termina dentro de una lista"},
-      {"EOF while parsing an object", "el texto termina dentro de un objeto"},
-      {"expected value", "se esperaba un valor"},
-      {"expected ident", "palabra no válida (se esperaba true, false o null)"},
-      {"expected `:`", "se esperaba `:`"},
-      {"expected `,` or `}`", "se esperaba `,` o `}`"},
-      {"expected `,` or `]`", "se esperaba `,` o `]`"},
-      {"trailing comma", "sobra una coma al final"},
-      {"trailing characters", "sobran caracteres tras el final"},
-      {"invalid number", "número no válido"},
-      {"number out of range", "número fuera de rango"},
-      {"key must be a string", "la clave debe ser una cadena"},
-      {"invalid escape", "secuencia de escape no válida"},
-      {"unexpected end of hex escape", "escape hexadecimal incompleto"},
-      {"lone leading surrogate in hex escape", "mitad suelta de un par sustituto en un escape hexadecimal"},
-      {"invalid unicode code point", "punto de código Unicode no válido"},
-      {"control character (\\u0000-\\u001F) found while parsing a string",
-       "carácter de control (\\u0000-\\u001F) dentro de una cadena"},
-      {"recursion limit exceeded", "demasiados niveles de anidamiento"},
-      {"invalid value: expected key to be a number in quotes",
-       "valor no válido: la clave debe ser un número entre comillas"},
-  };
-  for (const Fixed& f : kFixed)
-    if (m == f.en) return std::string(f.es);
-  if (starts(m, "missing field ")) return "falta el campo " + std::string(m.substr(14));
-  if (starts(m, "duplicate field ")) return "campo repetido " + std::string(m.substr(16));
-  if (starts(m, "unknown field ")) return spanish_found_expected(m.substr(14), "campo desconocido ");
-  if (starts(m, "unknown variant ")) return spanish_found_expected(m.substr(16), "variante desconocida ");
-  if (starts(m, "invalid type: ")) return spanish_found_expected(m.substr(14), "tipo no válido: ");
-  if (starts(m, "invalid value: ")) return spanish_found_expected(m.substr(15), "valor no válido: ");
-  if (starts(m, "invalid length ")) {
-    std::string out = spanish_found_expected(m.substr(15), "longitud no válida: ");
-    return out;
-  }
-  return "texto JSON no válido (" + std::string(m) + ")";
-}
-
-}  // namespace
-
-Text JsonReadError::reason() const { return Text{spanish_reason(message), message}; }
-
+// The reader's texts are fixed: the interface shows them as they are, in
+// either language, inside its own words.
 Text JsonReadError::text() const {
-  Text out = reason();
-  if (line == 0) return out;
-  out.es += " en la línea " + std::to_string(line) + ", columna " + std::to_string(column);
-  out.en = display();
-  return out;
+  const std::string shown = display();
+  return Text{shown, shown};
 }
 
 std::string invalid_type(std::string_view found, std::string_view expected) {
@@ -482,21 +386,17 @@ bool JsonTextReader::parse_number(JsonNumber& out) {
   return true;
 }
 
+// The four digits after \u, one by one: the first byte that is not a
+// hexadecimal digit is the one the error points at, and the text ending
+// among them is the end of the text.
 bool JsonTextReader::parse_hex4(uint32_t& v) {
-  if (t_.size() - i_ < 4) {
-    i_ = t_.size();
-    return fail_here("EOF while parsing a string");
-  }
   v = 0;
   for (int k = 0; k < 4; ++k) {
-    int d = hex_digit(t_[i_ + static_cast<size_t>(k)]);
-    if (d < 0) {
-      i_ += 4;
-      return fail_here("invalid escape");
-    }
+    if (i_ >= t_.size()) return fail_here("EOF while parsing a string");
+    int d = hex_digit(t_[i_++]);
+    if (d < 0) return fail_here("invalid escape");
     v = v * 16 + static_cast<uint32_t>(d);
   }
-  i_ += 4;
   return true;
 }
 

@@ -33,13 +33,9 @@ struct JsonReadError {
 
   // "<message>" or "<message> at line <line> column <column>".
   std::string display() const;
-  // The same in Spanish and English for the interface: the English is
-  // display(); the Spanish gives the reason in Spanish words (the names of
-  // fields, variants and values kept as written) and "en la línea <line>,
-  // columna <column>".
+  // display() for the interface: the reader's text is the same under both
+  // language settings; the words around it are the caller's.
   Text text() const;
-  // The reason alone, without the place.
-  Text reason() const;
   bool operator==(const JsonReadError&) const = default;
 };
 

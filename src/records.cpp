@@ -33,12 +33,11 @@ size_t utf8_sequence_at(std::string_view s, size_t i) {
 
 }  // namespace
 
-std::string path_to_json_text(std::string_view native) {
-  if ((native.empty() || native[0] != '\0') && is_valid_utf8(native)) return std::string(native);
-  std::string out(1, '\0');
+std::string path_bytes_text(std::string_view native) {
+  std::string out;
   out.reserve(native.size() + 16);
   for (size_t i = 0; i < native.size();) {
-    size_t n = native[i] == '%' || native[i] == '\0' ? 0 : utf8_sequence_at(native, i);
+    size_t n = native[i] == '%' ? 0 : utf8_sequence_at(native, i);
     if (n > 0) {
       out.append(native.substr(i, n));
       i += n;
@@ -52,23 +51,48 @@ std::string path_to_json_text(std::string_view native) {
   return out;
 }
 
-std::string path_from_json_text(std::string_view text) {
-  if (text.empty() || text[0] != '\0') return std::string(text);
+std::optional<std::string> path_bytes_of_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 1; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
       out += text[i];
       continue;
     }
     unsigned value = 0;
     const char* digits = text.data() + i + 1;
-    auto [end, error] = std::from_chars(digits, digits + std::min<size_t>(2, text.size() - i - 1), value, 16);
-    if (error != std::errc() || end != digits + 2) return std::string(text);
+    const char* end = digits + std::min<size_t>(2, text.size() - i - 1);
+    auto [stop, error] = std::from_chars(digits, end, value, 16);
+    if (error != std::errc() || stop != digits + 2) return std::nullopt;
     out += static_cast<char>(value);
     i += 2;
   }
   return out;
+}
+
+std::optional<std::string> path_bytes_of_value(const JsonValue& v) {
+  if (!v.is_object() || v.as_object().size() != 1) return std::nullopt;
+  const JsonValue* text = v.find("bytes");
+  if (!text || !text->is_string()) return std::nullopt;
+  return path_bytes_of_text(text->as_string());
+}
+
+std::optional<std::string> read_path_bytes_form(JsonTextReader& r) {
+  // Looked at on a reader of its own, so that anything else is left to the
+  // caller as it stood: a key "bytes", a string, the closing brace.
+  JsonTextReader ahead(r.text().substr(r.index()));
+  if (ahead.peek_ws() != '{' || !ahead.enter()) return std::nullopt;
+  bool first = true;
+  std::string_view key;
+  if (ahead.next_member(first) != 1 || !ahead.parse_string(key) || key != "bytes" || !ahead.parse_colon() ||
+      ahead.peek_ws() != '"')
+    return std::nullopt;
+  std::string text;
+  if (!ahead.parse_string_into(text) || ahead.next_member(first) != 0) return std::nullopt;
+  std::optional<std::string> bytes = path_bytes_of_text(text);
+  // Well formed: the reader itself steps over it.
+  if (bytes && !r.skip_value()) return std::nullopt;
+  return bytes;
 }
 
 Text dropped_entries_note(std::string_view file, size_t count) {

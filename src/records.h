@@ -257,17 +257,22 @@ struct StringLikeCodec {
   }
 };
 
-// The text of a path in JSON. A Linux path is any bytes but NUL, and JSON
-// strings are UTF-8: a path that is valid UTF-8 is written as it is; any
-// other (and one that begins with NUL) is written as NUL followed by its bytes
-// with "%" as "%25", NUL as "%00" and each byte outside a valid UTF-8
-// sequence as "%" and two upper-case hexadecimal digits. No real path begins
-// with NUL, so the two forms never meet, and a reader that knows nothing of
-// the second sees a path that names no file.
-std::string path_to_json_text(std::string_view native);
-// The bytes back; a text that begins with NUL but is not that form is kept as
-// it is (it names no file).
-std::string path_from_json_text(std::string_view text);
+// A path in JSON. A Linux path is any bytes, and JSON strings are UTF-8: a
+// path that is valid UTF-8 is a JSON string, kept as it is whatever it holds
+// (a leading U+0000 too). Any other path is the object {"bytes": <text>},
+// the text being the path with each byte outside a valid UTF-8 sequence, and
+// each "%", written as "%" and two hexadecimal digits. No JSON string reads as
+// that form, and a reader that knows nothing of it refuses the object as a
+// path ("invalid type: map"), so nothing else changes meaning.
+std::string path_bytes_text(std::string_view native);
+// The bytes of that text; none when a "%" is not followed by two hexadecimal
+// digits.
+std::optional<std::string> path_bytes_of_text(std::string_view text);
+// The bytes of the object form as a tree value; none for any other value.
+std::optional<std::string> path_bytes_of_value(const JsonValue& v);
+// At the object form in a text: reads it and gives its bytes. Anything else
+// (another object included) is left unread, without an error.
+std::optional<std::string> read_path_bytes_form(JsonTextReader& r);
 
 // Entries of lists and maps that the writers left out because they cannot be
 // written (a text that is not UTF-8): the rest of the text or tree is written.
@@ -315,18 +320,6 @@ struct StringConvert {
   }
 };
 
-struct PathConvert {
-  static bool from_text(std::string_view s, std::filesystem::path& out, std::string&) {
-    out = std::filesystem::path(path_from_json_text(s));
-    return true;
-  }
-  static bool from_string(std::string&& s, std::filesystem::path& out, std::string&) {
-    out = std::filesystem::path(path_from_json_text(s));
-    return true;
-  }
-  static std::string to_text(const std::filesystem::path& p, std::string&) { return path_to_json_text(p.native()); }
-};
-
 struct CharConvert {
   static bool from_text(std::string_view s, char32_t& out, std::string& err);
   static bool from_string(std::string&& s, char32_t& out, std::string& err) { return from_text(s, out, err); }
@@ -339,9 +332,52 @@ struct CharConvert {
 }  // namespace json_detail
 
 template <> struct Codec<std::string> : StringLikeCodec<std::string, json_detail::AString, json_detail::StringConvert> {};
+// A path: the string of a path that is UTF-8, or the object form of one that
+// is not (path_bytes_text above).
 template <>
-struct Codec<std::filesystem::path>
-    : StringLikeCodec<std::filesystem::path, json_detail::PathString, json_detail::PathConvert> {};
+struct Codec<std::filesystem::path> {
+  using value_type = std::filesystem::path;
+  static std::string expected() { return std::string(json_detail::PathString::text); }
+  static bool read(JsonTextReader& r, std::filesystem::path& out) {
+    int c = r.peek_ws();
+    if (c < 0) return r.fail_peek("EOF while parsing a value");
+    if (c == '"') {
+      std::string_view s;
+      if (!r.parse_string(s)) return false;
+      out = std::filesystem::path(std::string(s));
+      return true;
+    }
+    if (c == '{') {
+      if (auto bytes = read_path_bytes_form(r)) {
+        out = std::filesystem::path(std::move(*bytes));
+        return true;
+      }
+    }
+    return r.invalid_type(json_detail::PathString::text);
+  }
+  static bool from_value(JsonValue&& v, std::filesystem::path& out, std::string& err) {
+    if (v.is_string()) {
+      out = std::filesystem::path(std::move(v.as_string()));
+      return true;
+    }
+    if (auto bytes = path_bytes_of_value(v)) {
+      out = std::filesystem::path(std::move(*bytes));
+      return true;
+    }
+    return json_detail::kind_error(v, json_detail::PathString::text, err);
+  }
+  static void write(JsonWriter& w, const std::filesystem::path& p) {
+    if (json_utf8_valid(p.native())) return w.string(p.native());
+    w.begin_object();
+    w.key("bytes");
+    w.string(path_bytes_text(p.native()));
+    w.end_object();
+  }
+  static JsonValue to_value(const std::filesystem::path& p, std::string&) {
+    if (json_utf8_valid(p.native())) return JsonValue(p.native());
+    return JsonValue(JsonObject{{"bytes", JsonValue(path_bytes_text(p.native()))}});
+  }
+};
 template <> struct Codec<char32_t> : StringLikeCodec<char32_t, json_detail::ACharacter, json_detail::CharConvert> {};
 // A string borrowed from elsewhere, for records that are only written.
 template <>
@@ -521,7 +557,7 @@ struct SequenceCodec {
   }
 };
 template <class T> struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>, Codec<T>> {};
-template <class T> struct Codec<std::set<T>> : SequenceCodec<std::set<T>, Codec<T>> {};
+template <class T, class Order> struct Codec<std::set<T, Order>> : SequenceCodec<std::set<T, Order>, Codec<T>> {};
 template <class K> using ListOf = SequenceCodec<std::vector<typename K::value_type>, K>;
 
 // Fixed-length arrays and tuples: exactly N elements, each of its own kind.

@@ -38,7 +38,6 @@ struct Meta {
   std::string lang;  // the name of the document's language
   bool read_only = false;
   bool format_dirty = false;
-  bool lang_picked = false;  // the user chose the language, rather than the file name
   bool operator==(const Meta&) const = default;
 };
 
@@ -144,7 +143,7 @@ struct RecordTraits<session::Meta> {
   static constexpr auto table =
       record<R>("Meta", required("name", &R::name), optional("file", &R::file), required("encoding", &R::encoding),
                 required("lang", &R::lang), required("read_only", &R::read_only),
-                defaulted("format_dirty", &R::format_dirty), defaulted("lang_picked", &R::lang_picked));
+                defaulted("format_dirty", &R::format_dirty));
 };
 
 template <class Text>

@@ -8,6 +8,45 @@
 
 namespace pellucor {
 
+namespace {
+
+// The components of a path one by one: first whether it begins with a
+// separator, then each name between separators.
+class PathComponents {
+ public:
+  explicit PathComponents(std::string_view text) : text_(text) {}
+  bool rooted() const { return !text_.empty() && separator(text_[0]); }
+  // The next name, or false after the last.
+  bool next(std::string_view& name) {
+    for (;;) {
+      while (at_ < text_.size() && separator(text_[at_])) ++at_;
+      if (at_ == text_.size()) return false;
+      const size_t start = at_;
+      while (at_ < text_.size() && !separator(text_[at_])) ++at_;
+      name = text_.substr(start, at_ - start);
+      if (name != ".") return true;
+    }
+  }
+
+ private:
+  static bool separator(char c) { return c == '/' || c == '\\'; }
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+}  // namespace
+
+bool SamePathOrder::operator()(const SettingsPath& a, const SettingsPath& b) const {
+  PathComponents x(a.native()), y(b.native());
+  if (x.rooted() != y.rooted()) return x.rooted();
+  for (;;) {
+    std::string_view p, q;
+    const bool more_x = x.next(p), more_y = y.next(q);
+    if (!more_x || !more_y) return more_y && !more_x;
+    if (p != q) return p < q;
+  }
+}
+
 const std::array<std::string_view, 66> kSharedSettingsKeys{
     "view",          "edit",           "bars",        "spanish",        "dialog_font",    "dialog_size",
     "overrides",     "excluded",       "dark",        "font",           "size",           "tab",

@@ -27,6 +27,17 @@ namespace pellucor {
 
 using SettingsPath = std::filesystem::path;
 
+// Paths in the order of their components, the slash and the backslash both
+// separating them (the paths may come from a Windows installation): a
+// repeated separator, a last one and a "." component add nothing, so
+// C:\a\b, C:/a/b and C:\a\b\ are one path, as are /a/b and /a/b/. The names
+// compare as bytes, with their letter case.
+struct SamePathOrder {
+  bool operator()(const SettingsPath& a, const SettingsPath& b) const;
+};
+// A set of paths holding each path once, as the first of its forms added.
+using PathSet = std::set<SettingsPath, SamePathOrder>;
+
 // The user-defined-language dialog's panel.
 struct Panel {
   bool visible = false;
@@ -255,7 +266,7 @@ struct Columns {
 // Folder as Workspace.
 struct Folders {
   std::vector<SettingsPath> roots;
-  std::set<SettingsPath> expanded;  // compared component by component
+  PathSet expanded;
   std::optional<SettingsPath> selected;
   bool operator==(const Folders&) const = default;
 };

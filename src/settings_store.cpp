@@ -34,15 +34,6 @@ Failure unreadable_settings(const std::string& path, Text reason) {
                      "starts Pellucor with the default settings.");
 }
 
-Text settings_text_fault(const JsonReadError& error) {
-  const Text why = error.reason();
-  if (error.line == 0)
-    return Text{"no es un texto de ajustes válido (" + why.es + ")", "it is not valid settings text (" + why.en + ")"};
-  const std::string line = std::to_string(error.line), column = std::to_string(error.column);
-  return Text{"no es un texto de ajustes válido en la línea " + line + ", columna " + column + " (" + why.es + ")",
-              "it is not valid settings text at line " + line + ", column " + column + " (" + why.en + ")"};
-}
-
 // The top-level object of the text as a tree, or none.
 std::optional<JsonObject> top_level_object(std::string_view text) {
   auto parsed = parse_json(text);
@@ -97,7 +88,7 @@ Result<LoadedSettings> load_settings(const std::string& profile_folder) {
     auto text = read_profile_file(path, /*size_capped=*/true);
     if (!text) return unreadable_settings(path, text.text());
     JsonRead<Settings> read = read_settings_text(*text);
-    if (!read.ok()) return unreadable_settings(path, settings_text_fault(read.error()));
+    if (!read.ok()) return unreadable_settings(path, read.error().text());
     out.settings = std::move(read.value());
     apply_settings_fixups(*text, out.settings);
   }

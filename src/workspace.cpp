@@ -448,7 +448,16 @@ bool retarget_file_entries(std::vector<Item>& items, const std::string& old_path
   return changed;
 }
 
-std::string file_name_text(const std::string& path) { return display_path(file_name_of_path(path)); }
+std::string file_name_text(const std::string& path) {
+  std::string_view rest = path;
+  for (;;) {
+    while (rest.size() > 1 && rest.back() == '/') rest.remove_suffix(1);
+    const size_t slash = rest.rfind('/');
+    if (slash == std::string_view::npos || rest.substr(slash + 1) != ".") break;
+    rest = rest.substr(0, slash);
+  }
+  return display_path(file_name_of_path(std::string(rest)));
+}
 
 Item file_item_from_path(const std::string& path) {
   Item item;

@@ -91,7 +91,9 @@ std::vector<std::string> visit_workspace_tree(const Workspace& workspace, const 
 // instead; true when one changed.
 bool retarget_file_entries(std::vector<Item>& items, const std::string& old_path, const std::string& new_path);
 
-// The last component as text (bad bytes become U+FFFD); empty when none.
+// The last component as text (bad bytes become U+FFFD): separators at the
+// end and "." components are no component ("/b/" and "/b/." give "b"); empty
+// when there is none ("/", "/b/..").
 std::string file_name_text(const std::string& path);
 // A file entry for the path, named after its last component.
 Item file_item_from_path(const std::string& path);

@@ -113,7 +113,7 @@ TEST_F(FolderReading, ExpandAllRecordsTheFoldersRead) {
   FolderReader reader;
   ASSERT_TRUE(submit_folder_read(reader, f, false, true));
   EXPECT_TRUE(poll_until_idle(reader, f).changed);
-  EXPECT_EQ(f.expanded, (std::set<fs::path>{root / "w", root / "w/a", root / "w/a/x", root / "w/b"}));
+  EXPECT_EQ(f.expanded, (PathSet{root / "w", root / "w/a", root / "w/a/x", root / "w/b"}));
 }
 
 TEST_F(FolderReading, ASecondSubmitReplacesTheFirst) {

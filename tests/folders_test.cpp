@@ -46,7 +46,7 @@ TEST(Folders, RevealCollapseRemove) {
   Folders f;
   f.roots = {"/w", "/other"};
   EXPECT_TRUE(reveal_folder_path(f, "/w/a/b/c.txt"));
-  EXPECT_EQ(f.expanded, (std::set<fs::path>{"/w", "/w/a", "/w/a/b"}));
+  EXPECT_EQ(f.expanded, (PathSet{"/w", "/w/a", "/w/a/b"}));
   EXPECT_EQ(f.selected, fs::path("/w/a/b/c.txt"));
   EXPECT_FALSE(reveal_folder_path(f, "/elsewhere/x"));
   EXPECT_FALSE(reveal_folder_path(f, "/w/../x"));
@@ -61,13 +61,13 @@ TEST(Folders, RevealCollapseRemove) {
   set_folder_expanded(f, "/w/a", true);
   set_folder_expanded(f, "/w/a/b", true);
   set_folder_expanded(f, "/w/a/b", false);
-  EXPECT_EQ(f.expanded, (std::set<fs::path>{"/other/x", "/w/a"}));
+  EXPECT_EQ(f.expanded, (PathSet{"/other/x", "/w/a"}));
   EXPECT_EQ(f.selected, fs::path("/w/a/b"));
 
   EXPECT_FALSE(remove_root_folder(f, "/w/a"));
   EXPECT_TRUE(remove_root_folder(f, "/w"));
   EXPECT_EQ(f.roots, (std::vector<fs::path>{"/other"}));
-  EXPECT_EQ(f.expanded, (std::set<fs::path>{"/other/x"}));
+  EXPECT_EQ(f.expanded, (PathSet{"/other/x"}));
   EXPECT_FALSE(f.selected);
 }
 
@@ -83,7 +83,7 @@ TEST(Folders, ImportOfAnotherEditorsState) {
   ASSERT_TRUE(xml);
   Folders f = read_file_browser_settings(*xml);
   EXPECT_EQ(f.roots, (std::vector<fs::path>{"/w", "/v"}));
-  EXPECT_EQ(f.expanded, (std::set<fs::path>{"/w/a"}));
+  EXPECT_EQ(f.expanded, (PathSet{"/w/a"}));
   EXPECT_EQ(f.selected, fs::path("/w/a/f.txt"));
 }
 

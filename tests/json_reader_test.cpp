@@ -77,8 +77,16 @@ TEST(JsonReader, Strings) {
       {R"("\ude00")", "ERR lone leading surrogate in hex escape at line 1 column 7"},
       {R"("\ud83d\u0041")", "ERR lone leading surrogate in hex escape at line 1 column 13"},
       {R"("\x")", "ERR invalid escape at line 1 column 3"},
-      {R"("\u12G4")", "ERR invalid escape at line 1 column 7"},
-      {R"("\u12")", "ERR EOF while parsing a string at line 1 column 6"},
+      {R"("\u12G4")", "ERR invalid escape at line 1 column 6"},
+      {R"("\u12")", "ERR invalid escape at line 1 column 6"},
+      {R"("\u12)", "ERR EOF while parsing a string at line 1 column 5"},
+      // The first byte after \u that is not a hexadecimal digit is the one
+      // pointed at, in a second escape of a pair too.
+      {R"(["\uqqqq"])", "ERR invalid escape at line 1 column 5"},
+      {"[\"\\u\xc3\xa5\"]", "ERR invalid escape at line 1 column 5"},
+      {R"(["\uD800\u1"])", "ERR invalid escape at line 1 column 12"},
+      {R"(["\uD800\u1x"])", "ERR invalid escape at line 1 column 12"},
+      {R"(["\uD834\uDd"])", "ERR invalid escape at line 1 column 13"},
       {"\"a\tb\"", "ERR control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"\"ab", "ERR EOF while parsing a string at line 1 column 3"},
       {"\"a\xff\"", "ERR invalid unicode code point at line 1 column 4"},
@@ -199,8 +207,9 @@ TEST(JsonReader, SkippedValuesAreCheckedForTheirSyntaxOnly) {
            {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 2"},
            {"[\"ab\nc\"]", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 4"},
            {R"("\x")", "invalid escape at line 1 column 3"},
-           {R"("\u12G4")", "invalid escape at line 1 column 7"},
-           {R"("\u12")", "EOF while parsing a string at line 1 column 6"},
+           {R"("\u12G4")", "invalid escape at line 1 column 6"},
+           {R"("\u12")", "invalid escape at line 1 column 6"},
+           {R"(["\uD834\uDd"])", "invalid escape at line 1 column 13"},
            {"\"ab", "EOF while parsing a string at line 1 column 3"},
            {std::string(1 << 20, '['), "EOF while parsing a list at line 1 column 1048576"},
        }) {
@@ -362,29 +371,26 @@ TEST(JsonReader, AStringLeftInPlaceReadsAsADecodedOne) {
   EXPECT_EQ(calls, 1);
 }
 
-// A reading error for the interface: the English is the reader's text; the
-// Spanish gives the reason in Spanish, keeping the names and values quoted.
-TEST(JsonReadErrorText, TheReasonInBothLanguagesWithItsPlace) {
+// A reading error for the interface is the reader's own text under both
+// language settings, its place appended when it has one.
+TEST(JsonReadErrorText, TheReadersTextInBothLanguagesWithItsPlace) {
   struct Told {
     JsonReadError error;
-    const char* es;
-    const char* en;
+    const char* shown;
   };
   const Told cases[] = {
-      {{"EOF while parsing a string", 2, 15}, "el texto termina dentro de una cadena en la línea 2, columna 15",
-       "EOF while parsing a string at line 2 column 15"},
-      {{"trailing comma", 0, 0}, "sobra una coma al final", "trailing comma"},
-      {{"missing field `port`", 1, 12}, "falta el campo `port` en la línea 1, columna 12",
-       "missing field `port` at line 1 column 12"},
+      {{"EOF while parsing a string", 2, 15}, "EOF while parsing a string at line 2 column 15"},
+      {{"trailing comma", 0, 0}, "trailing comma"},
+      {{"missing field `port`", 1, 12}, "missing field `port` at line 1 column 12"},
       {{"invalid type: boolean `true`, expected a string", 1, 5},
-       "tipo no válido: el valor lógico `true`; se esperaba una cadena en la línea 1, columna 5",
        "invalid type: boolean `true`, expected a string at line 1 column 5"},
+      {{"invalid length 2, expected struct Shared with 3 elements", 1, 9},
+       "invalid length 2, expected struct Shared with 3 elements at line 1 column 9"},
       {{"unknown variant `Big`, expected one of `Small`, `Large`", 3, 9},
-       "variante desconocida `Big`; se esperaba uno de `Small`, `Large` en la línea 3, columna 9",
        "unknown variant `Big`, expected one of `Small`, `Large` at line 3 column 9"},
   };
   for (const Told& c : cases) {
-    EXPECT_EQ(c.error.text().es, c.es) << c.error.message;
-    EXPECT_EQ(c.error.text().en, c.en) << c.error.message;
+    EXPECT_EQ(c.error.text().es, c.shown) << c.error.message;
+    EXPECT_EQ(c.error.text().en, c.shown) << c.error.message;
   }
 }

@@ -217,7 +217,7 @@ TEST_F(ProfileImport, TheImportedValuesAreThoseOfTheFile) {
 
   import(kImportConfigButton, kFixtures / "config_folders.xml");
   EXPECT_EQ(s.folders.roots, (std::vector<SettingsPath>{"/home/ana/src"}));
-  EXPECT_EQ(s.folders.expanded, (std::set<SettingsPath>{"/home/ana/src/lib"}));
+  EXPECT_EQ(s.folders.expanded, (PathSet{"/home/ana/src/lib"}));
   EXPECT_EQ(s.folders.selected, SettingsPath("/home/ana/src/lib/a.c"));
 
   import(kImportLangsButton, kFixtures / "langs_good.xml");

@@ -172,8 +172,11 @@ TEST_F(ProfileTest, LoadingTheProfileTakesItsSettingsAndKeepsABadFile) {
   auto bad = open_locked_profile(folder);
   EXPECT_FALSE(bad.profile);
   EXPECT_EQ(bad.error.kind, ProfileErrorKind::Other);
-  EXPECT_NE(bad.error.text.es.find("(la clave debe ser una cadena)"), std::string::npos) << bad.error.text.es;
-  EXPECT_NE(bad.error.text.en.find("(key must be a string)"), std::string::npos) << bad.error.text.en;
+  // The reader's text in either language.
+  EXPECT_NE(bad.error.text.es.find(": key must be a string at line 1 column 2."), std::string::npos)
+      << bad.error.text.es;
+  EXPECT_NE(bad.error.text.en.find(": key must be a string at line 1 column 2."), std::string::npos)
+      << bad.error.text.en;
   fs::remove(root / "p" / "config.json");
   EXPECT_TRUE(open_locked_profile(folder).profile) << "a failed load leaves no lock behind";
 }

@@ -154,6 +154,39 @@ TEST(RecordText, ValuesUnderUnlistedKeysAreScannedForTheirSyntaxOnly) {
   EXPECT_EQ(probe_record<Sample>(R"({"name":"n","skip":)" + nested(127) + "}", false).substr(0, 3), "OK ");
 }
 
+TEST(RecordText, ABadHexEscapeIsPointedAtItsFirstBadByte) {
+  // The same string read by a field's string reader, kept as a tree, and
+  // thrown away under a key no record lists: each error points at the first
+  // byte after \u that is not a hexadecimal digit (`at`, counted from the
+  // string's opening quote as 1).
+  struct S {
+    std::string value;
+    size_t at;
+  };
+  struct Reader {
+    std::string prefix;
+    std::string (*read)(std::string_view);
+  };
+  const Reader readers[] = {
+      {R"({"name":)", [](std::string_view t) { return probe_record<Sample>(t, false); }},
+      {R"({"value":)", [](std::string_view t) { return probe_record<Probe>(t, false); }},
+      {R"({"x":1,"y":2,"width":3,"height":4,"q":)", [](std::string_view t) { return probe_record<Area>(t, false); }},
+  };
+  for (const S& c : std::vector<S>{
+           {R"("\uqqqq")", 4},
+           {"\"\\u\xc3\xa5\"", 4},
+           {R"("\u12G4")", 6},
+           {R"("\uD800\u1")", 11},
+           {R"("\uD800\u1x")", 11},
+           {R"("\uD834\uDd")", 12},
+       }) {
+    for (const Reader& r : readers)
+      EXPECT_EQ(r.read(r.prefix + c.value + "}"),
+                "ERR invalid escape at line 1 column " + std::to_string(r.prefix.size() + c.at))
+          << r.prefix << c.value;
+  }
+}
+
 TEST(RecordText, KindsOfSample) {
   text_cases<Sample>({
       {R"({"name":"n"})",
@@ -339,17 +372,18 @@ TEST(RecordWrite, WriteThenReadIsTheIdentity) {
 TEST(RecordWrite, PathsThatAreNotUtf8GoBackToTheirBytes) {
   struct Case {
     std::string native;
-    std::string written;  // the JSON string as written
+    std::string written;  // the JSON value as written
   } cases[] = {
       {"/home/ana/notas.txt", R"("/home/ana/notas.txt")"},
       {"/tmp/\xc3\xa9 100%", "\"/tmp/\xc3\xa9 100%\""},  // valid UTF-8 stays as it is, % too
-      {"/tmp/b\xff.txt", R"("\u0000/tmp/b%FF.txt")"},
-      {"/tmp/\xc3", R"("\u0000/tmp/%C3")"},
-      {"/tmp/50%\xfe", R"("\u0000/tmp/50%25%FE")"},
-      {"/o/\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80", R"("\u0000/o/%C0%AF%ED%A0%80%F4%90%80%80")"},
-      {"/l/\xe2\x82\xac\xe2\x82", "\"\\u0000/l/\xe2\x82\xac%E2%82\""},
-      {std::string("\0/x", 3), R"("\u0000%00/x")"},  // a text that begins as the escaped form does
+      {"/tmp/b\xff.txt", R"({"bytes":"/tmp/b%FF.txt"})"},
+      {"/tmp/\xc3", R"({"bytes":"/tmp/%C3"})"},
+      {"/tmp/50%\xfe", R"({"bytes":"/tmp/50%25%FE"})"},
+      {"/o/\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80", R"({"bytes":"/o/%C0%AF%ED%A0%80%F4%90%80%80"})"},
+      {"/l/\xe2\x82\xac\xe2\x82", "{\"bytes\":\"/l/\xe2\x82\xac%E2%82\"}"},
+      {std::string("\0/x", 3), R"("\u0000/x")"},  // a text, whatever it begins with, is a string
       {std::string("/a\0b", 4), R"("/a\u0000b")"},
+      {std::string("\0/x\xff", 4), R"({"bytes":"\u0000/x%FF"})"},
   };
   for (const Case& c : cases) {
     Sample s;
@@ -366,9 +400,6 @@ TEST(RecordWrite, PathsThatAreNotUtf8GoBackToTheirBytes) {
     ASSERT_TRUE(from_tree.ok());
     EXPECT_EQ(from_tree.value().paths, s.paths) << c.native;
   }
-  // A text that only looks like the form is kept as it is.
-  EXPECT_EQ(path_from_json_text(std::string("\0/a%G1", 7)), std::string("\0/a%G1", 7));
-  EXPECT_EQ(path_from_json_text(std::string("\0/a%4", 6)), std::string("\0/a%4", 6));
 }
 
 TEST(RecordWrite, AnEntryThatCannotBeWrittenIsLeftOutOfItsListOrMap) {

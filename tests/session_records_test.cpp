@@ -64,23 +64,28 @@ TEST(SessionRecords, SnapshotAndDocuments) {
       {R"({"version":1,"active":0,"panes":[{},{}],"documents":{"4294967296":{}}})",
        "ERR invalid value: integer `4294967296`, expected u32 at line 1 column 64"},
       {R"({"version":1,"active":0,"panes":[{},{}],"documents":{"7":)" + saved + R"(,"7":{"meta":{"name":"b","encoding":{"Legacy":1252},"lang":"c","read_only":true},"eol":2,"bookmarks":[3]}}})",
-       R"(OK {"version":1,"active":0,"panes":[{"tabs":[],"current":0},{"tabs":[],"current":0}],"documents":{"7":{"meta":{"name":"b","file":null,"encoding":{"Legacy":1252},"lang":"c","read_only":true,"format_dirty":false,"lang_picked":false},"contents":null,"eol":2,"bookmarks":[3]}}})"},
+       R"(OK {"version":1,"active":0,"panes":[{"tabs":[],"current":0},{"tabs":[],"current":0}],"documents":{"7":{"meta":{"name":"b","file":null,"encoding":{"Legacy":1252},"lang":"c","read_only":true,"format_dirty":false},"contents":null,"eol":2,"bookmarks":[3]}}})"},
   });
   record_tests::text_cases<session::Saved>({
       {R"({"meta":)" + kMeta + R"(,"eol":1,"bookmarks":[]})",
-       R"(OK {"meta":{"name":"a.txt","file":null,"encoding":"Utf8","lang":"normal","read_only":false,"format_dirty":false,"lang_picked":false},"contents":null,"eol":1,"bookmarks":[]})"},
+       R"(OK {"meta":{"name":"a.txt","file":null,"encoding":"Utf8","lang":"normal","read_only":false,"format_dirty":false},"contents":null,"eol":1,"bookmarks":[]})"},
       {R"({"meta":)" + kMeta + R"(,"bookmarks":[]})", "ERR missing field `eol` at line 1 column 92"},
       {"[" + kMeta + R"(,"text",1])", "ERR invalid length 3, expected struct Saved with 4 elements at line 1 column 79"},
   });
   record_tests::text_cases<session::Meta>({
       {R"({"name":"a","encoding":"Utf8","read_only":false})", "ERR missing field `lang` at line 1 column 48"},
       {R"(["a",null,{"Utf8":null},"normal",true])",
-       R"(OK {"name":"a","file":null,"encoding":"Utf8","lang":"normal","read_only":true,"format_dirty":false,"lang_picked":false})"},
-      {R"(["a",null,"Utf8","normal"])", "ERR invalid length 4, expected struct Meta with 7 elements at line 1 column 26"},
+       R"(OK {"name":"a","file":null,"encoding":"Utf8","lang":"normal","read_only":true,"format_dirty":false})"},
+      {R"(["a",null,"Utf8","normal"])", "ERR invalid length 4, expected struct Meta with 6 elements at line 1 column 26"},
+      {R"(["a",null,"Utf8","x"])", "ERR invalid length 4, expected struct Meta with 6 elements at line 1 column 21"},
+      {R"(["a",null,"Utf8","cpp",false,true])",
+       R"(OK {"name":"a","file":null,"encoding":"Utf8","lang":"cpp","read_only":false,"format_dirty":true})"},
+      {R"(["a",null,"Utf8","cpp",false,false,true])", "ERR trailing characters at line 1 column 36"},
       {R"({"name":"a","file":nul})", "ERR expected ident at line 1 column 23"},
-      // The user's choice of a language over the one the file name gives.
-      {R"(["a",null,"Utf8","cpp",false,false,true])",
-       R"(OK {"name":"a","file":null,"encoding":"Utf8","lang":"cpp","read_only":false,"format_dirty":false,"lang_picked":true})"},
+      // A session of an older build, which kept whether the user chose the
+      // language: a key Meta does not list, skipped.
+      {R"({"name":"a","file":null,"encoding":"Utf8","lang":"cpp","read_only":false,"format_dirty":false,"lang_picked":true})",
+       R"(OK {"name":"a","file":null,"encoding":"Utf8","lang":"cpp","read_only":false,"format_dirty":false})"},
   });
 }
 
@@ -89,6 +94,11 @@ TEST(SessionRecords, DocumentFileRecord) {
   record_tests::text_cases<session::Record>({
       {R"({"path":"/a b","encoding":{"Legacy":1251},"extra":[{"x":[1,2]}],"stamp":)" + kStamp + "}", ok},
       {R"(["/a b",{"Legacy":1251},)" + kStamp + "]", ok},
+      // A file name that is not UTF-8, and one that is a text beginning with U+0000.
+      {R"({"path":{"bytes":"/a%FF"},"encoding":{"Legacy":1251},"stamp":)" + kStamp + "}",
+       R"(OK {"path":{"bytes":"/a%FF"},"encoding":{"Legacy":1251},"stamp":)" + kStamp + "}"},
+      {R"({"path":"\u0000/a%FF","encoding":{"Legacy":1251},"stamp":)" + kStamp + "}",
+       R"(OK {"path":"\u0000/a%FF","encoding":{"Legacy":1251},"stamp":)" + kStamp + "}"},
       {R"({"path":"/a","encoding":"Utf8"})", "ERR missing field `stamp` at line 1 column 31"},
       {R"({"encoding":"Utf8"})", "ERR missing field `path` at line 1 column 19"},
       {R"(["/a","Utf8"])", "ERR invalid length 2, expected struct Record with 3 elements at line 1 column 13"},

@@ -102,16 +102,16 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsNamedWithItsReasonAndKept) {
   };
   std::string broken = "{\n  \"font\": \"Mono";
   const Case cases[] = {
-      {"trailing comma", [&] { put(config, "{\n  \"tab\": 4,\n}"); },
-       "no es un texto de ajustes válido en la línea 3, columna 1 (sobra una coma al final)",
-       "it is not valid settings text at line 3, column 1 (trailing comma)"},
-      {"cut short", [&] { put(config, broken); },
-       "no es un texto de ajustes válido en la línea 2, columna 15 (el texto termina dentro de una cadena)",
-       "it is not valid settings text at line 2, column 15 (EOF while parsing a string)"},
+      // The reader's own text, the same under both settings.
+      {"trailing comma", [&] { put(config, "{\n  \"tab\": 4,\n}"); }, "trailing comma at line 3 column 1",
+       "trailing comma at line 3 column 1"},
+      {"cut short", [&] { put(config, broken); }, "EOF while parsing a string at line 2 column 15",
+       "EOF while parsing a string at line 2 column 15"},
       {"wrong kind", [&] { put(config, "{\"tab\":\"wide\"}"); },
-       "no es un texto de ajustes válido en la línea 1, columna 13 (tipo no válido: la cadena \"wide\"; se esperaba "
-       "usize)",
-       "it is not valid settings text at line 1, column 13 (invalid type: string \"wide\", expected usize)"},
+       "invalid type: string \"wide\", expected usize at line 1 column 13",
+       "invalid type: string \"wide\", expected usize at line 1 column 13"},
+      {"key twice", [&] { put(config, "{\"view\":{},\"view\":{}}"); }, "duplicate field `view` at line 1 column 17",
+       "duplicate field `view` at line 1 column 17"},
       {"too large",
        [&] {
          put(config, "{}");
@@ -325,9 +325,13 @@ TEST_F(SettingsStoreTest, DocumentsThatAreRefused) {
        "The configuration file is not a regular file or exceeds the allowed size."},
       {[&] { put(sync / kPreferencesDocument, "{\"format\":\"Pellucor\",\"version\":\"1\",\"settings\":{}}"); },
        "invalid type: string \"1\", expected usize at line 1 column 34"},
+      {[&] { put(sync / kPreferencesDocument, R"(["Pellucor",1])"); },
+       "invalid length 2, expected struct Shared with 3 elements at line 1 column 14"},
       {[&] { put(sync / kPreferencesDocument, document("\"view\":\"x\"")); },
        "invalid type: string \"x\", expected struct ViewOptions"},
   };
+  // The reader's texts are shown as the reader gives them, in Spanish too.
+  auto readers_text = [](const std::string& error) { return error.find("expected") != std::string::npos; };
   name_sync_folder();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -337,6 +341,7 @@ TEST_F(SettingsStoreTest, DocumentsThatAreRefused) {
     SyncState state = load_sync();
     ASSERT_TRUE(state.recorded_error);
     EXPECT_EQ(state.recorded_error->en, c.error);
+    if (readers_text(c.error)) EXPECT_EQ(state.recorded_error->es, c.error);
     EXPECT_FALSE(state.last_document);
     EXPECT_EQ(last.font, default_settings().font);
   }

@@ -350,7 +350,7 @@ TEST(SettingsText, ValueKindsAndConversions) {
          EXPECT_EQ(s.view.control_color, 0xFFB56Au);
        }},
       {"{\"folders\":{\"expanded\":[\"/b\",\"/a\",\"/b\"]}}",
-       [](const Settings& s) { EXPECT_EQ(s.folders.expanded, (std::set<SettingsPath>{"/a", "/b"})); }},
+       [](const Settings& s) { EXPECT_EQ(s.folders.expanded, (PathSet{"/a", "/b"})); }},
       {"{\"search_engine\":{\"custom\":\"x\"},\"profile\":\"Command\"}",
        [](const Settings& s) {
          EXPECT_EQ(s.search_engine.provider, Provider::Google);

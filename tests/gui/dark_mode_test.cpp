@@ -456,15 +456,19 @@ constexpr const char* kDarkMarkdown = "udl:Markdown (preinstalled dark mode)";
 // name and the Document Map are shown: the file takes the dark Markdown
 // language and looks in its view and in the map as the same file opened
 // afresh in dark mode does; a Markdown file whose language the user picked
-// from the menu keeps it. Started again in light mode and then in dark mode
-// from the session, each file has the language it had, the one its name
-// gives following the mode of that start.
+// from the menu keeps it, as does one given C++. Started again in light mode
+// and then in dark mode from the session, which keeps each file's language
+// but not who chose it: C++ stays, and a Markdown language, which the name
+// gives in one of the modes, is the one the name gives in the mode of that
+// start.
 TEST_F(DarkModeFiles, OnWhileRunningTheFilesLanguageAndTheDocumentMapFollowTheMode) {
   for (const bool spanish : {true, false}) {
     const std::string where = spanish ? "Spanish" : "English";
     state->settings.spanish = spanish;
     open(file("picked.md", kMarkdown));
     command("IDM_LANG_MARKDOWN");
+    open(file("chosen.md", kMarkdown));
+    command("IDM_LANG_CPP");
     open(file("notes.md", kMarkdown));
     ASSERT_EQ(document_named("notes.md").language, kLightMarkdown);
     if (!state->document_map_shown) command("IDM_VIEW_DOC_MAP");
@@ -476,6 +480,7 @@ TEST_F(DarkModeFiles, OnWhileRunningTheFilesLanguageAndTheDocumentMapFollowTheMo
     ASSERT_TRUE(host::dark_mode()) << where;
     EXPECT_EQ(document_named("notes.md").language, kDarkMarkdown) << where;
     EXPECT_EQ(document_named("picked.md").language, kLightMarkdown) << where;
+    EXPECT_EQ(document_named("chosen.md").language, "cpp") << where;
     const TextLook switched = text_look(state->active_pane), map = text_look(2);
     const QImage map_shot = host::view_widget(2)->grab().toImage();
     escape(2);
@@ -507,7 +512,15 @@ TEST_F(DarkModeFiles, OnWhileRunningTheFilesLanguageAndTheDocumentMapFollowTheMo
       const std::string mode = where + (dark ? ", started in dark mode" : ", started in light mode");
       EXPECT_EQ(document_named("notes.md").language, dark ? kDarkMarkdown : kLightMarkdown) << mode;
       EXPECT_EQ(document_named("fresh.md").language, dark ? kDarkMarkdown : kLightMarkdown) << mode;
-      EXPECT_EQ(document_named("picked.md").language, kLightMarkdown) << mode;
+      EXPECT_EQ(document_named("picked.md").language, dark ? kDarkMarkdown : kLightMarkdown) << mode;
+      EXPECT_EQ(document_named("chosen.md").language, "cpp") << mode;
+      // Switched while running, each keeps what it has now.
+      choose_mode(!dark, true);
+      EXPECT_EQ(document_named("notes.md").language, dark ? kLightMarkdown : kDarkMarkdown) << mode;
+      EXPECT_EQ(document_named("picked.md").language, dark ? kLightMarkdown : kDarkMarkdown) << mode;
+      EXPECT_EQ(document_named("chosen.md").language, "cpp") << mode;
+      escape(2);
+      choose_mode(dark);
     }
     choose_mode(false);
     take_app_state().reset();

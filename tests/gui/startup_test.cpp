@@ -172,10 +172,14 @@ TEST_F(Startup, ASettingsFileThatCannotBeReadIsNamedInTheUsersLanguageAndLeftAsI
     bool spanish;
   };
   const Case cases[] = {
-      {"broken, -L", "{\n  \"font\": \"Mono", {"-Len"}, "es_ES.UTF-8",
-       "it is not valid settings text at line 2, column 15 (EOF while parsing a string)", false},
-      {"broken, locale", "{\"tab\": 4,}", {}, "es_ES.UTF-8",
-       "no es un texto de ajustes válido en la línea 1, columna 11 (sobra una coma al final)", true},
+      // The reader's own text, inside the box's words of either language.
+      {"broken, -L", "{\n  \"font\": \"Mono", {"-Len"}, "es_ES.UTF-8", "EOF while parsing a string at line 2 column 15",
+       false},
+      {"broken, locale", "{\"tab\": 4,}", {}, "es_ES.UTF-8", "trailing comma at line 1 column 11", true},
+      {"key twice, locale", R"({"view":{},"view":{}})", {}, "es_ES.UTF-8",
+       "duplicate field `view` at line 1 column 17", true},
+      {"key twice, -L", R"({"view":{},"view":{}})", {"-Len"}, "es_ES.UTF-8",
+       "duplicate field `view` at line 1 column 17", false},
       {"too large, locale", "", {}, "en_GB.UTF-8", "The JSON file is larger than 8 MiB", false},
   };
   const char* kept_lang = std::getenv("LANG");

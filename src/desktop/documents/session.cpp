@@ -199,7 +199,6 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
     session::SavedText saved;
     saved.meta.name = document.name;
     saved.meta.lang = document.language;
-    saved.meta.lang_picked = document.language_picked;
     saved.meta.read_only = document.read_only_request;
     saved.meta.format_dirty = full && document.format_dirty;
     saved.meta.encoding = full ? document.encoding : document.disk->encoding;
@@ -653,10 +652,10 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
     Document base;
     base.name = meta.name;
     base.language = meta.lang;
-    // A file's language that its name gives is the one the name gives now
-    // (a session that does not tell counts a language the name gives in
-    // either appearance as given by the name).
-    base.language_picked = meta.lang_picked || (meta.file && !name_gives_language(state, meta.name, meta.lang));
+    // The session keeps a file's language, not who chose it: one its name
+    // gives in either appearance counts as given by the name and is the one
+    // the name gives now; any other stays as the user's choice.
+    base.language_picked = meta.file && !name_gives_language(state, meta.name, meta.lang);
     if (meta.file && !base.language_picked) base.language = language_for_path(context, meta.name);
     base.encoding = meta.encoding;
     base.read_only_request = meta.read_only;
