@@ -2,10 +2,14 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ILoader.h"
 #include "Scintilla.h"
@@ -86,6 +90,54 @@ bool memory_available(size_t bytes) {
   return true;
 }
 
+size_t LongestLines::bytes() const {
+  size_t total = 0;
+  for (size_t n : longest_) total += n;
+  if (longest_.size() < kLinesShownAtOnce) return total + current_;
+  return total + std::max(current_, longest_.front()) - longest_.front();
+}
+
+void LongestLines::add(std::string_view block) {
+  const char* p = block.data();
+  const char* const end = p + block.size();
+  auto next = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
+  // CR, LF and CR LF end a line; the empty line between a CR and its LF
+  // weighs nothing.
+  const char* cr = next(p, '\r');
+  const char* lf = next(p, '\n');
+  for (;;) {
+    const char* stop = std::min(cr, lf);
+    current_ += static_cast<size_t>(stop - p);
+    if (stop == end) return;
+    end_line();
+    p = stop + 1;
+    if (stop == cr) cr = next(p, '\r');
+    else lf = next(p, '\n');
+  }
+}
+
+void LongestLines::end_line() {
+  const size_t n = std::exchange(current_, 0);
+  auto greater = std::greater<size_t>();
+  if (longest_.size() < kLinesShownAtOnce) {
+    longest_.push_back(n);
+    std::push_heap(longest_.begin(), longest_.end(), greater);
+  } else if (n > longest_.front()) {
+    std::pop_heap(longest_.begin(), longest_.end(), greater);
+    longest_.back() = n;
+    std::push_heap(longest_.begin(), longest_.end(), greater);
+  }
+}
+
+bool room_to_show(const LongestLines& lines) {
+  size_t room = 0;
+  if (__builtin_mul_overflow(lines.bytes(), kLayoutBytesPerTextByte, &room)) return false;
+  return memory_available(room);
+}
+
 DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
                            const std::function<bool(const std::function<bool(std::string_view)>&)>& fill) {
   // The loader reserves the text (and its styles) at once, and a document
@@ -96,13 +148,21 @@ DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
   auto* loader = reinterpret_cast<Scintilla::ILoader*>(send_message(view, SCI_CREATELOADER, reserved, options));
   if (loader == nullptr) return {std::nullopt, true};  // it fails only for want of memory
   int status = SC_STATUS_OK;
+  LongestLines lines;
   const bool filled = fill([&](std::string_view block) {
     if (status == SC_STATUS_OK) status = loader->AddData(block.data(), static_cast<Sci_Position>(block.size()));
+    if (status == SC_STATUS_OK) lines.add(block);
     return status == SC_STATUS_OK;
   });
   if (!filled || status != SC_STATUS_OK) {
     loader->Release();
     return {std::nullopt, status == SC_STATUS_BADALLOC};
+  }
+  // A text whose lines cannot be laid out would end the program at its
+  // first painting: it is not kept.
+  if (!room_to_show(lines)) {
+    loader->Release();
+    return {std::nullopt, true};
   }
   return {DocumentHandle(reinterpret_cast<uintptr_t>(loader->ConvertToDocument()), view), false};
 }

@@ -9,10 +9,12 @@
 //   5     the document peek
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "src/result.h"
 
@@ -103,11 +105,34 @@ struct DocumentLoad {
 DocumentHandle create_document(ViewId view, bool without_styles);
 
 
+// What the editor takes to show a text: it lays out each line it shows whole,
+// some ten bytes for each byte of the line (its characters, their styles and
+// their positions), and keeps the layouts of the lines a view shows at once;
+// a window shows no more than kLinesShownAtOnce lines. LongestLines follows
+// the text as it comes in blocks and keeps the lengths of its longest lines.
+inline constexpr size_t kLayoutBytesPerTextByte = 10;
+inline constexpr size_t kLinesShownAtOnce = 128;
+class LongestLines {
+ public:
+  void add(std::string_view block);
+  // The bytes of the kLinesShownAtOnce longest lines (fewer when the text
+  // has fewer), the line the text ends in included.
+  size_t bytes() const;
+
+ private:
+  void end_line();
+  size_t current_ = 0;           // the line still open at the end of the text so far
+  std::vector<size_t> longest_;  // a heap with the shortest kept line on top
+};
+// Whether the editor has room to lay out those lines at once.
+bool room_to_show(const LongestLines& lines);
+
 // A new document as create_document makes it, filled through the editor's
 // loader with the blocks `fill` hands to the function it gets (which is false
 // when the editor could not take a block); `size` bytes are reserved at once.
 // None, and nothing kept, when the editor has no loader or no room for the
-// text, took a block badly or `fill` gave up (returned false). The view's own
+// text or to show it (room_to_show), took a block badly or `fill` gave up
+// (returned false). The view's own
 // document and state are left as they were except for its folds: use a view
 // that gets a document attached next (the spare view).
 DocumentLoad load_document(ViewId view, bool without_styles, size_t size,

@@ -198,9 +198,10 @@ struct Document {
 // One tab: the document it shows and that document's view state in its pane.
 // What the record knows of text its file does not hold: the view's modified
 // state as last captured, or an encoding (or a cleared history) that a save
-// must still write. The whole answer, with the editor document's own state,
-// is has_unsaved_changes (documents/documents.h); the layers below it that
-// have the views at hand ask this and the view.
+// must still write. The captured state is out of date once a view that shows
+// the document has changed it (an undo back to the saved text): a shown
+// document's own view answers for its text. The whole answer is
+// has_unsaved_changes (documents/documents.h).
 inline bool record_unsaved(const Document& document) { return document.modified || document.format_dirty; }
 
 struct Tab {

@@ -20,12 +20,18 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <cstddef>
@@ -40,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/src/editing.h"
+#include "host/frame.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/documents/documents.h"
@@ -207,6 +214,32 @@ bool kill_at_first_sync_or_deep_write() {
          ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 }
 
+// The window as it shows its panes now, painted at once.
+void paint_panes() {
+  for (uint32_t pane = 0; pane < 2; ++pane) host::view_widget(pane)->repaint();
+}
+
+// The row of the left zone's list (the Folder as Workspace tree) that shows
+// `text`, or -1.
+int workspace_row(const QString& text) {
+  QListWidget* list = host::host_state().main->frame()->zone_list(0);
+  for (int i = 0; list && i < list->count(); ++i)
+    if (list->item(i)->text() == text) return i;
+  return -1;
+}
+
+// The item of the menu bar whose text holds `text`, searched through the submenus.
+QAction* menu_item_with_text(QWidget* menu, const QString& text) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu()) {
+      if (QAction* inner = menu_item_with_text(action->menu(), text)) return inner;
+    } else if (action->text().contains(text)) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
 TEST(SaveSafety, Child) {
   const char* case_text = std::getenv(kCaseVariable);
   if (!case_text) GTEST_SKIP() << "runs inside the SaveSafety tests";
@@ -232,6 +265,7 @@ TEST(SaveSafety, Child) {
   boxes.start(10);
 
   bool done = false, pasted = false;
+  int stage = 0;
   QTimer hand;
   QObject::connect(&hand, &QTimer::timeout, [&] {
     StateCell* cell = state_cell_access();
@@ -239,7 +273,71 @@ TEST(SaveSafety, Child) {
     AppState& state = *cell->state;
     QWidget* view = host::view_widget(state.active_pane);
     const uint64_t headroom = std::stoull(std::getenv("PELLUCOR_SAVE_SAFETY_HEADROOM") ?: "0");
-    if (fault == "open") {
+    if (fault.rfind("long line ", 0) == 0) {
+      // A file of one line longer than the memory left can lay out to show,
+      // opened as a person opens a file (or reloaded after it became such a
+      // file); then the window paints what it holds.
+      const std::string how = fault.substr(std::strlen("long line "));
+      const QString name = QString::fromStdString(run.file().filename().string());
+      if (stage == 0 && how == "workspace") {
+        // The folder's tree: its root opened, the file's row chosen.
+        QListWidget* list = host::host_state().main->frame()->zone_list(0);
+        if (workspace_row(QString::fromStdString(run.root.filename().string())) != 0) return;
+        list->setFocus();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Right);
+        stage = 1;
+        return;
+      }
+      if (stage <= 1) {
+        stage = 2;
+        if (how == "hand-off")  // a second start with the file hands it over
+          testing::spawn_quietly(std::string(PELLUCOR_BUILD_DIR) + "/pellucor",
+                                 {"--profile", run.profile().string(), "--", run.file().string()},
+                                 testing::environment_with({}, {}), run.root / "stderr-sender");
+        if (how == "workspace" && workspace_row(name) < 0) {
+          stage = 1;
+          return;
+        }
+        // Another program puts a file of one long line in its place.
+        if (how == "reload") fs::rename(run.root / "replacement.txt", run.file());
+        limit_address_space(headroom);
+        if (how == "dialog") {
+          testing_support::choose_in_file_dialog(run.file().string());
+          ASSERT_EQ(testing_support::choose_menu_command("IDM_FILE_OPEN"), nullptr);
+        } else if (how == "drop") {
+          QMimeData data;
+          data.setUrls({QUrl::fromLocalFile(QString::fromStdString(run.file().string()))});
+          QWidget* window = host::host_state().main.data();
+          QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(window, &enter);
+          QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(window, &drop);
+        } else if (how == "recent") {
+          event(6, 0, 0, nullptr);
+          QAction* item = menu_item_with_text(host::host_state().main->menuWidget(), name);
+          ASSERT_NE(item, nullptr) << "the file is not in the recent files";
+          item->trigger();
+          QApplication::processEvents();
+        } else if (how == "reload") {
+          ASSERT_EQ(testing_support::choose_menu_command("IDM_FILE_RELOAD"), nullptr);
+        } else if (how == "workspace") {
+          QListWidget* list = host::host_state().main->frame()->zone_list(0);
+          list->setCurrentRow(workspace_row(name));
+          QTest::keyClick(list, Qt::Key_Return);
+        }
+      }
+      // The hand-off is opened at a tick of the window: until then neither
+      // a box nor a tab has come.
+      const std::string canonical = fs::canonical(run.file()).string();
+      bool shown = false;
+      for (auto& [id, document] : state.documents) shown = shown || (document.disk && document.disk->path == canonical);
+      if (how == "hand-off" && !shown && testing::read_bytes(run.boxes()).empty()) return;
+      done = true;
+      paint_panes();
+      write_documents(state, run.documents());
+      std::_Exit(0);
+    } else if (fault == "open") {
       done = true;
       limit_address_space(headroom);
       testing_support::choose_in_file_dialog(run.file().string());
@@ -316,6 +414,7 @@ TEST(SaveSafety, Child) {
       // A start whose kept text found no room: what it shows, then the end a
       // logout gives, which keeps what it could.
       done = true;
+      paint_panes();
       write_documents(state, run.documents());
       ::kill(::getpid(), SIGTERM);
       return;
@@ -392,6 +491,16 @@ int run_child(const RunFolder& run, const std::string& fault, const std::vector<
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
   return -1;
+}
+
+// The address space a start takes with nothing to restore, as a child
+// measures it; 0 when it could not.
+uint64_t address_space_of_a_start(const RunFolder& run) {
+  EXPECT_EQ(run_child(run, "measure-start", {}), 0);
+  std::istringstream measured(testing::read_bytes(run.root / "address-space"));
+  uint64_t before = 0, started = 0;
+  measured >> before >> started;
+  return started > before ? started - before : 0;
 }
 
 struct DocumentSeen {
@@ -753,11 +862,8 @@ TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
                  std::to_string(c.headroom / kMiB));
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 3600);
-    ASSERT_EQ(run_child(run, "measure-start", {}), 0);
-    std::istringstream measured(testing::read_bytes(run.root / "address-space"));
-    uint64_t before = 0, started = 0;
-    measured >> before >> started;
-    ASSERT_GT(started, before);
+    const uint64_t start = address_space_of_a_start(run);
+    ASSERT_GT(start, 0u);
 
     const fs::path own = run.profile() / "session.json";
     const fs::path kept = c.in_folder ? run.profile() / "ended-by-signal" / "20270101-000000-aBcDeFgH" / "session.json" : own;
@@ -766,7 +872,7 @@ TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
     const std::string kept_bytes = testing::read_bytes(kept);
 
     fs::remove(run.boxes());
-    EXPECT_EQ(run_child(run, "start-without-room", {}, started - before + c.headroom), 0)
+    EXPECT_EQ(run_child(run, "start-without-room", {}, start + c.headroom), 0)
         << testing::read_bytes(run.root / "stderr-start-without-room");
     const std::string boxes = testing::read_bytes(run.boxes());
     EXPECT_NE(boxes.find(std::string(c.told)), std::string::npos) << boxes;
@@ -787,6 +893,120 @@ TEST(SaveSafety, KeptTextWithoutRoomAtTheStartStaysForTheNextStart) {
     bool large_back = false;
     for (const DocumentSeen& d : documents_seen(run)) large_back = large_back || d.length >= kLarge;
     EXPECT_TRUE(large_back) << testing::read_bytes(run.documents());
+    fs::remove_all(run.root);
+  }
+}
+
+// A file of one line (a sparse file: NUL bytes) whose text the memory left
+// can hold but not the layout the window needs to show that line (some ten
+// bytes a byte), opened every way a person opens a file in the window, or
+// reloaded after another program put such a file in place of the one open:
+// the person is told, the window stays up, no tab shows the file, and a
+// reloaded document keeps its text.
+TEST(SaveSafety, AFileWhoseLineHasNoRoomToBeShownIsNotOpened) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
+  constexpr uint64_t kSize = 64 * kMiB, kHeadroom = 320 * kMiB;
+  const std::string kept = "kept line\n";
+  struct Case {
+    const char* how;
+    bool spanish;
+    const char* told;
+  } cases[] = {
+      {"dialog", true, "No hay memoria suficiente para abrir este archivo. No se ha abierto."},
+      {"drop", false, "There is not enough memory to open this file. It was not opened."},
+      {"recent", true, "No hay memoria suficiente para abrir este archivo. No se ha abierto."},
+      {"hand-off", false, "There is not enough memory to open this file. It was not opened."},
+      {"workspace", true, "No hay memoria suficiente para abrir este archivo. No se ha abierto."},
+      {"reload", false, "There is not enough memory for this change. The text was left as it was."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const RunFolder run = new_run_folder();
+    const bool reload = std::string(c.how) == "reload";
+    const fs::path long_line = reload ? run.root / "replacement.txt" : run.file();
+    std::ofstream(long_line, std::ios::binary);
+    fs::resize_file(long_line, kSize);
+    std::vector<std::string> args = {"-nosession"};
+    if (reload) {
+      std::ofstream(run.file(), std::ios::binary) << kept;
+      args.insert(args.end(), {"--", run.file().filename().string()});
+    }
+    if (std::string(c.how) == "workspace") args.insert(args.end(), {"-openFoldersAsWorkspace", run.root.string()});
+    std::ofstream(run.profile() / "config.json")
+        << "{\"spanish\":" << (c.spanish ? "true" : "false") << ",\"interval\":3600,\"recent\":[\""
+        << run.file().string() << "\"]}";
+    const std::string fault = std::string("long line ") + c.how;
+    EXPECT_EQ(run_child(run, fault, args, kHeadroom), 0) << testing::read_bytes(run.root / ("stderr-" + fault));
+    const std::string boxes = testing::read_bytes(run.boxes());
+    EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
+    const std::string canonical = fs::canonical(run.file()).string();
+    bool open = false;
+    for (const DocumentSeen& d : documents_seen(run)) {
+      EXPECT_LT(d.length, kSize) << "a tab holds the long line";
+      if (d.path != canonical) continue;
+      open = true;
+      EXPECT_EQ(d.start + "\n", kept);
+    }
+    EXPECT_EQ(open, reload);
+    fs::remove_all(run.root);
+  }
+}
+
+// The same file named on the command line, or kept by the session beside a
+// text it keeps unsaved, with that memory left at the start: the window
+// comes up and says so, and the session brings back the unsaved text.
+TEST(SaveSafety, AFileWhoseLineHasNoRoomToBeShownDoesNotStopTheStart) {
+  if (std::getenv(kCaseVariable)) GTEST_SKIP();
+  if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
+  constexpr uint64_t kSize = 64 * kMiB, kHeadroom = 320 * kMiB;
+  struct Case {
+    bool from_session;
+    bool spanish;
+    const char* told;
+  } cases[] = {
+      {false, true, "No hay memoria suficiente para abrir este archivo. No se ha abierto."},
+      {false, false, "There is not enough memory to open this file. It was not opened."},
+      {true, true, "No hay memoria suficiente para abrir este archivo. No se ha abierto."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from_session ? "session" : "command line") + (c.spanish ? " es" : " en"));
+    const RunFolder run = new_run_folder();
+    write_config(run, c.spanish, 3600);
+    const uint64_t start = address_space_of_a_start(run);
+    ASSERT_GT(start, 0u);
+
+    std::ofstream(run.file(), std::ios::binary);
+    fs::resize_file(run.file(), kSize);
+    std::vector<std::string> args = {"-nosession", "--", run.file().filename().string()};
+    if (c.from_session) {
+      args.clear();
+      write_kept_texts(run.profile() / "session.json", "texto corto", 0);
+      // The file's entry beside the kept text, as the snapshot writes it.
+      std::string session = testing::read_bytes(run.profile() / "session.json");
+      const std::string tab2 = ",{\"id\":2,\"anchor\":0,\"caret\":0,\"first\":0,\"x\":0,\"pinned\":false,\"color\":0,"
+                               "\"rtl\":false,\"rectangular\":false,\"selections\":[[0,0]],\"main\":0,\"folds\":[]}";
+      session.insert(session.find("],\"current\":0}"), tab2);
+      std::string file = ",\"2\":{\"meta\":{\"name\":\"notes.txt\",\"file\":{\"path\":\"" + run.file().string() +
+                         "\",\"encoding\":\"Utf8\",\"stamp\":[";
+      for (int i = 0; i < 32; ++i) file += i ? ",0" : "0";
+      file += "]},\"encoding\":\"Utf8\",\"lang\":\"normal\",\"read_only\":false,\"format_dirty\":false},"
+              "\"contents\":null,\"eol\":2,\"bookmarks\":[]}";
+      session.insert(session.size() - 2, file);
+      testing::write_bytes(run.profile() / "session.json", session);
+    }
+    fs::remove(run.boxes());
+    EXPECT_EQ(run_child(run, "start-without-room", args, start + kHeadroom), 0)
+        << testing::read_bytes(run.root / "stderr-start-without-room");
+    const std::string boxes = testing::read_bytes(run.boxes());
+    EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
+    if (c.from_session) EXPECT_NE(boxes.find(run.file().string()), std::string::npos) << boxes;
+    bool short_back = false;
+    for (const DocumentSeen& d : documents_seen(run)) {
+      short_back = short_back || d.start == "texto corto";
+      EXPECT_LT(d.length, kSize) << "a tab holds the long line";
+    }
+    EXPECT_EQ(short_back, c.from_session);
     fs::remove_all(run.root);
   }
 }

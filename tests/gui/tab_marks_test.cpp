@@ -22,6 +22,7 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/window/ui_state.h"
+#include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/modal_helper.h"
@@ -124,6 +125,69 @@ TEST_F(TabMarks, AnEditAndItsUndoMarkEveryTabOfTheDocument) {
   testing_support::settle();
   for (uint32_t pane : {0u, 1u}) EXPECT_EQ(flags_of(pane, "a.txt") & kModifiedMark, 0) << "pane " << pane;
   EXPECT_EQ(state_image(1, "a.txt"), saved);
+}
+
+// Back at the text last saved, by an undo or a redo after the timed snapshot
+// kept the edit in session.json: the title and every tab of the document
+// show it saved at once. The same for a large document (kept by the snapshot
+// in two ticks, its pages readied first).
+TEST_F(TabMarks, BackAtTheSavedTextEveryMarkGoesAfterTheSnapshotKeptTheEdit) {
+  struct Case {
+    const char* file;
+    bool large;
+    bool redo;  // back by Ctrl+Y after an undo past the save, not by Ctrl+Z after a Delete
+  } cases[] = {
+      {"a.txt", false, false},
+      {"a.txt", false, true},
+      {"large.txt", true, false},
+  };
+  std::string large_text;
+  for (int i = 0; large_text.size() < (9u << 20); ++i) large_text += "line " + std::to_string(i) + " of a large text\n";
+  std::ofstream(root / "large.txt", std::ios::binary) << large_text;
+  const fs::path session = root / "profile" / "session.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.redo ? " redo" : " undo"));
+    const fs::path file = root / c.file;
+    state().settings.edit.large_mb = c.large ? 1 : 200;
+    if (c.large) {
+      ASSERT_TRUE(open_paths(state(), file.string()));
+    }
+    const std::string title = file.string() + " - Pellucor";
+    const std::string before = testing::read_bytes(file);
+    view0->setFocus();
+    QTest::keyClick(view0, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(view0, "A");
+    QTest::keyClick(view0, Qt::Key_S, Qt::ControlModifier);
+    testing_support::settle();
+    ASSERT_EQ(hs().main->windowTitle().toStdString(), title);
+    const std::string saved = testing::read_bytes(file);
+    ASSERT_TRUE(saved == "A" + before);
+    if (c.redo) {
+      QTest::keyClick(view0, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(view0, Qt::Key_Home, Qt::ControlModifier);
+      QTest::keyClick(view0, Qt::Key_Delete);
+    }
+    testing_support::settle();
+    ASSERT_EQ(hs().main->windowTitle().toStdString(), "*" + title);
+    // The one-second tick writes the snapshot, with the edited text.
+    const std::string kept = "\"contents\":\"" + before.substr(0, 4);
+    fs::remove(session);
+    for (int tick = 0; tick < 100 && testing::read_bytes(session).find(kept) == std::string::npos; ++tick) {
+      state().created_at = {};  // the snapshot's interval has passed
+      event(13, 0, 0, nullptr);
+      QTest::qWait(20);
+    }
+    ASSERT_NE(testing::read_bytes(session).find(kept), std::string::npos) << "no snapshot kept the edit";
+
+    QTest::keyClick(view0, c.redo ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier);
+    testing_support::settle();
+    EXPECT_TRUE(testing_support::view_text(0) == saved);
+    EXPECT_EQ(hs().main->windowTitle().toStdString(), title);
+    for (uint32_t pane : {0u, 1u}) {
+      if (tab_of(pane, c.file) >= 0) EXPECT_EQ(flags_of(pane, c.file) & kModifiedMark, 0) << "pane " << pane;
+    }
+  }
 }
 
 TEST_F(TabMarks, ARenameNamesEveryTabOfTheDocument) {

@@ -133,12 +133,20 @@ ItemContext item_context(const AppState& state) {
   const intptr_t caret = ask(kSciGetCurrentPos);
   c.on_link = ask(kSciIndicatorValueAt, kLinkIndicator, caret) != 0;
 
-  // The dirty flag of a document shown in a pane is its view's modified state.
-  c.any_unsaved = std::any_of(state.documents.begin(), state.documents.end(),
-                              [](const auto& entry) { return record_unsaved(entry.second); });
-  for (uint32_t p = 0; p < 2 && !c.any_unsaved; ++p)
-    if (state.panes[p].active < state.panes[p].tabs.size())
-      c.any_unsaved = host::editor_message(p, kSciGetModify, 0, 0) != 0;
+  // The dirty flag of a document shown in a pane is its view's modified
+  // state; the record's is what a view showed when it was last captured.
+  auto shown_in = [&state](uint64_t id) -> std::optional<uint32_t> {
+    for (uint32_t p = 0; p < 2; ++p)
+      if (state.panes[p].active < state.panes[p].tabs.size() && state.panes[p].tabs[state.panes[p].active].document == id)
+        return p;
+    return std::nullopt;
+  };
+  c.any_unsaved = std::any_of(state.documents.begin(), state.documents.end(), [&](const auto& entry) {
+    const Document& document = entry.second;
+    if (document.format_dirty) return true;
+    const auto pane = shown_in(entry.first);
+    return pane ? host::editor_message(*pane, kSciGetModify, 0, 0) != 0 : document.modified;
+  });
 
   c.language_command = find_language(language_context(state), c.document->language).command;
   c.mark = selection_mark(state.active_pane);
@@ -200,7 +208,7 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
   if (name == "IDM_EDIT_CUT") return (!c.selection_empty || s.settings.edit.copy_line) && writable;
   if (name == "IDM_EDIT_COPY") return !c.selection_empty || s.settings.edit.copy_line;
   if (name == "IDM_FILE_SAVE")
-    return !c.has_file || record_unsaved(*c.document) || c.modified;
+    return !c.has_file || c.document->format_dirty || c.modified;
   if (name == "IDM_FILE_SAVEALL") return c.any_unsaved;
   if (name == "IDM_EDIT_UNDO") return c.can_undo;
   if (name == "IDM_EDIT_REDO") return c.can_redo;

@@ -175,8 +175,11 @@ ViewId view_for_document(AppState& state, uint64_t id) {
 }
 
 bool has_unsaved_changes(AppState& state, uint64_t id) {
-  Document& document = document_by_id(state, id);
-  return record_unsaved(document) || get_modify(view_for_document(state, id));
+  // The editor document's save point answers for its text: the record's mark
+  // is only what a view showed when it was last captured (a snapshot taken
+  // before an undo back to the saved text).
+  const bool format_dirty = document_by_id(state, id).format_dirty;
+  return format_dirty || get_modify(view_for_document(state, id));
 }
 
 bool document_read_only(const AppState& state, const Document& document) {
@@ -616,17 +619,17 @@ void restyle_all_documents(AppState& state) {
 
 namespace {
 
-// Whether a view that shows the document holds unsaved edits; the editor
-// document's save point is shared by every view of it.
-bool shown_text_modified(AppState& state, const Document& document) {
-  if (!document.editor) return false;
-  for (uint32_t q = 0; q < 2; ++q) {
+// Whether the document holds unsaved edits: the modified state of a view
+// that shows it (the editor document's save point is shared by every view of
+// it), else the one captured when it was last shown.
+bool text_modified(AppState& state, const Document& document) {
+  for (uint32_t q = 0; q < 2 && document.editor; ++q) {
     const Pane& pane = state.panes[q];
     if (pane.active < pane.tabs.size() && pane.tabs[pane.active].document == document.id &&
         view_shows(pane_view(q), document))
       return get_modify(pane_view(q));
   }
-  return false;
+  return document.modified;
 }
 
 void send_tab_bar(AppState& state, uint32_t p) {
@@ -678,7 +681,7 @@ void send_tab_bar(AppState& state, uint32_t p) {
     }
     int32_t flags = 0;
     if (i == pane.active) flags |= 0x1;
-    const bool modified = record_unsaved(*document) || shown_text_modified(state, *document);
+    const bool modified = document->format_dirty || text_modified(state, *document);
     if (modified) flags |= 0x2;
     if (document_read_only(state, *document)) flags |= 0x4;
     if (tab.pinned) flags |= 0x8;

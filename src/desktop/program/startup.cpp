@@ -17,6 +17,7 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/recent_list.h"
 #include "src/desktop/program/open_arguments.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/frame/apply_preferences.h"
@@ -164,8 +165,10 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
     if (Status kept = keep_extra_window_texts(s.instance); !kept) print_error_line(kept.text().pick(spanish_hint));
   }
 
-  // 8. Working settings.
+  // 8. Working settings, and the recent files they keep, which the menus
+  // list from the start whether or not a session or a file is opened.
   s.settings = s.instance.loaded;
+  recent_files(s);
   // 9. Zoom sync.
   if (s.settings.zoom_sync) s.settings.zoom[1] = s.settings.zoom[0];
   // 10. Follow the desktop's light or dark choice.
