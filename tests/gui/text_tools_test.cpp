@@ -810,7 +810,7 @@ TEST_F(TextTools, AReadOnlyDocumentTakesNoColumnNorConversionButIsExported) {
     testing::BoxAnswers refused({"OK"});
     click(control<QPushButton>(6, 10));
     ASSERT_EQ(refused.texts.size(), 1u);
-    EXPECT_EQ(refused.texts[0], "Read-only document.");
+    EXPECT_EQ(refused.texts[0], "Documento de solo lectura.");
   }
   EXPECT_EQ(dialog(6), nullptr);
   EXPECT_EQ(view_text(0), "hello");
