@@ -352,7 +352,7 @@ TEST_F(FindInFiles, AFileThatCannotBeWrittenBackWithoutLossIsNeverTouched) {
   EXPECT_EQ(read_bytes(folder / "plain.txt"), "foo\n");
   EXPECT_FALSE(fs::exists(folder / "jp.txt.bak"));
   const std::string status = host::get_control_text(1, 50);
-  EXPECT_NE(status.find("jp.txt \u00B7 cannot be rewritten without loss"), std::string::npos) << status;
+  EXPECT_NE(status.find("jp.txt \u00B7 no se puede reescribir sin p\u00E9rdida"), std::string::npos) << status;
 }
 
 TEST_F(FindInFiles, AFileOpenThroughALinkIsReplacedInItsTab) {
@@ -365,7 +365,7 @@ TEST_F(FindInFiles, AFileOpenThroughALinkIsReplacedInItsTab) {
   click(1, 38);
   run_progress_events();
   ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_NE(answers.texts[0].find("1 open documents"), std::string::npos) << answers.texts[0];
+  EXPECT_NE(answers.texts[0].find("1 documentos abiertos"), std::string::npos) << answers.texts[0];
   EXPECT_EQ(read_bytes(folder / "real.txt"), "foo\n");  // on disk: unchanged
   EXPECT_EQ(view_text(state().active_pane), "bar\n");  // in the tab: replaced, unsaved
   EXPECT_FALSE(fs::exists(folder / "real.txt.bak"));

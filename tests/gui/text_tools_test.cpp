@@ -637,7 +637,7 @@ TEST_F(TextTools, AFailingDecodeShowsItsMessageAndKeepsTheText) {
   testing::BoxAnswers boxes({"OK"});
   choose("PLUGIN_CMD_B64_STRICT");
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "Invalid Base64.");
+  EXPECT_EQ(boxes.texts[0], "Base64 no válido.");
   EXPECT_EQ(view_text(0), "xx aGVsbG8 yy");
   EXPECT_EQ(sci(kGetAnchor), 3);
   EXPECT_EQ(sci(kGetCurrentPos), 10);
