@@ -184,8 +184,7 @@ namespace {
 
 Failure too_many_paths() {
   const std::string limit = std::to_string(kMaxOpenPaths);
-  return failure("La apertura supera el límite de " + limit + " archivos.",
-                 "Opening exceeds the limit of " + limit + " files.");
+  return failure_es("La apertura supera el límite de " + limit + " archivos.");
 }
 
 std::string_view trim_extension_setting(std::string_view s) {

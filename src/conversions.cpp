@@ -16,8 +16,8 @@ namespace {
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 constexpr size_t kSamlLimit = 32u * 1024 * 1024;
 
-Failure not_base64() { return failure("Base64 no válido.", "Invalid Base64."); }
-Failure bad_pair() { return failure("Par hexadecimal no válido.", "Invalid hexadecimal pair."); }
+Failure not_base64() { return failure_es("Base64 no válido."); }
+Failure bad_pair() { return failure_es("Par hexadecimal no válido."); }
 
 int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -154,7 +154,7 @@ bool rfc1738_kept(unsigned char c) {
 Result<std::string> inflate_raw(std::string_view data, size_t limit) {
   z_stream stream{};
   if (inflateInit2(&stream, -15) != Z_OK)
-    return failure("No se pudo iniciar la descompresión.", "The decompression could not be started.");
+    return failure_es("No se pudo iniciar la descompresión.");
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
   std::string out;
@@ -169,12 +169,12 @@ Result<std::string> inflate_raw(std::string_view data, size_t limit) {
     if (code == Z_STREAM_END) break;
     if (code == Z_BUF_ERROR && stream.avail_in == 0 && produced == 0) {
       inflateEnd(&stream);
-      return failure("Datos deflate incompletos.", "Incomplete deflate data.");
+      return failure_es("Datos deflate incompletos.");
     }
     if (code != Z_OK && code != Z_BUF_ERROR) {
       std::string message = stream.msg ? stream.msg : zError(code);
       inflateEnd(&stream);
-      return failure("Datos deflate no válidos: " + message, "Invalid deflate data: " + message);
+      return failure_es("Datos deflate no válidos: " + message);
     }
   }
   inflateEnd(&stream);
@@ -192,7 +192,7 @@ Result<std::string> decode_saml(std::string_view text) {
   auto inflated = inflate_raw(*decoded, kSamlLimit);
   if (!inflated) return inflated.error();
   if (inflated->empty() || inflated->size() > kSamlLimit || inflated->front() != '<')
-    return failure("Mensaje SAML no válido o mayor de 32 MiB.", "Invalid SAML message, or larger than 32 MiB.");
+    return failure_es("Mensaje SAML no válido o mayor de 32 MiB.");
   return text_from_decoded_bytes(std::move(*inflated));
 }
 
@@ -274,7 +274,7 @@ Result<std::string> convert_one(std::string_view key, std::string_view text) {
     if (!decoded) return decoded.error();
     return text_from_decoded_bytes(std::move(*decoded));
   }
-  return failure("Conversión no reconocida.", "Unknown conversion.");
+  return failure_es("Conversión no reconocida.");
 }
 
 constexpr std::string_view kLines = "_lines";
@@ -307,8 +307,7 @@ Result<std::string> convert_text(std::string_view key, std::string_view text) {
 
 Result<std::string> text_from_decoded_bytes(std::string bytes) {
   if (!is_valid_utf8(bytes))
-    return failure("La salida contiene datos binarios que no son texto UTF-8.",
-                   "The output holds binary data that is not UTF-8 text.");
+    return failure_es("La salida contiene datos binarios que no son texto UTF-8.");
   return bytes;
 }
 

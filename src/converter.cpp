@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t kIniLimit = 65536;
 
-Failure bad_ini_path() { return failure("Ruta no válida para converter.ini.", "Invalid path for converter.ini."); }
+Failure bad_ini_path() { return failure_es("Ruta no válida para converter.ini."); }
 
 // An unsigned 32-bit decimal with one optional "+"; 0 for anything else.
 uint32_t ini_number(std::string_view text) {

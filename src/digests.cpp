@@ -26,7 +26,7 @@ const EVP_MD* algorithm_of(std::string_view name) {
   return nullptr;
 }
 
-Failure unknown_algorithm() { return failure("Algoritmo desconocido", "Unknown algorithm"); }
+Failure unknown_algorithm() { return failure_es("Algoritmo desconocido"); }
 
 struct ContextFree {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }

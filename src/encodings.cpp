@@ -25,12 +25,10 @@ namespace pellucor {
 namespace {
 
 Failure decode_failure(std::string_view name) {
-  return failure("Secuencia no válida en " + std::string(name) + ". El original está intacto.",
-                 "Invalid sequence in " + std::string(name) + ". The original is intact.");
+  return failure_es("Secuencia no válida en " + std::string(name) + ". El original está intacto.");
 }
 Failure encode_failure(std::string_view name) {
-  return failure("Hay caracteres que no se pueden conservar en " + std::string(name) + ". Convierta a UTF-8.",
-                 "Some characters cannot be kept in " + std::string(name) + ". Convert to UTF-8.");
+  return failure_es("Hay caracteres que no se pueden conservar en " + std::string(name) + ". Convierta a UTF-8.");
 }
 
 // ---- UTF-8 -------------------------------------------------------------

@@ -64,14 +64,14 @@ std::string function_list_json(std::string_view root, const FunctionTree& tree) 
 
 Status export_function_list(const Args& args) {
   if (args.full_read_only == 2 || args.open_session || args.open_folders_as_workspace)
-    return failure("No se puede exportar en este modo.", "Exporting is not possible in this mode.");
+    return failure_es("No se puede exportar en este modo.");
   auto paths = expand_command_line_paths(args);
   if (!paths) return paths.error();
-  if (paths->empty()) return failure("Falta el archivo para exportar.", "The file to export is missing.");
+  if (paths->empty()) return failure_es("Falta el archivo para exportar.");
   const std::string& input = paths->back();
   struct stat st {};
   if (::stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return failure("Archivo no válido: " + input, "Invalid file: " + input);
+    return failure_es("Archivo no válido: " + input);
 
   std::error_code ec;
   std::filesystem::path target = std::filesystem::absolute(input + ".result.json", ec);
@@ -79,8 +79,7 @@ Status export_function_list(const Args& args) {
   const std::string out = target.string();
   struct stat ost {};
   if (::lstat(out.c_str(), &ost) == 0) {
-    const Failure dependent = failure("El destino de exportación no es independiente de la entrada.",
-                                      "The export target is not independent of the input.");
+    const Failure dependent = failure_es("El destino de exportación no es independiente de la entrada.");
     if (S_ISDIR(ost.st_mode) || S_ISLNK(ost.st_mode)) return dependent;
     auto canonical_out = canonical_path(out);
     if (canonical_out)
@@ -96,7 +95,7 @@ Status export_function_list(const Args& args) {
   auto loaded = load_document_file(input, std::nullopt, true, true);
   if (!loaded) return loaded.error();
   if (*out_digest && loaded->disk.sha256 == **out_digest)
-    return failure("La entrada y la salida son idénticas.", "The input and the output are identical.");
+    return failure_es("La entrada y la salida son idénticas.");
   const LanguageName lang =
       args.lang ? builtin_language_name(*args.lang) : language_name_for_file_name(file_name_of(input));
   // an entry that stands for a user-defined language is looked up by that

@@ -28,7 +28,7 @@ Failure about(const std::string& path, const Failure& error) {
   return failure(display_path(path) + " \u00B7 " + error.text.es, display_path(path) + " \u00B7 " + error.text.en);
 }
 
-Failure cancelled() { return failure("Sustituci\u00F3n cancelada.", "Replace cancelled."); }
+Failure cancelled() { return failure_es("Sustituci\u00F3n cancelada."); }
 
 bool same_file(const OpenFileIdentity& open, const std::string& canonical, const struct stat& st) {
   if (open.has_inode && open.device == st.st_dev && open.inode == st.st_ino) return true;
@@ -43,8 +43,7 @@ Status writable_for_replace(const std::string& path) {
     case WriteTarget::Writable:
       return {};
     case WriteTarget::ReadOnly:
-      return failure("Archivo de solo lectura \u00B7 " + display_path(path),
-                     "Read-only file \u00B7 " + display_path(path));
+      return failure_es("Archivo de solo lectura \u00B7 " + display_path(path));
     case WriteTarget::Absent:
     case WriteTarget::NotRegular:
       break;
@@ -82,9 +81,8 @@ Result<std::string> read_file_capped(const std::string& path, uint64_t limit) {
   struct stat st {};
   if (fstat(f.fd, &st) != 0) return system_failure(errno, path);
   if (!S_ISREG(st.st_mode))
-    return failure("No es un archivo normal: " + display_path(path), "Not a regular file: " + display_path(path));
-  const Failure too_large = failure(display_path(path) + " \u00B7 El archivo supera 256 MiB.",
-                                    display_path(path) + " \u00B7 The file is larger than 256 MiB.");
+    return failure_es("No es un archivo normal: " + display_path(path));
+  const Failure too_large = failure_es(display_path(path) + " \u00B7 El archivo supera 256 MiB.");
   if (static_cast<uint64_t>(st.st_size) > limit) return too_large;
   std::string bytes;
   bytes.reserve(static_cast<size_t>(st.st_size));
@@ -115,10 +113,8 @@ Result<RoundTrip> decode_reversibly(const std::string& path, std::string_view by
   // replacement could still cut one of its characters.
   const bool lost_code_page = detect && out.encoding.kind == EncodingKind::Ansi && detected_code_page_loses_bytes(bytes);
   if (!again || *again != bytes || lost_code_page)
-    return failure(display_path(path) + " \u00B7 no se puede reescribir sin p\u00E9rdida: su codificaci\u00F3n no conserva "
-                                        "todos sus bytes.",
-                   display_path(path) + " \u00B7 cannot be rewritten without loss: its encoding does not keep all "
-                                        "its bytes.");
+    return failure_es(display_path(path) + " \u00B7 no se puede reescribir sin p\u00E9rdida: su codificaci\u00F3n no "
+                                           "conserva todos sus bytes.");
   out.text = std::move(*text);
   return out;
 }
@@ -132,14 +128,13 @@ Result<CollectedChanges> collect_file_changes(const ReplaceJob& job, const Worke
     if (!filters) return filters.error();
     struct stat st {};
     if (lstat(job.folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return failure("Seleccione un directorio v\u00E1lido.", "Select a valid folder.");
+      return failure_es("Seleccione un directorio v\u00E1lido.");
     files = walk_folder_filtered({*job.folder}, *filters, job.subfolders, job.hidden, kReplaceFileListLimit,
                                  control.cancel.get());
     if (control.cancelled()) return cancelled();
   }
   if (files.size() >= kReplaceFileListLimit)
-    return failure("Acote los filtros a un m\u00E1ximo de 10 000 archivos.",
-                   "Narrow the filters to at most 10,000 files.");
+    return failure_es("Acote los filtros a un m\u00E1ximo de 10 000 archivos.");
   CollectedChanges out;
   out.files_listed = files.size();
   uint64_t total_bytes = 0;
@@ -175,8 +170,7 @@ Result<CollectedChanges> collect_file_changes(const ReplaceJob& job, const Worke
     if (!encoded) return about(path, encoded.error());
     total_bytes += replaced->text.size();
     if (total_bytes > kReplaceTotalLimit)
-      return failure("Los cambios superan 256 MiB. Limite el conjunto de archivos.",
-                     "The changes exceed 256 MiB. Limit the set of files.");
+      return failure_es("Los cambios superan 256 MiB. Limite el conjunto de archivos.");
     FileChange change;
     change.path = path;
     change.digest = sha256_of_bytes(*bytes);
@@ -229,8 +223,7 @@ Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChang
     auto digest = hash_file_sha256(c.path);
     if (!digest) return digest.error();
     if (!*digest || **digest != c.digest)
-      return failure("El archivo cambi\u00F3 durante la confirmaci\u00F3n \u00B7 " + display_path(c.path),
-                     "The file changed during the confirmation \u00B7 " + display_path(c.path));
+      return failure_es("El archivo cambi\u00F3 durante la confirmaci\u00F3n \u00B7 " + display_path(c.path));
     if (Status writable = writable_for_replace(c.path); !writable) return writable.error();
   }
   // 2. The backups: the original bytes, read again and checked once more.
@@ -240,14 +233,14 @@ Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChang
     for (size_t i = from; i < backups.size(); ++i) unlink(backups[i].c_str());
     return refused;
   };
-  const Text kNothingChanged{"\nNo se cambi\u00F3 ning\u00FAn archivo.", "\nNo file was changed."};
+  const Text kNothingChanged = spanish_only("\nNo se cambi\u00F3 ning\u00FAn archivo.");
   for (const FileChange& c : changes) {
     if (control.cancelled()) return unchanged(0, cancelled());
     auto bytes = read_file_capped(c.path, kReplaceFileSizeLimit);
     if (!bytes) return unchanged(0, failure(concat(bytes.error().text, kNothingChanged)));
     if (sha256_of_bytes(*bytes) != c.digest)
-      return unchanged(0, failure("El archivo cambi\u00F3 en el disco \u00B7 " + display_path(c.path) + kNothingChanged.es,
-                                  "The file changed on disk \u00B7 " + display_path(c.path) + kNothingChanged.en));
+      return unchanged(
+          0, failure_es("El archivo cambi\u00F3 en el disco \u00B7 " + display_path(c.path) + kNothingChanged.es));
     FileWriteScope writing;
     auto backup = write_backup(c.path, *bytes);
     if (!backup) return unchanged(0, failure(concat(backup.error().text, kNothingChanged)));
@@ -267,9 +260,8 @@ Result<std::vector<std::string>> commit_file_changes(const std::vector<FileChang
     if (!saved) {
       const std::string n = std::to_string(written);
       const Text done = written == 0 ? kNothingChanged
-                                     : Text{"\nYa se actualizaron " + n + " archivos; se guardaron sus copias .bak.",
-                                            "\n" + n + " files were already updated; their .bak copies were kept."};
-      const Text file{display_path(c.path) + " \u00B7 ", display_path(c.path) + " \u00B7 "};
+                                     : spanish_only("\nYa se actualizaron " + n + " archivos. Se guardaron copias .bak.");
+      const Text file = spanish_only(display_path(c.path) + " \u00B7 ");
       return unchanged(written, failure(concat(file, concat(saved.error().text, done))));
     }
     ++written;

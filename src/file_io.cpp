@@ -29,9 +29,9 @@ namespace pellucor {
 namespace {
 
 Failure need_config_file() {
-  return failure("Se requiere un archivo de configuración.", "A configuration file is required.");
+  return failure_es("Se requiere un archivo de configuración.");
 }
-Failure bad_path() { return failure("Ruta no válida", "Invalid path"); }
+Failure bad_path() { return failure_es("Ruta no válida"); }
 // A file of the kernel (/proc, /sys) reports no size: it is read to its end,
 // up to this much.
 constexpr std::uint64_t kUnsizedReadCap = 64u << 20;
@@ -45,8 +45,8 @@ bool ends_with_json(const std::string& path) {
 }
 
 Failure config_too_large(const std::string& path) {
-  if (ends_with_json(path)) return failure("El archivo JSON supera los 8 MiB.", "The JSON file is larger than 8 MiB.");
-  return failure("El archivo XML supera los 8 MiB.", "The XML file is larger than 8 MiB.");
+  if (ends_with_json(path)) return failure_es("El archivo JSON supera los 8 MiB.");
+  return failure_es("El archivo XML supera los 8 MiB.");
 }
 
 struct ErrnoText {
@@ -341,7 +341,7 @@ WriteTarget judge_write_target(const std::string& path, struct stat* seen) {
 }
 
 Failure not_writable_failure(const std::string& path) {
-  return naming_file(path, failure(kNotWritableTarget, "The target is not a writable regular file."));
+  return naming_file(path, failure_es(kNotWritableTarget));
 }
 
 Result<std::string> canonical_path(const std::string& path) {
@@ -1269,7 +1269,7 @@ std::optional<FileStamp> file_stamp(const std::string& path) {
 
 Status move_file(const std::string& from, const std::string& to) {
   if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos || from.empty() || to.empty())
-    return failure("Ruta no válida.", "Invalid path.");
+    return failure_es("Ruta no válida.");
   if (rename_no_replace(from, to) == 0) return {};
   if (errno != EXDEV) return system_failure(errno, errno == EEXIST ? to : from);
 

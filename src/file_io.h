@@ -70,11 +70,10 @@ inline constexpr std::size_t kConfigFileMaxBytes = 8u * 1024 * 1024;
 // Files that hold the user's texts or settings: the owner alone reads them.
 inline constexpr unsigned kPrivateFileMode = 0600;
 
-// Texts of the file layer.
+// Texts of the file layer (one wording, whatever the language setting).
 inline constexpr const char* kChangedOnDisk =
     "El archivo cambió o desapareció en el disco. Recargue o use Guardar como…";
-inline constexpr const char* kChangedOnDiskEn = "The file changed or disappeared on disk. Reload it or use Save As…";
-inline Failure changed_on_disk_failure() { return failure(kChangedOnDisk, kChangedOnDiskEn); }
+inline Failure changed_on_disk_failure() { return failure_es(kChangedOnDisk); }
 inline constexpr const char* kNotWritableTarget = "El destino no es un archivo regular escribible.";
 
 Result<std::string> read_config_file(const std::string& path);

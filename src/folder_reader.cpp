@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Failure interrupted() { return failure(kFolderReadInterrupted, "The reading of the folders was interrupted."); }
+Failure interrupted() { return failure_es(kFolderReadInterrupted); }
 
 std::optional<FolderStamp> folder_stamp(const fs::path& path) {
   struct stat st {};

@@ -43,17 +43,16 @@ Result<bool> add_folder_root(Folders& folders, const std::string& path) {
   if (!canonical) return canonical.error();
   struct stat st {};
   if (::stat(canonical->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return failure("La ruta no es una carpeta.", "The path is not a folder.");
+    return failure_es("La ruta no es una carpeta.");
   return accept_folder_root(folders, fs::path(*canonical));
 }
 
 Result<bool> accept_folder_root(Folders& folders, const fs::path& path) {
-  if (!is_acceptable_folder_path(path)) return failure("Ruta de carpeta inválida.", "Invalid folder path.");
+  if (!is_acceptable_folder_path(path)) return failure_es("Ruta de carpeta inválida.");
   for (const fs::path& root : folders.roots) {
     if (root == path) return false;
     if (path_is_within(path, root) || path_is_within(root, path))
-      return failure("Ya hay una carpeta relacionada en el panel.\n" + display_path(root.string()),
-                     "A related folder is already in the panel.\n" + display_path(root.string()));
+      return failure_es("Ya hay una carpeta relacionada en el panel.\n" + display_path(root.string()));
   }
   folders.roots.push_back(path);
   return true;

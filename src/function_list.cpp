@@ -75,9 +75,9 @@ struct FunctionExpression {
 namespace {
 
 const Failure missing_parser() {
-  return failure("Falta el analizador de funciones.", "The function parser is missing.");
+  return failure_es("Falta el analizador de funciones.");
 }
-const Failure empty_expression() { return failure("Expresión de función vacía.", "Empty function expression."); }
+const Failure empty_expression() { return failure_es("Expresión de función vacía."); }
 
 // How the expressions of a rule are made. The user's rules are compiled by
 // the bridge as they are read, so that a fault is told at once; a shipped
@@ -238,7 +238,7 @@ class Runner {
       if (!m) return m.error();
       if (!m->has_value()) break;
       if (out.size() == kFunctionListLimit)
-        return failure("Demasiados bloques de comentarios.", "Too many comment blocks.");
+        return failure_es("Demasiados bloques de comentarios.");
       out.push_back(**m);
       pos = (*m)->end > (*m)->start ? (*m)->end : (*m)->end + char_length_at(text_, (*m)->end);
     }
@@ -284,7 +284,7 @@ class Runner {
         }
       }
       if (entries_.size() >= kFunctionListLimit)
-        return failure("Demasiadas funciones en este documento.", "Too many functions in this document.");
+        return failure_es("Demasiadas funciones en este documento.");
       entries_.push_back({std::string(text_.substr((*name)->start, (*name)->end - (*name)->start)), std::move(cls),
                           (*name)->start});
     }
@@ -321,7 +321,7 @@ class Runner {
       }
       if (range_end > stretch.end) break;
       if (ranges.size() == kFunctionListLimit)
-        return failure("Demasiadas clases en este documento.", "Too many classes in this document.");
+        return failure_es("Demasiadas clases en este documento.");
       ranges.push_back({m.start, range_end});
       if (range_end == stretch.end) break;
       if (!inside(comments, m.start)) {
@@ -490,14 +490,14 @@ Result<FunctionParser> parse_rule(std::string_view xml, Checking checking) {
     if (!names) return names.error();
     rule.class_names = std::move(names).value();
     const XmlElement* members = xml_child(*c, "function");
-    if (!members) return failure("Faltan los métodos.", "The methods are missing.");
+    if (!members) return failure_es("Faltan los métodos.");
     auto m = read_function(*members, "funcNameExpr", false, checking);
     if (!m) return m.error();
     rule.members = std::move(m).value();
     out.class_rule = std::move(rule);
   }
   if (!out.function && !out.class_rule)
-    return failure("Faltan las reglas para la lista de funciones.", "The rules for the function list are missing.");
+    return failure_es("Faltan las reglas para la lista de funciones.");
   return out;
 }
 

@@ -37,15 +37,12 @@ constexpr size_t kMarkerMaxBytes = 128;
 constexpr size_t kPluginMessageMaxUnits = 2047;
 constexpr size_t kNameMaxBytes = 1024;
 
-Failure invalid_request() { return failure(kInvalidRequest, kInvalidRequestEn); }
-Failure no_answer() { return failure(kNoAnswer, kNoAnswerEn); }
+Failure invalid_request() { return failure_es(kInvalidRequest); }
+Failure no_answer() { return failure_es(kNoAnswer); }
 // The refusal of a request, naming what is wrong with it.
-Failure refused_request(const std::string& es, const std::string& en) {
-  return failure(std::string(kInvalidRequest) + " " + es, std::string(kInvalidRequestEn) + " " + en);
-}
+Failure refused_request(const std::string& why) { return failure_es(std::string(kInvalidRequest) + " " + why); }
 Failure too_many_request_paths() {
-  const std::string n = std::to_string(kRequestMaxPaths);
-  return refused_request("Hay más de " + n + " archivos.", "There are more than " + n + " files.");
+  return refused_request("Hay más de " + std::to_string(kRequestMaxPaths) + " archivos.");
 }
 
 void random_bytes(void* out, size_t n) {
@@ -223,22 +220,19 @@ std::string random_request_id() {
 Status validate_request(const Request& r) {
   // The refusal names what is wrong, so that the sender can say it.
   if (r.plugin_message && (has_nul(*r.plugin_message) || utf16_units(*r.plugin_message) > kPluginMessageMaxUnits))
-    return refused_request("El mensaje para los complementos no es válido.",
-                           "The message for the plug-ins is not valid.");
+    return refused_request("El mensaje para los complementos no es válido.");
   if (r.paths.size() > kRequestMaxPaths) return too_many_request_paths();
   for (const auto& p : r.paths) {
     const std::string& s = p.native();
     // Any bytes but NUL: the JSON text carries a path that is not UTF-8 losslessly.
     if (!p.is_absolute())
-      return refused_request(display_path(s) + ": la ruta no es absoluta.",
-                             display_path(s) + ": the path is not absolute.");
+      return refused_request(display_path(s) + ": la ruta no es absoluta.");
     if (has_nul(s))
-      return refused_request(display_path(s) + ": la ruta contiene un carácter NUL.",
-                             display_path(s) + ": the path holds a NUL character.");
+      return refused_request(display_path(s) + ": la ruta contiene un carácter NUL.");
   }
   for (const auto* name : {&r.lang, &r.udl})
     if (*name && ((*name)->size() > kNameMaxBytes || has_nul(**name)))
-      return refused_request("El nombre del lenguaje no es válido.", "The language name is not valid.");
+      return refused_request("El nombre del lenguaje no es válido.");
   return {};
 }
 
@@ -475,7 +469,7 @@ Status send_open_request(const std::string& profile_folder, const Args& args) {
   auto json = write_json_text(request);
   if (!json) return json.error();
   if (json->size() > kRequestMaxBytes)
-    return refused_request("La solicitud supera 1 MiB.", "The request exceeds 1 MiB.");
+    return refused_request("La solicitud supera 1 MiB.");
   // 8.
   const std::string id = random_request_id();
   if (Status sent = publish_file(folder, id + ".request", *json, false); !sent) return sent;

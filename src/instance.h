@@ -18,12 +18,10 @@
 
 namespace pellucor {
 
-// Texts of the protocol.
+// Texts of the protocol (one wording, whatever the language setting).
 inline constexpr const char* kInvalidRequest = "Solicitud de apertura no válida.";
-inline constexpr const char* kInvalidRequestEn = "Invalid open request.";
 inline constexpr const char* kNoAnswer =
     "La ventana del perfil no respondió. Vuelva a intentarlo o utilice -multiInst.";
-inline constexpr const char* kNoAnswerEn = "The profile's window did not answer. Try again or use -multiInst.";
 
 inline constexpr size_t kRequestMaxBytes = 1048576;
 inline constexpr size_t kRequestMaxPaths = 4096;

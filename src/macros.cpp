@@ -174,13 +174,13 @@ Result<ShortcutCode> parse_user_shortcut(std::string_view text, Profile profile,
   if (!refused) return code;
   switch (refused->reason) {
     case UserKeyRefusal::Reason::NoModifier:
-      return failure("Elija un modificador o tecla de función.", "Choose a modifier or a function key.");
+      return failure_es("Elija un modificador o tecla de función.");
     case UserKeyRefusal::Reason::Command:
-      return failure("Conflicto con " + refused->command + ".", "Conflict with " + refused->command + ".");
+      return failure_es("Conflicto con " + refused->command + ".");
     case UserKeyRefusal::Reason::Taken:
       break;
   }
-  return failure("El atajo ya está en uso.", "The shortcut is already in use.");
+  return failure_es("El atajo ya está en uso.");
 }
 
 }  // namespace pellucor

@@ -257,25 +257,25 @@ Status apply_row_edit(const MapperRow& row, ShortcutSettings& s, std::string_vie
   const std::string name(trim_unicode_space(raw_name));
   const bool named_page = row.page == kMapperMacros || row.page == kMapperRunCommands;
   if (named_page && (name.empty() || name.find_first_of(std::string_view("\t\r\n\0", 4)) != std::string::npos))
-    return failure("Nombre no válido.", "Invalid name.");
+    return failure_es("Nombre no válido.");
   if (row.page != kMapperEditorCommands) {
-    if (keys.size() >= 2) return failure("Esta fila admite una tecla.", "This row takes one key.");
+    if (keys.size() >= 2) return failure_es("Esta fila admite una tecla.");
     const ShortcutCode first = keys.empty() ? 0 : keys.front();
     const std::uint8_t k = first & 0xFF;
     const bool typing_key = (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || k == 9 || k == 10 || k == 13 || k == 32;
     if (typing_key && !(first & (kShortcutCtrl | kShortcutAlt | kShortcutMeta)))
-      return failure("Falta un modificador.", "A modifier is missing.");
+      return failure_es("Falta un modificador.");
   }
   const ShortcutCode first = keys.empty() ? 0 : keys.front();
   switch (row.target.kind) {
     case RowTarget::Kind::Macro:
-      if (row.target.number >= s.macros.size()) return failure("Macro no disponible.", "Macro not available.");
+      if (row.target.number >= s.macros.size()) return failure_es("Macro no disponible.");
       s.macros[row.target.number].key = first;
       s.macros[row.target.number].name = name;
       return {};
     case RowTarget::Kind::UserCommand:
       if (row.target.number >= s.user_commands.size())
-        return failure("Comando no disponible.", "Command not available.");
+        return failure_es("Comando no disponible.");
       s.user_commands[row.target.number].key = first;
       s.user_commands[row.target.number].name = name;
       return {};

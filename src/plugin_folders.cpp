@@ -12,8 +12,7 @@ namespace pellucor {
 namespace {
 
 Failure not_usable() {
-  return failure("La carpeta de complementos es un enlace o no es accesible.",
-                 "The plug-ins folder is a link or is not accessible.");
+  return failure_es("La carpeta de complementos es un enlace o no es accesible.");
 }
 
 std::string joined(const std::string& folder, std::string_view name) {

@@ -41,7 +41,7 @@ struct TempFolder {
 
 Failure not_loaded(int slot, int code) {
   const std::string what = plugin_slot_name(slot) + " (" + std::to_string(code) + ")";
-  return failure("No se pudo cargar " + what, "Could not load " + what);
+  return failure_es("No se pudo cargar " + what);
 }
 
 }  // namespace
@@ -54,8 +54,7 @@ Status load_plugin_copy(const std::string& working_folder, int slot, std::string
   auto canonical = canonical_path(*config);
   if (!canonical) return canonical.error();
   if (utf16_units(display_path(*canonical)) + 1 > kConfigPathUnits)
-    return failure("La ruta de configuración de la DLL es demasiado larga.",
-                   "The DLL's configuration path is too long.");
+    return failure_es("La ruta de configuración de la DLL es demasiado larga.");
   if (slot == 1)
     if (auto ini = ensure_converter_ini(converter, working_folder); !ini) return ini.error();
 
@@ -78,7 +77,7 @@ Status load_plugin_copy(const std::string& working_folder, int slot, std::string
   auto digest = digest_file_hex("SHA256", in.fd);
   if (!digest) return digest.error();
   if (digest->size() != 64 || *digest != digests[slot])
-    return failure("La copia de la DLL cambió.", "The copy of the DLL changed.");
+    return failure_es("La copia de la DLL cambió.");
 
   auto exports = read_pe_exports(bytes);
   if (!exports) return not_loaded(slot, -193);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kSlotNames[kPluginSlots] = {"mimeTools", "ZidConverter", "ZidExport"};
 
-Failure unrecognised() { return failure(kUnrecognisedDll, kUnrecognisedDllEn); }
+Failure unrecognised() { return failure_es(kUnrecognisedDll); }
 
 // Whether something stands at the path (not following a link).
 Result<bool> exists(const std::string& path) {

@@ -19,10 +19,9 @@ namespace pellucor {
 
 inline constexpr int kPluginSlots = 3;
 inline constexpr uint64_t kPluginMaxBytes = 1048576;
+// One wording, whatever the language setting.
 inline constexpr const char* kUnrecognisedDll =
     "DLL no reconocida. Solo se aceptan los tres archivos x64 originales de Zavuzev++ 8.9.9.1.";
-inline constexpr const char* kUnrecognisedDllEn =
-    "Unrecognised DLL. Only the three original x64 files of Zavuzev++ 8.9.9.1 are accepted.";
 
 // The accepted SHA-256 of each slot, lower-case hexadecimal.
 using PluginDigests = std::array<std::string, kPluginSlots>;

@@ -121,15 +121,13 @@ Result<std::string> import_old_profile(const std::string& base) {
   fs::file_status lock_status = fs::symlink_status(lock_path, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return system_failure(ec.value(), lock_path.string());
   if (fs::exists(lock_status) && !fs::is_regular_file(lock_status))
-    return failure("El bloqueo del perfil de Ostrelin no es un archivo normal.",
-                   "The Ostrelin profile lock is not a regular file.");
+    return failure_es("El bloqueo del perfil de Ostrelin no es un archivo normal.");
   int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) return system_failure(errno, lock_path.string());
   ProfileLock old_lock(fd);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK)
-      return failure("Cierra Ostrelin antes de importar la sesión en Pellucor.",
-                     "Close Ostrelin before importing its session into Pellucor.");
+      return failure_es("Cierra Ostrelin antes de importar la sesión en Pellucor.");
     return system_failure(errno, lock_path.string());
   }
   have_current = path_exists(current);  // another start may have made it meanwhile
@@ -223,7 +221,7 @@ OpenProfileResult open_locked_profile(const std::string& folder) {
       int err = errno;
       if (err == EWOULDBLOCK) {
         out.error.kind = ProfileErrorKind::Busy;
-        out.error.text = Text{kProfileBusyText, "The profile is already in use by another Pellucor instance."};
+        out.error.text = spanish_only(kProfileBusyText);
       } else {
         out.error.text = os_error_text(lock_path, err);
       }

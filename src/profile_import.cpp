@@ -57,10 +57,10 @@ std::optional<int64_t> signed_value(std::string_view text, int64_t lo, int64_t h
 }
 
 Failure invalid_number(std::string_view text) {
-  return failure("Número inválido: " + std::string(text), "Invalid number: " + std::string(text));
+  return failure_es("Número inválido: " + std::string(text));
 }
 Failure out_of_range(std::string_view text) {
-  return failure("Valor fuera de rango: " + std::string(text), "Value out of range: " + std::string(text));
+  return failure_es("Valor fuera de rango: " + std::string(text));
 }
 
 Result<uint64_t> unsigned_in_range(std::string_view text, uint64_t current, uint64_t lo, uint64_t hi, uint64_t width) {
@@ -975,9 +975,9 @@ Status import_zavuzevpp_config_xml(Settings& settings, std::string_view bytes) {
   auto root = parse_xml_document(bytes);
   if (!root) return root.error();
   if (root->name != "ZavuzevPlus")
-    return failure("Falta el elemento ZavuzevPlus.", "The ZavuzevPlus element is missing.");
+    return failure_es("Falta el elemento ZavuzevPlus.");
   const XmlElement* groups = xml_child(*root, "GUIConfigs");
-  if (!groups) return failure("Falta la sección GUIConfigs.", "The GUIConfigs section is missing.");
+  if (!groups) return failure_es("Falta la sección GUIConfigs.");
   Settings w = settings;
   for (const XmlElement& child : groups->children)
     if (child.name == "GUIConfig")
@@ -1013,9 +1013,9 @@ Status import_langs_indentation(Settings& settings, const std::string& path) {
 Status import_langs_indentation_xml(Settings& settings, std::string_view bytes) {
   auto root = parse_xml_document(bytes);
   if (!root) return root.error();
-  if (root->name != "ZavuzevPlus") return failure("Falta ZavuzevPlus.", "ZavuzevPlus is missing.");
+  if (root->name != "ZavuzevPlus") return failure_es("Falta ZavuzevPlus.");
   const XmlElement* languages = xml_child(*root, "Languages");
-  if (!languages) return failure("Falta Languages.", "Languages is missing.");
+  if (!languages) return failure_es("Falta Languages.");
   std::map<std::string, Indent> indents = settings.indents;
   for (const XmlElement& child : languages->children) {
     if (child.name != "Language") continue;
@@ -1026,7 +1026,7 @@ Status import_langs_indentation_xml(Settings& settings, std::string_view bytes) 
     uint64_t value = 0;
     if (!tab.empty() && tab != "-1") {
       auto v = unsigned_value(tab, 255);
-      if (!v) return failure("tabSettings inválido para " + name, "Invalid tabSettings for " + name);
+      if (!v) return failure_es("tabSettings inválido para " + name);
       value = *v;
     }
     const uint64_t size = value & 127;

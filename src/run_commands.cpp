@@ -47,11 +47,11 @@ Result<std::vector<std::string>> split_run_command(std::string_view command, con
     const char c = command[at];
     if (c == '$' && at + 1 < command.size() && command[at + 1] == '(') {
       const size_t close = command.find(')', at + 2);
-      if (close == std::string_view::npos) return failure("Variable sin cierre.", "Unclosed variable.");
+      if (close == std::string_view::npos) return failure_es("Variable sin cierre.");
       const std::string_view name = command.substr(at + 2, close - at - 2);
       auto value = values.find(name);
       if (value == values.end())
-        return failure("Variable no reconocida: " + std::string(name), "Unknown variable: " + std::string(name));
+        return failure_es("Variable no reconocida: " + std::string(name));
       word += value->second;
       started = true;
       at = close + 1;
@@ -83,12 +83,12 @@ Result<std::vector<std::string>> split_run_command(std::string_view command, con
     word += ch.bytes;
     started = true;
   }
-  if (quote != 0) return failure("Hay comillas sin cerrar.", "There are unclosed quotes.");
+  if (quote != 0) return failure_es("Hay comillas sin cerrar.");
   end_word();
   if (words.empty() || trim_unicode_space(words.front()).empty())
-    return failure("Comando no válido.", "Invalid command.");
+    return failure_es("Comando no válido.");
   for (const std::string& w : words)
-    if (w.find('\0') != std::string::npos) return failure("Comando no válido.", "Invalid command.");
+    if (w.find('\0') != std::string::npos) return failure_es("Comando no válido.");
   return words;
 }
 

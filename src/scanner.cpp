@@ -1526,7 +1526,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
   if (auto* folder = std::get_if<FolderScope>(&job.scope)) {
     struct stat st {};
     if (folder->path.empty() || lstat(folder->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return failed(Text{"Seleccione un directorio válido.", "Select a valid folder."});
+      return failed(spanish_only("Seleccione un directorio válido."));
     auto filters = parse_file_filters(job.filter_text);
     if (!filters) return failed(filters.text());
     walk_filters = std::move(*filters);

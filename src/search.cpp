@@ -21,8 +21,8 @@ bool SearchMatcher::jit() const { return literal && literal->jit; }
 
 namespace {
 
-Failure bad_range() { return failure("Intervalo fuera del texto UTF-8.", "Range outside the UTF-8 text."); }
-Failure bad_position() { return failure("Posición fuera del texto UTF-8.", "Position outside the UTF-8 text."); }
+Failure bad_range() { return failure_es("Intervalo fuera del texto UTF-8."); }
+Failure bad_position() { return failure_es("Posición fuera del texto UTF-8."); }
 
 int digit_value(char c, int base) {
   int v;
@@ -98,7 +98,7 @@ class Finder {
     }
     if (pcre2_) {
       if (!is_char_start(text_, pos))
-        return failure("Posición fuera del texto UTF-8", "Position outside the UTF-8 text");
+        return failure_es("Posición fuera del texto UTF-8");
       if (!shared && !regex_ && plan_ && parallel_find_ready(*pcre2_, true))
         shared = parallel_find(*pcre2_, text_, pos, false, *plan_);
       Match m;
@@ -360,7 +360,7 @@ namespace {
 }  // namespace
 
 Result<SearchMatcher> compile_search_query(std::string_view query, uint32_t flags) {
-  if (query.empty()) return failure("Escriba el texto que desea buscar.", "Type the text to find.");
+  if (query.empty()) return failure_es("Escriba el texto que desea buscar.");
   const bool match_case = flags & kSearchMatchCase;
   SearchMatcher matcher;
   matcher.mode = search_mode(flags);
@@ -408,7 +408,7 @@ MatchResult find_from_selection(const SearchMatcher& matcher, std::string_view t
   const size_t length = text.size();
   auto boundary = [&](size_t p) { return p == length || p == 0 || (static_cast<unsigned char>(text[p]) & 0xC0) != 0x80; };
   if (start > end || end > length || !boundary(start) || !boundary(end))
-    return failure("Selección fuera del documento.", "Selection outside document.");
+    return failure_es("Selección fuera del documento.");
   const bool backwards = (mode & 0x80) != 0;
   size_t from = start;
   if (backwards) {
@@ -511,7 +511,7 @@ MatchResult find_match_in_checked_text(const SearchMatcher& matcher, std::string
 
 MatchResult find_match_after_empty(const SearchMatcher& matcher, std::string_view text, size_t position,
                                    bool backwards, bool wrap) {
-  if (!is_char_start(text, position)) return failure("Posición inválida.", "Invalid position.");
+  if (!is_char_start(text, position)) return failure_es("Posición inválida.");
   if (backwards) {
     if (position == 0) {
       if (wrap) return find_match_from(matcher, text, text.size(), true, false);

@@ -37,7 +37,7 @@ Result<RegexMatcher> new_regex_matcher(const RegexHandle& handle, std::string_vi
 Result<std::optional<RegexMatch>> next_regex_match(RegexMatcher& matcher, size_t position) {
   const std::string_view text = matcher.text_;
   if (position != 0 && !is_char_start(text, position))
-    return failure("Posición fuera del texto UTF-8", "Position outside the UTF-8 text");
+    return failure_es("Posición fuera del texto UTF-8");
   size_t start = 0;
   size_t end = 0;
   const char* replacement = nullptr;
@@ -47,11 +47,11 @@ Result<std::optional<RegexMatch>> next_regex_match(RegexMatcher& matcher, size_t
   if (found < 0) return failure(regex_last_error_text());
   const bool in_order = start >= position && end >= start && end <= text.size();
   if (!in_order || !(start == text.size() || (is_char_start(text, start) && is_char_start(text, end))))
-    return failure("Rango Unicode inválido", "Invalid Unicode range");
+    return failure_es("Rango Unicode inválido");
   RegexMatch match{start, end, {}};
   if (replacement && replacement_length > 0) {
     std::string_view bytes(replacement, replacement_length);
-    if (!utf8_is_valid(bytes)) return failure("Sustitución inválida", "Invalid replacement");
+    if (!utf8_is_valid(bytes)) return failure_es("Sustitución inválida");
     match.replacement.assign(bytes);
   }
   return std::optional<RegexMatch>(std::move(match));

@@ -67,9 +67,9 @@ SessionFile read_file(const XmlElement& e) {
 Result<SessionXml> parse_session_xml(std::string_view bytes) {
   auto root = parse_xml_document(bytes);
   if (!root) return root.error();
-  if (root->name != "ZavuzevPlus") return failure("Falta la raíz ZavuzevPlus.", "The ZavuzevPlus root is missing.");
+  if (root->name != "ZavuzevPlus") return failure_es("Falta la raíz ZavuzevPlus.");
   const XmlElement* session = xml_child(*root, "Session");
-  if (!session) return failure("Falta la sesión.", "The session is missing.");
+  if (!session) return failure_es("Falta la sesión.");
   SessionXml out;
   out.active_view = position_attribute(*session, "activeView") != 0 ? 1 : 0;
   const char* names[2] = {"mainView", "subView"};
@@ -80,7 +80,7 @@ Result<SessionXml> parse_session_xml(std::string_view bytes) {
     for (const XmlElement& child : view->children) {
       if (child.name != "File" || xml_attribute(child, "filename").empty()) continue;
       if (target.files.size() >= kSessionXmlMaxFiles)
-        return failure("Demasiadas pestañas en la sesión.", "Too many tabs in the session.");
+        return failure_es("Demasiadas pestañas en la sesión.");
       target.files.push_back(read_file(child));
     }
     uint64_t active = position_attribute(*view, "activeIndex");

@@ -100,7 +100,7 @@ ShortcutCode modifier_bit(std::string_view word) {
 }
 
 Failure unknown_shortcut() {
-  return failure("Atajo desconocido. Ejemplo Ctrl+Shift+F", "Unknown shortcut. Example Ctrl+Shift+F");
+  return failure_es("Atajo desconocido. Ejemplo Ctrl+Shift+F");
 }
 
 }  // namespace

@@ -250,13 +250,13 @@ Result<std::map<std::string, std::vector<ShortcutCode>>> read_key_overrides(cons
       if (!command) continue;
       std::vector<ShortcutCode> codes;
       auto own = element_code(item);
-      if (!own) return failure("Código de tecla inválido.", "Invalid key code.");
+      if (!own) return failure_es("Código de tecla inválido.");
       if (*own) codes.push_back(*own);
       if (item.name == "ScintKey")
         for (const XmlElement& next : item.children) {
           if (next.name != "NextKey") continue;
           auto code = element_code(next);
-          if (!code) return failure("Código de tecla inválido.", "Invalid key code.");
+          if (!code) return failure_es("Código de tecla inválido.");
           if (*code) codes.push_back(*code);
         }
       const auto nth = unsigned_decimal(attr(item, "nth"), kU32);
@@ -286,7 +286,7 @@ Result<ShortcutsImport> parse_shortcuts_xml(std::string_view text) {
   auto root = parse_xml_document(text);
   if (!root) return root.error();
   if (root->name != "ZavuzevPlus")
-    return failure("Falta el elemento ZavuzevPlus.", "The ZavuzevPlus element is missing.");
+    return failure_es("Falta el elemento ZavuzevPlus.");
   ShortcutsImport out;
   auto overrides = read_key_overrides(*root);
   if (!overrides) return overrides.error();

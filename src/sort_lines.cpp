@@ -776,8 +776,7 @@ std::vector<std::size_t> first_occurrence_indices(const std::vector<std::string_
 }
 
 Text invalid_number_message(std::size_t line_number) {
-  const std::string n = std::to_string(line_number);
-  return Text{"Número no válido en la línea " + n + ".", "Invalid number on line " + n + "."};
+  return spanish_only("Número no válido en la línea " + std::to_string(line_number) + ".");
 }
 
 namespace {

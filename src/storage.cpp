@@ -35,7 +35,7 @@ std::string join(const std::string& folder, const std::string& name) {
 // The canonical path of an existing file, else the path made absolute.
 Result<std::string> resolved_target(const std::string& path) {
   if (path.empty())
-    return failure("No se puede hacer absoluta una ruta vacía.", "An empty path cannot be made absolute.");
+    return failure_es("No se puede hacer absoluta una ruta vacía.");
   if (auto canonical = canonical_path(path)) return canonical;
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
@@ -106,8 +106,7 @@ Result<LoadedFile> read_and_decode(const std::string& path, std::optional<Encodi
     auto again = encode_text(e, *text);
     if (!again) return again.error();
     if (*again != bytes)
-      return failure("Esta página de códigos no permite una conversión reversible.",
-                     "This code page does not allow a reversible conversion.");
+      return failure_es("Esta página de códigos no permite una conversión reversible.");
     out.text = std::move(*text);
   } else {
     auto text = decode_text(e, std::move(bytes));  // UTF-8: the buffer becomes the text
@@ -665,7 +664,7 @@ Result<DiskState> save_document_file(const std::string& path, std::string_view t
 Status write_backup(const BackupSettings& settings, const std::string& path, std::string_view bytes,
                     std::time_t now) {
   std::string source_folder = folder_of_path(path);
-  if (source_folder.empty()) return failure("Falta la carpeta de origen.", "The source folder is missing.");
+  if (source_folder.empty()) return failure_es("Falta la carpeta de origen.");
   std::string folder = settings.folder ? (fs::path(source_folder) / *settings.folder).string()
                        : settings.timestamped ? join(source_folder, kBackupFolderName)
                                               : source_folder;
@@ -673,7 +672,7 @@ Status write_backup(const BackupSettings& settings, const std::string& path, std
   fs::create_directories(folder, ec);
   if (ec) return system_failure(ec.value(), folder);
   std::string name = file_name_of_path(path);
-  if (name.empty()) return failure("Falta el nombre del archivo.", "The file name is missing.");
+  if (name.empty()) return failure_es("Falta el nombre del archivo.");
   // Backups are for the owner alone, whatever the file's own mode.
   const std::optional<unsigned> mode = kPrivateFileMode;
 
@@ -690,7 +689,7 @@ Status write_backup(const BackupSettings& settings, const std::string& path, std
     if (written.text().es == kChangedOnDisk || exists_no_follow(target)) continue;
     return written;
   }
-  return failure("Hay demasiadas copias en el mismo segundo.", "Too many copies in the same second.");
+  return failure_es("Hay demasiadas copias en el mismo segundo.");
 }
 
 Result<bool> disk_changed(const DiskState& state) {
@@ -723,13 +722,13 @@ Result<bool> is_read_only_attribute(const DiskState& state) {
 }
 
 Status rename_file(DiskState& state, const std::string& new_path) {
-  if (new_path.find('\0') != std::string::npos) return failure("Ruta no válida.", "Invalid path.");
+  if (new_path.find('\0') != std::string::npos) return failure_es("Ruta no válida.");
   std::string name = file_name_of_path(new_path);
-  if (name.empty()) return failure("El nombre de destino no es válido.", "The target name is not valid.");
+  if (name.empty()) return failure_es("El nombre de destino no es válido.");
   std::error_code ec;
   std::string absolute = fs::absolute(new_path, ec).lexically_normal().string();
   std::string folder = ec ? std::string() : folder_of_path(absolute);
-  if (folder.empty()) return failure("Falta la carpeta de destino.", "The target folder is missing.");
+  if (folder.empty()) return failure_es("Falta la carpeta de destino.");
   auto canonical_folder = canonical_path(folder);
   if (!canonical_folder) return canonical_folder.error();
   std::string target = join(*canonical_folder, name);

@@ -16,12 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Text kNotRegularOrTooLarge{"El archivo de configuración no es regular o supera el tamaño admitido.",
-                                 "The configuration file is not a regular file or exceeds the allowed size."};
-const Text kGrewWhileRead{"El archivo de configuración creció durante la lectura.",
-                          "The configuration file grew while it was read."};
-const Text kFolderUnavailable{"La carpeta de sincronización no está disponible.", "The sync folder is not available."};
-const Text kLocalSettingsInvalid{"Configuración local no válida.", "Invalid local settings."};
+const Text kNotRegularOrTooLarge =
+    spanish_only("El archivo de configuración no es regular o supera el tamaño admitido.");
+const Text kGrewWhileRead = spanish_only("El archivo de configuración creció durante la lectura.");
+const Text kFolderUnavailable = spanish_only("La carpeta de sincronización no está disponible.");
+const Text kLocalSettingsInvalid = spanish_only("Configuración local no válida.");
 
 struct Fd {
   int fd;
@@ -76,7 +75,7 @@ BoundedRead read_bounded_config(const std::string& path, size_t limit) {
 Result<std::string> write_preferences_document(const Settings& settings) {
   auto value = write_settings(settings);
   if (!value) return value.error();
-  if (!value->is_object()) return failure("Formato de preferencias no válido.", "Invalid preferences format.");
+  if (!value->is_object()) return failure_es("Formato de preferencias no válido.");
   JsonObject& members = value->as_object();
   std::erase_if(members, [](const auto& member) { return !is_shared_settings_key(member.first); });
   return build_shared_document_text(*value);

@@ -69,7 +69,7 @@ Result<std::optional<uint32_t>> parse_theme_colour(std::string_view text) {
     if (d < 0) ok = false;
     v = v * 16 + static_cast<uint32_t>(d < 0 ? 0 : d);
   }
-  if (!ok) return failure("Color de tema inválido: " + std::string(text), "Invalid theme colour: " + std::string(text));
+  if (!ok) return failure_es("Color de tema inválido: " + std::string(text));
   return std::optional<uint32_t>{v};
 }
 
@@ -78,14 +78,14 @@ Result<Theme> import_theme_xml(std::string_view name, std::string_view xml) {
   if (!doc) return doc.error();
   const XmlElement& root = doc.value();
   if (root.name != "ZavuzevPlus")
-    return failure("El archivo no es un tema de Zavuzev++.", "The file is not a Zavuzev++ theme.");
+    return failure_es("El archivo no es un tema de Zavuzev++.");
   Theme theme;
   theme.name = trim(name);
   if (theme.name.empty() || has_control_character(theme.name))
-    return failure("Nombre de tema no válido.", "Invalid theme name.");
+    return failure_es("Nombre de tema no válido.");
   theme.name = distinct_theme_name(theme.name);
   const XmlElement* globals = xml_child(root, "GlobalStyles");
-  if (!globals) return failure("Falta la sección GlobalStyles.", "The GlobalStyles section is missing.");
+  if (!globals) return failure_es("Falta la sección GlobalStyles.");
   bool base = false;
   for (const auto& e : globals->children) {
     if (e.name != "WidgetStyle") continue;
@@ -118,7 +118,7 @@ Result<Theme> import_theme_xml(std::string_view name, std::string_view xml) {
       theme.widgets.push_back(s);
     }
   }
-  if (!base) return failure("No se encontró el estilo base del tema.", "The theme's base style was not found.");
+  if (!base) return failure_es("No se encontró el estilo base del tema.");
   if (const XmlElement* lexers = xml_child(root, "LexerStyles")) {
     for (const auto& type : lexers->children) {
       if (type.name != "LexerType") continue;
@@ -151,7 +151,7 @@ Status store_imported_theme(StyleSettings& settings, Theme theme) {
       return {};
     }
   if (settings.themes.size() >= kMaxImportedThemes)
-    return failure("El perfil admite hasta 40 temas importados.", "The profile holds at most 40 imported themes.");
+    return failure_es("El perfil admite hasta 40 temas importados.");
   settings.themes.push_back(std::move(theme));
   select_theme(settings, 1 + settings.themes.size());
   return {};
@@ -217,9 +217,9 @@ Status choose_theme(StyleSettings& settings, size_t position) {
     return {};
   }
   auto names = theme_names(settings);
-  if (position >= names.size()) return failure("Tema no disponible.", "Theme not available.");
+  if (position >= names.size()) return failure_es("Tema no disponible.");
   auto xml = embedded_theme_xml(names[position]);
-  if (!xml) return failure("Tema no disponible.", "Theme not available.");
+  if (!xml) return failure_es("Tema no disponible.");
   auto theme = import_theme_xml(names[position], *xml);
   if (!theme) return theme.error();
   return store_imported_theme(settings, std::move(theme).value());

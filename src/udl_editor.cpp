@@ -131,8 +131,7 @@ Result<std::string> rebuild_group(const DefinitionFields& fields, std::string_vi
     bool any = false;
     while (auto word = next_keyword(rest)) {
       if (word->find("((") != std::string::npos && word->find("))") == std::string::npos)
-        return failure("Falta cerrar el grupo en " + std::string(group) + ".",
-                       "A group is left open in " + std::string(group) + ".");
+        return failure_es("Falta cerrar el grupo en " + std::string(group) + ".");
       add(std::string(index) + *word);
       any = true;
     }
@@ -196,7 +195,7 @@ Status apply_language_fields(const DefinitionFields& fields, UserLanguage& lang)
            std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) { return x.first == y.first; });
   };
   if (!same_keys(fields.texts, shown.texts) || !same_keys(fields.checks, shown.checks))
-    return failure("Faltan campos de la definición de lenguaje.", "Fields of the language definition are missing.");
+    return failure_es("Faltan campos de la definición de lenguaje.");
   UserLanguage next = lang;
   next.ext = std::string(trim_unicode_space(fields.texts.at(kUdlExtensionsField)));
   for (const UdlListField& field : kUdlListFields) {

@@ -70,11 +70,10 @@ Result<size_t> save_user_language(UserLanguageState& state, const std::string& p
   if (Status valid = validate_user_language(definition); !valid) return valid.error();
   const std::string command = profile_language_command(definition.name);
   if (!(replace && !command.empty()) && is_builtin_language_name(definition.name, false))
-    return failure("El nombre ya se usa en un lenguaje de fábrica.",
-                   "The name is already used by a built-in language.");
+    return failure_es("El nombre ya se usa en un lenguaje de fábrica.");
   const std::string text = write_user_language(definition);
   if (auto found = find_profile_language(state, definition.name)) {
-    if (!replace) return failure("El lenguaje ya existe.", "The language already exists.");
+    if (!replace) return failure_es("El lenguaje ya existe.");
     ProfileUserLanguage& entry = state.languages[*found];
     if (Status saved = save_text_file(entry.disk, text, false); !saved) return saved.error();
     entry.language = user_language_to_language(definition, command);
@@ -82,7 +81,7 @@ Result<size_t> save_user_language(UserLanguageState& state, const std::string& p
     return *found;
   }
   if (state.languages.size() >= kMaxProfileUserLanguages)
-    return failure("Se alcanzó el máximo de definiciones.", "The maximum number of definitions was reached.");
+    return failure_es("Se alcanzó el máximo de definiciones.");
   const std::string folder = language_folder(profile_folder);
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -105,11 +104,11 @@ Result<size_t> save_user_language(UserLanguageState& state, const std::string& p
     state.languages.push_back(std::move(entry));
     return state.languages.size() - 1;
   }
-  return failure("No se pudo reservar el nombre del lenguaje.", "The language name could not be reserved.");
+  return failure_es("No se pudo reservar el nombre del lenguaje.");
 }
 
 Status rename_profile_language(UserLanguageState& state, size_t index, const std::string& new_name) {
-  if (index >= state.languages.size()) return failure("Lenguaje desconocido.", "Unknown language.");
+  if (index >= state.languages.size()) return failure_es("Lenguaje desconocido.");
   ProfileUserLanguage& entry = state.languages[index];
   UserLanguage renamed = entry.definition;
   renamed.name = new_name;
@@ -123,12 +122,12 @@ Status rename_profile_language(UserLanguageState& state, size_t index, const std
 }
 
 Result<ProfileUserLanguage> remove_profile_language(UserLanguageState& state, size_t index) {
-  if (index >= state.languages.size()) return failure("Lenguaje desconocido.", "Unknown language.");
+  if (index >= state.languages.size()) return failure_es("Lenguaje desconocido.");
   ProfileUserLanguage& entry = state.languages[index];
   std::optional<std::string> backup;
   for (unsigned n = 0; n < 1024 && !backup; ++n)
     if (std::string candidate = backup_candidate(entry.disk.path, n); !path_taken(candidate)) backup = candidate;
-  if (!backup) return failure("No se pudo crear la copia de respaldo.", "The backup copy could not be created.");
+  if (!backup) return failure_es("No se pudo crear la copia de respaldo.");
   // rename_file never replaces a file that took the name meanwhile.
   if (Status moved = rename_file(entry.disk, *backup); !moved) return moved.error();
   ProfileUserLanguage removed = std::move(entry);
@@ -144,13 +143,13 @@ Result<size_t> import_user_languages(UserLanguageState& state, const std::string
   if (!read) return read.error();
   const std::vector<UserLanguage>& languages = read.value();
   if (state.languages.size() + languages.size() > kMaxProfileUserLanguages)
-    return failure("Se admiten hasta 256 lenguajes adicionales.", "At most 256 additional languages are allowed.");
+    return failure_es("Se admiten hasta 256 lenguajes adicionales.");
   std::set<std::string> seen;
   for (const UserLanguage& lang : languages) {
     bool in_profile = false;
     for (const ProfileUserLanguage& entry : state.languages) in_profile = in_profile || entry.language.label == lang.name;
     if (!seen.insert(lang.name).second || in_profile)
-      return failure("Ya existe el lenguaje «" + lang.name + "».", "The language “" + lang.name + "” already exists.");
+      return failure_es("Ya existe el lenguaje «" + lang.name + "».");
   }
   size_t stored = 0;
   for (const UserLanguage& lang : languages) {

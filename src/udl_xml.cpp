@@ -53,10 +53,10 @@ Result<std::vector<UserLanguage>> parse_user_languages(std::string_view xml) {
     UserLanguage lang = read_user_lang(child);
     if (auto ok = validate_user_language(lang); !ok) return ok.error();
     out.push_back(std::move(lang));
-    if (out.size() > kUdlMaxLanguages) return failure("Demasiados lenguajes.", "Too many languages.");
+    if (out.size() > kUdlMaxLanguages) return failure_es("Demasiados lenguajes.");
   }
   if (root->name != "ZavuzevPlus" || out.empty())
-    return failure("No se encontró una definición UDL 2.x.", "No UDL 2.x definition was found.");
+    return failure_es("No se encontró una definición UDL 2.x.");
   return out;
 }
 

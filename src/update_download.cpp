@@ -16,8 +16,8 @@ namespace pellucor {
 
 namespace {
 
-const Text kCancelled{"Descarga cancelada.", "Download cancelled."};
-const Text kNotLocalFile{"Se esperaba un archivo local normal.", "A regular local file was expected."};
+const Text kCancelled = spanish_only("Descarga cancelada.");
+const Text kNotLocalFile = spanish_only("Se esperaba un archivo local normal.");
 constexpr size_t kChunk = 32768;
 
 // libcurl, loaded the first time a download runs: a program that never
@@ -75,7 +75,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   long status = 0;
   t->lib->easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
   if (status != 200) {
-    t->failure = failure("Respuesta HTTP inesperada.", "Unexpected HTTP response.");
+    t->failure = failure_es("Respuesta HTTP inesperada.");
     return CURL_WRITEFUNC_ERROR;
   }
   if (cancelled(t->cancel)) {
@@ -103,33 +103,30 @@ Failure transfer_failure(CURLcode code, long allowed_ms) {
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT: {
       const std::string seconds = std::to_string((allowed_ms + 999) / 1000);
-      return failure("El servidor no respondió a tiempo (" + seconds + " s).",
-                     "The server did not answer in time (" + seconds + " s).");
+      return failure_es("El servidor no respondió a tiempo (" + seconds + " s).");
     }
-    case CURLE_COULDNT_RESOLVE_HOST: return failure("No se encontró el servidor.", "The server could not be found.");
-    case CURLE_COULDNT_RESOLVE_PROXY: return failure("No se encontró el proxy.", "The proxy could not be found.");
+    case CURLE_COULDNT_RESOLVE_HOST: return failure_es("No se encontró el servidor.");
+    case CURLE_COULDNT_RESOLVE_PROXY: return failure_es("No se encontró el proxy.");
     case CURLE_COULDNT_CONNECT:
-      return failure("No se pudo conectar con el servidor.", "Could not connect to the server.");
+      return failure_es("No se pudo conectar con el servidor.");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-      return failure("El certificado del servidor no es de confianza.", "The server's certificate is not trusted.");
+      return failure_es("El certificado del servidor no es de confianza.");
     case CURLE_SSL_CONNECT_ERROR:
-      return failure("No se pudo establecer una conexión segura con el servidor.",
-                     "A secure connection to the server could not be made.");
+      return failure_es("No se pudo establecer una conexión segura con el servidor.");
     case CURLE_UNSUPPORTED_PROTOCOL:
-      return failure("Solo se admiten direcciones https.", "Only https addresses are allowed.");
-    case CURLE_URL_MALFORMAT: return failure("La dirección no es válida.", "The address is not valid.");
+      return failure_es("Solo se admiten direcciones https.");
+    case CURLE_URL_MALFORMAT: return failure_es("La dirección no es válida.");
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-      return failure("La conexión con el servidor se cortó.", "The connection to the server was cut.");
-    case CURLE_OUT_OF_MEMORY: return failure("No hay memoria suficiente.", "Not enough memory.");
+      return failure_es("La conexión con el servidor se cortó.");
+    case CURLE_OUT_OF_MEMORY: return failure_es("No hay memoria suficiente.");
     default: {
       const std::string number = std::to_string(static_cast<int>(code));
-      return failure("La transferencia falló (código " + number + " de libcurl).",
-                     "The transfer failed (libcurl code " + number + ").");
+      return failure_es("La transferencia falló (código " + number + " de libcurl).");
     }
   }
 }
@@ -138,8 +135,7 @@ Status fetch_over_https(const UpdateState& state, const std::string& address, bo
                         const UpdateTransport& transport, const ByteSink& sink, const std::atomic<bool>* cancel) {
   const Curl* lib = curl_library();
   if (!lib)
-    return Failure{bilingual("No se pudo cargar libcurl, que las descargas necesitan.",
-                             "Cannot load libcurl, which downloads need.")};
+    return failure_es("No se pudo cargar libcurl, que las descargas necesitan.");
   std::unique_ptr<CURL, void (*)(CURL*)> curl(lib->easy_init(), lib->easy_cleanup);
   if (!curl) return transfer_failure(CURLE_FAILED_INIT, 0);
   CURL* c = curl.get();
@@ -172,7 +168,7 @@ Status fetch_over_https(const UpdateState& state, const std::string& address, bo
   if (code != CURLE_OK) return transfer_failure(code, limits.total_ms);
   long status = 0;
   lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (status != 200) return failure("Respuesta HTTP inesperada.", "Unexpected HTTP response.");
+  if (status != 200) return failure_es("Respuesta HTTP inesperada.");
   return {};
 }
 
@@ -209,7 +205,7 @@ Status stream_update_source(const UpdateState& state, const std::optional<std::s
   std::string where = state.source.source;
   if (name) {
     auto package = beside(where, *name);
-    if (!package) return failure("URL no válida.", "Invalid URL.");
+    if (!package) return failure_es("URL no válida.");
     where = std::move(*package);
   }
   if (state.source.remote) return fetch_over_https(state, where, !name, transport, sink, cancel);
@@ -222,7 +218,7 @@ Result<std::optional<UpdateOffer>> check_for_update(const UpdateState& state, st
   Status st = stream_update_source(state, std::nullopt, transport, [&](std::string_view bytes) -> Status {
     text.append(bytes.substr(0, kCatalogueMaxBytes + 1 - text.size()));
     if (text.size() > kCatalogueMaxBytes)
-      return failure("El archivo de actualización excede 64 KiB.", "The update file exceeds 64 KiB.");
+      return failure_es("El archivo de actualización excede 64 KiB.");
     return {};
   });
   if (!st.ok()) return st.error();
@@ -232,10 +228,10 @@ Result<std::optional<UpdateOffer>> check_for_update(const UpdateState& state, st
 Status check_download_destination(const std::string& destination) {
   struct stat st;
   if (::lstat(destination.c_str(), &st) == 0)
-    return failure("Elige un nombre de archivo nuevo.", "Choose a new file name.");
+    return failure_es("Elige un nombre de archivo nuevo.");
   if (errno != ENOENT) return system_failure(errno, destination);
   if (folder_of_path(destination).empty() || file_name_of_path(destination).empty())
-    return failure("Carpeta de destino no válida.", "Invalid target folder.");
+    return failure_es("Carpeta de destino no válida.");
   return {};
 }
 
@@ -254,8 +250,7 @@ Status download_update(const UpdateState& state, const UpdateOffer& offer, const
         if (cancel.load(std::memory_order_relaxed)) return failure(kCancelled);
         received += bytes.size();
         if (received > offer.bytes)
-          return failure("El paquete recibido excede el tamaño esperado.",
-                         "The package received exceeds the expected size.");
+          return failure_es("El paquete recibido excede el tamaño esperado.");
         digest.update(bytes);
         if (Status written = append_to_exclusive_temp(temp.value(), bytes); !written) return written;
         // What is on disk counts at once, not only when the next piece comes.
@@ -265,8 +260,7 @@ Status download_update(const UpdateState& state, const UpdateOffer& offer, const
       &cancel);
   if (!streamed.ok()) return streamed;
   if (received != offer.bytes || sha256_hex(finish_sha256(digest)) != offer.sha256)
-    return failure("El paquete recibido no coincide con el catálogo.",
-                   "The package received does not match the catalogue.");
+    return failure_es("El paquete recibido no coincide con el catálogo.");
   progress.store(offer.bytes, std::memory_order_relaxed);
   if (cancel.load(std::memory_order_relaxed)) return failure(kCancelled);
   return publish_exclusive_temp(temp.value(), destination);

@@ -17,12 +17,11 @@ namespace pellucor {
 
 namespace {
 
-const Text kNotLocalFile{"Se esperaba un archivo local normal.", "A regular local file was expected."};
-const Text kBadProxy{"Indica el servidor sin credenciales y un puerto de 1 a 65535.",
-                     "Give the server without credentials and a port from 1 to 65535."};
-const Text kTooLarge{"El archivo de actualización excede 64 KiB.", "The update file exceeds 64 KiB."};
-const Text kBadSource{"Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.",
-                      "Give an HTTPS address without credentials or parameters, or a local JSON path."};
+const Text kNotLocalFile = spanish_only("Se esperaba un archivo local normal.");
+const Text kBadProxy = spanish_only("Indica el servidor sin credenciales y un puerto de 1 a 65535.");
+const Text kTooLarge = spanish_only("El archivo de actualización excede 64 KiB.");
+const Text kBadSource =
+    spanish_only("Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.");
 
 bool is_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -145,7 +144,7 @@ Result<Proxy> parse_proxy_fields(std::string_view host, std::string_view port) {
       value = value * 10 + static_cast<uint32_t>(c - '0');
       if (value > 65535) ok = false;
     }
-    if (!ok) return failure("Puerto de proxy no válido.", "Invalid proxy port.");
+    if (!ok) return failure_es("Puerto de proxy no válido.");
   }
   Proxy proxy{std::string(host), static_cast<uint16_t>(value)};
   if (Status st = check_update_proxy(proxy); !st.ok()) return st.error();
@@ -263,9 +262,8 @@ Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text
   if (!read.ok()) return failure(read.error().text());
   const Manifest& m = read.value();
   if (m.product != "Pellucor")
-    return failure("El catálogo pertenece a otro producto.", "The catalogue belongs to another product.");
-  const Text kBadVersion{"La versión debe tener tres números separados por puntos.",
-                         "The version must have three numbers separated by dots."};
+    return failure_es("El catálogo pertenece a otro producto.");
+  const Text kBadVersion = spanish_only("La versión debe tener tres números separados por puntos.");
   auto offered = parse_version(m.version);
   if (!offered) return failure(kBadVersion);
   std::string wanted = update_package_name(m.version);
@@ -276,9 +274,9 @@ Result<std::optional<UpdateOffer>> verify_update_catalogue(std::string_view text
     if (found) bad = true;
     found = &e;
   }
-  if (!found) return failure("Falta el paquete de esta plataforma.", "The package for this platform is missing.");
+  if (!found) return failure_es("Falta el paquete de esta plataforma.");
   if (bad || found->bytes < 1 || found->bytes > kPackageMaxBytes || !is_hex64(found->sha256))
-    return failure("Paquete duplicado, tamaño o SHA-256 no válido.", "Duplicate package, or invalid size or SHA-256.");
+    return failure_es("Paquete duplicado, tamaño o SHA-256 no válido.");
   auto running = parse_version(running_version);
   if (!running) return failure(kBadVersion);
   if (*offered <= *running) return std::optional<UpdateOffer>();

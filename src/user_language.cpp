@@ -187,7 +187,7 @@ std::optional<uint32_t> parse_udl_colour(std::string_view text) {
 
 Status validate_user_language(const UserLanguage& lang) {
   if (trim(lang.name).empty() || lang.name.size() > 120 || has_control(lang.name))
-    return failure("Se requiere un nombre de lenguaje válido.", "A valid language name is required.");
+    return failure_es("Se requiere un nombre de lenguaje válido.");
 
   const std::string& ext = lang.ext;
   bool ext_bad = ext.size() > 4096 || ext.find("..") != std::string::npos || !xml_safe(ext);
@@ -197,19 +197,18 @@ Status validate_user_language(const UserLanguage& lang) {
     ext_bad = c == '\n' || c == '\r' || c == '*' || c == '/' || c == '?' || c == '\\' ||
               (static_cast<unsigned char>(c) < 0x20 && c != '\t');
   }
-  if (ext_bad) return failure("Use extensiones separadas por espacios.", "Use extensions separated by spaces.");
+  if (ext_bad) return failure_es("Use extensiones separadas por espacios.");
 
   for (const auto& [list, text] : lang.keywords) {
     if (text.size() > 30720 || text.find('\0') != std::string::npos || !xml_safe(text))
-      return failure("Lista de palabras no válida o demasiado larga (" + list + ").",
-                     "Invalid or too long word list (" + list + ").");
+      return failure_es("Lista de palabras no válida o demasiado larga (" + list + ").");
     if ((list == "Comments" || list == "Delimiters") && text.size() >= 2) {
       int last = 0;  // 1 open, -1 closed
       for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] == '(' && text[i + 1] == '(') last = 1;
         else if (text[i] == ')' && text[i + 1] == ')') last = -1;
       }
-      if (last == 1) return failure("Falta cerrar el grupo en " + list + ".", "A group is left open in " + list + ".");
+      if (last == 1) return failure_es("Falta cerrar el grupo en " + list + ".");
     }
   }
 

@@ -21,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Text kBadName{"Nombre de proyecto, grupo o archivo no válido.", "Invalid project, group or file name."};
-const Text kBadStructure{"Estructura de proyecto no válida.", "Invalid project structure."};
-const Text kTooLarge{"Demasiados niveles o elementos en el proyecto.", "Too many levels or elements in the project."};
-const Text kTooManyBytes{"El proyecto supera 8 MiB.", "The project exceeds 8 MiB."};
+const Text kBadName = spanish_only("Nombre de proyecto, grupo o archivo no válido.");
+const Text kBadStructure = spanish_only("Estructura de proyecto no válida.");
+const Text kTooLarge = spanish_only("Demasiados niveles o elementos en el proyecto.");
+const Text kTooManyBytes = spanish_only("El proyecto supera 8 MiB.");
 
 Failure fail(const Text& text) { return failure(text); }
 
@@ -74,7 +74,7 @@ Result<Item> read_element(const XmlElement& element, size_t depth, const std::st
     }
     return item;
   }
-  return failure("Elemento de proyecto no válido · " + element.name, "Invalid project element · " + element.name);
+  return failure_es("Elemento de proyecto no válido · " + element.name);
 }
 
 // The components of `path` after those of `folder`, when `folder`'s are a
@@ -112,7 +112,7 @@ Status write_items(std::string& out, const std::vector<Item>& items, size_t dept
   for (const Item& item : items) {
     if (is_file_entry(item)) {
       std::string text = entry_text(item, base);
-      if (!is_valid_utf8(text)) return failure("El nombre de archivo requiere UTF-8.", "The file name must be UTF-8.");
+      if (!is_valid_utf8(text)) return failure_es("El nombre de archivo requiere UTF-8.");
       if (Status ok = check_workspace_name(text); !ok) return ok;
       out += indent + "<File name=\"" + escape_udl_xml(text) + "\" />\r\n";
     } else {
@@ -137,27 +137,27 @@ Result<std::string> save_target(const std::string& text) {
   struct stat st {};
   if (::lstat(text.c_str(), &st) == 0) return canonical_path(text);
   if (text.empty())
-    return failure("No se puede hacer absoluta una ruta vacía.", "An empty path cannot be made absolute.");
+    return failure_es("No se puede hacer absoluta una ruta vacía.");
   std::error_code ec;
   fs::path absolute = fs::absolute(text, ec);
   if (ec) return system_failure(ec.value(), text);
   if (!absolute.has_parent_path() || absolute.parent_path() == absolute)
-    return failure("Falta la carpeta.", "The folder is missing.");
+    return failure_es("Falta la carpeta.");
   auto folder = canonical_path(absolute.parent_path().string());
   if (!folder) return folder.error();
-  if (!absolute.has_filename()) return failure("Falta el nombre.", "The name is missing.");
+  if (!absolute.has_filename()) return failure_es("Falta el nombre.");
   return (fs::path(*folder) / absolute.filename()).string();
 }
 
 std::string lower_text(std::string_view text) { return transform_case("LOWERCASE", text); }
 
 Result<std::vector<Item>> import_level(const fs::path& folder, size_t depth, size_t& counter, std::string& name) {
-  if (depth > kWorkspaceMaxDepth) return failure("Demasiados niveles de carpetas.", "Too many folder levels.");
+  if (depth > kWorkspaceMaxDepth) return failure_es("Demasiados niveles de carpetas.");
   fs::path named = folder;
   if (!named.has_filename() && named.has_relative_path()) named = named.parent_path();
   const std::string last = named.filename().string();
   if (last.empty() || last == "." || last == ".." || !is_valid_utf8(last))
-    return failure("Nombre de carpeta no válido.", "Invalid folder name.");
+    return failure_es("Nombre de carpeta no válido.");
   name = last;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
@@ -171,7 +171,7 @@ Result<std::vector<Item>> import_level(const fs::path& folder, size_t depth, siz
     const bool directory = S_ISDIR(st.st_mode);
     if (S_ISLNK(st.st_mode) || (directory && entry.filename().string().rfind('.', 0) == 0)) continue;
     if (++counter > kWorkspaceMaxItems)
-      return failure("Demasiadas entradas para este espacio de trabajo.", "Too many entries for this workspace.");
+      return failure_es("Demasiadas entradas para este espacio de trabajo.");
     Item item;
     if (directory) {
       auto children = import_level(entry, depth + 1, counter, item.name);
@@ -257,7 +257,7 @@ Status validate_workspace_items(const std::vector<Item>& items, size_t depth, si
   if (depth > kWorkspaceMaxDepth) return fail(kTooLarge);
   for (const Item& item : items) {
     if (++counter > kWorkspaceMaxItems) return fail(kTooLarge);
-    if (depth == 1 && is_file_entry(item)) return failure("Añada primero un proyecto.", "Add a project first.");
+    if (depth == 1 && is_file_entry(item)) return failure_es("Añada primero un proyecto.");
     if (Status ok = check_workspace_name(item.name); !ok) return ok;
     if (Status ok = validate_workspace_items(item.children, depth + 1, counter); !ok) return ok;
   }
@@ -272,9 +272,9 @@ Result<Workspace> read_workspace_file(const std::string& path) {
   auto root = parse_xml_document(*bytes);
   if (!root) return root.error();
   if (root->name != "ZavuzevPlus" || !trim_ascii(root->text).empty())
-    return failure("Falta la raíz ZavuzevPlus.", "The ZavuzevPlus root is missing.");
+    return failure_es("Falta la raíz ZavuzevPlus.");
   const fs::path file(*canonical);
-  if (!file.has_parent_path() || file.parent_path() == file) return failure("Ruta no válida.", "Invalid path.");
+  if (!file.has_parent_path() || file.parent_path() == file) return failure_es("Ruta no válida.");
   const std::string base = file.parent_path().string();
   Workspace workspace;
   for (const XmlElement& child : root->children) {
@@ -306,7 +306,7 @@ void collapse_all_containers(std::vector<Item>& items) {
 
 Result<std::string> render_workspace_xml(const Workspace& workspace, const std::string& target) {
   const fs::path file(target);
-  if (!file.has_parent_path() || file.parent_path() == file) return failure("Ruta no válida.", "Invalid path.");
+  if (!file.has_parent_path() || file.parent_path() == file) return failure_es("Ruta no válida.");
   if (workspace.items.empty()) return std::string("<ZavuzevPlus />\r\n");
   std::string out = "<ZavuzevPlus>\r\n";
   if (Status ok = write_items(out, workspace.items, 1, file.parent_path()); !ok) return ok.error();
@@ -320,7 +320,7 @@ Status save_workspace_to(Workspace& workspace, const std::string& target_text, b
   if (!target) return target.error();
   ExpectedDisk expected = ExpectedDisk::absent();
   const bool own_file = workspace.origin && *workspace.origin == fs::path(*target);
-  if (own_file && copy) return failure("Elija otro nombre para la copia.", "Choose another name for the copy.");
+  if (own_file && copy) return failure_es("Elija otro nombre para la copia.");
   if (own_file && workspace.stamp) {
     expected = ExpectedDisk::matching(*workspace.stamp);
   } else {
@@ -361,10 +361,10 @@ Result<size_t> add_workspace_items(Workspace& workspace, const ItemIndexPath& ta
   if (!target.empty()) {
     container = workspace_item_at(workspace.items, target);
     if (!container || is_file_entry(*container))
-      return failure("Seleccione una carpeta o un proyecto.", "Select a folder or a project.");
+      return failure_es("Seleccione una carpeta o un proyecto.");
     list = &container->children;
   }
-  if (items.empty()) return failure("No se añadieron archivos.", "No files were added.");
+  if (items.empty()) return failure_es("No se añadieron archivos.");
   const size_t first = list->size();
   for (Item& item : items) list->push_back(std::move(item));
   size_t counter = 0;
@@ -378,9 +378,9 @@ Result<size_t> add_workspace_items(Workspace& workspace, const ItemIndexPath& ta
 }
 
 Status remove_workspace_item(Workspace& workspace, const ItemIndexPath& target) {
-  if (target.empty()) return failure("Seleccione una entrada.", "Select an entry.");
+  if (target.empty()) return failure_es("Seleccione una entrada.");
   std::vector<Item>* list = parent_list(workspace.items, target);
-  if (!list) return failure("Entrada no válida.", "Invalid entry.");
+  if (!list) return failure_es("Entrada no válida.");
   list->erase(list->begin() + static_cast<std::ptrdiff_t>(target.back()));
   workspace.dirty = true;
   return {};
@@ -389,7 +389,7 @@ Status remove_workspace_item(Workspace& workspace, const ItemIndexPath& target) 
 Status rename_workspace_group(Workspace& workspace, const ItemIndexPath& target, const std::string& name) {
   if (Status ok = check_workspace_name(name); !ok) return ok;
   Item* item = workspace_item_at(workspace.items, target);
-  if (!item || is_file_entry(*item)) return failure("Elija un grupo.", "Choose a group.");
+  if (!item || is_file_entry(*item)) return failure_es("Elija un grupo.");
   item->name = name;
   workspace.dirty = true;
   return {};
@@ -397,7 +397,7 @@ Status rename_workspace_group(Workspace& workspace, const ItemIndexPath& target,
 
 Status replace_file_entry_path(Workspace& workspace, const ItemIndexPath& target, const std::string& path) {
   Item* item = workspace_item_at(workspace.items, target);
-  if (!item || !is_file_entry(*item)) return failure("Elija un archivo.", "Choose a file.");
+  if (!item || !is_file_entry(*item)) return failure_es("Elija un archivo.");
   Item entry = file_item_from_path(path);
   if (Status ok = check_workspace_name(entry.name); !ok) return ok;
   *item = std::move(entry);

@@ -21,15 +21,15 @@ namespace {
 
 Failure xml_failure(const Text& text) { return failure(text); }
 
-const Text kTooLarge{"Se requiere XML UTF-8 de hasta 8 MiB.", "UTF-8 XML of at most 8 MiB is required."};
-const Text kTooComplex{"XML demasiado complejo.", "The XML is too complex."};
-const Text kTooManyAttributes{"Demasiados atributos XML.", "Too many XML attributes."};
-const Text kUnexpectedClose{"Cierre XML inesperado.", "Unexpected XML closing tag."};
-const Text kNullReference{"Referencia XML nula.", "Null XML reference."};
-const Text kEntity{"Entidad XML no permitida.", "XML entity not allowed."};
-const Text kDeclaration{"El archivo contiene una instrucción XML o DTD.",
-                        "The file contains an XML processing instruction or a DTD."};
-const Text kIncomplete{"Se requiere un documento XML completo.", "A complete XML document is required."};
+// The reader's own texts have one wording, whatever the language setting.
+const Text kTooLarge = spanish_only("Se requiere XML UTF-8 de hasta 8 MiB.");
+const Text kTooComplex = spanish_only("XML demasiado complejo.");
+const Text kTooManyAttributes = spanish_only("Demasiados atributos XML.");
+const Text kUnexpectedClose = spanish_only("Cierre XML inesperado.");
+const Text kNullReference = spanish_only("Referencia XML nula.");
+const Text kEntity = spanish_only("Entidad XML no permitida.");
+const Text kDeclaration = spanish_only("El archivo contiene una instrucción XML o DTD.");
+const Text kIncomplete = spanish_only("Se requiere un documento XML completo.");
 
 // What is wrong with the markup, in our words, by expat's error code.
 Text malformed_reason(XML_Error code) {

@@ -78,7 +78,7 @@ TEST_F(Clipboard, ReadsOfMissingFormatsAndOfBytesThatAreNotUtf8) {
   auto read = read_clipboard_format(0);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.text(),
-            Text("Los datos del portapapeles no son UTF-8 válido.", "The clipboard data is not valid UTF-8."));
+            spanish_only("Los datos del portapapeles no son UTF-8 válido."));
 }
 
 TEST_F(Clipboard, ColumnRowsSpreadOverTheSelections) {

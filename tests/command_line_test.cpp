@@ -161,7 +161,7 @@ TEST_F(Expansion, MoreThanTheLimitFails) {
   auto r = expand_command_line_paths(a);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.text(),
-            Text("La apertura supera el límite de 100000 archivos.", "Opening exceeds the limit of 100000 files."));
+            spanish_only("La apertura supera el límite de 100000 archivos."));
 }
 
 TEST(ClassifyByExtension, SessionAndWorkspaceExtensions) {

@@ -15,20 +15,6 @@ constexpr const char* kBinary = "La salida contiene datos binarios que no son te
 constexpr const char* kBadSaml = "Mensaje SAML no válido o mayor de 32 MiB.";
 constexpr const char* kUnknown = "Conversión no reconocida.";
 
-// The English an English interface shows for each of the messages above.
-std::string english_of(std::string_view spanish) {
-  static const std::pair<std::string_view, const char*> kEnglish[] = {
-      {kNotBase64, "Invalid Base64."},
-      {kBadPair, "Invalid hexadecimal pair."},
-      {kBinary, "The output holds binary data that is not UTF-8 text."},
-      {kBadSaml, "Invalid SAML message, or larger than 32 MiB."},
-      {kUnknown, "Unknown conversion."},
-  };
-  for (const auto& [es, en] : kEnglish)
-    if (es == spanish) return en;
-  return "(no English for " + std::string(spanish) + ")";
-}
-
 std::string converted(std::string_view key, std::string_view text) {
   auto out = convert_text(key, text);
   return out ? *out : "FAILED: " + out.text().pick(true);
@@ -109,8 +95,8 @@ TEST(Conversions, InvalidInputGivesItsMessage) {
   for (const Case& c : cases) {
     auto out = convert_text(c.key, c.input);
     ASSERT_FALSE(out) << c.key << " of " << c.input;
-    EXPECT_EQ(out.text().pick(true), c.message) << c.key << " of " << c.input;
-    EXPECT_EQ(out.text().pick(false), english_of(c.message)) << c.key << " of " << c.input;
+    // the same wording under both language settings
+    EXPECT_EQ(out.text(), spanish_only(c.message)) << c.key << " of " << c.input;
   }
   EXPECT_EQ(converted("nope_lines", ""), "");  // no segment to convert
 }

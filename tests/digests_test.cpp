@@ -50,7 +50,7 @@ TEST(Digests, NamesAreExactAndCaseSensitive) {
   for (const char* name : {"md5", "SHA-256", "sha256", "SHA384", ""}) {
     auto digest = digest_hex(name, "abc");
     ASSERT_FALSE(digest) << name;
-    EXPECT_EQ(digest.text(), Text("Algoritmo desconocido", "Unknown algorithm"));
+    EXPECT_EQ(digest.text(), spanish_only("Algoritmo desconocido"));
     EXPECT_EQ(digest_text_or_empty(name, "abc"), "") << name;
     EXPECT_EQ(digest_text_lines(name, "a\nb", true), "\r\n") << name;
   }

@@ -81,7 +81,7 @@ TEST_F(ExportMode, Refusals) {
   std::string src = write("x.c", "int f(void) {\n  return 0;\n}\n");
   struct Case {
     Args args;
-    std::string message, english;
+    std::string message;
   };
   Args saving_forbidden = args_for({src});
   saving_forbidden.full_read_only = 2;
@@ -90,36 +90,35 @@ TEST_F(ExportMode, Refusals) {
   Args folders = args_for({src});
   folders.open_folders_as_workspace = true;
   const Case cases[] = {
-      {saving_forbidden, "No se puede exportar en este modo.", "Exporting is not possible in this mode."},
-      {session, "No se puede exportar en este modo.", "Exporting is not possible in this mode."},
-      {folders, "No se puede exportar en este modo.", "Exporting is not possible in this mode."},
-      {args_for({}), "Falta el archivo para exportar.", "The file to export is missing."},
-      {args_for({(dir_ / "missing.c").string()}), "Archivo no válido: " + (dir_ / "missing.c").string(),
-       "Invalid file: " + (dir_ / "missing.c").string()},
+      {saving_forbidden, "No se puede exportar en este modo."},
+      {session, "No se puede exportar en este modo."},
+      {folders, "No se puede exportar en este modo."},
+      {args_for({}), "Falta el archivo para exportar."},
+      {args_for({(dir_ / "missing.c").string()}), "Archivo no válido: " + (dir_ / "missing.c").string()},
   };
   for (const auto& c : cases) {
     auto r = export_function_list(c.args);
     ASSERT_FALSE(r) << c.message;
-    EXPECT_EQ(r.text().es, c.message);
-    EXPECT_EQ(r.text().en, c.english);
+    // the same wording under both language settings
+    EXPECT_EQ(r.text(), spanish_only(c.message));
   }
   // a result path that is a folder, or a link to the input
   fs::create_directory(src + ".result.json");
   auto folder = export_function_list(args_for({src}));
   ASSERT_FALSE(folder);
-  EXPECT_EQ(folder.text().es, "El destino de exportación no es independiente de la entrada.");
+  EXPECT_EQ(folder.text(), spanish_only("El destino de exportación no es independiente de la entrada."));
   fs::remove(src + ".result.json");
   fs::create_symlink(src, src + ".result.json");
   auto link = export_function_list(args_for({src}));
   ASSERT_FALSE(link);
-  EXPECT_EQ(link.text().es, "El destino de exportación no es independiente de la entrada.");
+  EXPECT_EQ(link.text(), spanish_only("El destino de exportación no es independiente de la entrada."));
   EXPECT_EQ(read(src), "int f(void) {\n  return 0;\n}\n");
   fs::remove(src + ".result.json");
   // a result that holds the input's bytes
   write("x.c.result.json", read(src));
   auto same = export_function_list(args_for({src}));
   ASSERT_FALSE(same);
-  EXPECT_EQ(same.text().es, "La entrada y la salida son idénticas.");
+  EXPECT_EQ(same.text(), spanish_only("La entrada y la salida son idénticas."));
 }
 
 TEST(FunctionListJson, Shape) {

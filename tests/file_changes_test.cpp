@@ -105,19 +105,19 @@ TEST_F(FileChanges, CommitWritesBackupsOfTheOriginalBytesAndStopsOnAChangedFile)
   write(dir / "b.txt", "foo edited elsewhere");
   auto refused = commit_file_changes(again->changes, control);
   ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().text.es.find("El archivo cambi\u00F3 durante la confirmaci\u00F3n"), std::string::npos);
-  EXPECT_NE(refused.error().text.en.find("The file changed during the confirmation"), std::string::npos);
+  EXPECT_EQ(refused.error().text,
+            spanish_only("El archivo cambi\u00F3 durante la confirmaci\u00F3n \u00B7 " + (dir / "b.txt").string()));
   EXPECT_EQ(read(dir / "b.txt"), "foo edited elsewhere");
   EXPECT_FALSE(fs::exists(dir / "b.txt.bak"));
 }
 
 TEST_F(FileChanges, LimitsAndCancel) {
   EXPECT_EQ(collect_file_changes(job("", "x"), control).error().text,
-            Text("Escriba el texto que desea buscar.", "Type the text to find."));
+            spanish_only("Escriba el texto que desea buscar."));
   ReplaceJob missing = job("foo", "x");
   missing.folder = (dir / "none").string();
   EXPECT_EQ(collect_file_changes(missing, control).error().text,
-            Text("Seleccione un directorio v\u00E1lido.", "Select a valid folder."));
+            spanish_only("Seleccione un directorio v\u00E1lido."));
   write(dir / "a.txt", "foo");
   control.cancel->store(true);
   EXPECT_FALSE(collect_file_changes(job("foo", "x"), control));

@@ -96,7 +96,7 @@ TEST_F(FileIo, ConfigFileMustBeARegularFile) {
   EXPECT_EQ(fifo.get(), "Se requiere un archivo de configuración.");
   for (const char* name : {"folder", "link"})
     EXPECT_EQ(read_config_file(path(name)).text(),
-              Text("Se requiere un archivo de configuración.", "A configuration file is required."))
+              spanish_only("Se requiere un archivo de configuración."))
         << name;
   EXPECT_EQ(read_config_file("/dev/zero").text().es, "Se requiere un archivo de configuración.");
   auto missing = read_config_file(path("missing"));
@@ -142,7 +142,7 @@ TEST_F(FileIo, AtomicWriteChecksWhatIsOnDisk) {
     Status s = write_file_atomically(path(c.name), "new", c.expected);
     EXPECT_EQ(s.ok(), c.ok) << c.name;
     if (!c.ok) {
-      EXPECT_EQ(s.text(), Text(kChangedOnDisk, kChangedOnDiskEn)) << c.name;
+      EXPECT_EQ(s.text(), spanish_only(kChangedOnDisk)) << c.name;
     }
     if (c.after) {
       EXPECT_EQ(get(c.name), c.after) << c.name;
@@ -162,14 +162,13 @@ TEST_F(FileIo, AtomicWriteRefusesWhatIsNotAWritableRegularFile) {
   for (const char* name : {"ro.txt", "link", "folder", "fifo"}) {
     Status s = write_file_atomically(path(name), "new", ExpectedDisk::unchecked());
     ASSERT_FALSE(s.ok()) << name;
-    EXPECT_EQ(s.text().es, path(name) + " \u00B7 " + kNotWritableTarget) << name;
-    EXPECT_EQ(s.text().en, path(name) + " \u00B7 The target is not a writable regular file.") << name;
+    EXPECT_EQ(s.text(), spanish_only(path(name) + " \u00B7 " + kNotWritableTarget)) << name;
   }
   EXPECT_EQ(get("ro.txt"), "keep");
   EXPECT_EQ(get("real"), "keep");
   EXPECT_EQ(names(), (Names{"fifo", "folder", "link", "real", "ro.txt"}));
 
-  EXPECT_EQ(write_file_atomically("", "x", ExpectedDisk::unchecked()).text(), Text("Ruta no válida", "Invalid path"));
+  EXPECT_EQ(write_file_atomically("", "x", ExpectedDisk::unchecked()).text(), spanish_only("Ruta no válida"));
   EXPECT_EQ(write_file_atomically(dir + "/", "x", ExpectedDisk::unchecked()).text().es, "Ruta no válida");
   Status no_folder = write_file_atomically(path("none/x.txt"), "x", ExpectedDisk::unchecked());
   EXPECT_EQ(no_folder.text().en, "No such file or directory: " + path("none/x.txt"));  // the file, not its temporary

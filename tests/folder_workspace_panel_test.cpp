@@ -122,7 +122,7 @@ TEST_F(FolderPanel, FoldersBecomeRootsOfTheShownTree) {
   open_folders_as_workspace(state, {(root / "w").string(), (root / "v").string(), (root / "w/sub").string()});
   // The related folder is refused with a message naming the root.
   ASSERT_EQ(host::fake_host().boxes.size(), 1u);
-  EXPECT_EQ(host::fake_host().boxes[0].text, "A related folder is already in the panel.\n" + (root / "w").string());
+  EXPECT_EQ(host::fake_host().boxes[0].text, "Ya hay una carpeta relacionada en el panel.\n" + (root / "w").string());
   EXPECT_EQ(state.docks[0].panels, (std::vector<uint32_t>{kFolderWorkspacePanelId}));
   EXPECT_EQ(state.left_panel_mode.kind, PanelModeKind::Folder);
   EXPECT_EQ(host::fake_zones().zones[0].title, "Folder as Workspace");

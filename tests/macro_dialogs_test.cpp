@@ -82,8 +82,8 @@ TEST_F(MacroDialogs, SaveMacroStoresTheTrimmedNameAndRefusesATakenOneKeepingTheT
     const char* message;
   };
   const Case cases[] = {
-      {" mi macro ", "", "Enter a valid unique name."},
-      {"otra", "A", "Choose a modifier or a function key."},
+      {" mi macro ", "", "Escriba un nombre único válido."},
+      {"otra", "A", "Elija un modificador o tecla de función."},
   };
   for (const Case& c : cases) {
     host::reset_fake_host();
@@ -145,7 +145,7 @@ TEST_F(MacroDialogs, RunMultipleTimesPlaysTheChosenMacroOrRefusesTheCount) {
     set_control_checked(kind, 3, c.until_end);
     click(kind, 10);
     EXPECT_EQ(dialog(kind).open, c.refused) << c.what;
-    if (c.refused) EXPECT_EQ(boxes(), std::vector<std::string>{"Enter the number of repetitions."}) << c.what;
+    if (c.refused) EXPECT_EQ(boxes(), std::vector<std::string>{"Indique el número de repeticiones."}) << c.what;
     const std::string text = get_text(view);
     EXPECT_EQ(text.size(), c.text.size()) << c.what;
     EXPECT_TRUE(text == c.text) << c.what << ": " << text.substr(0, 40);

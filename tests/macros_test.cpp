@@ -135,31 +135,25 @@ TEST(UserShortcuts, ParseChecksModifiersAndClashes) {
     Profile profile;
     std::optional<ShortcutCode> code;
     const char* error;
-    const char* english = nullptr;
   };
   const Case cases[] = {
       {"", Profile::Windows, 0, nullptr},
       {"   ", Profile::Windows, 0, nullptr},
-      {"A", Profile::Windows, std::nullopt, "Elija un modificador o tecla de función.",
-       "Choose a modifier or a function key."},
-      {"Shift+A", Profile::Windows, std::nullopt, "Elija un modificador o tecla de función.",
-       "Choose a modifier or a function key."},
+      {"A", Profile::Windows, std::nullopt, "Elija un modificador o tecla de función."},
+      {"Shift+A", Profile::Windows, std::nullopt, "Elija un modificador o tecla de función."},
       {"F5", Profile::Windows, key("F5"), nullptr},
       {"F24", Profile::Windows, key("F24"), nullptr},
       {"Shift+F5", Profile::Windows, key("Shift+F5"), nullptr},
       {"Shift+Delete", Profile::Windows, key("Shift+Delete"), nullptr},
-      {"Delete", Profile::Windows, std::nullopt, "Elija un modificador o tecla de función.",
-       "Choose a modifier or a function key."},
-      {"Shift+Space", Profile::Windows, std::nullopt, "Elija un modificador o tecla de función.",
-       "Choose a modifier or a function key."},
-      {"Ctrl+Nope", Profile::Windows, std::nullopt, "Atajo desconocido. Ejemplo Ctrl+Shift+F",
-       "Unknown shortcut. Example Ctrl+Shift+F"},
-      {"ctrl+n", Profile::Windows, std::nullopt, "Conflicto con IDM_FILE_NEW.", "Conflict with IDM_FILE_NEW."},
-      {"Ctrl+Alt+8", Profile::Windows, std::nullopt, "El atajo ya está en uso.", "The shortcut is already in use."},
-      {"Ctrl+Alt+9", Profile::Windows, std::nullopt, "El atajo ya está en uso.", "The shortcut is already in use."},
+      {"Delete", Profile::Windows, std::nullopt, "Elija un modificador o tecla de función."},
+      {"Shift+Space", Profile::Windows, std::nullopt, "Elija un modificador o tecla de función."},
+      {"Ctrl+Nope", Profile::Windows, std::nullopt, "Atajo desconocido. Ejemplo Ctrl+Shift+F"},
+      {"ctrl+n", Profile::Windows, std::nullopt, "Conflicto con IDM_FILE_NEW."},
+      {"Ctrl+Alt+8", Profile::Windows, std::nullopt, "El atajo ya está en uso."},
+      {"Ctrl+Alt+9", Profile::Windows, std::nullopt, "El atajo ya está en uso."},
       // Ctrl+F3 binds as Alt+F3 under the other profiles; the parsed code is kept.
       {"Ctrl+F3", Profile::Windows, key("Ctrl+F3"), nullptr},
-      {"Ctrl+F3", Profile::Classic, std::nullopt, "Conflicto con RUN_WIKI.", "Conflict with RUN_WIKI."},
+      {"Ctrl+F3", Profile::Classic, std::nullopt, "Conflicto con RUN_WIKI."},
       {"Ctrl+Shift+M", Profile::Command, key("Ctrl+Shift+M"), nullptr},
   };
   for (const Case& c : cases) {
@@ -169,8 +163,7 @@ TEST(UserShortcuts, ParseChecksModifiersAndClashes) {
       EXPECT_EQ(*r, *c.code) << c.text;
     } else {
       ASSERT_FALSE(r.ok()) << c.text;
-      EXPECT_EQ(r.text().es, c.error) << c.text;
-      EXPECT_EQ(r.text().en, c.english) << c.text;
+      EXPECT_EQ(r.text(), spanish_only(c.error)) << c.text;
     }
   }
 }

@@ -166,20 +166,19 @@ TEST(MapperEdits, ValidationTexts) {
     const char* name;
     std::vector<ShortcutCode> keys;
     const char* error;
-    const char* english = nullptr;
   };
   const Case cases[] = {
-      {&main, "", {key("Shift+A")}, "Falta un modificador.", "A modifier is missing."},
-      {&main, "", {key("A")}, "Falta un modificador.", "A modifier is missing."},
-      {&main, "", {key("Shift+Space")}, "Falta un modificador.", "A modifier is missing."},
+      {&main, "", {key("Shift+A")}, "Falta un modificador."},
+      {&main, "", {key("A")}, "Falta un modificador."},
+      {&main, "", {key("Shift+Space")}, "Falta un modificador."},
       {&main, "", {key("F5")}, nullptr},
       {&main, "", {key("Shift+Delete")}, nullptr},
       {&main, "", {key("Alt+Shift+A")}, nullptr},
-      {&main, "", {key("Ctrl+N"), key("Ctrl+M")}, "Esta fila admite una tecla.", "This row takes one key."},
+      {&main, "", {key("Ctrl+N"), key("Ctrl+M")}, "Esta fila admite una tecla."},
       {&editor, "", {key("A")}, nullptr},
       {&editor, "", {key("Left"), key("Ctrl+B")}, nullptr},
-      {&macro, "", {key("Ctrl+Alt+1")}, "Nombre no válido.", "Invalid name."},
-      {&macro, "a\tb", {}, "Nombre no válido.", "Invalid name."},
+      {&macro, "", {key("Ctrl+Alt+1")}, "Nombre no válido."},
+      {&macro, "a\tb", {}, "Nombre no válido."},
       {&macro, "  renamed  ", {key("Ctrl+Alt+1")}, nullptr},
   };
   for (const Case& c : cases) {
@@ -188,8 +187,7 @@ TEST(MapperEdits, ValidationTexts) {
     Status st = apply_row_edit(*c.row, cs, c.name, c.keys);
     if (c.error) {
       ASSERT_FALSE(st.ok()) << c.name;
-      EXPECT_EQ(st.text().es, c.error);
-      EXPECT_EQ(st.text().en, c.english);
+      EXPECT_EQ(st.text(), spanish_only(c.error));
       EXPECT_EQ(copy.overrides, store.overrides);
       EXPECT_EQ(copy.macros, store.macros);
     } else {
@@ -202,7 +200,7 @@ TEST(MapperEdits, ValidationTexts) {
   store.macros.clear();
   Status gone = apply_row_edit(macro, s, "x", {});
   ASSERT_FALSE(gone.ok());
-  EXPECT_EQ(gone.text(), Text("Macro no disponible.", "Macro not available."));
+  EXPECT_EQ(gone.text(), spanish_only("Macro no disponible."));
 }
 
 TEST(MapperRows, RunWikiKeepsItsPlaceUnderOtherProfiles) {

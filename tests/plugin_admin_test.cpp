@@ -226,7 +226,7 @@ TEST_F(PluginsAdmin, LoadingALoadedSlotSaysSoWithoutAsking) {
   open();
   choose_dll(0);
   click(kLoad);
-  EXPECT_EQ(box_texts(), (std::vector<std::string>{"The DLL is already active."}));
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"La DLL ya está activa."}));
   state.settings.spanish = true;
   state.settings.disabled_plugins[2] = true;
   choose_dll(2);
@@ -244,7 +244,7 @@ TEST_F(PluginsAdmin, LoadForTheSessionAsksThenStopsAtTheWindowsCode) {
             path + "\n\nZidExport.dll   \u00B7   x64\nSHA-256  " + state.dll_host.digests[2] +
                 "\n\nLoad this native plugin for this session? It will have the same permissions as the editor.");
   EXPECT_EQ(host::fake_host().boxes[0].choices, "OK\nCancelar");
-  EXPECT_EQ(host::fake_host().boxes[1].text, "Could not load ZidExport (-193)");
+  EXPECT_EQ(host::fake_host().boxes[1].text, "No se pudo cargar ZidExport (-193)");
   EXPECT_FALSE(state.settings.native_plugins[2]);
   EXPECT_FALSE(fs::exists(*stored_plugin_path(state.instance.folder, 2)));
 }
@@ -263,7 +263,7 @@ TEST_F(PluginsAdmin, InstallStoresTheCopyAndRecordsItInTheSettings) {
   EXPECT_EQ(read_whole_file(*stored_plugin_path(state.instance.folder, 0)).value(), dll_bytes(0));
   EXPECT_TRUE(state.settings.native_plugins[0]);
   EXPECT_TRUE(saved().native_plugins[0]);
-  EXPECT_EQ(box_texts().back(), "Could not load mimeTools (-193)");
+  EXPECT_EQ(box_texts().back(), "No se pudo cargar mimeTools (-193)");
 
   // A file that is no accepted DLL is refused before any question.
   const std::string other = (dir_ / "other.dll").string();
@@ -272,7 +272,7 @@ TEST_F(PluginsAdmin, InstallStoresTheCopyAndRecordsItInTheSettings) {
   const size_t boxes = host::fake_host().boxes.size();
   run_command(state, "IDM_SETTING_IMPORTPLUGIN");
   ASSERT_EQ(host::fake_host().boxes.size(), boxes + 1);
-  EXPECT_EQ(box_texts().back(), kUnrecognisedDllEn);
+  EXPECT_EQ(box_texts().back(), kUnrecognisedDll);
 }
 
 TEST_F(PluginsAdmin, ActivatingAnInstalledSlotThatFailsListsItAsIncompatible) {
@@ -287,13 +287,13 @@ TEST_F(PluginsAdmin, ActivatingAnInstalledSlotThatFailsListsItAsIncompatible) {
   click(kActivate);
   EXPECT_FALSE(state.settings.disabled_plugins[2]);
   EXPECT_FALSE(saved().disabled_plugins[2]);
-  EXPECT_EQ(state.plugin_errors[2], "ZidExport: Could not load ZidExport (-193)");
-  EXPECT_EQ(box_texts().back(), "Could not load ZidExport (-193)");
+  EXPECT_EQ(state.plugin_errors[2], "ZidExport: No se pudo cargar ZidExport (-193)");
+  EXPECT_EQ(box_texts().back(), "No se pudo cargar ZidExport (-193)");
   EXPECT_TRUE(titles().empty());  // the Deactivated tab holds nothing now
   click(5523);
   EXPECT_EQ(titles(), (std::vector<std::string>{"ZidExport"}));
   select("ZidExport");
-  EXPECT_NE(details().find("\r\nZidExport: Could not load ZidExport (-193)\r\n"), std::string::npos) << details();
+  EXPECT_NE(details().find("\r\nZidExport: No se pudo cargar ZidExport (-193)\r\n"), std::string::npos) << details();
 
   click(kInstalledTab);
   select("ZidExport");
@@ -324,8 +324,8 @@ TEST_F(PluginsAdmin, StartUpFailuresAreRecordedPerSlotAndListedAsIncompatible) {
   ::testing::internal::CaptureStderr();
   load_installed_plugins(state);
   const std::string written = ::testing::internal::GetCapturedStderr();
-  const std::string slot0 = std::string("mimeTools: ") + kUnrecognisedDllEn;
-  const std::string slot2 = "ZidExport: Could not load ZidExport (-193)";
+  const std::string slot0 = std::string("mimeTools: ") + kUnrecognisedDll;
+  const std::string slot2 = "ZidExport: No se pudo cargar ZidExport (-193)";
   EXPECT_EQ(state.plugin_errors[0], slot0);
   EXPECT_FALSE(state.plugin_errors[1]);  // deactivated: not tried
   EXPECT_EQ(state.plugin_errors[2], slot2);

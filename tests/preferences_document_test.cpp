@@ -62,7 +62,7 @@ TEST(SharedEnvelope, FormatAndVersionCheck) {
     auto st = check_shared_envelope(s, "Ostrelin");
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.text(),
-              Text("Versión o formato de preferencias incompatible.", "Incompatible preferences version or format."));
+              spanish_only("Versión o formato de preferencias incompatible."));
   }
 }
 
@@ -81,10 +81,10 @@ TEST(SharedEnvelope, Writing) {
 
   auto not_object = build_shared_document_text(JsonValue(JsonArray{}));
   ASSERT_FALSE(not_object.ok());
-  EXPECT_EQ(not_object.text(), Text("Formato de preferencias no válido.", "Invalid preferences format."));
+  EXPECT_EQ(not_object.text(), spanish_only("Formato de preferencias no válido."));
   JsonObject big;
   big["x"] = JsonValue(std::string(kSharedDocumentLimit, 'a'));
   auto too_big = build_shared_document_text(JsonValue(big));
   ASSERT_FALSE(too_big.ok());
-  EXPECT_EQ(too_big.text(), Text("La configuración compartida supera 8 MiB.", "The shared settings exceed 8 MiB."));
+  EXPECT_EQ(too_big.text(), spanish_only("La configuración compartida supera 8 MiB."));
 }

@@ -374,7 +374,7 @@ TEST_F(Preferences, DarkModeColoursOnlyWithTheCustomTone) {
   choose(kColourHexBox, "#12345", 21);
   click(kColourOk, 21);
   EXPECT_TRUE(dialog(21).open);
-  EXPECT_EQ(box_texts().back(), "Use a six-digit hexadecimal colour, for example #2B61C1.");
+  EXPECT_EQ(box_texts().back(), "Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");
   click(kColourCancel, 21);
   EXPECT_FALSE(dialog(21).open);
   // Following the desktop in a light system makes the window light.
@@ -913,7 +913,7 @@ TEST_F(Preferences, ApplyingFollowsTheDesktopAndSavesWithOneBoxOfDroppedShortcut
   state.settings.macros = {{{}, "a", 'A', {}}, {{}, "b", 'B', {}}};
   apply_preferences(state);
   EXPECT_TRUE(state.settings.dark);
-  EXPECT_EQ(box_texts(), std::vector<std::string>{"Shortcut dropped: a (A)\nShortcut dropped: b (B)"});
+  EXPECT_EQ(box_texts(), std::vector<std::string>{"Atajo omitido: a (A)\nAtajo omitido: b (B)"});
   EXPECT_TRUE(saved().dark);
   host::fake_prefers_dark() = false;
 }

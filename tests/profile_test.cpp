@@ -49,8 +49,7 @@ TEST_F(ProfileTest, OneOwnerAtATime) {
   auto second = open_locked_profile(folder);
   EXPECT_FALSE(second.profile);
   EXPECT_EQ(second.error.kind, ProfileErrorKind::Busy);
-  EXPECT_EQ(second.error.text, Text("El perfil ya se usa en otra instancia de Pellucor.",
-                                    "The profile is already in use by another Pellucor instance."));
+  EXPECT_EQ(second.error.text, spanish_only("El perfil ya se usa en otra instancia de Pellucor."));
 
   first.profile.reset();  // releasing the record releases the lock
   auto third = open_locked_profile(folder);
@@ -242,8 +241,7 @@ TEST_F(OldProfileTest, ImportRefusals) {
   fs::create_directory(root / "Ostrelin" / "profile.lock");
   auto r = import_old_profile(root.string());
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.text(), Text("El bloqueo del perfil de Ostrelin no es un archivo normal.",
-                           "The Ostrelin profile lock is not a regular file."));
+  EXPECT_EQ(r.text(), spanish_only("El bloqueo del perfil de Ostrelin no es un archivo normal."));
   EXPECT_FALSE(fs::exists(root / "Pellucor"));
 }
 

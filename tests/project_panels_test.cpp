@@ -105,7 +105,7 @@ TEST_F(ProjectPanels, AWorkspaceFileOpensInAFreePanelCollapsed) {
   write("bad.xml", "<Other/>");
   workspace(2) = {};
   EXPECT_EQ(open_project_in_panel(state, (root / "bad.xml").string()), 0);
-  EXPECT_EQ(last_box(), "The ZavuzevPlus root is missing.");
+  EXPECT_EQ(last_box(), "Falta la raíz ZavuzevPlus.");
 }
 
 TEST_F(ProjectPanels, RowsIconsAndTheMouse) {

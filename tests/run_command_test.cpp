@@ -158,7 +158,7 @@ TEST_F(RunCommand, SavingTheRecordedMacroTrimsAndRefusesDuplicates) {
   for (const char* bad : {"mi macro", "   ", "dos\nlíneas", "a\tb"}) {
     Status refused = save_recorded_macro(state, bad, "");
     ASSERT_FALSE(refused) << bad;
-    EXPECT_EQ(refused.text(), Text("Escriba un nombre único válido.", "Enter a valid unique name."));
+    EXPECT_EQ(refused.text(), spanish_only("Escriba un nombre único válido."));
   }
   EXPECT_FALSE(save_recorded_macro(state, "otra", "no es un atajo"));
   EXPECT_EQ(state.settings.macros.size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(RunCommand, RunningSeveralTimesNeedsACountUnlessUntilTheEnd) {
   state.macro.steps.push_back(Step::typed("a"));
   Status zero = run_macro_several_times(state, 0, 0, false);
   ASSERT_FALSE(zero);
-  EXPECT_EQ(zero.text(), Text("Indique el número de repeticiones.", "Enter the number of repetitions."));
+  EXPECT_EQ(zero.text(), spanish_only("Indique el número de repeticiones."));
   EXPECT_FALSE(run_macro_several_times(state, 0, 1000001, false));
   EXPECT_TRUE(run_macro_several_times(state, 0, 0, true));
   EXPECT_TRUE(run_macro_several_times(state, 1, 5, false));  // the trim-and-save entry

@@ -58,25 +58,23 @@ TEST(RunCommandWords, RefusedCommands) {
   struct Case {
     const char* command;
     const char* error;
-    const char* english;
   };
   const Case cases[] = {
-      {"prog $(FOO)", "Variable no reconocida: FOO", "Unknown variable: FOO"},
-      {"prog $(full_current_path)", "Variable no reconocida: full_current_path", "Unknown variable: full_current_path"},
-      {"prog $(FULL_CURRENT_PATH", "Variable sin cierre.", "Unclosed variable."},
-      {"prog \"open", "Hay comillas sin cerrar.", "There are unclosed quotes."},
-      {"prog 'open", "Hay comillas sin cerrar.", "There are unclosed quotes."},
-      {"", "Comando no válido.", "Invalid command."},
-      {" \t ", "Comando no válido.", "Invalid command."},
-      {"\"\" arg", "Comando no válido.", "Invalid command."},
-      {"\" \" arg", "Comando no válido.", "Invalid command."},
+      {"prog $(FOO)", "Variable no reconocida: FOO"},
+      {"prog $(full_current_path)", "Variable no reconocida: full_current_path"},
+      {"prog $(FULL_CURRENT_PATH", "Variable sin cierre."},
+      {"prog \"open", "Hay comillas sin cerrar."},
+      {"prog 'open", "Hay comillas sin cerrar."},
+      {"", "Comando no válido."},
+      {" \t ", "Comando no válido."},
+      {"\"\" arg", "Comando no válido."},
+      {"\" \" arg", "Comando no válido."},
   };
   const RunVariables values = sample_variables();
   for (const Case& c : cases) {
     auto words = split_run_command(c.command, values);
     ASSERT_FALSE(words) << c.command;
-    EXPECT_EQ(words.text().es, c.error) << c.command;
-    EXPECT_EQ(words.text().en, c.english) << c.command;
+    EXPECT_EQ(words.text(), spanish_only(c.error)) << c.command;
   }
   RunVariables with_nul = values;
   with_nul["CURRENT_WORD"] = std::string("a\0b", 3);

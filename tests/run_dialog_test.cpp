@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t kDialog = kRunDialogKind;
 constexpr int32_t kCommand = 1, kName = 2, kShortcut = 3, kRun = 10, kSave = 11;
 const std::string kNewName = "Indique un nombre nuevo para el comando.";
-const std::string kNewNameEn = "Enter a new name for the command.";
 
 class RunDialog : public ::testing::Test {
  protected:
@@ -116,9 +115,9 @@ TEST_F(RunDialog, TheWordsAreReviewedAndDecliningStartsNothing) {
   EXPECT_EQ(box.choices, "Ejecutar\nCancelar");
   EXPECT_EQ(box.escape_choice, 1u);
 
-  EXPECT_EQ(expand_run_variables(state, "prog $(NOPE)"), "Unknown variable: NOPE");
+  EXPECT_EQ(expand_run_variables(state, "prog $(NOPE)"), "Variable no reconocida: NOPE");
   EXPECT_EQ(expand_run_variables(state, "prog $(CURRENT_WORD) " + std::string(5000, 'x')),
-            "The expanded command is too long to review.");
+            "El comando expandido es demasiado largo para revisarlo.");
   EXPECT_EQ(host::fake_host().boxes.size(), 1u);
 
   // A program that is not there: the status bar gives the reason and its name.
@@ -154,10 +153,10 @@ TEST_F(RunDialog, RunRecordsTheHistoryEvenWhenTheReviewIsDeclined) {
 
   set_control(kDialog, kCommand, "   ");
   click(kRun);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Enter a command."});
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Indique un comando."});
   set_control(kDialog, kCommand, "prog $(FULL_CURRENT_PATH");
   click(kRun);
-  EXPECT_EQ(boxes().back(), "Unclosed variable.");
+  EXPECT_EQ(boxes().back(), "Variable sin cierre.");
   EXPECT_TRUE(open());
   EXPECT_EQ(state.settings.run_history, (std::vector<std::string>{"older", "echo hi"}));
 
@@ -182,14 +181,14 @@ TEST_F(RunDialog, SaveAddsANamedCommandWithItsShortcutWithoutRunningIt) {
   };
   state.settings.user_commands = {UserCommand{{}, "Build", 0, "make"}};
   const Refusal refusals[] = {
-      {"  ", "", kNewNameEn},
-      {"Build", "", kNewNameEn},
-      {"tab\there", "", kNewNameEn},
+      {"  ", "", kNewName},
+      {"Build", "", kNewName},
+      {"tab\there", "", kNewName},
       {"c\xc2\x85"
        "1",
-       "", kNewNameEn},
-      {"Test", "K", "Choose a modifier or a function key."},
-      {"Test", "Ctrl+Nope", "Unknown shortcut. Example Ctrl+Shift+F"},
+       "", kNewName},
+      {"Test", "K", "Elija un modificador o tecla de función."},
+      {"Test", "Ctrl+Nope", "Atajo desconocido. Ejemplo Ctrl+Shift+F"},
   };
   state.settings_lookup.keys[0x100 | 'S'] = "IDM_FILE_SAVE";
   for (const Refusal& r : refusals) {
@@ -201,7 +200,7 @@ TEST_F(RunDialog, SaveAddsANamedCommandWithItsShortcutWithoutRunningIt) {
   }
   set_control(kDialog, kShortcut, "Ctrl+S");
   click(kSave);
-  EXPECT_EQ(boxes().back(), "Conflict with IDM_FILE_SAVE.");
+  EXPECT_EQ(boxes().back(), "Conflicto con IDM_FILE_SAVE.");
   EXPECT_EQ(state.settings.user_commands.size(), 1u);
 
   const size_t shown = boxes().size();

@@ -197,7 +197,7 @@ TEST_F(ScannerTest, LinksFifosAndLoopsNeverBlockOrRepeat) {
   j.scope = FolderScope{at("link"), true, false};
   ScanOutcome o = run(std::move(j));
   ASSERT_EQ(o.kind, ScanOutcome::Kind::Failed);
-  EXPECT_EQ(o.error, Text("Seleccione un directorio válido.", "Select a valid folder."));
+  EXPECT_EQ(o.error, spanish_only("Seleccione un directorio válido."));
 }
 
 TEST_F(ScannerTest, ReadingDecodesAndSkips) {
@@ -444,7 +444,7 @@ TEST_F(ScannerTest, ErrorsEndTheScan) {
   missing.scope = FolderScope{at("nowhere"), true, false};
   EXPECT_EQ(run(std::move(missing)).kind, ScanOutcome::Kind::Failed);
   ScanOutcome empty = run(job(""));
-  EXPECT_EQ(empty.error, Text("Escriba el texto que desea buscar.", "Type the text to find."));
+  EXPECT_EQ(empty.error, spanish_only("Escriba el texto que desea buscar."));
 }
 
 TEST_F(ScannerTest, ProjectsAndFoundFiles) {

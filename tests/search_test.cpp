@@ -79,7 +79,7 @@ TEST(CompileSearchQuery, EmptyQueryInEveryMode) {
   for (auto mode : {SearchMode::Normal, SearchMode::Extended, SearchMode::Regex}) {
     auto r = compile_search_query("", search_flags(mode, false, false, false));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.text(), Text("Escriba el texto que desea buscar.", "Type the text to find."));
+    EXPECT_EQ(r.text(), spanish_only("Escriba el texto que desea buscar."));
   }
 }
 
@@ -197,11 +197,11 @@ TEST(FindMatchFrom, InvalidPositions) {
   const std::string text = "\xC3\xB1";
   auto inside = find_match_from(m, text, 1, false, false);
   ASSERT_FALSE(inside);
-  EXPECT_EQ(inside.text(), Text("Posición fuera del texto UTF-8.", "Position outside the UTF-8 text."));
+  EXPECT_EQ(inside.text(), spanish_only("Posición fuera del texto UTF-8."));
   EXPECT_FALSE(find_match_from(m, text, 3, false, false));
   auto after = find_match_after_empty(m, text, 1, false, false);
   ASSERT_FALSE(after);
-  EXPECT_EQ(after.text(), Text("Posición inválida.", "Invalid position."));
+  EXPECT_EQ(after.text(), spanish_only("Posición inválida."));
 }
 
 TEST(FindMatchAfterEmpty, MovesPastTheEmptyMatch) {
@@ -275,7 +275,7 @@ TEST(RangeOperations, BadRanges) {
   for (auto [s, e] : {std::pair<size_t, size_t>{0, 4}, {2, 1}, {2, 3}, {0, 2}}) {
     Status st = count_matches_in_range(m, text, s, e, counter);
     ASSERT_FALSE(st) << s << "-" << e;
-    EXPECT_EQ(st.text(), Text("Intervalo fuera del texto UTF-8.", "Range outside the UTF-8 text."));
+    EXPECT_EQ(st.text(), spanish_only("Intervalo fuera del texto UTF-8."));
   }
   EXPECT_TRUE(count_matches_in_range(m, text, 3, 3, counter));
 }

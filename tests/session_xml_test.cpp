@@ -14,7 +14,7 @@ std::string session_with(const std::string& views, const std::string& session_at
 TEST(SessionXml, ReaderErrors) {
   auto project = parse_session_xml("<Project><Session/></Project>");
   ASSERT_FALSE(project);
-  EXPECT_EQ(project.text(), Text("Falta la raíz ZavuzevPlus.", "The ZavuzevPlus root is missing."));
+  EXPECT_EQ(project.text(), spanish_only("Falta la raíz ZavuzevPlus."));
   auto empty = parse_session_xml("<ZavuzevPlus/>");
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.text().es, "Falta la sesión.");
@@ -70,7 +70,7 @@ TEST(SessionXml, FourThousandFilesPerView) {
   EXPECT_TRUE(parse_session_xml(session_with("<subView>" + files + "</subView>")));
   auto over = parse_session_xml(session_with("<subView>" + files + "<File filename=\"/g\"/></subView>"));
   ASSERT_FALSE(over);
-  EXPECT_EQ(over.text(), Text("Demasiadas pestañas en la sesión.", "Too many tabs in the session."));
+  EXPECT_EQ(over.text(), spanish_only("Demasiadas pestañas en la sesión."));
 }
 
 TEST(SessionXml, WrittenWithCrLfAndReadBackTheSame) {

@@ -117,11 +117,11 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsNamedWithItsReasonAndKept) {
          put(config, "{}");
          fs::resize_file(config, 200u << 20);  // sparse
        },
-       "El archivo JSON supera los 8 MiB", "The JSON file is larger than 8 MiB"},
+       "El archivo JSON supera los 8 MiB", "El archivo JSON supera los 8 MiB"},
       {"folder", [&] { fs::create_directory(config); }, "Se requiere un archivo de configuración",
-       "A configuration file is required"},
+       "Se requiere un archivo de configuración"},
       {"fifo", [&] { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); }, "Se requiere un archivo de configuración",
-       "A configuration file is required"},
+       "Se requiere un archivo de configuración"},
       {"link to a device", [&] { fs::create_symlink("/dev/zero", config); },
        "Se rechaza " + config.string() + ": es un enlace simbólico que no lleva a un archivo normal de este usuario",
        config.string() + " is refused: it is a symbolic link that does not lead to a regular file of this user"},
@@ -234,9 +234,9 @@ TEST_F(SettingsStoreTest, SyncFolderFileStates) {
       {"null\n", "", false},
       {"\xEF\xBB\xBFnull", "expected value at line 1 column 1", false},
       {"5", "invalid type: integer `5`, expected path string at line 1 column 1", false},
-      {"\"relative/dir\"", "The sync folder is not available.", true},
-      {"\"/no/such/folder\"", "The sync folder is not available.", true},
-      {"\"\"", "The sync folder is not available.", true},
+      {"\"relative/dir\"", "La carpeta de sincronización no está disponible.", true},
+      {"\"/no/such/folder\"", "La carpeta de sincronización no está disponible.", true},
+      {"\"\"", "La carpeta de sincronización no está disponible.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -257,8 +257,7 @@ TEST_F(SettingsStoreTest, SyncFolderFileStates) {
   EXPECT_EQ(load_sync(), SyncState{});
   fs::create_directory(profile / "sync-folder.json");
   EXPECT_EQ(*load_sync().recorded_error,
-            Text("El archivo de configuración no es regular o supera el tamaño admitido.",
-                 "The configuration file is not a regular file or exceeds the allowed size."));
+            spanish_only("El archivo de configuración no es regular o supera el tamaño admitido."));
 }
 
 TEST_F(SettingsStoreTest, TheDocumentOverridesSharedKeysOnly) {
@@ -311,18 +310,18 @@ TEST_F(SettingsStoreTest, DocumentsThatAreRefused) {
   const std::string ok_document = document("");
   const Case cases[] = {
       {[&] { put(sync / kPreferencesDocument, document("", "Ostrelin")); },
-       "Incompatible preferences version or format."},
+       "Versión o formato de preferencias incompatible."},
       {[&] { put(sync / kPreferencesDocument, document("", "Pellucor", 2)); },
-       "Incompatible preferences version or format."},
+       "Versión o formato de preferencias incompatible."},
       {[&] {
          fs::create_directory(sync / kPreferencesDocument);
          put(sync / kOlderPreferencesDocument, document("", "Ostrelin"));
        },
-       "The configuration file is not a regular file or exceeds the allowed size."},
+       "El archivo de configuración no es regular o supera el tamaño admitido."},
       {[&] { put(sync / kPreferencesDocument, ok_document + std::string(kSharedDocumentLimit, ' ')); },
-       "The configuration file is not a regular file or exceeds the allowed size."},
+       "El archivo de configuración no es regular o supera el tamaño admitido."},
       {[&] { ASSERT_EQ(::mkfifo((sync / kPreferencesDocument).c_str(), 0600), 0); },
-       "The configuration file is not a regular file or exceeds the allowed size."},
+       "El archivo de configuración no es regular o supera el tamaño admitido."},
       {[&] { put(sync / kPreferencesDocument, "{\"format\":\"Pellucor\",\"version\":\"1\",\"settings\":{}}"); },
        "invalid type: string \"1\", expected usize at line 1 column 34"},
       {[&] { put(sync / kPreferencesDocument, R"(["Pellucor",1])"); },

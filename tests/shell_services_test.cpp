@@ -96,8 +96,7 @@ TEST_F(SelectedPath, ResolvedAgainstTheDocumentsFolder) {
   view_holds("  missing.txt  ", 0, 15);
   auto missing = open_selected_path(state);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.text(), Text("No se encuentra el archivo\n" + (folder / "missing.txt").string(),
-                                 "The file is not found\n" + (folder / "missing.txt").string()));
+  EXPECT_EQ(missing.text(), spanish_only("No se encuentra el archivo\n" + (folder / "missing.txt").string()));
 }
 
 // With nothing selected and no word at the caret, Run Selected says so and

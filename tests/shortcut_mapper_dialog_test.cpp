@@ -194,7 +194,7 @@ TEST_F(ShortcutMapperDialog, ImportsAShortcutsCopyFromItsContextMenu) {
   click(kMapper, 2620);
   EXPECT_EQ(lines(), before + 1);  // the rows follow the imported macro
   EXPECT_NE(line_of("Paste twice"), -1);
-  EXPECT_EQ(last_box(), "Copy imported into your Pellucor profile.\nShortcut dropped: Paste twice (Ctrl+F)");
+  EXPECT_EQ(last_box(), "Copy imported into your Pellucor profile.\nAtajo omitido: Paste twice (Ctrl+F)");
 }
 
 TEST_F(ShortcutMapperDialog, EditorRefusesAnotherMacrosKeyAndKeysWithoutModifier) {
@@ -260,7 +260,7 @@ TEST_F(ShortcutMapperDialog, EditorClearsMainMenuSlotsAndRefusesTabWithoutModifi
   choose_key(9);  // Tab alone
   EXPECT_TRUE(enabled(kEditor, 1));
   click(kEditor, 1);
-  EXPECT_EQ(last_box(), "A modifier is missing.");
+  EXPECT_EQ(last_box(), "Falta un modificador.");
   EXPECT_TRUE(open(kEditor));
   choose_key(0);
   EXPECT_EQ(control_text(kEditor, kLine), "This will remove the shortcut for this command");

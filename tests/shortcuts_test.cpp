@@ -53,7 +53,7 @@ TEST(ShortcutText, ParsesTheDocumentedForms) {
   for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.code) << c.text;
   auto r = parse_shortcut_text("Ctrl+Nope");
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.text(), Text("Atajo desconocido. Ejemplo Ctrl+Shift+F", "Unknown shortcut. Example Ctrl+Shift+F"));
+  EXPECT_EQ(r.text(), spanish_only("Atajo desconocido. Ejemplo Ctrl+Shift+F"));
 }
 
 TEST(ShortcutProfiles, EffectiveCodesFollowTheRules) {

@@ -414,7 +414,7 @@ TEST(SortCommand, DecimalFailureNamesTheDocumentLine) {
   const std::size_t line10 = 18;
   auto edit = sort_lines_command(text, ViewSelection::single(line10, text.size()), "DECIMALDOT_ASCENDING");
   ASSERT_FALSE(edit.ok());
-  EXPECT_EQ(edit.text(), Text("Número no válido en la línea 11.", "Invalid number on line 11."));
+  EXPECT_EQ(edit.text(), spanish_only("Número no válido en la línea 11."));
 }
 
 }  // namespace

@@ -90,12 +90,12 @@ TEST_F(Storage, LoadFailures) {
     std::string error, english;
   } cases[] = {
       {"bad.txt", Encoding::utf8(), "Secuencia no válida en UTF-8. El original está intacto.",
-       "Invalid sequence in UTF-8. The original is intact."},
+       "Secuencia no válida en UTF-8. El original está intacto."},
       {"bad.txt", Encoding::legacy(1253), "(loaded)", "(loaded)"},
       {"bad.txt", Encoding::legacy(932), "Secuencia no válida en Shift_JIS. El original está intacto.",
-       "Invalid sequence in Shift_JIS. The original is intact."},
+       "Secuencia no válida en Shift_JIS. El original está intacto."},
       {"sjis.txt", Encoding::legacy(932), "Esta página de códigos no permite una conversión reversible.",
-       "This code page does not allow a reversible conversion."},
+       "Esta página de códigos no permite una conversión reversible."},
       {"folder", Encoding::utf8(), "Es una carpeta: " + path("folder"), "Is a directory: " + path("folder")},
       {"missing", std::nullopt, "No existe el archivo o la carpeta: " + path("missing"),
        "No such file or directory: " + path("missing")},
@@ -311,7 +311,7 @@ TEST_F(Storage, SaveDocumentFile) {
   ASSERT_TRUE(relative);
   EXPECT_EQ(relative->path, path("rel.txt"));
   EXPECT_EQ(save_document_file("", "x", Encoding::utf8(), ExpectedDisk::unchecked()).text(),
-            Text("No se puede hacer absoluta una ruta vacía.", "An empty path cannot be made absolute."));
+            spanish_only("No se puede hacer absoluta una ruta vacía."));
 }
 
 TEST_F(Storage, EveryEncodingRoundTripsThroughTheDisk) {
@@ -402,9 +402,9 @@ TEST_F(Storage, TimestampedBackupNames) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   EXPECT_EQ(write_backup({}, "a.txt", "x", stamp).text(),
-            Text("Falta la carpeta de origen.", "The source folder is missing."));
+            spanish_only("Falta la carpeta de origen."));
   EXPECT_EQ(write_backup({}, dir + "/", "x", stamp).text(),
-            Text("Falta el nombre del archivo.", "The file name is missing."));
+            spanish_only("Falta el nombre del archivo."));
   ::unsetenv("TZ");
   ::tzset();
 }
@@ -492,9 +492,9 @@ TEST_F(Storage, RenameFile) {
   EXPECT_EQ(rename_file(state, path("nowhere/b.txt")).text().es,
             "No existe el archivo o la carpeta: " + path("nowhere"));
   EXPECT_EQ(rename_file(state, dir + "/").text(),
-            Text("El nombre de destino no es válido.", "The target name is not valid."));
+            spanish_only("El nombre de destino no es válido."));
   EXPECT_EQ(rename_file(state, path("b") + std::string(1, '\0') + "c").text(),
-            Text("Ruta no válida.", "Invalid path."));
+            spanish_only("Ruta no válida."));
   EXPECT_FALSE(rename_file(state, path("taken.txt")));
   EXPECT_EQ(get("taken.txt"), "t");
   EXPECT_EQ(state.path, path("a.txt"));

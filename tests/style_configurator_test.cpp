@@ -88,16 +88,14 @@ TEST(StyleConfigurator, UserExtensionsAreCheckedAndKeptWithoutRepeats) {
     const char* text;
     const char* error;  // empty: accepted
     const char* stored;  // empty: no entry
-    const char* english = "";
   };
   const Case cases[] = {
       {"python", " .foo  ..bar\u3000foo ", "", "foo bar"},
       {"python", "", "", ""},
-      {"python", "c", "«c» ya está asignada a C.", "", "“c” is already assigned to C."},
+      {"python", "c", "«c» ya está asignada a C.", ""},
       {"python", "mine", "«mine» ya está asignada a Rust.", ""},  // the user's own list of another group
       {"rust", "mine rsx", "", "mine rsx"},                       // a group's own claim is no clash
-      {"python", "a*b", "Extensión no válida «a*b». Separe las extensiones con espacios.", "",
-       "Invalid extension “a*b”. Separate the extensions with spaces."},
+      {"python", "a*b", "Extensión no válida «a*b». Separe las extensiones con espacios.", ""},
       {"python", "a.b", "Extensión no válida «a.b». Separe las extensiones con espacios.", ""},
       {"python", "ok x;y", "Extensión no válida «x;y». Separe las extensiones con espacios.", ""},
       {"python", "a/b", "Extensión no válida «a/b». Separe las extensiones con espacios.", ""},
@@ -108,8 +106,8 @@ TEST(StyleConfigurator, UserExtensionsAreCheckedAndKeptWithoutRepeats) {
     Status stored = store_user_extensions(extensions, c.group, c.text);
     if (*c.error) {
       ASSERT_FALSE(stored) << c.text;
-      EXPECT_EQ(stored.text().es, c.error);
-      if (*c.english) EXPECT_EQ(stored.text().en, c.english);
+      // the same wording under both language settings
+      EXPECT_EQ(stored.text(), spanish_only(c.error));
       EXPECT_EQ(extensions.at("python"), "old") << c.text << ": nothing changes";
       continue;
     }

@@ -48,8 +48,7 @@ TEST(ThemeImport, Colours) {
     ASSERT_EQ(bool(r), c.ok) << c.text;
     if (r) EXPECT_EQ(*r, c.colour) << c.text;
     else
-      EXPECT_EQ(r.text(),
-                Text(std::string("Color de tema inválido: ") + c.text, std::string("Invalid theme colour: ") + c.text));
+      EXPECT_EQ(r.text(), spanish_only(std::string("Color de tema inválido: ") + c.text));
   }
 }
 

@@ -169,8 +169,8 @@ TEST_F(UdlStore, ImportIsAllOrNothingBeforeStoring) {
   const fs::path twice = profile / "twice.xml";
   write_file(twice, document_of({language("Gamma"), language("Gamma")}));
   EXPECT_EQ(message(import_user_languages(state, profile.string(), twice.string()).error()), "Ya existe el lenguaje «Gamma».");
-  EXPECT_EQ(import_user_languages(state, profile.string(), twice.string()).error().text.en,
-            "The language “Gamma” already exists.");
+  EXPECT_EQ(import_user_languages(state, profile.string(), twice.string()).error().text,
+            spanish_only("Ya existe el lenguaje «Gamma»."));
   EXPECT_TRUE(state.languages.empty());
   Result<size_t> imported = import_user_languages(state, profile.string(), two.string());
   ASSERT_TRUE(imported) << message(imported.error());

@@ -138,22 +138,18 @@ TEST_F(UpdateServer, RedirectsErrorsAndOtherSchemesAreRefused) {
   EXPECT_FALSE(check_for_update(plain, kOwnVersion, transport_).ok());
 
   // Without the test's certificate the server is not trusted; told in our
-  // words in both languages, not in libcurl's.
+  // words (one wording under both language settings), not in libcurl's.
   UpdateTransport system_roots;
   auto untrusted = check_for_update(remote("/feed/catalogue.json"), kOwnVersion, system_roots);
   ASSERT_FALSE(untrusted.ok());
-  EXPECT_NE(untrusted.text().es.find("El certificado del servidor no es de confianza."), std::string::npos)
-      << untrusted.text().es;
-  EXPECT_NE(untrusted.text().en.find("The server's certificate is not trusted."), std::string::npos)
-      << untrusted.text().en;
+  EXPECT_EQ(untrusted.text(), spanish_only("El certificado del servidor no es de confianza."));
 
   // A proxy that does not answer: the request goes there, not around it.
   UpdateState proxied = remote("/feed/catalogue.json");
   proxied.proxy = Proxy{"127.0.0.1", 9};
   auto refused = check_for_update(proxied, kOwnVersion, transport_);
   ASSERT_FALSE(refused.ok());
-  EXPECT_NE(refused.text().es.find("No se pudo conectar con el servidor."), std::string::npos) << refused.text().es;
-  EXPECT_NE(refused.text().en.find("Could not connect to the server."), std::string::npos) << refused.text().en;
+  EXPECT_EQ(refused.text(), spanish_only("No se pudo conectar con el servidor."));
 }
 
 TEST_F(UpdateServer, SlowServerIsCutAtTheTimeLimit) {
@@ -163,8 +159,7 @@ TEST_F(UpdateServer, SlowServerIsCutAtTheTimeLimit) {
   auto r = check_for_update(remote("/slow/catalogue.json"), kOwnVersion, transport_);
   auto took = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(r.ok());
-  EXPECT_NE(r.text().es.find("El servidor no respondió a tiempo (1 s)."), std::string::npos) << r.text().es;
-  EXPECT_NE(r.text().en.find("The server did not answer in time (1 s)."), std::string::npos) << r.text().en;
+  EXPECT_EQ(r.text(), spanish_only("El servidor no respondió a tiempo (1 s)."));
   EXPECT_LT(took, std::chrono::seconds(8));
 }
 

@@ -135,33 +135,33 @@ TEST(UpdateRecords, CatalogueCheck) {
                    "0.9.0"),
             "Pellucor-0.10.0-" + std::string(kUpdatePlatform) + " 1 " + kDigest);
   EXPECT_EQ(verify(catalogue("1.3.0", entry("Pellucor-1.3.0-Windows-x64-setup.exe", "1", kDigest))),
-            "ERR The package for this platform is missing.");
+            "ERR Falta el paquete de esta plataforma.");
   struct C {
     std::string text;
     std::string expected;
   };
   for (const auto& [text, expected] : std::vector<C>{
-           {std::string(65537, ' '), "ERR The update file exceeds 64 KiB."},
-           {R"({"product":"Other","version":"1.3.0","packages":[]})", "ERR The catalogue belongs to another product."},
+           {std::string(65537, ' '), "ERR El archivo de actualización excede 64 KiB."},
+           {R"({"product":"Other","version":"1.3.0","packages":[]})", "ERR El catálogo pertenece a otro producto."},
            {R"({"product":"pellucor","version":"1.3.0","packages":[]})",
-            "ERR The catalogue belongs to another product."},
-           {catalogue("1.3", both), "ERR The version must have three numbers separated by dots."},
-           {catalogue("1.3.0.1", both), "ERR The version must have three numbers separated by dots."},
-           {catalogue("1.x.0", both), "ERR The version must have three numbers separated by dots."},
-           {catalogue("1.03.0", both), "ERR The version must have three numbers separated by dots."},
-           {catalogue("+1.3.0", both), "ERR The version must have three numbers separated by dots."},
-           {catalogue("1.3.4294967296", both), "ERR The version must have three numbers separated by dots."},
-           {catalogue("1.3.0", ""), "ERR The package for this platform is missing."},
+            "ERR El catálogo pertenece a otro producto."},
+           {catalogue("1.3", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("1.3.0.1", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("1.x.0", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("1.03.0", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("+1.3.0", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("1.3.4294967296", both), "ERR La versión debe tener tres números separados por puntos."},
+           {catalogue("1.3.0", ""), "ERR Falta el paquete de esta plataforma."},
            {catalogue("1.3.0", both + "," + entry(setup, "5", kDigest)),
-            "ERR Duplicate package, or invalid size or SHA-256."},
-           {catalogue("1.3.0", entry(setup, "0", kDigest)), "ERR Duplicate package, or invalid size or SHA-256."},
+            "ERR Paquete duplicado, tamaño o SHA-256 no válido."},
+           {catalogue("1.3.0", entry(setup, "0", kDigest)), "ERR Paquete duplicado, tamaño o SHA-256 no válido."},
            {catalogue("1.3.0", entry(setup, "536870913", kDigest)),
-            "ERR Duplicate package, or invalid size or SHA-256."},
+            "ERR Paquete duplicado, tamaño o SHA-256 no válido."},
            {catalogue("1.3.0", entry(setup, "536870912", kDigest)), setup + " 536870912 " + kDigest},
            {catalogue("1.3.0", entry(setup, "1", std::string(63, 'a'))),
-            "ERR Duplicate package, or invalid size or SHA-256."},
+            "ERR Paquete duplicado, tamaño o SHA-256 no válido."},
            {catalogue("1.3.0", entry(setup, "1", std::string(63, 'a') + "g")),
-            "ERR Duplicate package, or invalid size or SHA-256."},
+            "ERR Paquete duplicado, tamaño o SHA-256 no válido."},
            {R"({"product":"Pellucor"})", "ERR missing field `version` at line 1 column 22"},
        })
     EXPECT_EQ(verify(text), expected);

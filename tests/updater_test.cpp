@@ -257,7 +257,7 @@ TEST_F(Updater, APackageOfAnotherDigestIsRefusedAndCanBeTriedAgain) {
   host::fake_file_dialogs().answers = {target.string()};
   update_dialog_command(state, 1);
   tick_until_done();
-  EXPECT_EQ(value(29, 4), "Could not complete the update.\n\nThe package received does not match the catalogue.");
+  EXPECT_EQ(value(29, 4), "Could not complete the update.\n\nEl paquete recibido no coincide con el catálogo.");
   EXPECT_EQ(value(29, 1), "Download…");  // the offer is still held
   EXPECT_FALSE(fs::exists(target));
   for (const auto& e : fs::directory_iterator(root)) EXPECT_EQ(e.path().filename(), "profile");
@@ -315,12 +315,12 @@ TEST_F(Updater, TheProxyDialogSavesAndAppliesItsFields) {
     const char* refusal;  // null when accepted
     Proxy proxy;
   } cases[] = {
-      {"proxy.example", "65536", "Invalid proxy port.", {}},
-      {"proxy.example", "", "Give the server without credentials and a port from 1 to 65535.", {}},
-      {"user@proxy", "8080", "Give the server without credentials and a port from 1 to 65535.", {}},
-      {"", "8080", "Give the server without credentials and a port from 1 to 65535.", {}},
-      {"proxy.example", "+", "Invalid proxy port.", {}},
-      {"proxy.example", "-1", "Invalid proxy port.", {}},
+      {"proxy.example", "65536", "Puerto de proxy no válido.", {}},
+      {"proxy.example", "", "Indica el servidor sin credenciales y un puerto de 1 a 65535.", {}},
+      {"user@proxy", "8080", "Indica el servidor sin credenciales y un puerto de 1 a 65535.", {}},
+      {"", "8080", "Indica el servidor sin credenciales y un puerto de 1 a 65535.", {}},
+      {"proxy.example", "+", "Puerto de proxy no válido.", {}},
+      {"proxy.example", "-1", "Puerto de proxy no válido.", {}},
       {"[::1]", "3128", nullptr, {"[::1]", 3128}},
       {" proxy.example ", " +8080 ", nullptr, {"proxy.example", 8080}},
       {"", "", nullptr, {"", 0}},
@@ -360,7 +360,7 @@ TEST_F(Updater, TheProxyDialogSavesAndAppliesItsFields) {
   fake_host().boxes.clear();
   proxy_dialog_command(state, kProxyOk);
   ASSERT_EQ(fake_host().boxes.size(), 1u);
-  EXPECT_EQ(fake_host().boxes[0].text, "A regular local file was expected.");
+  EXPECT_EQ(fake_host().boxes[0].text, "Se esperaba un archivo local normal.");
   EXPECT_TRUE(fs::is_symlink(profile / "update-proxy.json"));
   EXPECT_FALSE(fs::exists(root / "elsewhere.json"));
 }

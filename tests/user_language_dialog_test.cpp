@@ -99,13 +99,13 @@ TEST_F(UserLanguageCommands, AFailedCommitKeepsTheDialogAndQuittingAsks) {
   EXPECT_TRUE(host::is_dialog_open(kDialog));
   EXPECT_TRUE(state.settings.udl_panel.visible);
   ASSERT_FALSE(host::fake_host().boxes.empty());
-  EXPECT_EQ(host::fake_host().boxes.back().text, kChangedOnDiskEn);
+  EXPECT_EQ(host::fake_host().boxes.back().text, kChangedOnDisk);
 
   host::fake_host().boxes.clear();
   quit_application(state);  // escaped: the program stays
   ASSERT_EQ(host::fake_host().boxes.size(), 1u);
   EXPECT_EQ(host::fake_host().boxes[0].text,
-            std::string(kChangedOnDiskEn) + "\n\nQuit without keeping the changes to the user-defined language?");
+            std::string(kChangedOnDisk) + "\n\nQuit without keeping the changes to the user-defined language?");
   EXPECT_EQ(host::fake_host().boxes[0].choices, "Quit\nCancel");
   EXPECT_EQ(host::fake_host().quit_posts, 0);
   host::fake_host().box_answers = {0};
@@ -120,7 +120,7 @@ TEST_F(UserLanguageCommands, ABadPartKeepsTheEntryAndTheWorkingCopy) {
   ASSERT_TRUE(create("Foo"));
   type(23320, "((a b");
   type(20006, "0");
-  EXPECT_EQ(message(command(20006)), "A group is left open in Comments.");
+  EXPECT_EQ(message(command(20006)), "Falta cerrar el grupo en Comments.");
   EXPECT_EQ(value(20006), "3");
   EXPECT_EQ(state.user_languages.selected, 3u);
   type(23320, "((a b))");

@@ -210,7 +210,7 @@ TEST_F(WorkspaceFiles, SavesGuardTheFileAndTheCopy) {
   EXPECT_EQ(w.stamp, sha256_of_bytes(read_bytes(root / "new.xml")));
   EXPECT_FALSE(save_workspace_to(w, (root / "no/such/w.xml").string(), false));
   EXPECT_EQ(save_workspace_to(w, "", false).text(),
-            Text("No se puede hacer absoluta una ruta vacía.", "An empty path cannot be made absolute."));
+            spanish_only("No se puede hacer absoluta una ruta vacía."));
 }
 
 TEST_F(WorkspaceFiles, TreeEdits) {

@@ -60,22 +60,12 @@ TEST(XmlReader, RefusesWithItsOwnTexts) {
       {nested(65), "XML demasiado complejo."},
       {with_attributes(257), "Demasiados atributos XML."},
   };
-  // The same refusals as an English interface shows them.
-  const std::map<std::string, std::string> english = {
-      {"Se requiere un documento XML completo.", "A complete XML document is required."},
-      {"Cierre XML inesperado.", "Unexpected XML closing tag."},
-      {"Referencia XML nula.", "Null XML reference."},
-      {"Entidad XML no permitida.", "XML entity not allowed."},
-      {"El archivo contiene una instrucción XML o DTD.", "The file contains an XML processing instruction or a DTD."},
-      {"Se requiere XML UTF-8 de hasta 8 MiB.", "UTF-8 XML of at most 8 MiB is required."},
-      {"XML demasiado complejo.", "The XML is too complex."},
-      {"Demasiados atributos XML.", "Too many XML attributes."},
-  };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(c.xml), c.error) << c.xml.substr(0, 80);
     auto r = parse_xml_document(c.xml, false);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.text().en, english.at(c.error)) << c.xml.substr(0, 80);
+    // the same wording under both language settings
+    EXPECT_EQ(r.text(), spanish_only(c.error)) << c.xml.substr(0, 80);
   }
 }
 

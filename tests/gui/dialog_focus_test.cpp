@@ -277,7 +277,7 @@ TEST_F(DialogFocus, ABoxOverADialogGivesTheKeysBackToIt) {
          surfaces::command("IDM_EXECUTE");
          control_of<QComboBox>(7, 1)->lineEdit()->clear();
        },
-       [] { surfaces::click(7, 10); }, [] { surfaces::escape(7); }, "Indique un comando.", "Enter a command."},
+       [] { surfaces::click(7, 10); }, [] { surfaces::escape(7); }, "Indique un comando.", "Indique un comando."},
       {"Find in Files, its question after the search", 1,
        [this] {
          // One file to change; the question comes once the search has ended.
@@ -298,8 +298,8 @@ TEST_F(DialogFocus, ABoxOverADialogGivesTheKeysBackToIt) {
        [] { surfaces::escape(1); },
        "\u00BFAplicar 1 sustituciones?\n\n0 documentos abiertos quedar\u00E1n sin guardar.\n1 archivos cerrados se "
        "escribir\u00E1n en el disco con copias .bak.",
-       "Apply 1 replacements?\n\n0 open documents will be left unsaved.\n1 closed files will be written to disk with "
-       ".bak copies."},
+       "\u00BFAplicar 1 sustituciones?\n\n0 documentos abiertos quedar\u00E1n sin guardar.\n1 archivos cerrados se "
+       "escribir\u00E1n en el disco con copias .bak."},
       {"Run, under the question of a file changed on disk", 7,
        [this] {
          std::ofstream(root + "/b.txt") << "one\n";

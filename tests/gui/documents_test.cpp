@@ -164,15 +164,14 @@ TEST_F(Documents, OpeningTheSameFileAgainActivatesItsTab) {
   EXPECT_EQ(get_text(active_view()), "a");
 }
 
-TEST_F(Documents, MissingPathIsToldInTheInterfacesLanguageAndChangesNothing) {
+TEST_F(Documents, MissingPathIsToldInOneWordingAndChangesNothing) {
   const std::string none = (root / "none.txt").string();
-  for (const auto& [spanish, told] : {std::pair{false, "No regular file was found at " + none},
-                                      std::pair{true, "No se encuentra un archivo regular en " + none}}) {
+  for (const bool spanish : {false, true}) {
     state->settings.spanish = spanish;
     BoxAnswers answers({"OK"});
     EXPECT_FALSE(open_paths(*state, none));
     ASSERT_EQ(answers.texts.size(), 1u);
-    EXPECT_EQ(answers.texts[0], told);
+    EXPECT_EQ(answers.texts[0], "No se encuentra un archivo regular en " + none);
   }
   EXPECT_EQ(state->documents.size(), 1u);
 }
@@ -307,7 +306,7 @@ TEST_F(Documents, SaveAsOntoAFileOpenInAnotherTabIsRefused) {
   BoxAnswers answers({"OK"});
   EXPECT_FALSE(save_document_to(*state, (root / "a.txt").string(), false, false));
   ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0], "The target is already open in the editor.");
+  EXPECT_EQ(answers.texts[0], "El destino ya está abierto en el editor.");
   EXPECT_EQ(read_bytes(root / "a.txt"), "a");
 }
 
@@ -531,8 +530,8 @@ TEST_F(Documents, AnUnusableSessionIsSetAsideAndSnapshotsGoOn) {
     std::string bytes;
     std::string lead;
   } cases[] = {
-      {"{\"version\":1,\"active\":0,\"panes\":[{},{", "Unreadable session. The file is kept.\nEOF while parsing"},
-      {R"({"version":2,"active":0,"panes":[{},{}],"documents":{}})", "Unsupported session version."},
+      {"{\"version\":1,\"active\":0,\"panes\":[{},{", "Sesión ilegible. Se conserva el archivo.\nEOF while parsing"},
+      {R"({"version":2,"active":0,"panes":[{},{}],"documents":{}})", "Versión de sesión no admitida."},
   };
   const fs::path folder = root / "profile", session = folder / "session.json";
   for (const Case& c : cases) {

@@ -343,9 +343,9 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       {"none", "line\nfeed.txt", false, false, ""},
       {"none", "-n5.txt", false, false, ""},
       {"none", std::string(250, 'l') + ".txt", false, false, ""},
-      {"none", "", true, false, "Unreadable session. The file is kept."},
+      {"none", "", true, false, "Sesión ilegible. Se conserva el archivo."},
       // A session.json that is no file at all is set aside like an unreadable one.
-      {"none", "notes.txt", false, false, "Unreadable session. The file is kept.", {"session.json"}},
+      {"none", "notes.txt", false, false, "Sesión ilegible. Se conserva el archivo.", {"session.json"}},
       // A profile whose files are FIFOs, or links to an endless device: the
       // start waits for none of them, and the snapshot still holds the text.
       {"none", "notes.txt", false, false, "", {"contextMenu.xml", "converter.ini", "updates.json",
@@ -358,7 +358,7 @@ TEST(HotExit, UnsavedTextComesBackAfterEveryFault) {
       {"sighup", "", false, true, ""},
       {"sigterm-in-macro", "", false, true, "progress"},
       {"box", "notes.txt", false, false, ""},
-      {"sigterm-in-start-box", "", true, true, "Unreadable session. The file is kept."},
+      {"sigterm-in-start-box", "", true, true, "Sesión ilegible. Se conserva el archivo."},
       {"file-size-limit", "", false, false, "The recovery snapshot session.json could not be written"},
       {"full-disk", "", false, false, "The recovery snapshot session.json could not be written"},
       // Killed while the snapshot worker writes the next one.
@@ -504,7 +504,7 @@ TEST(HotExit, SnapshotIsWrittenWhileABoxStands) {
       {"stand-menu", "Characters (without line endings)", ""},
       {"stand-context-menu", "QMenu", ""},
       {"stand-watcher", "This file changed on disk. Reloading will discard your local edits.", ""},
-      {"stand-request", "No regular file was found at", ""},
+      {"stand-request", "No se encuentra un archivo regular en", ""},
       {"stand-unprotected", "The recovery snapshot session.json could not be written", ""},
       {"stand-start", "Loading time", "-loadingTime"},
   };

@@ -129,11 +129,11 @@ TEST_F(ImportDialog, AShortcutsCopyBringsMacrosAndRunCommandsIntoTheProfile) {
   EXPECT_TRUE(host::is_dialog_open(kDialog));  // the dialog stays for the next import
 }
 
-// In the interface's language, English and Spanish.
+// In one wording under both language settings.
 TEST_F(ImportDialog, AConfigCopyWithABadValueIsReportedAndChangesNothing) {
   const std::string before = read_file(config());
   const uint64_t tray = state().settings.tray;
-  for (const auto& [spanish, told] : {std::pair{false, "Value out of range: 0"}, {true, "Valor fuera de rango: 0"}}) {
+  for (const auto& [spanish, told] : {std::pair{false, "Valor fuera de rango: 0"}, {true, "Valor fuera de rango: 0"}}) {
     SCOPED_TRACE(told);
     state().settings.spanish = spanish;
     choose_in_file_dialog(kFixtures / "config_bad_range.xml");

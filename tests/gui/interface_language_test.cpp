@@ -1,6 +1,7 @@
 // The texts a person meets where the reason of a fault comes from a library
 // (Qt's own dialogs, the regular expression engine, the XML and JSON readers)
-// follow the interface language, and switch when it switches.
+// follow the interface language, and switch when it switches; the messages
+// that have one wording only are shown in it under the English setting too.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -31,15 +32,20 @@
 #include <fstream>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/frame/apply_preferences.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/recent_list.h"
 #include "src/desktop/state_cell.h"
+#include "src/macros.h"
+#include "src/recent_files.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
@@ -353,8 +359,9 @@ TEST_F(InterfaceLanguage, ABadThemeIsToldInTheLanguage) {
   const Case cases[] = {
       {bad, bad.string() + "\nXML mal formado (línea 2, columna 17): la etiqueta de cierre no corresponde a la abierta.",
        bad.string() + "\nMalformed XML (line 2, column 17): the closing tag does not match the open one."},
+      // the reader's own text, in its one wording
       {latin, latin.string() + "\nSe requiere XML UTF-8 de hasta 8 MiB.",
-       latin.string() + "\nUTF-8 XML of at most 8 MiB is required."},
+       latin.string() + "\nSe requiere XML UTF-8 de hasta 8 MiB."},
   };
   for (const bool spanish : {true, false}) {
     for (const Case& c : cases) {
@@ -375,6 +382,97 @@ TEST_F(InterfaceLanguage, ABadThemeIsToldInTheLanguage) {
       EXPECT_TRUE(picked);
       EXPECT_EQ(seen.text, spanish ? c.es : c.en);
     }
+  }
+}
+
+// Messages that exist in one wording only, each met as a person meets it in
+// the English interface: typed and clicked in the real dialog, or chosen
+// from the menu bar. And the two File-menu items of the recent files, by
+// their Spanish labels.
+TEST_F(InterfaceLanguage, OneWordingMessagesStayInSpanishUnderTheEnglishSetting) {
+  const fs::path project = root / "project.xml";
+  testing::write_bytes(project, "<Project><Session/></Project>\n");
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool in_find_status;  // shown in the Find dialog's status line, else in a message box
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Find Next with nothing to find",
+       [&] {
+         focus_view0();
+         QTest::keyClick(view0, Qt::Key_F, Qt::ControlModifier);
+         QApplication::processEvents();
+         control_of<QComboBox>(1, 1)->lineEdit()->clear();
+         QTest::mouseClick(control_of<QAbstractButton>(1, 10), Qt::LeftButton);  // Find Next
+       },
+       true, "Escriba el texto que desea buscar."},
+      {"Run with an empty command",
+       [] {
+         ASSERT_EQ(testing_support::choose_menu_command("IDM_EXECUTE"), nullptr);
+         control_of<QComboBox>(7, 1)->lineEdit()->clear();
+         QTest::mouseClick(control_of<QAbstractButton>(7, 10), Qt::LeftButton);  // Run
+       },
+       false, "Indique un comando."},
+      {"Save Macro without a name",
+       [this] {
+         state().macro.steps = {Step::typed("a")};
+         state().macro.saved = false;
+         ASSERT_EQ(testing_support::choose_menu_command("IDM_MACRO_SAVECURRENTMACRO"), nullptr);
+         control_of<QLineEdit>(13, 1)->clear();
+         QTest::mouseClick(control_of<QAbstractButton>(13, 10), Qt::LeftButton);  // OK
+       },
+       false, "Escriba un nombre único válido."},
+      {"a decimal sort over a word",
+       [] {
+         host::send_view_message(0, 2181 /* SCI_SETTEXT */, 0, reinterpret_cast<intptr_t>("2\nx\n1\n"));
+         ASSERT_EQ(testing_support::choose_menu_command("IDM_EDIT_SORTLINES_DECIMALDOT_ASCENDING"), nullptr);
+       },
+       false, "Número no válido en la línea 2."},
+      {"Load Session of an XML file of another kind",
+       [&] {
+         testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+           auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+           if (!name) return;
+           name->setText(QString::fromStdString(project.string()));
+           QTest::keyClick(name, Qt::Key_Return);
+         });
+         ASSERT_EQ(testing_support::choose_menu_command("IDM_FILE_LOADSESSION"), nullptr);
+       },
+       false, "Falta la raíz ZavuzevPlus."},
+  };
+  choose_language(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::SeenBox seen;
+    testing_support::answer_next_box(seen, [](QMessageBox& box) { box.buttons().front()->click(); });
+    c.act();
+    if (c.in_find_status) {
+      const char* status = host::get_control_text(1, 50);
+      EXPECT_EQ(std::string(status ? status : ""), c.shown);
+    } else {
+      for (int i = 0; i < 300 && seen.text.empty(); ++i) QTest::qWait(10);
+      EXPECT_EQ(seen.text, c.shown);
+    }
+    for (int kind : {1, 7, 13})
+      if (host::is_dialog_open(kind)) host::close_dialog(kind);
+  }
+
+  // The recent-files items stand in the menu once the list holds a file.
+  const fs::path closed = root / "closed.txt";
+  testing::write_bytes(closed, "x\n");
+  push_recent_file(recent_files(state()), closed.string(), 10);
+  recent_files_changed(state());
+  choose_language(true);
+  QWidget* bar = host::host_state().main->menuWidget();
+  ASSERT_NE(bar, nullptr);
+  const std::pair<uint32_t, std::string> items[] = {{41021, "Restaurar archivo cerrado recientemente"},
+                                                    {42041, "Vaciar lista de archivos recientes"}};
+  for (const auto& [id, label] : items) {
+    QAction* item = testing_support::find_menu_item(bar, id);
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_EQ(item->text().section('\t', 0, 0).toStdString(), label) << id;
   }
 }
 

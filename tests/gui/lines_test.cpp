@@ -95,7 +95,7 @@ TEST_F(Lines, ReadOnlyDocumentIsLeftUntouched) {
 TEST_F(Lines, DecimalSortOverAWordShowsTheLineAndChangesNothing) {
   const std::string text = "2\nx\n1\n";
   for (const auto& [spanish, told] : {std::pair<bool, std::string>{true, "N\xC3\xBAmero no v\xC3\xA1lido en la l\xC3\xADnea 2."},
-                                      std::pair<bool, std::string>{false, "Invalid number on line 2."}}) {
+                                      std::pair<bool, std::string>{false, "N\xC3\xBAmero no v\xC3\xA1lido en la l\xC3\xADnea 2."}}) {
     state->settings.spanish = spanish;
     load(text, 0, 0);
     testing_support::SeenBox seen;

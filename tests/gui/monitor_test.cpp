@@ -138,7 +138,7 @@ TEST_F(Monitor, AfterKeepingTheTextOverAChangeSaveAsOntoTheFileReplacesThatVersi
       EXPECT_FALSE(save_document(*state, false, false)) << c.name;
       ASSERT_EQ(refused.texts.size(), 1u) << c.name;
       EXPECT_EQ(refused.texts[0],
-                (root / c.name).string() + " · The file changed or disappeared on disk. Reload it or use Save As…");
+                (root / c.name).string() + " · El archivo cambió o desapareció en el disco. Recargue o use Guardar como…");
     }
     // Save As onto the same file, after the dialog's overwrite question.
     BoxAnswers answers({"OK"});
@@ -152,7 +152,7 @@ TEST_F(Monitor, AfterKeepingTheTextOverAChangeSaveAsOntoTheFileReplacesThatVersi
     } else {
       // A version the user was never shown stays protected.
       ASSERT_EQ(answers.texts.size(), 1u) << c.name;
-      EXPECT_EQ(answers.texts[0], "The original changed. Save to a new file.");
+      EXPECT_EQ(answers.texts[0], "El original cambió. Guarde en un archivo nuevo.");
     }
   }
 }

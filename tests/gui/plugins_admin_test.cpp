@@ -233,7 +233,7 @@ TEST_F(PluginsAdminWindow, AHostileDllChosenToInstallIsRefusedAtOnceAndStoresNot
   testing::write_bytes(files / "bad-header.dll", pe);
   fs::create_symlink("/dev/zero", files / "zero.dll");
   fs::create_symlink(files / "bad-header.dll", files / "link.dll");
-  const std::string refusal = "Unrecognised DLL. Only the three original x64 files of Zavuzev++ 8.9.9.1 are accepted.";
+  const std::string refusal = "DLL no reconocida. Solo se aceptan los tres archivos x64 originales de Zavuzev++ 8.9.9.1.";
   for (const char* name : {"fifo.dll", "huge.dll", "empty.dll", "bad-header.dll", "zero.dll", "link.dll"}) {
     SCOPED_TRACE(name);
     const fs::path chosen = files / name;

@@ -228,7 +228,7 @@ TEST_F(ShortcutsAndRun, AMacroKeyTheEditorAcceptsIsKeptByAnImport) {
       {true, "DETECTADO CONFLICTO", "Libere primero la combinación o use otra tecla con modificador.",
        "Copia importada al perfil de Pellucor.\nAtajo omitido: Paste twice (Ctrl+F)"},
       {false, "CONFLICT FOUND", "Clear the occupied shortcut or choose another modified key.",
-       "Copy imported into your Pellucor profile.\nShortcut dropped: Paste twice (Ctrl+F)"},
+       "Copy imported into your Pellucor profile.\nAtajo omitido: Paste twice (Ctrl+F)"},
   };
   const ShortcutCode alt_shift_8 = kShortcutAlt | kShortcutShift | '8', free_key = kShortcutCtrl | alt_shift_8;
   ASSERT_EQ(state().settings_lookup.keys.at(alt_shift_8), "IDM_VIEW_UNFOLD_8");

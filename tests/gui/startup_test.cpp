@@ -180,7 +180,7 @@ TEST_F(Startup, ASettingsFileThatCannotBeReadIsNamedInTheUsersLanguageAndLeftAsI
        "duplicate field `view` at line 1 column 17", true},
       {"key twice, -L", R"({"view":{},"view":{}})", {"-Len"}, "es_ES.UTF-8",
        "duplicate field `view` at line 1 column 17", false},
-      {"too large, locale", "", {}, "en_GB.UTF-8", "The JSON file is larger than 8 MiB", false},
+      {"too large, locale", "", {}, "en_GB.UTF-8", "El archivo JSON supera los 8 MiB", false},
   };
   const char* kept_lang = std::getenv("LANG");
   const std::string lang_before = kept_lang ? kept_lang : "";
@@ -323,15 +323,15 @@ TEST_F(Startup, TheUserLanguageDialogLeftOpenShowsAgainWithTheStoredLanguages) {
 }
 
 // A stored macro key that a command owns, as an older version or a hand
-// edit left it, is dropped at the start with one line in the interface's
-// language, and the quit saves it so; the key the rule allows stays.
+// edit left it, is dropped at the start with one line (the same under both
+// language settings), and the quit saves it so; the key the rule allows stays.
 TEST_F(Startup, AStoredMacroKeyACommandOwnsIsDroppedAtTheStartAndSaid) {
   const ShortcutCode alt_shift_8 = kShortcutAlt | kShortcutShift | '8', free_key = kShortcutCtrl | alt_shift_8;
   struct Case {
     const char* language;
     std::string line;
   };
-  const Case cases[] = {{"-Les", "Atajo omitido: mymac (Alt+Shift+8)"}, {"-Len", "Shortcut dropped: mymac (Alt+Shift+8)"}};
+  const Case cases[] = {{"-Les", "Atajo omitido: mymac (Alt+Shift+8)"}, {"-Len", "Atajo omitido: mymac (Alt+Shift+8)"}};
   for (const Case& c : cases) {
     const std::string folder = (root / c.language).string();
     fs::create_directories(folder);

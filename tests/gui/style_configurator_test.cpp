@@ -250,7 +250,7 @@ TEST_F(StyleConfiguratorWindow, AKeywordColourForCppShowsInTheCppView) {
   testing_support::SeenBox seen;
   testing_support::answer_next_box(seen, testing_support::press_escape);
   QTest::keyClick(hex, Qt::Key_Return);
-  EXPECT_EQ(seen.text, "Use a six-digit hexadecimal colour, for example #2B61C1.");
+  EXPECT_EQ(seen.text, "Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");
   EXPECT_TRUE(colours->isVisible()) << "a bad colour keeps the dialog";
   hex = control_of<QLineEdit>(16, 1);
   hex->selectAll();
@@ -340,8 +340,8 @@ TEST_F(StyleConfiguratorWindow, AHostileThemeFileIsRefusedOrShownAsItIs) {
       {"broken", "Mono&#10;Sans", "000000", "Invalid font name."},
       {"tabbed", "Mono&#9;Sans", "000000", "Invalid font name."},
       {"wide", long_font, "000000", ""},
-      {"seven", "Mono", "1000000", "Invalid theme colour: 1000000"},
-      {"minus", "Mono", "-00001", "Invalid theme colour: -00001"},
+      {"seven", "Mono", "1000000", "Color de tema inválido: 1000000"},
+      {"minus", "Mono", "-00001", "Color de tema inválido: -00001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

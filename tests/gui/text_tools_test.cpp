@@ -718,7 +718,7 @@ TEST_F(TextTools, AFailingDecodeShowsItsMessageAndKeepsTheText) {
   testing::BoxAnswers boxes({"OK"});
   choose("PLUGIN_CMD_B64_STRICT");
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "Invalid Base64.");
+  EXPECT_EQ(boxes.texts[0], "Base64 no válido.");
   EXPECT_EQ(view_text(0), "xx aGVsbG8 yy");
   EXPECT_EQ(sci(kGetAnchor), 3);
   EXPECT_EQ(sci(kGetCurrentPos), 10);
@@ -891,7 +891,7 @@ TEST_F(TextTools, AReadOnlyDocumentTakesNoColumnNorConversionButIsExported) {
     testing::BoxAnswers refused({"OK"});
     click(control<QPushButton>(6, 10));
     ASSERT_EQ(refused.texts.size(), 1u);
-    EXPECT_EQ(refused.texts[0], "Read-only document.");
+    EXPECT_EQ(refused.texts[0], "Documento de solo lectura.");
   }
   EXPECT_EQ(dialog(6), nullptr);
   EXPECT_EQ(view_text(0), "hello");

@@ -250,7 +250,7 @@ TEST_F(UpdaterWindow, APackageOfAnotherDigestIsRefusedAndRemoved) {
   click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
   ASSERT_TRUE(tick_until([&] { return !state().update_worker.running(); }));
   EXPECT_EQ(label_text(kUpdateDialogKind, 4),
-            "Could not complete the update.\n\nThe package received does not match the catalogue.");
+            "Could not complete the update.\n\nEl paquete recibido no coincide con el catálogo.");
   EXPECT_EQ(button_text(kUpdateDialogKind, 1), "Download…");  // it may be tried again
   EXPECT_TRUE(left_in_downloads().empty());
   EXPECT_TRUE(opened.urls.empty());
@@ -284,7 +284,7 @@ TEST_P(UpdaterWindowInBothLanguages, AnExistingNameIsRefusedOnceInTheProgramsWor
   }
   EXPECT_FALSE(state().update_worker.running());
   EXPECT_EQ(label_text(kUpdateDialogKind, 4), es ? "No se pudo completar la actualizaci\u00F3n.\n\nElige un nombre de archivo nuevo."
-                                                 : "Could not complete the update.\n\nChoose a new file name.");
+                                                 : "Could not complete the update.\n\nElige un nombre de archivo nuevo.");
   EXPECT_EQ(testing::read_bytes(taken), "my own file");
   EXPECT_EQ(left_in_downloads(), std::vector<std::string>{"mine.tar.gz"});
 
@@ -328,7 +328,7 @@ TEST_F(UpdaterWindow, AServerThatLiesAboutTheSizeHasItsPackageRefusedAndRemoved)
       ASSERT_EQ(testing_support::choose_menu_command("IDM_UPDATE_ZID"), nullptr);
       ASSERT_TRUE(tick_until([&] { return label_text(kUpdateDialogKind, 4).rfind("Could not", 0) == 0; }));
       EXPECT_EQ(label_text(kUpdateDialogKind, 4),
-                "Could not complete the update.\n\nDuplicate package, or invalid size or SHA-256.");
+                "Could not complete the update.\n\nPaquete duplicado, tamaño o SHA-256 no válido.");
       EXPECT_FALSE(state().update_offer);
       host::close_dialog(kUpdateDialogKind);
       take_app_state().reset();
@@ -415,7 +415,7 @@ TEST_F(UpdaterWindow, TheProxyDialogKeepsWhatIsTyped) {
     testing::BoxAnswers answers({"OK"});
     click(control_of<QAbstractButton>(kProxyDialogKind, kProxyOk));
     ASSERT_EQ(answers.texts.size(), 1u);
-    EXPECT_EQ(answers.texts[0], "Invalid proxy port.");
+    EXPECT_EQ(answers.texts[0], "Puerto de proxy no válido.");
   }
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_FALSE(fs::exists(profile / "update-proxy.json"));

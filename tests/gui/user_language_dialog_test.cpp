@@ -268,7 +268,7 @@ TEST_F(UserLanguageDialog, ImportedFileJoinsTheListAndTheLanguageMenu) {
   });
   click(control_of<QAbstractButton>(kUdl, 20015));
   ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0], "The language “Bar” already exists.");
+  EXPECT_EQ(answers.texts[0], "Ya existe el lenguaje «Bar».");
   EXPECT_EQ(files_in(languages()).size(), 1u);
 }
 
@@ -394,7 +394,7 @@ TEST_F(UserLanguageDialog, StylerOkStoresTheStyleAndTheViewShowsIt) {
   testing_support::SeenBox seen;
   testing_support::answer_next_box(seen, testing_support::press_escape);
   QTest::keyClick(hex, Qt::Key_Return);
-  EXPECT_EQ(seen.text, "Use a six-digit hexadecimal colour, for example #2B61C1.");
+  EXPECT_EQ(seen.text, "Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");
   EXPECT_TRUE(colours->isVisible()) << "a bad colour keeps the dialog";
   click(control_of<QAbstractButton>(kColours, 19));  // the second swatch of the second row, #FF0000
   EXPECT_FALSE(colours->isVisible());

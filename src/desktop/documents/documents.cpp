@@ -901,9 +901,7 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
   }
   if (!is_regular_file(key)) {
     show_batch_so_far(state);
-    const Text missing{"No se encuentra un archivo regular en " + display_path(path),
-                       "No regular file was found at " + display_path(path)};
-    message_box("Pellucor", missing.pick(state.settings.spanish), {"OK"}, 0);
+    message_box("Pellucor", "No se encuentra un archivo regular en " + display_path(path), {"OK"}, 0);
     return std::nullopt;
   }
   int kind = classify_by_extension(state.settings, key);

@@ -173,8 +173,7 @@ bool save_document_to(AppState& state, const std::string& chosen, bool copy, boo
   for (auto& [other_id, other] : state.documents) {
     if (!other.disk || !same_file_path(other.disk->path, target)) continue;
     if (other_id != id || copy) {
-      const Text open{"El destino ya está abierto en el editor.", "The target is already open in the editor."};
-      message_box("Pellucor", open.pick(state.settings.spanish), {"OK"}, 0);
+      message_box("Pellucor", "El destino ya está abierto en el editor.", {"OK"}, 0);
       return false;
     }
   }
@@ -195,8 +194,7 @@ bool save_document_to(AppState& state, const std::string& chosen, bool copy, boo
   // dialog's, or the one above) was answered.
   bool kept_over = document.kept_over && *hash && **hash == *document.kept_over;
   if (document.disk && target_changed_on_disk(target, *document.disk) && !kept_over) {
-    const Text changed{"El original cambió. Guarde en un archivo nuevo.", "The original changed. Save to a new file."};
-    show_message(changed.pick(state.settings.spanish));
+    show_message("El original cambió. Guarde en un archivo nuevo.");
     return false;
   }
   ExpectedDisk expected = *hash ? ExpectedDisk::matching(**hash) : ExpectedDisk::absent();

@@ -865,8 +865,9 @@ void forget_texts_outside_profile(AppState& state) {
 
 void keep_own_session_aside(AppState& state, const std::string& path, const std::optional<std::string>& error) {
   const bool spanish = state.settings.spanish;
-  Text text = error ? Text{"Sesión ilegible. Se conserva el archivo.\n" + *error, "Unreadable session. The file is kept.\n" + *error}
-                    : Text{"Versión de sesión no admitida.", "Unsupported session version."};
+  // The lead has one wording, whatever the language setting.
+  Text text =
+      spanish_only(error ? "Sesión ilegible. Se conserva el archivo.\n" + *error : "Versión de sesión no admitida.");
   auto aside = session::keep_unreadable_session(path, local_stamp());
   if (aside) {
     const std::string where = display_path(aside->string());
@@ -977,7 +978,7 @@ Status save_session_xml(AppState& state, const std::string& path) {
   if (auto canonical = canonical_path(path))
     for (auto& [id, document] : state.documents)
       if (document.disk && same_file_path(document.disk->path, *canonical))
-        return failure("El destino ya está abierto como documento.", "The target is already open as a document.");
+        return failure_es("El destino ya está abierto como documento.");
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

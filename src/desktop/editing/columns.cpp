@@ -74,7 +74,7 @@ void insert_at_caret_column(ViewId view, size_t first_line, size_t caret_column,
 }  // namespace
 
 Status apply_column_edit(ViewId view, const Column& column) {
-  if (get_read_only(view)) return failure("Documento de solo lectura.", "Read-only document.");
+  if (get_read_only(view)) return failure_es("Documento de solo lectura.");
   if (!column.numeric && column.text.empty()) return {};
   const std::vector<Selection> selections = collect_selections(view);
   const bool rectangular = selection_is_rectangle(view);
@@ -103,7 +103,7 @@ Status apply_column_edit(ViewId view, const Column& column) {
   });
   for (size_t k = 1; k < items.size(); ++k)
     if (items[k].start < items[k - 1].end)
-      return failure("Hay selecciones superpuestas.", "There are overlapping selections.");
+      return failure_es("Hay selecciones superpuestas.");
   insert_at_selections(view, items, column);
   return {};
 }

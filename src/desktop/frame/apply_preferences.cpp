@@ -36,8 +36,8 @@ std::vector<std::string> check_user_shortcuts(Settings& settings, const Settings
     if (!user_key_refusal(key, settings.profile, lookup.keys, settings.macros, settings.user_commands, entry,
                           UserKeyRivals::Earlier))
       return;
-    const Text note{"Atajo omitido: {1} ({2})", "Shortcut dropped: {1} ({2})"};
-    dropped.push_back(fill(note.pick(settings.spanish), {name, format_shortcut(effective_shortcut_code(settings.profile, key))}));
+    const std::string shortcut = format_shortcut(effective_shortcut_code(settings.profile, key));
+    dropped.push_back(fill("Atajo omitido: {1} ({2})", {name, shortcut}));
     key = 0;
   };
   for (size_t i = 0; i < settings.macros.size(); ++i)

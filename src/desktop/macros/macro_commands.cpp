@@ -62,7 +62,7 @@ Status save_recorded_macro(AppState& state, std::string_view name_text, std::str
   bool taken = false;
   for (const SavedMacro& macro : macros) taken = taken || macro.name == name;
   if (name.empty() || name.find_first_of("\n\r\t") != std::string::npos || taken || macros.size() >= kMaxSavedMacros)
-    return failure("Escriba un nombre único válido.", "Enter a valid unique name.");
+    return failure_es("Escriba un nombre único válido.");
   std::map<ShortcutCode, std::string> bound;
   for (const auto& [code, command] : state.settings_lookup.keys) bound[code] = command;
   auto key = parse_user_shortcut(shortcut_text, state.settings.profile, bound, macros,
@@ -77,7 +77,7 @@ Status save_recorded_macro(AppState& state, std::string_view name_text, std::str
 
 Status run_macro_several_times(AppState& state, size_t item, uint64_t count, bool until_end) {
   if (!until_end && (count < 1 || count > 1000000))
-    return failure("Indique el número de repeticiones.", "Enter the number of repetitions.");
+    return failure_es("Indique el número de repeticiones.");
   const bool recorded = !state.macro.steps.empty();
   const std::vector<SavedMacro>& macros = state.settings.macros;
   if (recorded && item == 0) {

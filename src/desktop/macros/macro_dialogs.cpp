@@ -75,8 +75,7 @@ void run_run_macro_dialog_action(AppState& state, int32_t id) {
   const uint64_t count = control_number(kDialog, kCount);
   const bool until_end = control_checked(kDialog, kUntilEnd);
   if (!until_end && (count < 1 || count > kMaxRuns))
-    return show_message(state.settings.spanish ? "Indique el número de repeticiones."
-                                               : "Enter the number of repetitions.");
+    return show_message("Indique el número de repeticiones.");
   const uint64_t item = control_number(kDialog, kMacroList);
   host::close_dialog(kDialog);
   // The count was checked above: the run cannot refuse it.

@@ -382,7 +382,7 @@ Result<bool> workspace_file_command(AppState& state, size_t panel, uint32_t id) 
     if (!read) return read.error();
     placed = std::move(*read);
   } else if (id == 3124) {
-    if (!w.origin) return failure("Falta la ruta del espacio de trabajo.", "The workspace path is missing.");
+    if (!w.origin) return failure_es("Falta la ruta del espacio de trabajo.");
     auto read = load_workspace_collapsed(w.origin->string());
     if (!read) return read.error();
     placed = std::move(*read);

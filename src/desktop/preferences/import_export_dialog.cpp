@@ -71,10 +71,9 @@ Status import_context_menu(AppState& state, const std::string& path) {
   for (const auto& [id, document] : state.documents) {
     const std::string shown = document.disk ? document.disk->path : document.path;
     if (!shown.empty() && (shown == target || (own && shown == *own)))
-      return failure("Cierre el menú contextual del perfil antes de importar su reemplazo.",
-                     "Close the profile's context menu before importing its replacement.");
+      return failure_es("Cierre el menú contextual del perfil antes de importar su reemplazo.");
   }
-  if (S_ISLNK(info.st_mode)) return failure("No se reemplaza un enlace simbólico.", "A symbolic link is not replaced.");
+  if (S_ISLNK(info.st_mode)) return failure_es("No se reemplaza un enlace simbólico.");
   auto current = load_document_file(target, Encoding::utf8(), false, false);
   if (!current) return current.error();
   if (!is_valid_utf8(*bytes)) return not_utf8();
@@ -194,8 +193,7 @@ void validate_shortcuts_xml(AppState& state) {
   Settings copy = state.settings;
   auto notes = import_shortcuts_xml(copy, *path);
   if (!notes) return show_error_message(notes.error(), es);
-  std::string text = fill(es ? "XML leído sin aplicar cambios.\n{1} avisos.\n" : "XML read without applying changes.\n{1} notes.\n",
-                          {std::to_string(notes->size())});
+  std::string text = "XML leído sin aplicar cambios.\n" + std::to_string(notes->size()) + " avisos.\n";
   for (size_t i = 0; i < notes->size(); ++i) text += (i ? "\n" : "") + (*notes)[i];
   show_message(text);
 }

@@ -14,17 +14,16 @@ Result<std::vector<std::string>> import_shortcuts_xml(Settings& settings, const 
   if (!text) return text.error();
   auto parsed = parse_shortcuts_xml(*text);
   if (!parsed) return parsed.error();
-  const bool es = settings.spanish;
   std::vector<std::string> notes;
   for (const std::string& name : parsed->incompatible)
-    notes.push_back((es ? "Macro incompatible: " : "Incompatible macro: ") + name);
+    notes.push_back("Macro incompatible: " + name);
   for (auto& [command, codes] : parsed->key_overrides) settings.overrides[command] = codes;
   for (auto& [command, placement] : parsed->builtin_placements) settings.shortcut_positions[command] = placement;
   for (SavedMacro& macro : parsed->macros) {
     const bool taken = std::any_of(settings.macros.begin(), settings.macros.end(),
                                    [&](const SavedMacro& m) { return m.name == macro.name; });
     if (taken || settings.macros.size() >= kMaxSavedMacros) {
-      notes.push_back((es ? "Macro omitida: " : "Macro skipped: ") + macro.name);
+      notes.push_back("Macro omitida: " + macro.name);
     } else {
       settings.macros.push_back(std::move(macro));
     }
@@ -33,7 +32,7 @@ Result<std::vector<std::string>> import_shortcuts_xml(Settings& settings, const 
     const bool taken = std::any_of(settings.user_commands.begin(), settings.user_commands.end(),
                                    [&](const UserCommand& c) { return c.name == command.name; });
     if (taken || settings.user_commands.size() >= kMaxUserCommands) {
-      notes.push_back((es ? "Comando omitido: " : "Run command skipped: ") + command.name);
+      notes.push_back("Comando omitido: " + command.name);
     } else {
       settings.user_commands.push_back(std::move(command));
     }

@@ -19,8 +19,7 @@
 namespace pellucor {
 namespace {
 
-const Text kReplaceInterrupted{"Se interrumpi\u00F3 la sustituci\u00F3n en archivos.",
-                               "Replacing in files was interrupted."};
+const Text kReplaceInterrupted = spanish_only("Se interrumpi\u00F3 la sustituci\u00F3n en archivos.");
 
 bool es(const AppState& state) { return state.settings.spanish; }
 
@@ -49,8 +48,7 @@ Result<OpenChanges> open_document_changes(AppState& state, const std::vector<uin
     if (!entries) return entries.error();
     if (entries->empty()) continue;
     if (document_id_read_only(state, id))
-      return failure("Documento de solo lectura \u00B7 " + document_name(state, id),
-                     "Read-only document \u00B7 " + document_name(state, id));
+      return failure_es("Documento de solo lectura \u00B7 " + document_name(state, id));
     out.count += entries->size();
     out.documents.emplace_back(id, std::move(*entries));
   }
@@ -59,12 +57,9 @@ Result<OpenChanges> open_document_changes(AppState& state, const std::vector<uin
 
 bool confirm(AppState& state, uint64_t total, uint64_t open, uint64_t files) {
   const std::string n = std::to_string(total), o = std::to_string(open), f = std::to_string(files);
-  const std::string text = es(state)
-                               ? "\u00BFAplicar " + n + " sustituciones?\n\n" + o +
-                                     " documentos abiertos quedar\u00E1n sin guardar.\n" + f +
-                                     " archivos cerrados se escribir\u00E1n en el disco con copias .bak."
-                               : "Apply " + n + " replacements?\n\n" + o + " open documents will be left unsaved.\n" +
-                                     f + " closed files will be written to disk with .bak copies.";
+  const std::string text = "\u00BFAplicar " + n + " sustituciones?\n\n" + o +
+                           " documentos abiertos quedar\u00E1n sin guardar.\n" + f +
+                           " archivos cerrados se escribir\u00E1n en el disco con copias .bak.";
   return message_box("Pellucor", text, {"OK", es(state) ? "Cancelar" : "Cancel"}, 1) == 0;
 }
 
@@ -81,7 +76,7 @@ void finish(AppState& state, const ReplaceInFilesSlot& slot) {
   for (const auto& [id, entries] : changes->documents) apply_document_replacements(state, id, entries);
   total += changes->count;
   const std::string n = std::to_string(total);
-  show_find_message(state, es(state) ? "Se realizaron " + n + " sustituciones." : n + " replacements were made.");
+  show_find_message(state, "Se realizaron " + n + " sustituciones.");
   state.stale.status = true;
 }
 
@@ -172,7 +167,7 @@ Status replace_across_files(AppState& state, bool files) {
   if (f.tab == 2) {
     struct stat st {};
     if (f.directory_text.empty() || lstat(f.directory_text.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return failure("Seleccione un directorio v\u00E1lido.", "Select a valid folder.");
+      return failure_es("Seleccione un directorio v\u00E1lido.");
     job.folder = f.directory_text;
   } else {
     // The Find in Projects tab: the files of the ticked project panels.
@@ -236,7 +231,7 @@ void poll_replace_in_files(AppState& state) {
 void cancel_replace_in_files(AppState& state) {
   if (!state.replace_in_files) return;
   end(state);
-  show_find_message(state, es(state) ? "Sustituci\u00F3n cancelada." : "Replace cancelled.");
+  show_find_message(state, "Sustituci\u00F3n cancelada.");
 }
 
 }  // namespace pellucor

@@ -32,8 +32,7 @@ std::string colour_text(uint32_t rgb) {
 }
 
 Result<uint32_t> parse_hex_colour(std::string_view text) {
-  const Failure bad = failure("Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.",
-                              "Use a six-digit hexadecimal colour, for example #2B61C1.");
+  const Failure bad = failure_es("Use un color hexadecimal de seis dígitos, por ejemplo #2B61C1.");
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   // The theme files' reading of six digits, with no second sign.
   if (text.empty() || text.front() == '#') return bad;

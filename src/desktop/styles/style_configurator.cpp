@@ -326,8 +326,7 @@ Status store_user_extensions(std::map<std::string, std::string>& extensions, std
                              std::string_view text) {
   const std::vector<std::string_view> pieces = split_at_unicode_space(text);
   const auto invalid = [](std::string_view ext) {
-    return failure("Extensión no válida «" + std::string(ext) + "». Separe las extensiones con espacios.",
-                   "Invalid extension “" + std::string(ext) + "”. Separate the extensions with spaces.");
+    return failure_es("Extensión no válida «" + std::string(ext) + "». Separe las extensiones con espacios.");
   };
   if (pieces.size() > 127) return invalid(pieces[127]);
   std::vector<std::string> kept;
@@ -342,8 +341,7 @@ Status store_user_extensions(std::map<std::string, std::string>& extensions, std
                                     user == extensions.end() ? std::string_view() : std::string_view(user->second)})
         for (std::string_view claimed : split_at_unicode_space(list))
           if (claimed == piece)
-            return failure("«" + std::string(piece) + "» ya está asignada a " + other.name + ".",
-                           "“" + std::string(piece) + "” is already assigned to " + other.name + ".");
+            return failure_es("«" + std::string(piece) + "» ya está asignada a " + other.name + ".");
     }
     if (std::find(kept.begin(), kept.end(), piece) == kept.end()) kept.emplace_back(piece);
   }

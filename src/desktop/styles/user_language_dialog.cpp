@@ -285,7 +285,7 @@ Status create_or_rename(AppState& state, int32_t id) {
   if (Status valid = validate_user_language(definition); !valid) return valid;
   if (id == kRename) {
     auto found = find_profile_language(u, old_name);
-    if (!found) return failure("Lenguaje desconocido.", "Unknown language.");
+    if (!found) return failure_es("Lenguaje desconocido.");
     if (Status renamed = rename_profile_language(u, *found, name); !renamed) return renamed;
     rename_language_in_documents(state, "udl:" + old_name, "udl:" + name);
   } else {

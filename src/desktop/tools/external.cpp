@@ -113,8 +113,7 @@ std::optional<std::string> expand_run_variables(AppState& state, std::string_vie
   if (!words) return words.text().pick(spanish(state));
   const std::string list = run_review_list(*words);
   if (list.empty())
-    return std::string(spanish(state) ? "El comando expandido es demasiado largo para revisarlo."
-                                      : "The expanded command is too long to review.");
+    return std::string("El comando expandido es demasiado largo para revisarlo.");
   if (!reviewed(state, list)) return std::nullopt;
   if (words->size() == 1 && words->front().substr(0, kWebPrefix.size()) == kWebPrefix) {
     open_web_link(state, words->front());

@@ -283,7 +283,7 @@ Status write_export(const StyledText& styled, const std::array<RunStyle, 256>& l
               return !control.cancelled() && out.append(piece);
             });
         if (out.failed()) return out.failure();
-        if (!whole) return failure("Exportación cancelada.", "Export cancelled.");
+        if (!whole) return failure_es("Exportación cancelada.");
         return {};
       },
       expected);

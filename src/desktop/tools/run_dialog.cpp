@@ -26,10 +26,10 @@ constexpr int32_t kRun = 10, kSave = 11, kClose = 99;
 
 // The command box trimmed; none, after saying so, when it is empty or holds
 // a line break.
-std::optional<std::string> command_text(const AppState& state) {
+std::optional<std::string> command_text() {
   std::string command(trim_unicode_space(control_text(kDialog, kCommand)));
   if (command.empty() || command.find_first_of("\r\n") != std::string::npos) {
-    show_message(state.settings.spanish ? "Indique un comando." : "Enter a command.");
+    show_message("Indique un comando.");
     return std::nullopt;
   }
   return command;
@@ -76,7 +76,7 @@ Status save_run_command(AppState& state, std::string_view name_text, std::string
   bool taken = false;
   for (const UserCommand& saved : commands) taken = taken || saved.name == name;
   if (name.empty() || has_control_character(name) || taken || commands.size() >= kMaxUserCommands)
-    return failure("Indique un nombre nuevo para el comando.", "Enter a new name for the command.");
+    return failure_es("Indique un nombre nuevo para el comando.");
   auto key = parse_user_shortcut(shortcut, state.settings.profile, state.settings_lookup.keys, state.settings.macros,
                                  commands);
   if (!key) return key.error();
@@ -93,7 +93,7 @@ void run_run_dialog_action(AppState& state, int32_t id) {
   }
   if (id == kBrowse) return choose_program(state);
   if (id != kRun && id != kSave) return;
-  auto command = command_text(state);
+  auto command = command_text();
   if (!command) return;
   if (id == kRun) {
     if (auto error = expand_run_variables(state, *command)) return show_message(*error);

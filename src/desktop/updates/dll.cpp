@@ -31,7 +31,7 @@ std::string plugin_failure_text(const AppState& state, int slot, const Failure& 
 Status load_plugin_dll(AppState& state, int slot, std::string_view bytes) {
   if (slot < 0 || slot >= kPluginSlots || state.plugins[slot].loaded) {
     const std::string what = plugin_slot_name(slot < 0 || slot >= kPluginSlots ? 0 : slot) + " (-1)";
-    return failure("No se pudo cargar " + what, "Could not load " + what);
+    return failure_es("No se pudo cargar " + what);
   }
   const DllHostOptions& host = plugin_host_options(state);
   if (Status loaded = load_plugin_copy(host.working_folder, slot, bytes, host.digests, state.converter); !loaded)

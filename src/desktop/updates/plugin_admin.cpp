@@ -197,7 +197,7 @@ bool install_chosen(AppState& state, const std::string& path, const AcceptedDll&
 void load_chosen(AppState& state, const std::string& path, const AcceptedDll& dll) {
   const bool es = state.settings.spanish;
   const int s = dll.slot;
-  if (state.plugins[s].loaded) return show_message(pick(es, "La DLL ya está activa.", "The DLL is already active."));
+  if (state.plugins[s].loaded) return show_message("La DLL ya está activa.");
   if (state.settings.disabled_plugins[s])
     return show_message(pick(es, "Active primero el complemento en Desactivados.",
                              "Enable the plugin on the Deactivated tab first."));

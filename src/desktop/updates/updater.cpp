@@ -51,7 +51,7 @@ void from_days(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
 }
 
 constexpr const char* kWorkerName = "ostrel-update";
-const Text kInterrupted{"Se interrumpió la consulta.", "The check was interrupted."};
+const Text kInterrupted = spanish_only("Se interrumpió la consulta.");
 
 }  // namespace
 

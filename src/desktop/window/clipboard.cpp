@@ -29,10 +29,10 @@ Result<std::optional<std::string>> read_clipboard_format(uint32_t format) {
   const char* bytes = host::get_clipboard_rich(format, &length);
   if (!bytes) return std::optional<std::string>();
   if (length > static_cast<size_t>(PTRDIFF_MAX))
-    return failure("Portapapeles demasiado grande.", "The clipboard is too large.");
+    return failure_es("Portapapeles demasiado grande.");
   std::string text(bytes, length);
   if (!is_valid_utf8(text))
-    return failure("Los datos del portapapeles no son UTF-8 válido.", "The clipboard data is not valid UTF-8.");
+    return failure_es("Los datos del portapapeles no son UTF-8 válido.");
   return std::optional<std::string>(std::move(text));
 }
 

@@ -219,7 +219,7 @@ Result<std::string> open_selected_path(AppState& state) {
   std::string text = selection_or_word_at_caret(state);
   text = text.substr(0, text.find_first_of(std::string_view("\0\n\r", 3)));
   std::string path(trim_unicode_space(text));
-  if (path.empty()) return failure("Seleccione una ruta de archivo.", "Select a file path.");
+  if (path.empty()) return failure_es("Seleccione una ruta de archivo.");
   if (path.front() != '/') {
     const Pane& pane = state.panes[state.active_pane];
     if (pane.active < pane.tabs.size()) {
@@ -232,7 +232,7 @@ Result<std::string> open_selected_path(AppState& state) {
   }
   struct stat info{};
   if (::stat(path.c_str(), &info) != 0)
-    return failure("No se encuentra el archivo\n" + path, "The file is not found\n" + path);
+    return failure_es("No se encuentra el archivo\n" + path);
   auto canonical = canonical_path(path);
   if (!canonical) return canonical.error();
   return *canonical;
