@@ -276,7 +276,7 @@ TEST_F(Documents, AFileDeletedWhileOpenIsRefusedBySaveAndWrittenBySaveAsOntoItsP
     if (!c.save_as) {
       EXPECT_FALSE(saved) << c.name;
       ASSERT_EQ(boxes.texts.size(), 1u) << c.name;
-      EXPECT_EQ(boxes.texts[0], file.string() + " · The file changed or disappeared on disk. Reload it or use Save As…");
+      EXPECT_EQ(boxes.texts[0], file.string() + " · El archivo cambió o desapareció en el disco. Recargue o use Guardar como…");
       EXPECT_FALSE(fs::exists(file)) << c.name;
       EXPECT_TRUE(has_unsaved_changes(*state, d.id)) << c.name;
       EXPECT_TRUE(d.deleted) << c.name;
