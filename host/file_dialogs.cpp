@@ -201,22 +201,26 @@ class PlacesShownWhole : public QObject {
   }
 };
 
-// The dialog of several existing files, where the names typed in its name
-// field are the ones chosen. Qt's dialog selects in its list, key by key,
+// A dialog of several existing files takes the names typed in its name field
+// as the ones chosen. Qt's dialog selects in its list, key by key,
 // what the field names so far, and its Open takes the list's selection before
 // the field: the selection that typing `"f1.txt" "f2.txt"` leaves can hold
 // one of them, and typing a folder's path can leave its parents selected, so
 // that Open goes to the first of them. A name the person typed since the
 // field was last written from the list wins, as the field's names.
+void prefer_typed_names(QFileDialog& dialog) {
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  if (dialog.fileMode() == QFileDialog::ExistingFiles && name && list && name->isModified() && !name->text().isEmpty())
+    list->clearSelection();
+}
+
 class FilesDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
   void accept() override {
-    auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    if (fileMode() == QFileDialog::ExistingFiles && name && list && name->isModified() && !name->text().isEmpty())
-      list->clearSelection();
+    prefer_typed_names(*this);
     QFileDialog::accept();
   }
 };
@@ -249,6 +253,7 @@ class DocumentFileDialog : public QFileDialog {
 
   void accept() override {
     options_.open_copy = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    prefer_typed_names(*this);
     QFileDialog::accept();
   }
 

@@ -175,6 +175,38 @@ TEST_F(FilesWindow, AFileDeletedBehindItsTabIsMadeAgainOnlyBySaveAs) {
   }
 }
 
+// File › Open with several names typed in the name field, each in quotes:
+// every one opens, in the order typed, whatever the dialog's list selected
+// as the keys went in.
+TEST_F(FilesWindow, OpenTakesEveryNameTypedInQuotes) {
+  fs::create_directories(root / "in");
+  for (const char* name : {"f1.txt", "f2.txt", "f3.txt"}) std::ofstream(root / "in" / name) << name;
+  const QStringList rows[] = {{"\"f1.txt\" \"f2.txt\""}, {"\"f3.txt\" \"f1.txt\""}};
+  const std::vector<std::string> opened[] = {{"f1.txt", "f2.txt"}, {"f3.txt", "f1.txt"}};
+  for (size_t r = 0; r < 2; ++r) {
+    SCOPED_TRACE(rows[r].join(' ').toStdString());
+    open_window_on(root / "start.txt", false);
+    testing_support::type_into_file_dialog({QString::fromStdString((root / "in").string()), rows[r][0]}, "Open");
+    run_steps({
+        [] { return host::host_state().main->menuWidget() != nullptr; },
+        [&] {
+          EXPECT_STREQ(testing_support::choose_menu_command("IDM_FILE_OPEN"), nullptr);
+          return true;
+        },
+    });
+    std::vector<std::string> names;
+    const AppState& state = *state_cell_access()->state;
+    for (const Tab& tab : state.panes[0].tabs) {
+      const Document& document = state.documents.at(tab.document);
+      if (document.disk) names.push_back(fs::path(document.disk->path).filename().string());
+    }
+    std::vector<std::string> want{"start.txt"};
+    want.insert(want.end(), opened[r].begin(), opened[r].end());
+    EXPECT_EQ(names, want);
+    take_app_state().reset();
+  }
+}
+
 // Ctrl+S on a file whose folder was removed behind its tab: the box names
 // the file the person saves, gone with its folder, never the temporary file
 // a save writes beside it.

@@ -53,6 +53,7 @@
 #include "src/digests.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
 
@@ -428,46 +429,6 @@ TEST_F(TextTools, DigestDialogOfChosenFiles) {
   EXPECT_EQ(control<QPlainTextEdit>(8, 1)->toPlainText().toStdString(), file);
 }
 
-// Types each entry into the next file dialog's name field, key by key, and
-// presses Enter after it: a folder first takes the dialog there, names
-// typed in quotes then choose several files at once.
-void type_into_file_dialog(const QStringList& entries, const QString& title) {
-  auto* timer = new QTimer();
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, entries, title] {
-    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!files || !files->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    EXPECT_EQ(files->windowTitle(), title);
-    auto* name = files->findChild<QLineEdit*>("fileNameEdit");
-    // A box the dialog raises (a name it cannot find) is a failure, closed.
-    QTimer refused;
-    QObject::connect(&refused, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        ADD_FAILURE() << "the file dialog said: " << box->text().toStdString();
-        box->reject();
-      }
-    });
-    refused.start(10);
-    for (const QString& entry : entries) {
-      files->activateWindow();
-      if (!files->isActiveWindow()) QApplication::setActiveWindow(files);
-      name->setFocus(Qt::OtherFocusReason);
-      EXPECT_TRUE(name->hasFocus());
-      QTest::keyClicks(name, entry);
-      QApplication::processEvents();
-      QTest::keyClick(name, Qt::Key_Return);
-      QApplication::processEvents();
-    }
-    if (files->isVisible()) {
-      ADD_FAILURE() << "the file dialog stayed open in " << files->directory().path().toStdString();
-      files->reject();
-    }
-  });
-  timer->start();
-}
-
 // Names typed in the file dialog's name field, each in quotes, are all
 // digested, one line each in the order typed, whatever the list shows
 // selected meanwhile; Copy to Clipboard gives the lines joined by CR LF, as
@@ -499,7 +460,7 @@ TEST_F(TextTools, DigestDialogTakesEveryNameTypedAndCopiesLinesWithCrLf) {
     set_text("");
     choose("IDM_TOOL_MD5_GENERATEFROMFILE");
     ASSERT_NE(dialog(8), nullptr);
-    type_into_file_dialog({QString::fromStdString((root / "in").string()), row.typed}, "Select Files");
+    testing_support::type_into_file_dialog({QString::fromStdString((root / "in").string()), row.typed}, "Select Files");
     click(control<QPushButton>(8, 12));
     EXPECT_EQ(control<QPlainTextEdit>(8, 3)->toPlainText().toStdString(), lf(row.lines));
     EXPECT_EQ(control<QPlainTextEdit>(8, 1)->toPlainText().toStdString(), lf(row.paths));
