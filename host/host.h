@@ -202,12 +202,6 @@ void keep_dialog_history_in(const char* folder);
 
 }  // namespace pellucor::host
 
-namespace pellucor::host {
-
-// Moves the file to the desktop's trash; false when that fails.
-bool move_to_trash(const char* path);
-
-}  // namespace pellucor::host
 
 namespace pellucor::host {
 
