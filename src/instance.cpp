@@ -532,7 +532,8 @@ Status copy_profile_xml_folders(const std::string& source, const std::string& ta
     fs::directory_iterator it(from, ec);
     if (ec) continue;
     if (fs::is_directory(fs::symlink_status(to, ec))) continue;  // copied before: left as it is
-    if (!fs::create_directory(to, ec) && ec) return system_failure(ec.value(), to.string());
+    if (::mkdir(to.c_str(), 0700) != 0 && errno != EEXIST) return system_failure(errno, to.string());
+    ec.clear();
     for (; it != fs::directory_iterator(); it.increment(ec)) {
       if (ec) return system_failure(ec.value(), from.string());
       auto status = it->symlink_status(ec);
@@ -558,8 +559,7 @@ Status copy_profile_tree(const std::string& source, const std::string& target) {
     if (ec || fs::is_symlink(status)) continue;
     fs::path to = fs::path(target) / name;
     if (fs::is_directory(status)) {
-      fs::create_directories(to, ec);
-      if (ec) return system_failure(ec.value(), to.string());
+      if (Status made = make_private_folders(to.string()); !made) return made;
       if (Status copied = copy_profile_tree(it->path().string(), to.string()); !copied) return copied;
     } else if (fs::is_regular_file(status)) {
       fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, ec);
@@ -609,6 +609,8 @@ Settlement start_session_profile(const std::string& profile_folder, const Settin
   if (fs::is_symlink(fs::symlink_status(sessions, ec)) || fs::is_symlink(fs::symlink_status(folder, ec)))
     return invalid_request();
   args.open_session = true;
+  // The folder of session profiles is the profile's own: private as well.
+  if (Status made = make_profile_folder(sessions.string()); !made) return made.error();
   OpenProfileResult opened = open_locked_profile(folder.string());
   if (!opened.profile) {
     if (opened.error.kind != ProfileErrorKind::Busy) return Failure{opened.error.text};

@@ -104,15 +104,6 @@ std::optional<dev_t> device_of_nearest(std::string path) {
   }
 }
 
-// Makes each missing folder of the absolute path, 0700.
-Status make_missing_folders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return system_failure(errno, part);
-    if (slash == std::string::npos) return {};
-  }
-}
-
 // The home trash, when the file's device is that of the home trash: none
 // when it is not; a failure when it is but the trash cannot be used.
 std::optional<Result<Trash>> home_trash(dev_t device) {
@@ -120,7 +111,7 @@ std::optional<Result<Trash>> home_trash(dev_t device) {
   if (!base) return std::nullopt;
   const std::string where = *base + "/Trash";
   if (device_of_nearest(where) != device) return std::nullopt;
-  if (Status made = make_missing_folders(where); !made) return Result<Trash>(unusable_trash(where, made.error()));
+  if (Status made = make_private_folders(where); !made) return Result<Trash>(unusable_trash(where, made.error()));
   // The folders above it may be links the user made (a data folder on
   // another disk); the trash itself and its folders may not.
   OwnedFd top(::open(parent_folder(where).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
