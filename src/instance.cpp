@@ -360,13 +360,24 @@ Result<std::string> runtime_folder() {
   return folder;
 }
 
-Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
+namespace {
+
+// read_bounded_file, with the system's error number of a failure that came
+// from the file system (0 for a refusal).
+Result<std::string> read_bounded(const std::string& path, size_t limit, int& error) {
+  error = 0;
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return system_failure(errno, path);
+  if (::lstat(path.c_str(), &st) != 0) {
+    error = errno;
+    return system_failure(error, path);
+  }
   if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || static_cast<uint64_t>(st.st_size) > limit)
     return invalid_request();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return system_failure(errno, path);
+  if (fd < 0) {
+    error = errno;
+    return system_failure(error, path);
+  }
   std::string out;
   out.resize(limit + 1);
   size_t got = 0;
@@ -374,9 +385,9 @@ Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
     ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
+      error = errno;
       ::close(fd);
-      return system_failure(err, path);
+      return system_failure(error, path);
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -385,6 +396,13 @@ Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
   if (got > limit) return invalid_request();
   out.resize(got);
   return out;
+}
+
+}  // namespace
+
+Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
+  int error = 0;
+  return read_bounded(path, limit, error);
 }
 
 Result<InstanceMarker> claim_instance(const std::string& profile_folder) {
@@ -421,28 +439,25 @@ Status mark_plugin_notifications_ready(ProfileInstance& instance) {
 
 Status send_open_request(const std::string& profile_folder, const Args& args) {
   const auto started = Clock::now();
-  // 1, 2. The owner's instance folder, waiting up to 2 s for it to appear.
+  // 1, 2. The owner's instance folder, waiting up to 2 s for it to appear:
+  // the owner may not have published its marker yet.
   std::string folder;
   for (;;) {
-    bool missing = false;
-    auto marker = read_bounded_file((fs::path(profile_folder) / kMarkerName).string(), kMarkerMaxBytes);
+    int error = 0;
+    auto marker = read_bounded((fs::path(profile_folder) / kMarkerName).string(), kMarkerMaxBytes, error);
     if (!marker) {
-      if (marker.text().es != kInvalidRequest && !fs::exists(fs::path(profile_folder) / kMarkerName)) {
-        missing = true;
-      } else {
-        return marker.error();
-      }
+      // Whether the marker is missing is what this read found, never a
+      // second look: the owner may publish it in between.
+      if (error != ENOENT) return marker.error();
     } else {
       if (!is_valid_utf8(*marker) || !is_marker_id(*marker)) return invalid_request();
       auto base = runtime_folder();
       if (!base) return base.error();
       folder = (fs::path(*base) / *marker).string();
-      int err = 0;
-      if (is_folder_not_link(folder, &err)) break;
-      if (err != ENOENT) return invalid_request();
-      missing = true;
+      if (is_folder_not_link(folder, &error)) break;
+      if (error != ENOENT) return invalid_request();
     }
-    if (missing && Clock::now() - started >= 2s) return no_answer();
+    if (Clock::now() - started >= 2s) return no_answer();
     std::this_thread::sleep_for(20ms);
   }
   // 3.

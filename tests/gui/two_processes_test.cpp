@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,109 @@ TEST(TwoProcesses, AHandOverTheStoppedWindowNeverAnswersIsToldInABoxNamingTheFil
   kill(first, SIGCONT);
   kill(first, SIGTERM);
   EXPECT_EQ(wait_exit(first, 10s), 0);
+  unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(root);
+}
+
+// The program's own first line on a standard error ("Pellucor · ..."), past
+// the lines of the window system.
+std::string said(const fs::path& file) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Pellucor ", 0) == 0) return line;
+  return "";
+}
+
+// The exit status of the process when it has ended (128 + the signal when
+// one ended it); none while it runs.
+std::optional<int> ended(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The files a window kept in the session of `profile`.
+std::vector<fs::path> session_files(const fs::path& profile) {
+  std::ifstream in(profile / "session.json", std::ios::binary);
+  auto read = pellucor::session::read_session(std::string(std::istreambuf_iterator<char>(in), {}));
+  std::vector<fs::path> files;
+  if (!read) return files;
+  for (const auto& [id, saved] : read.value().documents)
+    if (saved.meta.file) files.push_back(saved.meta.file->path);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Two starts on an empty profile at the same instant, as a file manager
+// opening two files at once makes them, tried 30 times, three pairs at a
+// time: one window owns the profile and holds both files; or the second
+// start says that the window did not answer. Never two windows, never a
+// file lost, never a second start that stops on the owner's marker being
+// written.
+TEST(TwoProcesses, TwoStartsAtTheSameInstantEndInOneWindowWithBothFiles) {
+  const fs::path root = private_root("race");
+  const std::string no_answer = "Pellucor \u00b7 The profile's window did not answer. Try again or use -multiInst.";
+  constexpr int kRounds = 10, kAtOnce = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    struct Pair {
+      fs::path profile, a, b;
+      pid_t first = -1, second = -1;
+    };
+    std::vector<Pair> pairs(kAtOnce);
+    for (int k = 0; k < kAtOnce; ++k) {
+      Pair& p = pairs[k];
+      const fs::path here = root / (std::to_string(round) + "-" + std::to_string(k));
+      fs::create_directories(here);
+      p.profile = here / "profile";
+      p.a = here / "a.txt";
+      p.b = here / "b.txt";
+      std::ofstream(p.a) << "a";
+      std::ofstream(p.b) << "b";
+    }
+    for (Pair& p : pairs) {
+      p.first = spawn({"--profile", p.profile.string(), "-Len", p.a.string()}, (p.a.string() + ".err"));
+      p.second = spawn({"--profile", p.profile.string(), "-Len", p.b.string()}, (p.b.string() + ".err"));
+      ASSERT_GT(p.first, 0);
+      ASSERT_GT(p.second, 0);
+    }
+    for (Pair& p : pairs) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", " + p.profile.string());
+      // The one that hands its file over ends; the other is the window.
+      std::optional<int> first_status, second_status;
+      for (int i = 0; i < 600 && !first_status && !second_status; ++i) {
+        first_status = ended(p.first);
+        if (!first_status) second_status = ended(p.second);
+        if (!first_status && !second_status) std::this_thread::sleep_for(20ms);
+      }
+      const std::string first_said = said(p.a.string() + ".err"), second_said = said(p.b.string() + ".err");
+      bool told = false;
+      if (!first_status && !second_status) {
+        // Neither ended: two windows, unless one stands in its box saying
+        // that the window did not answer (a sender with a display waits on
+        // its box).
+        const bool first_told = first_said.rfind(no_answer, 0) == 0, second_told = second_said.rfind(no_answer, 0) == 0;
+        if (first_told != second_told) {
+          told = true;
+          pid_t sender = first_told ? p.first : p.second;
+          kill(sender, SIGTERM);
+          (first_told ? first_status : second_status) = wait_exit(sender, 10s);
+        } else {
+          ADD_FAILURE() << "both stayed up: \"" << first_said << "\" / \"" << second_said << "\"";
+          for (pid_t pid : {p.first, p.second}) pellucor::testing::wait_exit_or_kill(pid, 0ms);
+          continue;
+        }
+      }
+      const bool first_ended = first_status.has_value();
+      const pid_t window = first_ended ? p.second : p.first;
+      if (!told) EXPECT_EQ(first_ended ? *first_status : *second_status, 0) << first_said << " / " << second_said;
+      EXPECT_FALSE(ended(window).has_value()) << "the window must still run";
+      kill(window, SIGTERM);
+      EXPECT_EQ(pellucor::testing::wait_exit_or_kill(window, 10s), 0);
+      std::vector<fs::path> expected = {fs::canonical(p.a), fs::canonical(p.b)};
+      if (told) expected = {fs::canonical(first_ended ? p.b : p.a)};
+      EXPECT_EQ(session_files(p.profile), expected);
+    }
+  }
   unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(root);
 }
