@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -276,6 +277,102 @@ TEST(TwoProcesses, TwoStartsAtTheSameInstantEndInOneWindowWithBothFiles) {
       EXPECT_EQ(session_files(p.profile), expected);
     }
   }
+  unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(root);
+}
+
+unsigned mode_of(const fs::path& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The folders of `folder` whose names begin with `prefix`.
+std::vector<fs::path> folders_named(const fs::path& folder, const std::string& prefix) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Waits (up to ten seconds) until `done` holds.
+bool soon(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return done();
+}
+
+// Every folder that the windows make in the profile and in the runtime
+// folder is their user's alone; a window killed with SIGKILL leaves its
+// folder in the runtime folder, which the next window to own a profile
+// removes, while the folders of windows that still run (an extra window of
+// -multiInst, a window on a session profile) stay.
+TEST(TwoProcesses, TheFolderOfAKilledWindowGoesWithTheNextOwnerAndTheFoldersOfLiveOnesStay) {
+  const fs::path root = private_root("folders");
+  const fs::path run = root / "run", profile = root / "profile";
+  fs::create_directories(profile);
+  std::ofstream(profile / "config.json") << R"({"instances":1})";
+  fs::create_directories(profile / "userDefineLangs");  // copied into the session profile and the extra's
+  std::ofstream(profile / "userDefineLangs" / "mine.xml") << "<x/>";
+  std::ofstream(root / "a.txt") << "a";
+  std::ofstream(root / "s.xml") << R"(<?xml version="1.0"?><ZavuzevPlus><Session activeView="0"><mainView activeIndex="0">)"
+                                << R"(<File filename=")" << (root / "a.txt").string()
+                                << R"("/></mainView><subView activeIndex="0"/></Session></ZavuzevPlus>)";
+  const std::string marker = ".pellucor-instance";
+
+  const pid_t owner = start_owner(profile);
+  ASSERT_GT(owner, 0);
+  const std::vector<fs::path> owned = folders_named(run, "pellucor-open-");
+  ASSERT_EQ(owned.size(), 1u);
+  const pid_t extra = spawn({"--profile", profile.string(), "-multiInst"});
+  const pid_t session = spawn({"--profile", profile.string(), "-openSession", (root / "s.xml").string()});
+  ASSERT_GT(extra, 0);
+  ASSERT_GT(session, 0);
+  ASSERT_TRUE(soon([&] { return folders_named(run, "pellucor-extra-").size() == 1; }));
+  ASSERT_TRUE(soon([&] {
+    const auto made = folders_named(profile / "sessions", "");
+    return made.size() == 1 && fs::exists(made[0] / marker);
+  }));
+  ASSERT_TRUE(soon([&] { return folders_named(profile / "extra-windows", "").size() == 1; }));
+  const fs::path live_extra = folders_named(run, "pellucor-extra-").at(0);
+  const fs::path session_profile = folders_named(profile / "sessions", "").at(0);
+  std::vector<fs::path> live_open = folders_named(run, "pellucor-open-");
+  ASSERT_EQ(live_open.size(), 2u);
+  for (const fs::path& folder :
+       {profile, profile / "sessions", session_profile, session_profile / "userDefineLangs", profile / "extra-windows",
+        folders_named(profile / "extra-windows", "").at(0), live_extra, live_extra / "userDefineLangs", live_open[0],
+        live_open[1]})
+    EXPECT_EQ(mode_of(folder), 0700u) << folder;
+
+  // The owner killed: its folder stays until the next owner of a profile.
+  ASSERT_EQ(kill(owner, SIGKILL), 0);
+  EXPECT_EQ(wait_exit(owner, 10s), 128 + SIGKILL);
+  EXPECT_TRUE(fs::exists(owned[0]));
+  const pid_t next = spawn({"--profile", profile.string()});
+  ASSERT_GT(next, 0);
+  EXPECT_TRUE(soon([&] { return !fs::exists(owned[0]); })) << "the killed window's folder stays";
+  EXPECT_TRUE(fs::exists(profile / marker));
+  EXPECT_TRUE(fs::exists(live_extra)) << "the extra window's folder went";
+  for (const fs::path& folder : live_open)
+    if (folder != owned[0]) EXPECT_TRUE(fs::exists(folder)) << "the session window's folder went";
+
+  // The extra window killed as well: the next owner removes its folder.
+  ASSERT_EQ(kill(extra, SIGKILL), 0);
+  EXPECT_EQ(wait_exit(extra, 10s), 128 + SIGKILL);
+  for (pid_t pid : {next, session}) {
+    kill(pid, SIGTERM);
+    EXPECT_EQ(pellucor::testing::wait_exit_or_kill(pid, 10s), 0);
+  }
+  EXPECT_TRUE(fs::exists(live_extra));
+  const pid_t last = start_owner(profile);
+  ASSERT_GT(last, 0);
+  EXPECT_TRUE(soon([&] { return !fs::exists(live_extra); })) << "the killed extra window's folder stays";
+  kill(last, SIGTERM);
+  EXPECT_EQ(pellucor::testing::wait_exit_or_kill(last, 10s), 0);
+  EXPECT_TRUE(folders_named(run, "pellucor-").empty());
   unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(root);
 }
