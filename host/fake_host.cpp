@@ -234,14 +234,6 @@ namespace pellucor::host {
 
 void keep_dialog_history_in(const char* folder) { fake_file_dialogs().history_folder = folder ? folder : ""; }
 
-// The fake trash removes nothing: it records the path and answers from
-// fake_file_dialogs().trash_answer.
-bool move_to_trash(const char* path) {
-  FakeFileDialogs& f = fake_file_dialogs();
-  f.trashed.push_back(path ? path : "");
-  return f.trash_answer;
-}
-
 }  // namespace pellucor::host
 
 namespace pellucor::host {

@@ -119,8 +119,6 @@ struct FakeFileDialogs {
   std::vector<Call> calls;
   std::deque<std::optional<std::string>> answers;
   std::deque<Outcome> outcomes;
-  std::vector<std::string> trashed;  // move_to_trash calls
-  bool trash_answer = true;
   std::string history_folder;  // keep_dialog_history_in's
 };
 

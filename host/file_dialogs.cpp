@@ -416,12 +416,9 @@ const char* show_open_dialog(int32_t mode, const char* title, const char* start,
 
 }  // namespace pellucor::host
 
-#include <QFile>
 #include <QSettings>
 
 namespace pellucor::host {
-
-bool move_to_trash(const char* path) { return path && QFile::moveToTrash(QString::fromUtf8(path)); }
 
 void keep_dialog_history_in(const char* folder) {
   if (!folder || !*folder) return;

@@ -202,12 +202,6 @@ void keep_dialog_history_in(const char* folder);
 
 }  // namespace pellucor::host
 
-namespace pellucor::host {
-
-// Moves the file to the desktop's trash; false when that fails.
-bool move_to_trash(const char* path);
-
-}  // namespace pellucor::host
 
 namespace pellucor::host {
 
@@ -300,15 +294,18 @@ namespace pellucor::host {
 
 // ---- desktop shell ----
 
-// Shows the file selected in the desktop's file manager (its folder when the
-// file manager cannot be asked). Nothing is reported.
+// Shows the file selected in the desktop's file manager; when no file
+// manager answers, its folder is opened with the desktop's opener
+// (xdg-open), watched as open_url watches it: an opener that ends without
+// opening the folder, or none that could start, raises kind 46 (its exit
+// status, or -1) with b = 1.
 void show_in_file_manager(const char* path);
 
 // Opens the address in the desktop's browser when it begins with "https://"
 // or "http://" (any case); any other text is ignored. The desktop's opener
 // (xdg-open) is started and watched: when it ends without opening the address
 // (no program for web links, or a failure), kind 46 (its exit status, or -1
-// when it ended abnormally) is raised. Without xdg-open the desktop services
+// when it ended abnormally; b = 0) is raised. Without xdg-open the desktop services
 // open it. False when nothing could be started for the address.
 bool open_url(const char* url);
 

@@ -32,12 +32,52 @@ namespace pellucor::host {
 
 namespace {
 
-constexpr uint32_t kLinkNotOpened = 46;
+constexpr uint32_t kNotOpened = 46;
+// What the desktop's opener was asked to open (b of kind 46).
+constexpr intptr_t kWebLink = 0, kFolder = 1;
+
+// Tells the logic on a later turn of the loop, never inside another event; a
+// turn on which the logic is busy (a box of its own is open) tries again.
+void raise_not_opened(int status, intptr_t what, int tries = 0) {
+  QTimer::singleShot(tries == 0 ? 0 : 50, qApp, [status, what, tries] {
+    if (pellucor::event(kNotOpened, status, what, nullptr) == 0 && tries < 100)
+      raise_not_opened(status, what, tries + 1);
+  });
+}
+
+// Hands `target` (an address, or a local path) to the desktop's opener
+// (xdg-open) and watches it: an opener that ends without opening it raises
+// kind 46 for `what`. Without xdg-open the desktop services open `address`.
+// False when nothing could start.
+bool open_with_opener(const QString& target, const QUrl& address, intptr_t what) {
+  // The desktop services hand the address to xdg-open and forget it; started
+  // here, its end says whether any program took the address.
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return QDesktopServices::openUrl(address);
+  // Not owned by the application: the program's end does not end the opener
+  // (which may wait for the program it started).
+  auto* process = new QProcess();
+  process->setProgram(opener);
+  process->setArguments({target});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::finished, [process, what](int code, QProcess::ExitStatus how) {
+    process->deleteLater();
+    if (how == QProcess::NormalExit && code == 0) return;
+    raise_not_opened(how == QProcess::NormalExit ? code : -1, what);
+  });
+  process->start();
+  if (process->waitForStarted()) return true;
+  delete process;
+  return false;
+}
 
 void open_folder_of(const QString& file) {
   const QFileInfo info(file);
   const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-  if (QFileInfo(folder).isDir()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  if (QFileInfo(folder).isDir() && !open_with_opener(folder, QUrl::fromLocalFile(folder), kFolder))
+    raise_not_opened(-1, kFolder);
 }
 
 // The portal's last answer: 0 no preference, 1 dark, 2 light; -1 none yet.
@@ -69,14 +109,6 @@ void ask_portal_scheme() {
       portal_scheme = static_cast<int>(value.toUInt());
     }
     w->deleteLater();
-  });
-}
-
-// Tells the logic on a later turn of the loop, never inside another event; a
-// turn on which the logic is busy (a box of its own is open) tries again.
-void raise_link_not_opened(int status, int tries = 0) {
-  QTimer::singleShot(tries == 0 ? 0 : 50, qApp, [status, tries] {
-    if (pellucor::event(kLinkNotOpened, status, 0, nullptr) == 0 && tries < 100) raise_link_not_opened(status, tries + 1);
   });
 }
 
@@ -112,27 +144,7 @@ bool open_url(const char* url) {
   if (!url || !QCoreApplication::instance()) return false;
   const QString text = QString::fromUtf8(url);
   if (!text.startsWith("https://", Qt::CaseInsensitive) && !text.startsWith("http://", Qt::CaseInsensitive)) return true;
-  // The desktop services hand the address to xdg-open and forget it; started
-  // here, its end says whether any program took the address.
-  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl(text, QUrl::StrictMode));
-  // Not owned by the application: the program's end does not end the opener
-  // (which may wait for the browser it started).
-  auto* process = new QProcess();
-  process->setProgram(opener);
-  process->setArguments({text});
-  process->setStandardInputFile(QProcess::nullDevice());
-  process->setStandardOutputFile(QProcess::nullDevice());
-  process->setStandardErrorFile(QProcess::nullDevice());
-  QObject::connect(process, &QProcess::finished, [process](int code, QProcess::ExitStatus how) {
-    process->deleteLater();
-    if (how == QProcess::NormalExit && code == 0) return;
-    raise_link_not_opened(how == QProcess::NormalExit ? code : -1);
-  });
-  process->start();
-  if (process->waitForStarted()) return true;
-  delete process;
-  return false;
+  return open_with_opener(text, QUrl(text, QUrl::StrictMode), kWebLink);
 }
 
 bool open_with_default_application(const char* path) {

@@ -321,6 +321,21 @@ std::string folder_of_path(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+Status make_private_folders(const std::string& folder) {
+  for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), 0700) != 0) {
+      // A folder that is there may answer otherwise (no right to write in
+      // the one above it).
+      const int error = errno;
+      struct stat st{};
+      if (::stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return system_failure(error == EEXIST ? ENOTDIR : error, part);
+    }
+    if (end == std::string::npos) return {};
+  }
+}
+
 std::string file_name_of_path(const std::string& path) {
   auto slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -110,6 +110,10 @@ Failure no_room_to_read(const std::string& path);
 // The path as the file system resolves it (the file must exist).
 Result<std::string> canonical_path(const std::string& path);
 
+// Creates the folder and every missing folder above it, each 0700 (those
+// already there are left as they are).
+Status make_private_folders(const std::string& folder);
+
 // The folder part of a path ("" when it has none; "/" for a file in the root)
 // and its last component ("" for ".", ".." or a path ending in "/").
 std::string folder_of_path(const std::string& path);

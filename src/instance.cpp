@@ -33,6 +33,7 @@ namespace {
 constexpr const char* kMarkerName = ".pellucor-instance";
 constexpr const char* kOldMarkerName = ".ostrelin-instance";
 constexpr const char* kNotificationsName = "plugin-notifications";
+constexpr const char* kFolderLockName = "instance.lock";
 constexpr size_t kMarkerMaxBytes = 128;
 constexpr size_t kPluginMessageMaxUnits = 2047;
 constexpr size_t kNameMaxBytes = 1024;
@@ -175,16 +176,79 @@ Args args_from_request(const Request& r, bool notifications_ready) {
   return a;
 }
 
-Result<std::string> make_private_folder(const std::string& prefix) {
+// A new folder (0700) in the runtime folder, and the lock on its
+// `instance.lock` that says its process still runs.
+struct RuntimeFolder {
+  std::string path;
+  ProfileLock lock;
+};
+
+// A new runtime folder named `prefix` and 32 letters and digits. It is made
+// under a hidden name and gets that name only once its lock is held, so
+// that no folder of that name is ever seen unlocked while its process runs.
+Result<RuntimeFolder> make_runtime_folder(const std::string& prefix) {
   auto base = runtime_folder();
   if (!base) return base.error();
+  const std::string hidden = (fs::path(*base) / (".pellucor-new-" + random_alphanumeric(16))).string();
+  if (::mkdir(hidden.c_str(), 0700) != 0) return system_failure(errno, hidden);
+  auto fail = [&](int error, const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(hidden, ec);
+    return system_failure(error, path);
+  };
+  const std::string lock_path = (fs::path(hidden) / kFolderLockName).string();
+  ProfileLock lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock.held()) return fail(errno, lock_path);
+  if (::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) return fail(errno, lock_path);
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string name = prefix + random_alphanumeric(32);
-    std::string path = (fs::path(*base) / name).string();
-    if (::mkdir(path.c_str(), 0700) == 0) return path;
-    if (errno != EEXIST) return system_failure(errno, path);
+    const std::string path = (fs::path(*base) / (prefix + random_alphanumeric(32))).string();
+    int moved = ::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot rename without replacing: 190 random bits
+    // name no folder that is there.
+    if (moved != 0 && errno == EINVAL) moved = ::rename(hidden.c_str(), path.c_str());
+    if (moved == 0) return RuntimeFolder{path, std::move(lock)};
+    if (errno != EEXIST && errno != ENOTEMPTY) return fail(errno, path);
   }
-  return system_failure(EEXIST, *base);
+  return fail(EEXIST, *base);
+}
+
+// Whether the runtime folder's process has ended: its lock file is there
+// and free. A folder without one (of an older version) is never judged
+// ended. With `take`, the lock is kept in it on success.
+bool runtime_folder_ended(const std::string& folder, std::optional<ProfileLock>* take = nullptr) {
+  const std::string lock_path = (fs::path(folder) / kFolderLockName).string();
+  ProfileLock lock(::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!lock.held() || ::flock(lock.fd(), (take ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) return false;
+  if (!lock_file_is_current(lock.fd(), lock_path)) return false;
+  if (take) *take = std::move(lock);
+  return true;
+}
+
+// Removes the instance and extra-instance folders of the runtime folder
+// whose process has ended (killed, or crashed): each one's lock is taken
+// first, so a folder whose process runs is never touched.
+void remove_ended_runtime_folders() {
+  auto base = runtime_folder();
+  if (!base) return;
+  DIR* dir = ::opendir(base->c_str());
+  if (!dir) return;
+  std::vector<std::string> ended;
+  const uid_t me = ::geteuid();
+  while (dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.rfind(kInstancePrefix, 0) != 0 && name.rfind(kExtraPrefix, 0) != 0) continue;
+    const std::string path = (fs::path(*base) / std::string(name)).string();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) continue;
+    ended.push_back(path);
+  }
+  ::closedir(dir);
+  for (const std::string& path : ended) {
+    std::optional<ProfileLock> lock;
+    if (!runtime_folder_ended(path, &lock)) continue;
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
 }
 
 }  // namespace
@@ -245,6 +309,7 @@ ProfileInstance& ProfileInstance::operator=(ProfileInstance&& other) noexcept {
     profile_path = std::move(other.profile_path);
     marker = std::exchange(other.marker, std::nullopt);
     temp_folder = std::exchange(other.temp_folder, std::nullopt);
+    temp_folder_lock = std::move(other.temp_folder_lock);
     session_profile = other.session_profile;
     window_folder = std::exchange(other.window_folder, std::nullopt);
     window_lock = std::move(other.window_lock);
@@ -263,6 +328,7 @@ void ProfileInstance::close() {
     fs::remove_all(*temp_folder, ec);
     temp_folder.reset();
   }
+  temp_folder_lock.release();
   if (window_folder) {
     // A snapshot left here is the texts of a window that did not quit: the
     // owner of the profile brings them back at its next start.
@@ -354,13 +420,24 @@ Result<std::string> runtime_folder() {
   return folder;
 }
 
-Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
+namespace {
+
+// read_bounded_file, with the system's error number of a failure that came
+// from the file system (0 for a refusal).
+Result<std::string> read_bounded(const std::string& path, size_t limit, int& error) {
+  error = 0;
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return system_failure(errno, path);
+  if (::lstat(path.c_str(), &st) != 0) {
+    error = errno;
+    return system_failure(error, path);
+  }
   if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || static_cast<uint64_t>(st.st_size) > limit)
     return invalid_request();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return system_failure(errno, path);
+  if (fd < 0) {
+    error = errno;
+    return system_failure(error, path);
+  }
   std::string out;
   out.resize(limit + 1);
   size_t got = 0;
@@ -368,9 +445,9 @@ Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
     ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
+      error = errno;
       ::close(fd);
-      return system_failure(err, path);
+      return system_failure(error, path);
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -381,18 +458,28 @@ Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
   return out;
 }
 
+}  // namespace
+
+Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
+  int error = 0;
+  return read_bounded(path, limit, error);
+}
+
 Result<InstanceMarker> claim_instance(const std::string& profile_folder) {
-  auto folder = make_private_folder(kInstancePrefix);
+  auto folder = make_runtime_folder(kInstancePrefix);
   if (!folder) return folder.error();
   InstanceMarker m;
-  m.folder = *folder;
-  m.id = fs::path(*folder).filename().string();
+  m.folder = folder->path;
+  m.id = fs::path(folder->path).filename().string();
   m.path = (fs::path(profile_folder) / kMarkerName).string();
+  m.folder_lock = std::move(folder->lock);
   if (Status written = publish_file(profile_folder, kMarkerName, m.id, true); !written) {
     std::error_code ec;
     fs::remove_all(m.folder, ec);
     return written.error();
   }
+  // The folders that windows killed or crashed left behind go now.
+  remove_ended_runtime_folders();
   return m;
 }
 
@@ -415,28 +502,29 @@ Status mark_plugin_notifications_ready(ProfileInstance& instance) {
 
 Status send_open_request(const std::string& profile_folder, const Args& args) {
   const auto started = Clock::now();
-  // 1, 2. The owner's instance folder, waiting up to 2 s for it to appear.
+  // 1, 2. The owner's instance folder, waiting up to 2 s for it to appear:
+  // the owner may not have published its marker yet, or the marker may
+  // still name the folder of a window that was killed.
   std::string folder;
   for (;;) {
-    bool missing = false;
-    auto marker = read_bounded_file((fs::path(profile_folder) / kMarkerName).string(), kMarkerMaxBytes);
+    int error = 0;
+    auto marker = read_bounded((fs::path(profile_folder) / kMarkerName).string(), kMarkerMaxBytes, error);
     if (!marker) {
-      if (marker.text().es != kInvalidRequest && !fs::exists(fs::path(profile_folder) / kMarkerName)) {
-        missing = true;
-      } else {
-        return marker.error();
-      }
+      // Whether the marker is missing is what this read found, never a
+      // second look: the owner may publish it in between.
+      if (error != ENOENT) return marker.error();
     } else {
       if (!is_valid_utf8(*marker) || !is_marker_id(*marker)) return invalid_request();
       auto base = runtime_folder();
       if (!base) return base.error();
       folder = (fs::path(*base) / *marker).string();
-      int err = 0;
-      if (is_folder_not_link(folder, &err)) break;
-      if (err != ENOENT) return invalid_request();
-      missing = true;
+      if (is_folder_not_link(folder, &error)) {
+        if (!runtime_folder_ended(folder)) break;
+      } else if (error != ENOENT) {
+        return invalid_request();
+      }
     }
-    if (missing && Clock::now() - started >= 2s) return no_answer();
+    if (Clock::now() - started >= 2s) return no_answer();
     std::this_thread::sleep_for(20ms);
   }
   // 3.
@@ -526,7 +614,8 @@ Status copy_profile_xml_folders(const std::string& source, const std::string& ta
     fs::directory_iterator it(from, ec);
     if (ec) continue;
     if (fs::is_directory(fs::symlink_status(to, ec))) continue;  // copied before: left as it is
-    if (!fs::create_directory(to, ec) && ec) return system_failure(ec.value(), to.string());
+    if (::mkdir(to.c_str(), 0700) != 0 && errno != EEXIST) return system_failure(errno, to.string());
+    ec.clear();
     for (; it != fs::directory_iterator(); it.increment(ec)) {
       if (ec) return system_failure(ec.value(), from.string());
       auto status = it->symlink_status(ec);
@@ -552,8 +641,7 @@ Status copy_profile_tree(const std::string& source, const std::string& target) {
     if (ec || fs::is_symlink(status)) continue;
     fs::path to = fs::path(target) / name;
     if (fs::is_directory(status)) {
-      fs::create_directories(to, ec);
-      if (ec) return system_failure(ec.value(), to.string());
+      if (Status made = make_private_folders(to.string()); !made) return made;
       if (Status copied = copy_profile_tree(it->path().string(), to.string()); !copied) return copied;
     } else if (fs::is_regular_file(status)) {
       fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, ec);
@@ -564,8 +652,9 @@ Status copy_profile_tree(const std::string& source, const std::string& target) {
 }
 
 Result<ProfileInstance> start_extra_instance(const std::string& source_profile, const Settings& settings) {
-  auto folder = make_private_folder(kExtraPrefix);
-  if (!folder) return folder.error();
+  auto made = make_runtime_folder(kExtraPrefix);
+  if (!made) return made.error();
+  const std::string* folder = &made->path;
   auto remove = [&] {
     std::error_code ec;
     fs::remove_all(*folder, ec);
@@ -585,6 +674,7 @@ Result<ProfileInstance> start_extra_instance(const std::string& source_profile, 
   p.lock = std::move(opened.profile->lock);
   p.profile_path = source_profile;
   p.temp_folder = *folder;
+  p.temp_folder_lock = std::move(made->lock);
   return p;
 }
 
@@ -603,6 +693,8 @@ Settlement start_session_profile(const std::string& profile_folder, const Settin
   if (fs::is_symlink(fs::symlink_status(sessions, ec)) || fs::is_symlink(fs::symlink_status(folder, ec)))
     return invalid_request();
   args.open_session = true;
+  // The folder of session profiles is the profile's own: private as well.
+  if (Status made = make_profile_folder(sessions.string()); !made) return made.error();
   OpenProfileResult opened = open_locked_profile(folder.string());
   if (!opened.profile) {
     if (opened.error.kind != ProfileErrorKind::Busy) return Failure{opened.error.text};

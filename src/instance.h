@@ -64,6 +64,10 @@ struct InstanceMarker {
   std::string id;      // "pellucor-open-" + 32 letters or digits
   std::string folder;  // the instance folder, in the per-user runtime folder
   bool notifications_ready = false;
+  // Held on `instance.lock` in the folder while this instance runs: a
+  // folder whose lock is free is one a killed window left, which the next
+  // owner of a profile removes.
+  ProfileLock folder_lock;
 };
 
 // The profile this process works on, and what it must give back at the end:
@@ -86,6 +90,7 @@ class ProfileInstance {
   std::string profile_path;  // the source profile (for copies and session profiles)
   std::optional<InstanceMarker> marker;
   std::optional<std::string> temp_folder;
+  ProfileLock temp_folder_lock;  // as InstanceMarker::folder_lock, for the temporary folder
   bool session_profile = false;
   // An extra window's own folder in the source profile, locked while the
   // window runs (keep_extra_window_texts): its snapshot of the unsaved texts
@@ -129,12 +134,16 @@ using Settlement = std::variant<ProfileInstance, HandedOff, Failure, NotHandedOf
 // The per-user folder that holds instance folders and temporary profiles:
 // $XDG_RUNTIME_DIR, else a 0700 folder of this user under the temporary
 // folder. A folder of another user, or one others can write, is refused.
+// Each of those folders holds `instance.lock`, locked by its process while
+// it runs.
 Result<std::string> runtime_folder();
 
 // Which profile this process works on, and whether it owns it, hands its
 // request over, or runs as an extra instance. May turn `no_session` on.
 Settlement settle_profile_instance(Args& args);
 
+// Makes the instance folder and publishes the marker; then removes the
+// instance and temporary profile folders whose process has ended.
 Result<InstanceMarker> claim_instance(const std::string& profile_folder);
 void release_instance_marker(const InstanceMarker& marker);
 

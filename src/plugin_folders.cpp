@@ -39,9 +39,7 @@ Result<std::string> plugins_subfolder(const std::string& base, std::string_view 
 Result<std::string> plugin_config_folder(const std::string& base) {
   auto folder = plugins_subfolder(base, "Config");
   if (!folder) return folder.error();
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error) return system_failure(error.value(), *folder);
+  if (Status made = make_private_folders(*folder); !made) return made.error();
   return plugins_subfolder(base, "Config");
 }
 

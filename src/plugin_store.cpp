@@ -121,9 +121,7 @@ Status store_plugin_bytes(const std::string& profile, int slot, std::string_view
                           const PluginDigests& digests) {
   auto target = stored_plugin_path(profile, slot);
   if (!target) return target.error();
-  std::error_code error;
-  std::filesystem::create_directories(folder_of_path(*target), error);
-  if (error) return system_failure(error.value(), folder_of_path(*target));
+  if (Status made = make_private_folders(folder_of_path(*target)); !made) return made;
   // Looked at again: a folder swapped for a link meanwhile is refused here.
   target = stored_plugin_path(profile, slot);
   if (!target) return target.error();

@@ -85,7 +85,7 @@ Status copy_profile_tree(const fs::path& from, const fs::path& to) {
     if (fs::is_symlink(st)) continue;
     const fs::path target = to / source.filename();
     if (fs::is_directory(st)) {
-      if (!fs::create_directory(target, ec) && ec) return system_failure(ec.value(), target.string());
+      if (::mkdir(target.c_str(), 0700) != 0 && errno != EEXIST) return system_failure(errno, target.string());
       if (Status copied = copy_profile_tree(source, target); !copied) return copied;
     } else {
       fs::copy_file(source, target, fs::copy_options::none, ec);

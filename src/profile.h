@@ -21,6 +21,7 @@ class ProfileLock {
   ProfileLock& operator=(const ProfileLock&) = delete;
   ~ProfileLock() { release(); }
   bool held() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   void release();
 
  private:

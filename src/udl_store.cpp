@@ -83,9 +83,7 @@ Result<size_t> save_user_language(UserLanguageState& state, const std::string& p
   if (state.languages.size() >= kMaxProfileUserLanguages)
     return failure_es("Se alcanzó el máximo de definiciones.");
   const std::string folder = language_folder(profile_folder);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return system_failure(ec.value(), folder);
+  if (Status made = make_private_folders(folder); !made) return made.error();
   const std::string digest = sha256_hex(sha256_of_bytes(definition.name));
   for (unsigned n = 0; n <= 256; ++n) {
     auto path = reserve_language_file_name(folder, digest, n);

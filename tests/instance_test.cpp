@@ -36,6 +36,16 @@ class InstanceTest : public ::testing::Test {
   void write_request(const InstanceMarker& m, const std::string& stem, const std::string& json) {
     std::ofstream(fs::path(m.folder) / (stem + ".request")) << json;
   }
+  // The owner's server, polled as the tick does until a request came (or
+  // four seconds went by).
+  static std::vector<Args> take_until_one(ProfileInstance& owner) {
+    std::vector<Args> got;
+    for (int i = 0; i < 400 && got.empty(); ++i) {
+      got = take_open_requests(owner);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return got;
+  }
   fs::path root, profile;
 };
 
@@ -126,21 +136,22 @@ TEST_F(InstanceTest, ServerTakesSixteenPerCallAndPassesOverBadRequests) {
   ProfileInstance owner;
   auto m = claim_instance(profile.string());
   ASSERT_TRUE(m);
-  owner.marker = *m;
+  owner.marker = std::move(*m);
+  const InstanceMarker& mine = *owner.marker;
   const std::string good = R"({"paths":["/x.txt"],"readonly":true,"monitor":false,"workspace":false,"session":false,"line":4})";
   // Bad files first: they must not hold the good ones back.
   for (int i = 0; i < 20; ++i) {
     char stem[33];
     snprintf(stem, sizeof stem, "%032x", 0xbad0000 + i);
-    write_request(*m, stem, R"({"paths":["/x"],"readonly":false})");
+    write_request(mine, stem, R"({"paths":["/x"],"readonly":false})");
   }
-  write_request(*m, std::string(31, 'a'), good);                                 // 31-digit stem
-  write_request(*m, std::string(32, 'g'), good);                                 // not hexadecimal
-  write_request(*m, std::string(32, 'c'), R"({"paths":["rel"],"readonly":false,"monitor":false,"workspace":false,"session":false})");
+  write_request(mine, std::string(31, 'a'), good);                                 // 31-digit stem
+  write_request(mine, std::string(32, 'g'), good);                                 // not hexadecimal
+  write_request(mine, std::string(32, 'c'), R"({"paths":["rel"],"readonly":false,"monitor":false,"workspace":false,"session":false})");
   for (int i = 0; i < 17; ++i) {
     char stem[33];
     snprintf(stem, sizeof stem, "%032X", 0x600d0000 + i);
-    write_request(*m, stem, good);
+    write_request(mine, stem, good);
   }
   auto first = take_open_requests(owner);
   auto second = take_open_requests(owner);
@@ -152,7 +163,7 @@ TEST_F(InstanceTest, ServerTakesSixteenPerCallAndPassesOverBadRequests) {
   EXPECT_TRUE(first[0].read_only);
   EXPECT_EQ(first[0].line, 4u);
   size_t accepted = 0, left = 0;
-  for (const auto& e : fs::directory_iterator(m->folder)) {
+  for (const auto& e : fs::directory_iterator(mine.folder)) {
     if (e.path().extension() == ".accepted") ++accepted;
     if (e.path().extension() == ".request") ++left;
   }
@@ -164,7 +175,7 @@ TEST_F(InstanceTest, ClientHandsItsPathsToTheOwner) {
   ProfileInstance owner;
   auto m = claim_instance(profile.string());
   ASSERT_TRUE(m);
-  owner.marker = *m;
+  owner.marker = std::move(*m);
   std::ofstream(root / "a.txt") << "a";
   std::ofstream(root / "b\xff.txt") << "b";  // a name that is not UTF-8 reaches the owner as its bytes
   Args args;
@@ -173,19 +184,43 @@ TEST_F(InstanceTest, ClientHandsItsPathsToTheOwner) {
   args.plugin_message = "hola";  // dropped: no plug-in has announced itself
   Status sent;
   std::thread client([&] { sent = send_open_request(profile.string(), args); });
-  std::vector<Args> got;
-  for (int i = 0; i < 400 && got.empty(); ++i) {
-    got = take_open_requests(owner);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const std::vector<Args> got = take_until_one(owner);
   client.join();
   EXPECT_TRUE(sent) << (sent ? "" : sent.text().en);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].paths, args.paths);
   EXPECT_EQ(got[0].lang, "python");
   EXPECT_FALSE(got[0].plugin_message);
-  // The answer was taken away by the client.
-  EXPECT_TRUE(fs::is_empty(m->folder));
+  // The answer was taken away by the client: the folder holds its lock alone.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(owner.marker->folder)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"instance.lock"});
+}
+
+// The marker still names the folder of a window that was killed (its lock
+// is free) while the next owner starts: the request waits for that owner
+// instead of going into the dead window's folder, which the owner removes.
+TEST_F(InstanceTest, ClientWaitsForTheNextOwnerPastAKilledWindowsFolder) {
+  const std::string dead = "pellucor-open-" + std::string(32, 'd');
+  fs::create_directories(root / "runtime" / dead);
+  std::ofstream(root / "runtime" / dead / "instance.lock");
+  std::ofstream(profile / ".pellucor-instance") << dead;
+  std::ofstream(root / "a.txt") << "a";
+  Args args;
+  args.paths = {(root / "a.txt").string()};
+  Status sent;
+  std::thread client([&] { sent = send_open_request(profile.string(), args); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ProfileInstance owner;
+  auto m = claim_instance(profile.string());
+  ASSERT_TRUE(m);
+  owner.marker = std::move(*m);
+  EXPECT_FALSE(fs::exists(root / "runtime" / dead));
+  const std::vector<Args> got = take_until_one(owner);
+  client.join();
+  EXPECT_TRUE(sent) << (sent ? "" : sent.text().en);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].paths, args.paths);
 }
 
 TEST_F(InstanceTest, ClientGivesUpWhenNoOwnerAppears) {

@@ -206,6 +206,8 @@ TEST_F(OldProfileTest, TheOlderProfileIsCopiedWithoutLockMarkersOrLinks) {
   EXPECT_EQ(*folder, (root / "Pellucor").string());
   EXPECT_EQ(entries(root / "Pellucor"),
             (std::vector<std::string>{"config.json", "sub", "sub/deeper", "sub/deeper/f.xml"}));
+  // The folders of the new profile are its owner's alone, as the profile is.
+  for (const char* made : {"", "sub", "sub/deeper"}) EXPECT_EQ(mode_of(root / "Pellucor" / made) & 0777, 0700u) << made;
   EXPECT_EQ(entries(root / "Ostrelin"), before);
   for (const auto& e : fs::directory_iterator(root))
     EXPECT_EQ(e.path().filename().string().rfind(".pellucor-import-", 0), std::string::npos);

@@ -366,7 +366,7 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
       refresh_shown_menu_states(state);
       return 1;
     case kEventLinkNotOpened:
-      show_status_note(state, link_not_opened_text(a));
+      show_status_note(state, b == 1 ? folder_not_shown_text(a) : link_not_opened_text(a));
       return 1;
     case kEventTyping:
       if (a < 0 || a > 1 || b < 0) return 0;

@@ -56,7 +56,7 @@ enum EventKind : uint32_t {
   kEventEditEnded = 43,     // item id, 0 cancel / 1 accept / 2 focus lost; text
   kEventPanelPage = 44,     // page command id, 0 click / 1 close / 2 Enter
   kEventMenuShow = 45,      // a menu of the bar is about to open
-  kEventLinkNotOpened = 46, // the desktop's opener of a web link ended without opening it: its status or -1
+  kEventLinkNotOpened = 46, // the desktop's opener ended without opening: its status or -1; 0 a web link, 1 a folder
   kEventTyping = 47,        // pane, bytes a key is about to type; 2 when it must type nothing
   kEventLast = 47,
 };

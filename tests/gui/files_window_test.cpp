@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "src/desktop/documents/documents.h"
 #include "engine/src/editing.h"
 #include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/editor_views.h"
@@ -284,6 +290,153 @@ TEST_F(FilesWindow, AnEmptyViewIsWrittenOverItsFileOnlyWhenTheTextWasDeleted) {
     EXPECT_EQ(read_bytes(file), c.after);
     take_app_state().reset();
   }
+}
+
+// Archivo › Mover a la papelera, as a person on a new account meets it.
+class TrashFromTheMenu : public FilesWindow {
+ protected:
+  void SetUp() override {
+    FilesWindow::SetUp();
+    saved_home = getenv("HOME") ? getenv("HOME") : "";
+    saved_data = getenv("XDG_DATA_HOME") ? std::optional<std::string>(getenv("XDG_DATA_HOME")) : std::nullopt;
+    saved_cwd = fs::current_path();
+    // A home without .local/share, and a working folder holding files/, as
+    // the start of a program from a folder of the person's own may be.
+    home = root / "home";
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    fs::create_directories(root / "work" / "files");
+    fs::current_path(root / "work");
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd);
+    setenv("HOME", saved_home.c_str(), 1);
+    if (saved_data) setenv("XDG_DATA_HOME", saved_data->c_str(), 1);
+    host::host_state().main->hide();
+    FilesWindow::TearDown();
+  }
+
+  // The window on the file, the command chosen in the menu bar and its
+  // question answered "Mover a la papelera"; then any box answered "OK".
+  // The texts of the boxes.
+  std::vector<std::string> trash_from_the_menu(const fs::path& file) {
+    open_window_on(file, true);
+    host::host_state().main->show();
+    refresh_menus(*state_cell_access()->state);
+    testing::BoxAnswers answers({"Mover a la papelera", "OK"});
+    const char* wrong = testing_support::choose_menu_command("IDM_FILE_DELETE");
+    EXPECT_EQ(wrong, nullptr) << wrong;
+    return answers.texts;
+  }
+  // Whether a tab of the window holds the file.
+  static bool tab_holds(const fs::path& file) {
+    AppState& state = *state_cell_access()->state;
+    for (const Pane& pane : state.panes)
+      for (const Tab& tab : pane.tabs) {
+        const Document& document = state.documents.at(tab.document);
+        if (document.disk && document.disk->path == file.string()) return true;
+      }
+    return false;
+  }
+  static unsigned mode_of(const fs::path& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  }
+  // The lines of the info file of a trashed file.
+  static std::vector<std::string> lines_of(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  static void expect_info(const fs::path& info, const std::string& path_value) {
+    const std::vector<std::string> lines = lines_of(info);
+    ASSERT_EQ(lines.size(), 3u) << info;
+    EXPECT_EQ(lines[0], "[Trash Info]");
+    EXPECT_EQ(lines[1], "Path=" + path_value);
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex("DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d")))
+        << lines[2];
+  }
+
+  fs::path home;
+  std::string saved_home;
+  std::optional<std::string> saved_data;
+  fs::path saved_cwd;
+};
+
+// The file goes to the home trash, made with its folders (0700) where the
+// account had none, and its tab closes; nothing is put beside the working
+// folder. A home trash that cannot be made keeps the file and its tab, and
+// the box says why.
+TEST_F(TrashFromTheMenu, AFileInTheHomeFileSystemGoesToTheHomeTrashMadeForIt) {
+  const fs::path file = fs::canonical(root / "work" / "files") / "trashme.txt";
+  EXPECT_EQ(trash_from_the_menu(file).size(), 1u);  // the question alone
+  const fs::path trash = home / ".local" / "share" / "Trash";
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(read_bytes(trash / "files" / "trashme.txt"), "kept\n");
+  expect_info(trash / "info" / "trashme.txt.trashinfo", file.string());
+  for (const fs::path& made : {home / ".local", home / ".local" / "share", trash, trash / "files", trash / "info"})
+    EXPECT_EQ(mode_of(made), 0700u) << made;
+  EXPECT_FALSE(tab_holds(file));
+  const std::vector<fs::path> beside = {root / "work" / "files" / "trashme.txt-0001", root / "work" / "info"};
+  for (const fs::path& wrong : beside) EXPECT_FALSE(fs::exists(wrong)) << wrong;
+  take_app_state().reset();
+
+  // The same name trashed again gets a name of its own; the first stays.
+  EXPECT_EQ(trash_from_the_menu(file).size(), 1u);
+  EXPECT_EQ(read_bytes(trash / "files" / "trashme.2.txt"), "kept\n");
+  expect_info(trash / "info" / "trashme.2.txt.trashinfo", file.string());
+  EXPECT_TRUE(fs::exists(trash / "files" / "trashme.txt"));
+  take_app_state().reset();
+
+  // A home trash that is a file: refused, and the file stays in its tab.
+  fs::remove_all(home / ".local");
+  fs::create_directories(home / ".local" / "share");
+  testing::write_bytes(trash, "not a folder");
+  const std::vector<std::string> boxes = trash_from_the_menu(file);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].rfind("El archivo no se movi\u00f3 a la papelera.\nLa papelera " + trash.string() +
+                               " no se puede usar.",
+                           0),
+            0u)
+      << boxes[1];
+  EXPECT_EQ(read_bytes(file), "kept\n");
+  EXPECT_TRUE(tab_holds(file));
+}
+
+// A file on another file system (a tmpfs) goes to that file system's own
+// trash, $topdir/.Trash-$uid, with its path relative to the top folder.
+TEST_F(TrashFromTheMenu, AFileOnAnotherFileSystemGoesToThatFileSystemsTrash) {
+  const fs::path top = "/dev/shm";
+  struct stat here{}, there{};
+  if (::stat(top.c_str(), &there) != 0 || ::stat(home.c_str(), &here) != 0 || here.st_dev == there.st_dev)
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  std::string pattern = (top / "pellucor-trash-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = pattern;
+  const fs::path trash = top / (".Trash-" + std::to_string(::geteuid()));
+  const bool had_trash = fs::exists(trash);
+  // A name no other run uses, so that the trashed file's name is known.
+  const std::string name = folder.filename().string() + ".txt";
+  const fs::path named = folder / name;
+  EXPECT_EQ(trash_from_the_menu(named).size(), 1u);
+  EXPECT_FALSE(fs::exists(named));
+  EXPECT_EQ(read_bytes(trash / "files" / name), "kept\n");
+  expect_info(trash / "info" / (name + ".trashinfo"), folder.filename().string() + "/" + name);
+  EXPECT_FALSE(fs::exists(home / ".local")) << "nothing goes to the home trash";
+  EXPECT_FALSE(tab_holds(named));
+  if (!had_trash) {
+    EXPECT_EQ(mode_of(trash), 0700u);
+    EXPECT_EQ(mode_of(trash / "files"), 0700u);
+    EXPECT_EQ(mode_of(trash / "info"), 0700u);
+  }
+  fs::remove(trash / "files" / name);
+  fs::remove(trash / "info" / (name + ".trashinfo"));
+  std::error_code ec;
+  if (!had_trash)
+    for (const fs::path& empty : {trash / "files", trash / "info", trash}) fs::remove(empty, ec);
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -172,6 +174,205 @@ TEST(TwoProcesses, AHandOverTheStoppedWindowNeverAnswersIsToldInABoxNamingTheFil
   kill(first, SIGCONT);
   kill(first, SIGTERM);
   EXPECT_EQ(wait_exit(first, 10s), 0);
+  unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(root);
+}
+
+// The program's own first line on a standard error ("Pellucor · ..."), past
+// the lines of the window system.
+std::string said(const fs::path& file) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Pellucor ", 0) == 0) return line;
+  return "";
+}
+
+// The exit status of the process when it has ended (128 + the signal when
+// one ended it); none while it runs.
+std::optional<int> ended(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The files a window kept in the session of `profile`.
+std::vector<fs::path> session_files(const fs::path& profile) {
+  std::ifstream in(profile / "session.json", std::ios::binary);
+  auto read = pellucor::session::read_session(std::string(std::istreambuf_iterator<char>(in), {}));
+  std::vector<fs::path> files;
+  if (!read) return files;
+  for (const auto& [id, saved] : read.value().documents)
+    if (saved.meta.file) files.push_back(saved.meta.file->path);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Two starts on an empty profile at the same instant, as a file manager
+// opening two files at once makes them, tried 30 times, three pairs at a
+// time: one window owns the profile and holds both files; or the second
+// start says that the window did not answer. Never two windows, never a
+// file lost, never a second start that stops on the owner's marker being
+// written.
+TEST(TwoProcesses, TwoStartsAtTheSameInstantEndInOneWindowWithBothFiles) {
+  const fs::path root = private_root("race");
+  const std::string no_answer = "Pellucor \u00b7 The profile's window did not answer. Try again or use -multiInst.";
+  constexpr int kRounds = 10, kAtOnce = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    struct Pair {
+      fs::path profile, a, b;
+      pid_t first = -1, second = -1;
+    };
+    std::vector<Pair> pairs(kAtOnce);
+    for (int k = 0; k < kAtOnce; ++k) {
+      Pair& p = pairs[k];
+      const fs::path here = root / (std::to_string(round) + "-" + std::to_string(k));
+      fs::create_directories(here);
+      p.profile = here / "profile";
+      p.a = here / "a.txt";
+      p.b = here / "b.txt";
+      std::ofstream(p.a) << "a";
+      std::ofstream(p.b) << "b";
+    }
+    for (Pair& p : pairs) {
+      p.first = spawn({"--profile", p.profile.string(), "-Len", p.a.string()}, (p.a.string() + ".err"));
+      p.second = spawn({"--profile", p.profile.string(), "-Len", p.b.string()}, (p.b.string() + ".err"));
+      ASSERT_GT(p.first, 0);
+      ASSERT_GT(p.second, 0);
+    }
+    for (Pair& p : pairs) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", " + p.profile.string());
+      // The one that hands its file over ends; the other is the window.
+      std::optional<int> first_status, second_status;
+      for (int i = 0; i < 600 && !first_status && !second_status; ++i) {
+        first_status = ended(p.first);
+        if (!first_status) second_status = ended(p.second);
+        if (!first_status && !second_status) std::this_thread::sleep_for(20ms);
+      }
+      const std::string first_said = said(p.a.string() + ".err"), second_said = said(p.b.string() + ".err");
+      bool told = false;
+      if (!first_status && !second_status) {
+        // Neither ended: two windows, unless one stands in its box saying
+        // that the window did not answer (a sender with a display waits on
+        // its box).
+        const bool first_told = first_said.rfind(no_answer, 0) == 0, second_told = second_said.rfind(no_answer, 0) == 0;
+        if (first_told != second_told) {
+          told = true;
+          pid_t sender = first_told ? p.first : p.second;
+          kill(sender, SIGTERM);
+          (first_told ? first_status : second_status) = wait_exit(sender, 10s);
+        } else {
+          ADD_FAILURE() << "both stayed up: \"" << first_said << "\" / \"" << second_said << "\"";
+          for (pid_t pid : {p.first, p.second}) pellucor::testing::wait_exit_or_kill(pid, 0ms);
+          continue;
+        }
+      }
+      const bool first_ended = first_status.has_value();
+      const pid_t window = first_ended ? p.second : p.first;
+      if (!told) EXPECT_EQ(first_ended ? *first_status : *second_status, 0) << first_said << " / " << second_said;
+      EXPECT_FALSE(ended(window).has_value()) << "the window must still run";
+      kill(window, SIGTERM);
+      EXPECT_EQ(pellucor::testing::wait_exit_or_kill(window, 10s), 0);
+      std::vector<fs::path> expected = {fs::canonical(p.a), fs::canonical(p.b)};
+      if (told) expected = {fs::canonical(first_ended ? p.b : p.a)};
+      EXPECT_EQ(session_files(p.profile), expected);
+    }
+  }
+  unsetenv("XDG_RUNTIME_DIR");
+  fs::remove_all(root);
+}
+
+unsigned mode_of(const fs::path& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The folders of `folder` whose names begin with `prefix`.
+std::vector<fs::path> folders_named(const fs::path& folder, const std::string& prefix) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Waits (up to ten seconds) until `done` holds.
+bool soon(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return done();
+}
+
+// Every folder that the windows make in the profile and in the runtime
+// folder is their user's alone; a window killed with SIGKILL leaves its
+// folder in the runtime folder, which the next window to own a profile
+// removes, while the folders of windows that still run (an extra window of
+// -multiInst, a window on a session profile) stay.
+TEST(TwoProcesses, TheFolderOfAKilledWindowGoesWithTheNextOwnerAndTheFoldersOfLiveOnesStay) {
+  const fs::path root = private_root("folders");
+  const fs::path run = root / "run", profile = root / "profile";
+  fs::create_directories(profile);
+  std::ofstream(profile / "config.json") << R"({"instances":1})";
+  fs::create_directories(profile / "userDefineLangs");  // copied into the session profile and the extra's
+  std::ofstream(profile / "userDefineLangs" / "mine.xml") << "<x/>";
+  std::ofstream(root / "a.txt") << "a";
+  std::ofstream(root / "s.xml") << R"(<?xml version="1.0"?><ZavuzevPlus><Session activeView="0"><mainView activeIndex="0">)"
+                                << R"(<File filename=")" << (root / "a.txt").string()
+                                << R"("/></mainView><subView activeIndex="0"/></Session></ZavuzevPlus>)";
+  const std::string marker = ".pellucor-instance";
+
+  const pid_t owner = start_owner(profile);
+  ASSERT_GT(owner, 0);
+  const std::vector<fs::path> owned = folders_named(run, "pellucor-open-");
+  ASSERT_EQ(owned.size(), 1u);
+  const pid_t extra = spawn({"--profile", profile.string(), "-multiInst"});
+  const pid_t session = spawn({"--profile", profile.string(), "-openSession", (root / "s.xml").string()});
+  ASSERT_GT(extra, 0);
+  ASSERT_GT(session, 0);
+  ASSERT_TRUE(soon([&] { return folders_named(run, "pellucor-extra-").size() == 1; }));
+  ASSERT_TRUE(soon([&] {
+    const auto made = folders_named(profile / "sessions", "");
+    return made.size() == 1 && fs::exists(made[0] / marker);
+  }));
+  ASSERT_TRUE(soon([&] { return folders_named(profile / "extra-windows", "").size() == 1; }));
+  const fs::path live_extra = folders_named(run, "pellucor-extra-").at(0);
+  const fs::path session_profile = folders_named(profile / "sessions", "").at(0);
+  std::vector<fs::path> live_open = folders_named(run, "pellucor-open-");
+  ASSERT_EQ(live_open.size(), 2u);
+  for (const fs::path& folder :
+       {profile, profile / "sessions", session_profile, session_profile / "userDefineLangs", profile / "extra-windows",
+        folders_named(profile / "extra-windows", "").at(0), live_extra, live_extra / "userDefineLangs", live_open[0],
+        live_open[1]})
+    EXPECT_EQ(mode_of(folder), 0700u) << folder;
+
+  // The owner killed: its folder stays until the next owner of a profile.
+  ASSERT_EQ(kill(owner, SIGKILL), 0);
+  EXPECT_EQ(wait_exit(owner, 10s), 128 + SIGKILL);
+  EXPECT_TRUE(fs::exists(owned[0]));
+  const pid_t next = spawn({"--profile", profile.string()});
+  ASSERT_GT(next, 0);
+  EXPECT_TRUE(soon([&] { return !fs::exists(owned[0]); })) << "the killed window's folder stays";
+  EXPECT_TRUE(fs::exists(profile / marker));
+  EXPECT_TRUE(fs::exists(live_extra)) << "the extra window's folder went";
+  for (const fs::path& folder : live_open)
+    if (folder != owned[0]) EXPECT_TRUE(fs::exists(folder)) << "the session window's folder went";
+
+  // The extra window killed as well: the next owner removes its folder.
+  ASSERT_EQ(kill(extra, SIGKILL), 0);
+  EXPECT_EQ(wait_exit(extra, 10s), 128 + SIGKILL);
+  for (pid_t pid : {next, session}) {
+    kill(pid, SIGTERM);
+    EXPECT_EQ(pellucor::testing::wait_exit_or_kill(pid, 10s), 0);
+  }
+  EXPECT_TRUE(fs::exists(live_extra));
+  const pid_t last = start_owner(profile);
+  ASSERT_GT(last, 0);
+  EXPECT_TRUE(soon([&] { return !fs::exists(live_extra); })) << "the killed extra window's folder stays";
+  kill(last, SIGTERM);
+  EXPECT_EQ(pellucor::testing::wait_exit_or_kill(last, 10s), 0);
+  EXPECT_TRUE(folders_named(run, "pellucor-").empty());
   unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(root);
 }

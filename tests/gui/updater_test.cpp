@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -39,7 +40,7 @@
 
 // Showing a file in its folder goes to the freedesktop file manager over the
 // session bus when there is one; this run has none, so the folder is opened
-// through the desktop services, which the test takes over.
+// by the desktop's opener, xdg-open, which the test writes.
 [[maybe_unused]] const bool no_session_bus = [] { return unsetenv("DBUS_SESSION_BUS_ADDRESS") == 0; }();
 
 class OpenedUrls : public QObject {
@@ -98,15 +99,34 @@ class UpdaterWindow : public ::testing::Test {
     downloads = root / "downloads";
     fs::create_directories(profile);
     fs::create_directories(downloads);
-    for (const char* scheme : {"file", "http", "https"}) QDesktopServices::setUrlHandler(scheme, &opened, "open");
+    for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &opened, "open");
+    saved_path = getenv("PATH") ? getenv("PATH") : "";
+    fs::create_directories(root / "programs");
+    setenv("PATH", ((root / "programs").string() + ":" + saved_path).c_str(), 1);
+    opener_ends_with(0);
   }
   void TearDown() override {
     for (int32_t kind : {kUpdateDialogKind, kProxyDialogKind})
       if (host::is_dialog_open(kind)) host::close_dialog(kind);
     take_app_state().reset();
     host::host_state().main->hide();
-    for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+    for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+    setenv("PATH", saved_path.c_str(), 1);
     fs::remove_all(root);
+  }
+
+  // The desktop's opener, as the test writes it: it notes what it was asked
+  // to open and ends with `status` (3: xdg-open's "no method available").
+  void opener_ends_with(int status) {
+    const fs::path script = root / "programs" / "xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (root / "programs" / "opened.log").string()
+                          << "'\nexit " << status << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+  }
+  // What the opener was asked to open, one line each.
+  std::string opened_folders() const {
+    auto log = read_whole_file((root / "programs" / "opened.log").string());
+    return log ? *log : "";
   }
 
   // Serves version 0.3.0 under /gate/<feed>/ with a package of 4000 bytes
@@ -182,6 +202,7 @@ class UpdaterWindow : public ::testing::Test {
   static inline testing::UpdateTestServer server_;
   std::string feed_;
   fs::path root, profile, downloads;
+  std::string saved_path;
   OpenedUrls opened;
 };
 
@@ -215,11 +236,47 @@ TEST_F(UpdaterWindow, TheOfferIsDownloadedWithProgressVerifiedAndShownInItsFolde
   EXPECT_EQ(button_text(kUpdateDialogKind, 2), "Close");
   EXPECT_EQ(read_whole_file(target.string()).value(), package);
   EXPECT_EQ(left_in_downloads(), std::vector<std::string>{offer.file});
-  ASSERT_TRUE(tick_until([&] { return !opened.urls.empty(); }));
-  EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(QString::fromStdString(downloads.string())));
+  ASSERT_TRUE(tick_until([&] { return !opened_folders().empty(); }));
+  EXPECT_EQ(opened_folders(), downloads.string() + "\n");
 
   click(control_of<QAbstractButton>(kUpdateDialogKind, 2));
   EXPECT_FALSE(host::is_dialog_open(kUpdateDialogKind));
+}
+
+// A verified package whose folder no file manager can show (the desktop's
+// opener ends with xdg-open's "no method available", 3, or "the action
+// failed", 4): the window's status bar says so, in the interface's language.
+TEST_F(UpdaterWindow, AVerifiedPackageWhoseFolderNothingCanShowIsToldInTheWindow) {
+  struct Case {
+    int status;
+    bool spanish;
+    const char* told;
+  } cases[] = {
+      {3, false, "No file manager is available to show the folder."},
+      {3, true, "No hay ning\u00fan gestor de archivos que muestre la carpeta."},
+      {4, false, "The folder was not shown (status 4)."},
+  };
+  publish("no-file-manager", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + (c.spanish ? " es" : " en"));
+    opener_ends_with(c.status);
+    fs::remove(root / "programs" / "opened.log");
+    open_window();
+    state().settings.spanish = c.spanish;
+    refresh_menus(state());
+    check_from_menu();
+    const fs::path target = downloads / state().update_offer->file;
+    save_as(target);
+    click(control_of<QAbstractButton>(kUpdateDialogKind, 1));
+    ASSERT_TRUE(tick_until([&] { return !state().update_worker.running(); }));
+    EXPECT_TRUE(fs::exists(target)) << label_text(kUpdateDialogKind, 4);
+    const auto status = [] { return host::host_state().status[0].toStdString(); };
+    EXPECT_TRUE(tick_until([&] { return status() == c.told; }, std::chrono::seconds(10))) << status();
+    EXPECT_EQ(opened_folders(), downloads.string() + "\n");
+    host::close_dialog(kUpdateDialogKind);
+    take_app_state().reset();
+    fs::remove(target);
+  }
 }
 
 // The version the offer says is installed is the one About names: the
@@ -253,7 +310,7 @@ TEST_F(UpdaterWindow, APackageOfAnotherDigestIsRefusedAndRemoved) {
             "Could not complete the update.\n\nEl paquete recibido no coincide con el catálogo.");
   EXPECT_EQ(button_text(kUpdateDialogKind, 1), "Download…");  // it may be tried again
   EXPECT_TRUE(left_in_downloads().empty());
-  EXPECT_TRUE(opened.urls.empty());
+  EXPECT_TRUE(opened_folders().empty());
 }
 
 // A download never replaces a file: a name that exists, typed into the save
@@ -343,7 +400,7 @@ TEST_F(UpdaterWindow, AServerThatLiesAboutTheSizeHasItsPackageRefusedAndRemoved)
     EXPECT_EQ(told.rfind("Could not complete the update.\n\n", 0), 0u) << told;
     EXPECT_EQ(button_text(kUpdateDialogKind, 1), "Download…");
     EXPECT_TRUE(tick_until([&] { return left_in_downloads().empty(); }));
-    EXPECT_TRUE(opened.urls.empty());
+    EXPECT_TRUE(opened_folders().empty());
     host::close_dialog(kUpdateDialogKind);
     take_app_state().reset();
   }

@@ -26,6 +26,7 @@
 #include "src/languages.h"
 #include "src/profile_import.h"
 #include "src/storage.h"
+#include "src/trash.h"
 #include "src/workspace.h"
 
 namespace pellucor {
@@ -414,8 +415,11 @@ void move_to_recycle_bin(AppState& state) {
     show_message("El archivo cambió en disco. No se movió.");
     return;
   }
-  if (!host::move_to_trash(to_c_string(path).c_str())) {
-    show_message("La papelera no está disponible o se canceló la operación.");
+  if (Status trashed = move_file_to_trash(path, std::time(nullptr)); !trashed) {
+    const Text& why = trashed.text();
+    show_error_message(failure("El archivo no se movió a la papelera.\n" + why.es,
+                               "The file was not moved to the trash.\n" + why.en),
+                       spanish);
     return;
   }
   remove_recent_file(recent_files(state), path);

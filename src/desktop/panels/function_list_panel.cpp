@@ -109,9 +109,7 @@ void import_parser(AppState& state) {
   if (!bytes) return show_error_message(bytes.error(), es);
   if (Result<FunctionParser> parsed = parse_function_parser(*bytes); !parsed) return show_error_message(parsed.error(), es);
   const std::string target = function_list_override_path(state);
-  std::error_code error;
-  std::filesystem::create_directories(folder_of_path(target), error);
-  if (error) return show_error_message(system_failure(error.value(), folder_of_path(target)), es);
+  if (Status made = make_private_folders(folder_of_path(target)); !made) return show_error_message(made.error(), es);
   bool same = false;
   if (is_regular_file(target)) {
     auto from = canonical_path(*chosen), to = canonical_path(target);

@@ -194,10 +194,8 @@ void run_help_or_tool(AppState& state, std::string_view name) {
 
 void open_profile_folder(AppState& state, std::string_view name) {
   std::string folder = profile_file(state, name);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    show_error_message(system_failure(error.value(), folder), spanish(state));
+  if (Status made = make_private_folders(folder); !made) {
+    show_error_message(made.error(), spanish(state));
     return;
   }
   reveal_in_file_manager(display_path(folder));

@@ -145,6 +145,13 @@ Text link_not_opened_text(intptr_t status) {
   return Text{"El enlace no se abrió.", "The link did not open."};
 }
 
+Text folder_not_shown_text(intptr_t status) {
+  if (status == 3 || status < 0)
+    return Text{"No hay ningún gestor de archivos que muestre la carpeta.", "No file manager is available to show the folder."};
+  return Text{"La carpeta no se mostró (estado " + std::to_string(status) + ").",
+              "The folder was not shown (status " + std::to_string(status) + ")."};
+}
+
 void show_status_note(AppState& state, const Text& note) {
   const std::string shown = note.pick(state.settings.spanish);
   const Pane& pane = state.panes[state.active_pane];

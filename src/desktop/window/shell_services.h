@@ -36,6 +36,12 @@ void open_web_link(AppState& state, std::string_view url);
 // without opening it: with its exit status, or with -1 when it ended abnormally.
 Text link_not_opened_text(intptr_t status);
 
+// What the status bar says when no file manager showed a folder: the
+// desktop's opener ended without opening it (its exit status; 3, "no
+// program for it", says that there is no file manager), or none could start
+// (-1).
+Text folder_not_shown_text(intptr_t status);
+
 // A note in status-bar part 0, kept there while the caret stays where it was.
 void show_status_note(AppState& state, const Text& note);
 
@@ -61,7 +67,8 @@ std::string selection_or_word_at_caret(AppState& state);
 // "No se encuentra el archivo" with the path on the next line.
 Result<std::string> open_selected_path(AppState& state);
 
-// Shows the file or folder in the desktop's file manager.
+// Shows the file or folder in the desktop's file manager; when none can
+// show it, the status bar says so a moment later (folder_not_shown_text).
 void reveal_in_file_manager(const std::string& path);
 
 // The full path of an executable program named `name` on PATH; none when it
