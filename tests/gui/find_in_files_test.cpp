@@ -498,6 +498,59 @@ TEST_P(FindInFilesInLanguage, ReplaceInFilesChangesEveryFileOrNone) {
   }
 }
 
+// A double click anywhere on a hit line opens the match nearest to it: on
+// the blank part of the panel right of the line's text and on the line's
+// last character (the later of two matches), as on a matched word itself.
+TEST_F(FindInFiles, ADoubleClickOnAHitLineOpensItsNearerMatch) {
+  testing::write_bytes(folder / "a.c", "struct point {\nstruct a; int x; struct size {\n");
+  open_find_in_files("struct", "*.c");
+  click(1, 17);
+  run_progress_events();
+  host::close_dialog(1);
+  const std::string shown = view_text(4);
+  const size_t first = shown.find("Line 1: struct point {");
+  const size_t second = shown.find("Line 2: struct a; int x; struct size {");
+  ASSERT_NE(first, std::string::npos) << shown;
+  ASSERT_NE(second, std::string::npos) << shown;
+  const auto line_end = [&](size_t at) { return shown.find("\r\n", at); };
+  QApplication::setDoubleClickInterval(150);
+  QWidget* results = host::view_widget(4);
+  QWidget* viewport = results->findChild<QWidget*>("qt_scrollarea_viewport");
+  ASSERT_NE(viewport, nullptr);
+  const auto point_of = [](size_t position) {
+    const auto p = static_cast<intptr_t>(position);
+    return QPoint(static_cast<int>(host::send_view_message(4, 2164 /* SCI_POINTXFROMPOSITION */, 0, p)),
+                  static_cast<int>(host::send_view_message(4, 2165 /* SCI_POINTYFROMPOSITION */, 0, p)) + 3);
+  };
+  struct Case {
+    const char* where;
+    QPoint at;
+    Range selected;  // in a.c
+  };
+  const Case cases[] = {
+      {"right of the first line's text", point_of(line_end(first)) + QPoint(120, 0), {0, 6}},
+      {"on the first line's last character", point_of(line_end(first) - 1) + QPoint(2, 0), {0, 6}},
+      {"on the right of the first line's last character", point_of(line_end(first)) - QPoint(2, 0), {0, 6}},
+      {"right of the second line's text", point_of(line_end(second)) + QPoint(120, 0), {32, 38}},
+      {"on the second line's last character", point_of(line_end(second) - 1) + QPoint(2, 0), {32, 38}},
+      {"on the second line's first match", point_of(second + 10), {15, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_LT(c.at.x(), viewport->width());
+    // Another tab is active before each double click.
+    new_document(state());
+    QTest::qWait(200);  // past the double-click time since the last click
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, c.at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, c.at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, c.at);
+    QApplication::processEvents();
+    const Document& opened = active_document(state());
+    EXPECT_EQ(fs::path(opened.path), fs::canonical(folder / "a.c"));
+    EXPECT_EQ(get_selection_range(pane_view(state().active_pane)), c.selected);
+  }
+}
+
 TEST_F(FindInFiles, TheBottomZoneClosesWithItsCloseBox) {
   testing::write_bytes(folder / "a.txt", "alpha\n");
   open_find_in_files("alpha", "*.txt");
