@@ -1676,6 +1676,11 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     }
   }
 
+  // A search that the cancel flag stopped inside the engine fails; the scan
+  // was cancelled.
+  const auto failed_unless_cancelled = [&](Text text) {
+    return cancel.load() ? cancelled_outcome() : failed(std::move(text));
+  };
   const std::set<uint64_t> no_lines;
   auto own_buffers = std::make_unique<ThreadBuffers>();
   ThreadBuffers& buffer = *own_buffers;
@@ -1750,7 +1755,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         continue;
       }
       std::unique_ptr<Prefetched> ahead_result = std::move(slot->full);
-      if (ahead_result->error) return failed(ahead_result->error->text);
+      if (ahead_result->error) return failed_unless_cancelled(ahead_result->error->text);
       SearchGroup& alone = ahead_result->alone;
       if (!alone.limit_reached && group.hits + alone.hits <= kGroupHitLimit - 1 &&
           group.bytes + alone.bytes <= kGroupByteLimit) {
@@ -1770,7 +1775,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     auto searched = search_item(search, group, std::move(*target),
                                 open_text ? std::optional<std::string_view>(*open_text) : std::nullopt, filter,
                                 buffer, texts);
-    if (!searched) return failed(searched.text());
+    if (!searched) return failed_unless_cancelled(searched.text());
     spill_merged();
     if (!*searched) {
       if (cancel.load()) return cancelled_outcome();
