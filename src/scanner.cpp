@@ -26,6 +26,7 @@
 #include "src/file_io.h"
 #include "src/search_utf8.h"
 #include "src/utf8.h"
+#include "src/workers.h"
 
 namespace pellucor {
 
@@ -673,7 +674,6 @@ void ScanChannel::close_sender() {
 void ScanChannel::close_receiver() {
   std::lock_guard guard(lock_);
   receiver_open_ = false;
-  queue_.clear();
 }
 
 bool ScanChannel::disconnected() {
@@ -1452,11 +1452,7 @@ struct ScanLists {
 void let_go(std::unique_ptr<ScanLists> lists) {
   if (lists->items.size() < 4096 && (!lists->walk || lists->walk->found() < 4096) && lists->buffers.size() < 2)
     return;
-  try {
-    std::thread([lists = std::move(lists)]() mutable { lists.reset(); }).detach();
-  } catch (const std::system_error&) {
-    // No thread: the lists are freed here.
-  }
+  release_thread(std::thread(), std::shared_ptr<ScanLists>(std::move(lists)));
 }
 
 // Besides the walk's twelve threads, which search too when they have no
@@ -1832,7 +1828,10 @@ Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJ
 FindInFilesWorker::~FindInFilesWorker() {
   if (progress_) progress_->cancel.store(true);
   if (channel_) channel_->close_receiver();
-  if (thread_.joinable()) thread_.join();
+  // What the worker sent and no one took goes with the channel, off this
+  // thread.
+  release_thread(std::move(thread_), std::make_shared<std::pair<std::shared_ptr<ScanProgress>, std::shared_ptr<ScanChannel>>>(
+                                         std::move(progress_), std::move(channel_)));
 }
 
 }  // namespace pellucor
