@@ -140,6 +140,12 @@ constexpr size_t kLargestWindow = size_t{1} << 20;
 constexpr auto kQuickWindow = std::chrono::microseconds(1000);
 constexpr auto kSlowWindow = std::chrono::microseconds(4000);
 
+// Windows are for JIT code and for text not checked at each call: the
+// interpreter would check the rest of the text for every window.
+bool in_windows(const Pcre2Pattern& pattern, uint32_t options) {
+  return pattern.jit || (options & PCRE2_NO_UTF_CHECK) || !(pattern.options & PCRE2_UTF);
+}
+
 int find_in_windows(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t last_start,
                     size_t& match_start, size_t& match_end, uint32_t options, const std::atomic<bool>& cancel) {
   MatchContext& limit = limit_context();
@@ -166,7 +172,8 @@ int find_in_windows(const Pcre2Pattern& pattern, std::string_view subject, size_
 
 int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
                size_t& match_end, uint32_t options) {
-  if (const std::atomic<bool>* cancel = regex_cancel(); cancel && (pattern.options & PCRE2_USE_OFFSET_LIMIT))
+  if (const std::atomic<bool>* cancel = regex_cancel();
+      cancel && (pattern.options & PCRE2_USE_OFFSET_LIMIT) && in_windows(pattern, options))
     return find_in_windows(pattern, subject, start, subject.size(), match_start, match_end, options, *cancel);
   thread_local MatchContext plain;
   return find_with(pattern, subject, start, match_start, match_end, options, plain);
@@ -174,7 +181,7 @@ int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t sta
 
 int pcre2_find_until(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t last_start,
                      size_t& match_start, size_t& match_end, uint32_t options) {
-  if (const std::atomic<bool>* cancel = regex_cancel())
+  if (const std::atomic<bool>* cancel = regex_cancel(); cancel && in_windows(pattern, options))
     return find_in_windows(pattern, subject, start, last_start, match_start, match_end, options, *cancel);
   MatchContext& limit = limit_context();
   if (!limit.context) return PCRE2_ERROR_NOMEMORY;
