@@ -1830,8 +1830,8 @@ FindInFilesWorker::~FindInFilesWorker() {
   if (channel_) channel_->close_receiver();
   // What the worker sent and no one took goes with the channel, off this
   // thread.
-  release_thread(std::move(thread_), std::make_shared<std::pair<std::shared_ptr<ScanProgress>, std::shared_ptr<ScanChannel>>>(
-                                         std::move(progress_), std::move(channel_)));
+  using Shared = std::pair<std::shared_ptr<ScanProgress>, std::shared_ptr<ScanChannel>>;
+  release_thread(std::move(thread_), std::make_shared<Shared>(std::move(progress_), std::move(channel_)));
 }
 
 }  // namespace pellucor
