@@ -129,7 +129,9 @@ void on_notification(uint32_t v, const Scintilla::NotificationData* n) {
   HostState& hs = host_state();
   const int code = static_cast<int>(n->nmhdr.code);
   if (v == kResultsView) {
-    if (code == 2006 /* SCN_DOUBLECLICK */ && n->position >= 0) raise(kResults, 0, n->position);
+    // A double click right of a line's text has no character under it: the
+    // panel then takes the caret, which the click has put at the nearest place.
+    if (code == 2006 /* SCN_DOUBLECLICK */) raise(kResults, 0, n->position >= 0 ? n->position : -1);
     return;
   }
   if (code == 2008 /* SCN_MODIFIED */ && (static_cast<int>(n->modificationType) & 0x3)) {

@@ -120,6 +120,8 @@ Result<RoundTrip> decode_reversibly(const std::string& path, std::string_view by
 }
 
 Result<CollectedChanges> collect_file_changes(const ReplaceJob& job, const WorkerControl& control) {
+  // Cancel stops a long match attempt too.
+  const SearchCancelScope cancellable(control.cancel.get());
   auto matcher = compile_search_query(job.query, job.flags);
   if (!matcher) return matcher.error();
   std::vector<std::string> files = job.files;
@@ -163,7 +165,7 @@ Result<CollectedChanges> collect_file_changes(const ReplaceJob& job, const Worke
     }
     if (std::memchr(decoded->text.data(), 0, decoded->text.size())) continue;  // binary: never changed
     auto replaced = replace_all_in_text(*matcher, decoded->text, job.replacement);
-    if (!replaced) return replaced.error();
+    if (!replaced) return control.cancelled() ? cancelled() : replaced.error();
     if (replaced->count == 0 || replaced->text == decoded->text) continue;
     if (Status writable = writable_for_replace(path); !writable) return writable.error();
     auto encoded = encode_text(decoded->encoding, replaced->text);

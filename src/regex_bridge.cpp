@@ -1,5 +1,6 @@
 #include "src/regex_bridge.h"
 
+#include <boost/iterator/iterator_facade.hpp>
 #include <boost/regex/icu.hpp>
 #include <exception>
 #include <iterator>
@@ -12,6 +13,59 @@ namespace pellucor {
 
 using Utf8Iterator = boost::u8_to_u32_iterator<const char*, UChar32>;
 
+namespace {
+
+// The calling thread's cancel flag, and the steps its searches have left
+// before they look at it again.
+struct ThreadCancel {
+  const std::atomic<bool>* flag = nullptr;
+  uint32_t steps = 0;
+  bool armed = false;  // inside a search, which has not stopped for the flag yet
+};
+thread_local ThreadCancel thread_cancel;
+constexpr uint32_t kStepsBetweenLooks = 4096;
+
+struct SearchCancelled {};
+
+// Looked at every few thousand steps of a search: the engine moves through
+// the text one character at a time, so however the attempts pile up, each
+// look comes soon after the one before. Thrown once per search: the engine
+// unwinds its own states through the same iterators.
+inline void count_step() {
+  ThreadCancel& c = thread_cancel;
+  if (--c.steps != 0) return;
+  c.steps = kStepsBetweenLooks;
+  if (c.armed && c.flag && c.flag->load(std::memory_order_relaxed)) {
+    c.armed = false;
+    throw SearchCancelled{};
+  }
+}
+
+// The engine's iterator over the text, which counts its steps.
+class SearchIterator
+    : public boost::iterator_facade<SearchIterator, UChar32, std::bidirectional_iterator_tag, const UChar32> {
+ public:
+  SearchIterator() = default;
+  explicit SearchIterator(const char* at) : at_(at) {}
+  const char* base() const { return at_.base(); }
+
+ private:
+  friend class boost::iterator_core_access;
+  UChar32 dereference() const { return *at_; }
+  bool equal(const SearchIterator& other) const { return at_ == other.at_; }
+  void increment() {
+    count_step();
+    ++at_;
+  }
+  void decrement() {
+    count_step();
+    --at_;
+  }
+  Utf8Iterator at_;
+};
+
+}  // namespace
+
 struct BridgeRegex {
   boost::u32regex expression;
   boost::match_flag_type flags = boost::match_default;
@@ -23,7 +77,7 @@ struct BridgeRegexMatcher {
   const char* end = nullptr;
   bool has_format = false;
   std::vector<UChar32> format;
-  boost::match_results<Utf8Iterator> results;
+  boost::match_results<SearchIterator> results;
   std::string output;
 };
 
@@ -109,6 +163,11 @@ void set_error(const boost::regex_error& e, std::ptrdiff_t characters) {
   }
   last_error_text.es += ".";
   last_error_text.en += ".";
+}
+
+void set_cancelled() {
+  last_error = "cancelled";
+  last_error_text = search_cancelled_text();
 }
 
 std::vector<UChar32> decode_utf8(const char* p, size_t n) {
@@ -219,10 +278,17 @@ int32_t regex_find_until(BridgeRegexMatcher* matcher, size_t start, size_t end, 
     }
     auto flags = matcher->regex->flags;
     if (start > 0) flags |= boost::match_prev_avail;
-    const Utf8Iterator base(matcher->begin);
-    if (!boost::regex_search(Utf8Iterator(matcher->begin + start), Utf8Iterator(matcher->begin + end),
-                             matcher->results, matcher->regex->expression, flags, base))
-      return 0;
+    if (regex_cancelled()) {
+      set_cancelled();
+      return -1;
+    }
+    const SearchIterator base(matcher->begin);
+    thread_cancel.armed = true;
+    thread_cancel.steps = kStepsBetweenLooks;
+    const bool found = boost::regex_search(SearchIterator(matcher->begin + start), SearchIterator(matcher->begin + end),
+                                           matcher->results, matcher->regex->expression, flags, base);
+    thread_cancel.armed = false;
+    if (!found) return 0;
     const auto& whole = matcher->results[0];
     *match_start = static_cast<size_t>(whole.first.base() - matcher->begin);
     *match_end = static_cast<size_t>(whole.second.base() - matcher->begin);
@@ -236,6 +302,8 @@ int32_t regex_find_until(BridgeRegexMatcher* matcher, size_t start, size_t end, 
     if (replacement) *replacement = matcher->output.data();
     if (replacement_length) *replacement_length = matcher->output.size();
     return 1;
+  } catch (const SearchCancelled&) {
+    set_cancelled();
   } catch (const boost::regex_error& e) {
     set_error(e, -1);
   } catch (const std::exception& e) {
@@ -243,9 +311,25 @@ int32_t regex_find_until(BridgeRegexMatcher* matcher, size_t start, size_t end, 
   } catch (...) {
     set_error(kGenericError);
   }
+  thread_cancel.armed = false;
   return -1;
 }
 
 void regex_matcher_free(BridgeRegexMatcher* matcher) { delete matcher; }
+
+const std::atomic<bool>* regex_set_cancel(const std::atomic<bool>* cancel) {
+  const std::atomic<bool>* previous = thread_cancel.flag;
+  thread_cancel.flag = cancel;
+  return previous;
+}
+
+const std::atomic<bool>* regex_cancel() { return thread_cancel.flag; }
+
+bool regex_cancelled() {
+  const std::atomic<bool>* flag = thread_cancel.flag;
+  return flag && flag->load(std::memory_order_relaxed);
+}
+
+Text search_cancelled_text() { return {"B\u00FAsqueda cancelada.", "Search cancelled."}; }
 
 }  // namespace pellucor

@@ -11,6 +11,7 @@
 // The typed layer over these functions is src/search_regex.h.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -69,5 +70,16 @@ int32_t regex_find_until(BridgeRegexMatcher* matcher, size_t start, size_t end, 
                          size_t* match_end, const char** replacement, size_t* replacement_length);
 
 void regex_matcher_free(BridgeRegexMatcher* matcher);
+
+// The calling thread's cancel flag, none at first. While a flag is set, a
+// search of this thread in this bridge, or on PCRE2 through
+// src/search_pcre2.h, stops soon after the flag is raised, however long its
+// match attempts, and fails with search_cancelled_text() (here: -1, that text
+// the last error). Returns the flag it replaces.
+const std::atomic<bool>* regex_set_cancel(const std::atomic<bool>* cancel);
+const std::atomic<bool>* regex_cancel();
+// Whether the calling thread's flag is set and raised.
+bool regex_cancelled();
+Text search_cancelled_text();
 
 }  // namespace pellucor

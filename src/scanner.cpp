@@ -26,6 +26,7 @@
 #include "src/file_io.h"
 #include "src/search_utf8.h"
 #include "src/utf8.h"
+#include "src/workers.h"
 
 namespace pellucor {
 
@@ -673,7 +674,6 @@ void ScanChannel::close_sender() {
 void ScanChannel::close_receiver() {
   std::lock_guard guard(lock_);
   receiver_open_ = false;
-  queue_.clear();
 }
 
 bool ScanChannel::disconnected() {
@@ -1452,11 +1452,7 @@ struct ScanLists {
 void let_go(std::unique_ptr<ScanLists> lists) {
   if (lists->items.size() < 4096 && (!lists->walk || lists->walk->found() < 4096) && lists->buffers.size() < 2)
     return;
-  try {
-    std::thread([lists = std::move(lists)]() mutable { lists.reset(); }).detach();
-  } catch (const std::system_error&) {
-    // No thread: the lists are freed here.
-  }
+  release_thread(std::thread(), std::shared_ptr<ScanLists>(std::move(lists)));
 }
 
 // Besides the walk's twelve threads, which search too when they have no
@@ -1676,6 +1672,11 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     }
   }
 
+  // A search that the cancel flag stopped inside the engine fails; the scan
+  // was cancelled.
+  const auto failed_unless_cancelled = [&](Text text) {
+    return cancel.load() ? cancelled_outcome() : failed(std::move(text));
+  };
   const std::set<uint64_t> no_lines;
   auto own_buffers = std::make_unique<ThreadBuffers>();
   ThreadBuffers& buffer = *own_buffers;
@@ -1750,7 +1751,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         continue;
       }
       std::unique_ptr<Prefetched> ahead_result = std::move(slot->full);
-      if (ahead_result->error) return failed(ahead_result->error->text);
+      if (ahead_result->error) return failed_unless_cancelled(ahead_result->error->text);
       SearchGroup& alone = ahead_result->alone;
       if (!alone.limit_reached && group.hits + alone.hits <= kGroupHitLimit - 1 &&
           group.bytes + alone.bytes <= kGroupByteLimit) {
@@ -1770,7 +1771,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     auto searched = search_item(search, group, std::move(*target),
                                 open_text ? std::optional<std::string_view>(*open_text) : std::nullopt, filter,
                                 buffer, texts);
-    if (!searched) return failed(searched.text());
+    if (!searched) return failed_unless_cancelled(searched.text());
     spill_merged();
     if (!*searched) {
       if (cancel.load()) return cancelled_outcome();
@@ -1827,7 +1828,10 @@ Result<std::unique_ptr<FindInFilesWorker>> FindInFilesWorker::start(FindInFilesJ
 FindInFilesWorker::~FindInFilesWorker() {
   if (progress_) progress_->cancel.store(true);
   if (channel_) channel_->close_receiver();
-  if (thread_.joinable()) thread_.join();
+  // What the worker sent and no one took goes with the channel, off this
+  // thread.
+  using Shared = std::pair<std::shared_ptr<ScanProgress>, std::shared_ptr<ScanChannel>>;
+  release_thread(std::move(thread_), std::make_shared<Shared>(std::move(progress_), std::move(channel_)));
 }
 
 }  // namespace pellucor

@@ -6,9 +6,11 @@
 // `ScanProgress` (counters under a lock, an atomic cancel flag) and a channel
 // on which it asks for the current text of documents open in tabs and sends
 // one outcome at the end. Dropping the worker's handle raises the cancel flag,
-// closes the channel and joins the thread; the worker notices the flag before
-// each file, after each read block, at each match, at each folder entry and
-// while it waits for a text, so the join returns promptly.
+// closes the channel and releases the thread (release_thread, src/workers.h):
+// the caller never waits for it. The worker notices the flag before each
+// file, after each read block, at each match, at each folder entry, while it
+// waits for a text and inside the engines' long match attempts, so it ends
+// soon after.
 #pragma once
 
 #include <atomic>
@@ -221,7 +223,7 @@ Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy&
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel);
 
 // The running worker. Dropping it raises the cancel flag, closes the channel
-// and joins the thread.
+// and releases the thread, which ends on its own soon after.
 class FindInFilesWorker {
  public:
   // `on_message` is called on the worker's thread after each message it

@@ -623,6 +623,7 @@ Status collect_hits(const SearchMatcher& matcher, std::string_view text, SearchG
                     size_t start, size_t end, const std::set<uint64_t>* line_filter, const std::atomic<bool>* cancel,
                     bool checked_utf8, std::string* lines_text = nullptr) {
   if (group.limit_reached) return {};
+  const SearchCancelScope cancellable(cancel);
   HitCollector collector(group, text, line_filter, cancel);
   collector.lines_text = lines_text;
   Status scanned = for_each_match(
@@ -677,6 +678,7 @@ Status FileHitsInRuns::add(std::string_view lines) {
   c.scanned = 0;
   c.line_start = 0;
   if (!stopped_) {
+    const SearchCancelScope cancellable(cancel_);
     Status scanned = for_each_match(
         matcher_, lines, 0, lines.size(),
         [&](const Match& m, std::string_view) { return collect_hit(c, lines.size(), m.start, m.end); },

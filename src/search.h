@@ -183,12 +183,31 @@ Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text
                              uint64_t& counter, MatchView& view, bool bookmark,
                              std::optional<size_t>& last_bookmarked_line);
 
+// While one lives, the searches of its thread stop soon after `cancel` is
+// raised (none when it is null), however long the engines' match attempts,
+// and fail with "Búsqueda cancelada." (src/regex_bridge.h).
+class SearchCancelScope {
+ public:
+  explicit SearchCancelScope(const std::atomic<bool>* cancel)
+      : active_(cancel != nullptr), previous_(active_ ? regex_set_cancel(cancel) : nullptr) {}
+  ~SearchCancelScope() {
+    if (active_) regex_set_cancel(previous_);
+  }
+  SearchCancelScope(const SearchCancelScope&) = delete;
+  SearchCancelScope& operator=(const SearchCancelScope&) = delete;
+
+ private:
+  const bool active_;
+  const std::atomic<bool>* const previous_;
+};
+
 // Find all in one open document (`range` absent: the whole text).
 Status collect_document_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group,
                              ResultFile file, std::optional<Match> range = std::nullopt);
 // The per-file step of find in files: an optional line filter, the scan's
-// cancel flag, and whether the text is known to be valid UTF-8 (a file read
-// for searching is). With `lines_text`, the file's lines are appended there
+// cancel flag (which also stops a long match attempt, as SearchCancelScope
+// does), and whether the text is known to be valid UTF-8 (a file read for
+// searching is). With `lines_text`, the file's lines are appended there
 // as append_result_file_text writes them, and the file is listed without
 // its hits.
 Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, SearchGroup& group, ResultFile file,

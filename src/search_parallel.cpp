@@ -20,21 +20,6 @@ namespace pellucor {
 
 namespace {
 
-// The first character start at or after `at` (the length at most) that is
-// not the LF of a CR LF. Cutting a text there keeps every continuation byte
-// with what comes before it, so the text is valid UTF-8 exactly when both
-// sides are: in a valid text a byte that is not a continuation byte always
-// begins a character. And no search starts between CR and LF unless the
-// caller's does, even where PCRE2 would step over CR LF as one character.
-size_t cut_at(std::string_view text, size_t at) {
-  const auto inside = [&](size_t p) {
-    return is_continuation_byte(static_cast<unsigned char>(text[p])) || (text[p] == '\n' && text[p - 1] == '\r');
-  };
-  if (at == 0) return 0;
-  while (at < text.size() && inside(at)) ++at;
-  return at;
-}
-
 struct PartFound {
   int rc = 0;
   size_t start = 0;
@@ -49,7 +34,7 @@ uint32_t match_options(const Pcre2Pattern& pattern) {
 
 // The end of the block that starts at `b` in a part that ends at `hi`.
 size_t block_end(std::string_view text, size_t b, size_t block, size_t hi) {
-  return b + block < hi ? cut_at(text, b + block) : hi;
+  return b + block < hi ? search_cut_at(text, b + block) : hi;
 }
 
 // Checks a block unless another one was found bad: false when the part is
@@ -86,7 +71,7 @@ std::vector<size_t> part_cuts(std::string_view text, size_t part) {
   const size_t parts = (n + part - 1) / part;
   std::vector<size_t> cuts(parts + 1, n);
   cuts[0] = 0;
-  for (size_t k = 1; k < parts; ++k) cuts[k] = std::max(cuts[k - 1], cut_at(text, k * part));
+  for (size_t k = 1; k < parts; ++k) cuts[k] = std::max(cuts[k - 1], search_cut_at(text, k * part));
   return cuts;
 }
 

@@ -3,7 +3,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "src/regex_bridge.h"
+#include "src/search_utf8.h"
 
 namespace pellucor {
 
@@ -34,6 +38,8 @@ Text pcre2_match_failure_text(int code) {
     case PCRE2_ERROR_JIT_STACKLIMIT:
     case PCRE2_ERROR_NOMEMORY:
       return regex_engine_limit_text();
+    case kPcre2Cancelled:
+      return search_cancelled_text();
     default:
       return {"La búsqueda de la expresión regular falló (error " + std::to_string(code) + ").",
               "The regular expression search failed (error " + std::to_string(code) + ")."};
@@ -115,17 +121,69 @@ int find_with(const Pcre2Pattern& pattern, std::string_view subject, size_t star
   return 1;
 }
 
+MatchContext& limit_context() {
+  thread_local MatchContext limit;
+  return limit;
+}
+
+// PCRE2 gives up on one starting place after a bounded number of steps, but
+// a search goes on from place to place for as long as the text lasts. With
+// a cancel flag set on the thread, the places are tried a window at a time
+// (each search stops at the window's end through the offset limit) and the
+// flag is looked at between windows. A window grows while its searches are
+// quick and shrinks when they are slow, so that a search that the flag
+// should stop takes a few milliseconds more at most, and a quick one makes
+// few extra calls. The answer is the one search from `start` would give:
+// the windows are the places in order, and each search sees the whole text.
+constexpr size_t kFirstWindow = size_t{16} << 10;
+constexpr size_t kLargestWindow = size_t{1} << 20;
+constexpr auto kQuickWindow = std::chrono::microseconds(1000);
+constexpr auto kSlowWindow = std::chrono::microseconds(4000);
+
+// Windows are for JIT code and for text not checked at each call: the
+// interpreter would check the rest of the text for every window.
+bool in_windows(const Pcre2Pattern& pattern, uint32_t options) {
+  return pattern.jit || (options & PCRE2_NO_UTF_CHECK) || !(pattern.options & PCRE2_UTF);
+}
+
+int find_in_windows(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t last_start,
+                    size_t& match_start, size_t& match_end, uint32_t options, const std::atomic<bool>& cancel) {
+  MatchContext& limit = limit_context();
+  if (!limit.context) return PCRE2_ERROR_NOMEMORY;
+  size_t window = kFirstWindow;
+  for (size_t from = start;;) {
+    if (cancel.load(std::memory_order_relaxed)) return kPcre2Cancelled;
+    const size_t cut = from + window < last_start ? search_cut_at(subject, from + window) : last_start + 1;
+    const bool last = cut > last_start;
+    pcre2_set_offset_limit(limit.context, last ? last_start : cut - 1);
+    const auto began = std::chrono::steady_clock::now();
+    const int rc = find_with(pattern, subject, from, match_start, match_end, options, limit);
+    if (rc != 0 || last) return rc;
+    const auto took = std::chrono::steady_clock::now() - began;
+    if (took < kQuickWindow)
+      window = std::min(window * 2, kLargestWindow);
+    else if (took > kSlowWindow)
+      window = std::max<size_t>(1, window / 4);
+    from = cut;
+  }
+}
+
 }  // namespace
 
 int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
                size_t& match_end, uint32_t options) {
+  if (const std::atomic<bool>* cancel = regex_cancel();
+      cancel && (pattern.options & PCRE2_USE_OFFSET_LIMIT) && in_windows(pattern, options))
+    return find_in_windows(pattern, subject, start, subject.size(), match_start, match_end, options, *cancel);
   thread_local MatchContext plain;
   return find_with(pattern, subject, start, match_start, match_end, options, plain);
 }
 
 int pcre2_find_until(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t last_start,
                      size_t& match_start, size_t& match_end, uint32_t options) {
-  thread_local MatchContext limit;
+  if (const std::atomic<bool>* cancel = regex_cancel(); cancel && in_windows(pattern, options))
+    return find_in_windows(pattern, subject, start, last_start, match_start, match_end, options, *cancel);
+  MatchContext& limit = limit_context();
   if (!limit.context) return PCRE2_ERROR_NOMEMORY;
   pcre2_set_offset_limit(limit.context, last_start);
   return find_with(pattern, subject, start, match_start, match_end, options, limit);

@@ -34,14 +34,20 @@ bool is_pattern_meta(char c);
 // PCRE2's own text for an error code.
 std::string pcre2_error_text(int code);
 
-// A failed match in our words: a search past the engine's limits, or else
-// the engine's error number.
+// What pcre2_find and pcre2_find_until give when the thread's cancel flag
+// (regex_set_cancel, src/regex_bridge.h) stopped the search.
+constexpr int kPcre2Cancelled = -10000;
+
+// A failed match in our words: a search past the engine's limits, a search
+// cancelled, or else the engine's error number.
 Text pcre2_match_failure_text(int code);
 
 // The leftmost match of `pattern` in `subject` at or after `start`: 1 found
-// (offsets set), 0 none, negative a PCRE2 error code. Uses the JIT code when
-// there is some, and one match block per thread; `options` are PCRE2's match
-// options.
+// (offsets set), 0 none, negative a PCRE2 error code or kPcre2Cancelled. Uses
+// the JIT code when there is some, and one match block per thread; `options`
+// are PCRE2's match options. With a cancel flag set on the thread, a long
+// search stops soon after it is raised (for a pattern compiled with
+// PCRE2_USE_OFFSET_LIMIT).
 int pcre2_find(const Pcre2Pattern& pattern, std::string_view subject, size_t start, size_t& match_start,
                size_t& match_end, uint32_t options = 0);
 // The same for matches that start at `last_start` at the latest (the search

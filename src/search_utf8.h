@@ -41,6 +41,21 @@ inline size_t utf8_lead_length(unsigned char c) {
 constexpr size_t kUtf8ParallelCheckSize = size_t{16} << 20;
 bool utf8_is_valid(std::string_view text);
 
+// The first character start at or after `at` (the length at most) that is
+// not the LF of a CR LF. Cutting a text there keeps every continuation byte
+// with what comes before it, so the text is valid UTF-8 exactly when both
+// sides are: in a valid text a byte that is not a continuation byte always
+// begins a character. And no search starts between CR and LF unless the
+// caller's does, even where PCRE2 would step over CR LF as one character.
+inline size_t search_cut_at(std::string_view text, size_t at) {
+  const auto inside = [&](size_t p) {
+    return is_continuation_byte(static_cast<unsigned char>(text[p])) || (text[p] == '\n' && text[p - 1] == '\r');
+  };
+  if (at == 0) return 0;
+  while (at < text.size() && inside(at)) ++at;
+  return at;
+}
+
 // The nearest character start at or before `pos` (clamped to the length).
 size_t floor_char_boundary(std::string_view text, size_t pos);
 

@@ -5,7 +5,8 @@
 // back: the result slot of its handle, or a channel. The UI thread never waits
 // for a running worker; it takes what is already there. Dropping a handle (or
 // a channel's receiving end) raises the cancel flag and lets the thread run
-// out on its own.
+// out on its own; the end of the program waits for such threads a moment
+// (settle_released_threads).
 #pragma once
 
 #include <atomic>
@@ -38,6 +39,19 @@ bool spawn_named_thread(const std::string& name, std::function<void()> body, std
 // Gives the thread's name as the system shows it (for tests and diagnostics).
 std::string thread_name_of(std::thread& thread);
 
+// Lets go of a thread whose work is no longer wanted (its cancel flag raised
+// by the caller) without waiting for it: another thread joins it once it
+// ends, and then drops `belongings`, the last references to what it shared,
+// so that nothing of it is freed on the caller's thread. A thread that is
+// not joinable only hands over its belongings.
+void release_thread(std::thread thread, std::shared_ptr<void> belongings = nullptr);
+
+// Waits at most `timeout_ms` for every released thread to end and be joined,
+// and ends the thread that joins them. True when none is left; false when
+// one still runs (or could only be detached), so that the program ends
+// without the teardown of its statics. Called at the end of the program.
+bool settle_released_threads(int timeout_ms);
+
 // Sets up the memory allocator for a program whose worker threads keep what
 // they find (find in files): each thread's heap then grows a megabyte at a
 // time instead of a page at a time, and every growth no longer takes the
@@ -59,7 +73,8 @@ class FileWriteScope {
 // Returns true when none is. Called once at the end of the program.
 bool settle_file_writers(int timeout_ms);
 
-// The join-handle form: one worker, one result.
+// The join-handle form: one worker, one result. A dropped handle releases
+// its thread (release_thread).
 template <class T>
 class WorkerHandle {
  public:
@@ -121,8 +136,7 @@ class WorkerHandle {
   void drop() {
     if (!shared_) return;
     control_.cancel->store(true);
-    if (thread_.joinable()) thread_.detach();
-    shared_.reset();
+    release_thread(std::move(thread_), std::move(shared_));
   }
 
  private:

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include "src/search.h"
 
 namespace pellucor {
 namespace {
@@ -122,6 +126,34 @@ TEST_F(FileChanges, LimitsAndCancel) {
   control.cancel->store(true);
   EXPECT_FALSE(collect_file_changes(job("foo", "x"), control));
   EXPECT_EQ(read(dir / "a.txt"), "foo");
+}
+
+// Cancel raised while the search of a file is deep in a long match attempt
+// stops it there, on PCRE2 or on Boost.Regex (a back reference): the stage
+// ends as cancelled, not with the engine's answer seconds later (no match,
+// or past its limits).
+TEST_F(FileChanges, CancelStopsALongMatchAttempt) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += std::string(60, 'a') + "-\n";
+  write(dir / "slow.txt", text);
+  for (const char* query : {"(\\w+\\s*){1,4}[QX]{3}\\d", "(\\w+\\s*){1,4}([QX])\\2\\2\\d"}) {
+    SCOPED_TRACE(query);
+    WorkerControl cancellable;
+    ReplaceJob j = job(query, "x");
+    j.flags = search_flags(SearchMode::Regex, true, false, false);
+    std::thread raise([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      cancellable.cancel->store(true);
+    });
+    auto found = collect_file_changes(j, cancellable);
+    raise.join();
+    EXPECT_FALSE(found);
+    if (!found) {
+      EXPECT_EQ(found.error().text.es, "Sustituci\u00F3n cancelada.");
+      EXPECT_EQ(found.error().text.en, "Replace cancelled.");
+    }
+  }
+  EXPECT_EQ(read(dir / "slow.txt"), text);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pellucor {
@@ -469,6 +472,92 @@ TEST(InvalidUtf8Text, LiteralSearchStillWorks) {
   EXPECT_EQ(all_matches(compile("b", kNormal), text), (std::vector<Match>{{2, 3}}));
   auto r = find_match_from(compile("b", kRegex), text, 0, false, false);
   EXPECT_FALSE(r);  // the expression engine refuses such text with a message
+}
+
+// The searches of find in files run under its cancel flag, which makes a
+// long PCRE2 search try its starting places a window at a time, the first
+// window 16 KiB. With the flag down every match is the one the search
+// without the flag finds: matches a few bytes either side of the first
+// window's end, that end inside a character of two bytes or between CR and
+// LF, in both modes and under anchors and boundaries.
+TEST(SearchCancel, AFlagThatStaysDownChangesNoMatch) {
+  // Each match follows the end of the one before (where the next search
+  // starts) by the window and a few bytes more or less.
+  std::string text;
+  for (int d = -3; d <= 3; ++d) {
+    for (const bool line_end : {false, true}) {
+      const size_t gap = size_t{16} << 10;
+      std::string filler;
+      while (filler.size() + 2 < gap + d - (line_end ? 2 : 0)) filler += "\u00F1";
+      while (filler.size() < gap + d - (line_end ? 2 : 0)) filler += "a";
+      if (line_end) filler += "\r\n";
+      text += filler + "foo-";
+    }
+  }
+  struct Case {
+    const char* query;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {"foo", kNormal}, {"foo", kRegex}, {"\\bfoo-", kRegex}, {"^foo", kRegex}, {"[a\\n]foo", kRegex},
+      {"\u00F1foo|\\nfoo|afoo", kRegex},
+  };
+  std::atomic<bool> cancel{false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const SearchMatcher m = compile(c.query, c.flags);
+    if (c.flags == kRegex) EXPECT_NE(m.pcre2, nullptr);
+    const std::vector<Match> plain = all_matches(m, text);
+    std::vector<Match> windowed;
+    {
+      const SearchCancelScope scope(&cancel);
+      windowed = all_matches(m, text);
+    }
+    EXPECT_FALSE(plain.empty());
+    EXPECT_TRUE(windowed == plain) << windowed.size() << " matches, " << plain.size() << " without the flag";
+  }
+}
+
+// Raised while a long match attempt runs, the flag stops the search inside
+// the engine, PCRE2 or Boost.Regex: it fails as cancelled where it would have
+// given its answer (no match, or past the engine's limits) seconds later.
+TEST(SearchCancel, ARaisedFlagStopsALongSearchInEitherEngine) {
+  struct Case {
+    const char* engine;
+    const char* query;
+    bool on_pcre2;
+  };
+  const Case cases[] = {
+      {"PCRE2", "(\\w+\\s*){1,4}[QX]{3}\\d", true},
+      {"Boost.Regex", "(\\w+\\s*){1,4}([QX])\\2\\2\\d", false},  // a back reference
+  };
+  // Each line a long word that the expression splits in many ways at each
+  // of its places, never matching.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += std::string(60, 'a') + "-\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    const SearchMatcher m = compile(c.query, kRegex);
+    EXPECT_EQ(m.pcre2 != nullptr, c.on_pcre2);
+    std::atomic<bool> cancel{false};
+    std::thread raise([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      cancel = true;
+    });
+    SearchGroup group = new_search_group(c.query, kRegex, false, true, false);
+    ResultFile file;
+    file.display = "slow.txt";
+    const Status searched = collect_file_hits(m, text, group, file, 0, text.size(), nullptr, &cancel, true);
+    raise.join();
+    EXPECT_FALSE(searched);
+    if (!searched) {
+      EXPECT_EQ(searched.error().text.es, "B\u00FAsqueda cancelada.");
+      EXPECT_EQ(searched.error().text.en, "Search cancelled.");
+    }
+    EXPECT_EQ(group.hits, 0u);
+    // Outside the flag's scope the thread searches as before.
+    EXPECT_TRUE(all_matches(compile("aaa-", kRegex), text.substr(0, 620)).size() == 10u);
+  }
 }
 
 }  // namespace

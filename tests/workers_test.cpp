@@ -167,5 +167,42 @@ TEST(FileWrites, TheEndWaitsForAWriteInProgress) {
   EXPECT_TRUE(settle_file_writers(0));
 }
 
+// A dropped worker's thread is joined elsewhere once it ends, and what its
+// handle held (here its result) is freed there, never on the thread that
+// dropped it; the end of the program waits for it only as long as it is
+// told to, and then finds every released thread joined.
+TEST(ReleasedThreads, AreJoinedAndFreedElsewhereAndTheEndWaitsForThemWithinItsBound) {
+  struct Held {
+    std::shared_ptr<std::thread::id> freed_on;
+    ~Held() {
+      if (freed_on) *freed_on = std::this_thread::get_id();
+    }
+  };
+  auto freed_on = std::make_shared<std::thread::id>();
+  std::atomic<bool> go_on{false};
+  {
+    WorkerHandle<std::shared_ptr<Held>> h;
+    ASSERT_TRUE(h.start(
+        "ostrel-update",
+        [&, freed_on](const WorkerControl&) {
+          while (!go_on) std::this_thread::sleep_for(1ms);
+          auto held = std::make_shared<Held>();
+          held->freed_on = freed_on;
+          return held;
+        },
+        Text{}));
+  }
+  EXPECT_FALSE(settle_released_threads(50));  // it still runs
+  go_on = true;
+  EXPECT_TRUE(settle_released_threads(5000));
+  EXPECT_NE(*freed_on, std::thread::id());
+  EXPECT_NE(*freed_on, std::this_thread::get_id());
+  EXPECT_TRUE(settle_released_threads(0));  // nothing left, and releasing starts again
+  std::atomic<bool> ran{false};
+  release_thread(std::thread([&] { ran = true; }));
+  EXPECT_TRUE(settle_released_threads(5000));
+  EXPECT_TRUE(ran);
+}
+
 }  // namespace
 }  // namespace pellucor

@@ -2,6 +2,8 @@
 // timer, termination), and the state cell that lends each of them the application state on the UI thread.
 #include "src/desktop/state_cell.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "src/desktop/dispatcher.h"
@@ -136,6 +138,12 @@ int run_program(int argc, char** argv) {
   take_app_state().reset();
   // Workers were cancelled with the state; one still writing a file finishes it.
   settle_file_writers(5000);
+  // The threads let go of end soon after their cancel flag; one that has
+  // not by then must not meet the teardown of the program's statics.
+  if (!settle_released_threads(3000)) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }
 

@@ -12,12 +12,15 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,17 +40,24 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/search/replace_in_files.h"
 #include "src/desktop/state_cell.h"
+#include "src/workers.h"
 #include "tests/gui/support/modal_helper.h"
 #include "tests/gui/support/box_answers.h"
+#include "tests/gui/support/child_runs.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
+#include "tests/gui/support/menu_items.h"
 
 namespace pellucor {
 namespace {
 
 namespace fs = std::filesystem;
 
-const auto* const window_env = ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
+// The child of the exit case runs the program's own start instead.
+constexpr const char* kExitRootVariable = "PELLUCOR_FIF_EXIT_ROOT";
+const auto* const window_env = std::getenv(kExitRootVariable)
+                                   ? nullptr
+                                   : ::testing::AddGlobalTestEnvironment(new testing::MainWindowEnvironment);
 
 using testing_support::control_of;
 using testing_support::dialog_of;
@@ -85,6 +95,32 @@ std::string probe_output(const std::string& pattern, const std::string& filter, 
   const std::string command = std::string(PELLUCOR_BUILD_DIR) + "/pellucor-probe find-in-files 0 '" + pattern + "' '" +
                               filter + "' '" + folder.string() + "'";
   return testing_support::command_output(command);
+}
+
+// A search that takes minutes: each line is one long word, at each of whose
+// places the expression tries its many ways of splitting the word, and
+// never matches. PCRE2 goes through every file without reaching its limits,
+// a minute or so for each, in one call.
+constexpr const char* kSlowPattern = "(\\w+\\s*){1,4}[QX]{3}\\d";
+void write_slow_tree(const fs::path& at) {
+  fs::create_directories(at);
+  const std::string word = std::string(60, 'a') + "-\n";
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += word;
+  for (int f = 0; f < 8; ++f) testing::write_bytes(at / ("slow" + std::to_string(f) + ".txt"), text);
+}
+
+// How long after `action` began a timer set to fire at once fired: the
+// window's thread turned its event loop again by then.
+template <class Action>
+int64_t event_loop_delay(Action action) {
+  QElapsedTimer clock;
+  clock.start();
+  int64_t fired = -1;
+  QTimer::singleShot(0, [&] { fired = clock.elapsed(); });
+  action();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fired >= 0; }, 120000));
+  return fired;
 }
 
 class FindInFiles : public ::testing::Test {
@@ -127,6 +163,23 @@ class FindInFiles : public ::testing::Test {
     if (!replace.isEmpty()) type_into(1, 2, replace);
     type_into(1, 3, filters);
     type_into(1, 4, QString::fromStdString(folder.string()));
+  }
+
+  // Find All, in regular expressions, over the slow tree in folder/slow; the
+  // progress events until the progress window shows, and half a second more:
+  // the search's threads are deep in their match attempts by then.
+  void start_slow_search() {
+    open_find_in_files(kSlowPattern, "*.txt");
+    type_into(1, 4, QString::fromStdString((folder / "slow").string()));
+    click(1, 42);  // Regular expression
+    click(1, 17);  // Find All
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          pellucor::event(31, 0, 0, nullptr);
+          return host::is_dialog_open(18);
+        },
+        10000));
+    QTest::qWait(500);
   }
 
   // The 55 ms progress events until the progress window has gone.
@@ -494,6 +547,94 @@ TEST_P(FindInFilesInLanguage, ReplaceInFilesChangesEveryFileOrNone) {
   }
 }
 
+// Cancel in the progress window of a search deep in long match attempts:
+// the window closes at once and the window's thread goes on, without
+// waiting for the search's threads; they stop soon after, long before the
+// search would have ended.
+TEST_F(FindInFiles, CancelClosesTheProgressWindowAtOnceAndTheSearchStopsSoon) {
+  write_slow_tree(folder / "slow");
+  ASSERT_NO_FATAL_FAILURE(start_slow_search());
+  ASSERT_TRUE(find_in_files_running(state()));
+  const int64_t delay = event_loop_delay([&] { click(18, 3); });  // Cancel
+  EXPECT_LT(delay, 2000);
+  EXPECT_FALSE(host::is_dialog_open(18));
+  EXPECT_FALSE(find_in_files_running(state()));
+  EXPECT_EQ(host::get_control_text(1, 50), std::string("Search cancelled."));
+  EXPECT_TRUE(state().find.results.groups.empty());
+  EXPECT_TRUE(settle_released_threads(20000));
+}
+
+// Find All again while a slow search runs: the new search starts at once,
+// the old one stops, and only the new one's results come.
+TEST_F(FindInFiles, ANewSearchStartsAtOnceWhileASlowOneRuns) {
+  write_slow_tree(folder / "slow");
+  fs::create_directories(folder / "quick");
+  testing::write_bytes(folder / "quick" / "a.txt", "alpha\n");
+  ASSERT_NO_FATAL_FAILURE(start_slow_search());
+  type_into(1, 1, "alpha");
+  type_into(1, 4, QString::fromStdString((folder / "quick").string()));
+  const int64_t delay = event_loop_delay([&] { click(1, 17); });
+  EXPECT_LT(delay, 2000);
+  run_progress_events();
+  ASSERT_EQ(state().find.results.groups.size(), 1u);
+  EXPECT_EQ(state().find.results.groups[0].query, "alpha");
+  EXPECT_NE(view_text(4).find("1 hit in 1 file of 1 searched"), std::string::npos) << view_text(4);
+  EXPECT_TRUE(settle_released_threads(20000));
+}
+
+// A double click anywhere on a hit line opens the match nearest to it: on
+// the blank part of the panel right of the line's text and on the line's
+// last character (the later of two matches), as on a matched word itself.
+TEST_F(FindInFiles, ADoubleClickOnAHitLineOpensItsNearerMatch) {
+  testing::write_bytes(folder / "a.c", "struct point {\nstruct a; int x; struct size {\n");
+  open_find_in_files("struct", "*.c");
+  click(1, 17);
+  run_progress_events();
+  host::close_dialog(1);
+  const std::string shown = view_text(4);
+  const size_t first = shown.find("Line 1: struct point {");
+  const size_t second = shown.find("Line 2: struct a; int x; struct size {");
+  ASSERT_NE(first, std::string::npos) << shown;
+  ASSERT_NE(second, std::string::npos) << shown;
+  const auto line_end = [&](size_t at) { return shown.find("\r\n", at); };
+  QApplication::setDoubleClickInterval(150);
+  QWidget* results = host::view_widget(4);
+  QWidget* viewport = results->findChild<QWidget*>("qt_scrollarea_viewport");
+  ASSERT_NE(viewport, nullptr);
+  const auto point_of = [](size_t position) {
+    const auto p = static_cast<intptr_t>(position);
+    return QPoint(static_cast<int>(host::send_view_message(4, 2164 /* SCI_POINTXFROMPOSITION */, 0, p)),
+                  static_cast<int>(host::send_view_message(4, 2165 /* SCI_POINTYFROMPOSITION */, 0, p)) + 3);
+  };
+  struct Case {
+    const char* where;
+    QPoint at;
+    Range selected;  // in a.c
+  };
+  const Case cases[] = {
+      {"right of the first line's text", point_of(line_end(first)) + QPoint(120, 0), {0, 6}},
+      {"on the first line's last character", point_of(line_end(first) - 1) + QPoint(2, 0), {0, 6}},
+      {"on the right of the first line's last character", point_of(line_end(first)) - QPoint(2, 0), {0, 6}},
+      {"right of the second line's text", point_of(line_end(second)) + QPoint(120, 0), {32, 38}},
+      {"on the second line's last character", point_of(line_end(second) - 1) + QPoint(2, 0), {32, 38}},
+      {"on the second line's first match", point_of(second + 10), {15, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_LT(c.at.x(), viewport->width());
+    // Another tab is active before each double click.
+    new_document(state());
+    QTest::qWait(200);  // past the double-click time since the last click
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, c.at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, c.at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, c.at);
+    QApplication::processEvents();
+    const Document& opened = active_document(state());
+    EXPECT_EQ(fs::path(opened.path), fs::canonical(folder / "a.c"));
+    EXPECT_EQ(get_selection_range(pane_view(state().active_pane)), c.selected);
+  }
+}
+
 TEST_F(FindInFiles, TheBottomZoneClosesWithItsCloseBox) {
   testing::write_bytes(folder / "a.txt", "alpha\n");
   open_find_in_files("alpha", "*.txt");
@@ -506,6 +647,64 @@ TEST_F(FindInFiles, TheBottomZoneClosesWithItsCloseBox) {
   QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(close.left + 10, close.top + 9));
   EXPECT_FALSE(host::view_widget(4)->isVisible());
   EXPECT_TRUE(host::host_state().zones[1].title.isEmpty());
+}
+
+// The end of the program while a slow search runs: File > Exit, and the
+// program ends soon, with status 0, through the teardown of its statics as
+// it returns from main.
+TEST(FindInFilesExit, Child) {
+  const char* root_text = std::getenv(kExitRootVariable);
+  if (!root_text) GTEST_SKIP() << "runs inside FindInFilesExit.EndsSoonWhileASlowSearchRuns";
+  const fs::path root = root_text;
+  const fs::path log = root / "log";
+  // Once the window runs: Find in Files over the slow tree, and File > Exit
+  // half a second later.
+  QTimer hand;
+  bool done = false;
+  QObject::connect(&hand, &QTimer::timeout, [&] {
+    StateCell* cell = state_cell_access();
+    if (done || !host::host_state().started || !cell || !cell->state || cell->borrowed ||
+        QApplication::activeModalWidget())
+      return;
+    done = true;
+    QTest::keyClick(host::view_widget(cell->state->active_pane), Qt::Key_F,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    type_into(1, 1, kSlowPattern);
+    type_into(1, 3, "*.txt");
+    type_into(1, 4, QString::fromStdString((root / "slow").string()));
+    click(1, 42);  // Regular expression
+    click(1, 17);  // Find All
+    QTimer::singleShot(500, [log] {
+      StateCell* running = state_cell_access();
+      testing::append_line(log, running && running->state && find_in_files_running(*running->state)
+                                    ? "searching"
+                                    : "not searching");
+      if (const char* wrong = testing_support::choose_menu_command("IDM_FILE_EXIT"))
+        testing::append_line(log, std::string("File > Exit: ") + wrong);
+    });
+  });
+  hand.start(20);
+  std::vector<std::string> args = {"pellucor", "--profile", (root / "profile").string(), "-nosession"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  const int status = run_program(static_cast<int>(argv.size()), argv.data());
+  testing::append_line(log, "ended");
+  std::exit(status);
+}
+
+TEST(FindInFilesExit, EndsSoonWhileASlowSearchRuns) {
+  const fs::path root = testing::new_child_root("fif-exit");
+  write_slow_tree(root / "slow");
+  const pid_t child = testing::spawn_self(
+      "FindInFilesExit.Child", {{kExitRootVariable, root.string()}, {"XDG_RUNTIME_DIR", (root / "runtime").string()}},
+      root / "stderr");
+  ASSERT_GT(child, 0);
+  // The search had minutes to go.
+  const auto status = testing::wait_exit_or_kill(child, std::chrono::seconds(60));
+  EXPECT_EQ(status, std::optional<int>(0)) << read_bytes(root / "stderr");
+  EXPECT_EQ(read_bytes(root / "log"), "searching\nended\n");
+  fs::remove_all(root);
 }
 
 }  // namespace
