@@ -234,6 +234,28 @@ TEST_F(StyleConfiguratorWindow, ItsMenuItemOpensItAndClosesItAgain) {
   EXPECT_EQ(control_of<QComboBox>(3, 2307)->currentText(), theme) << "a fresh copy of the settings";
 }
 
+// With transparency on, the window behind the main one shows at its opacity,
+// held to 35 at the least; an opacity not set (0) is taken as 150.
+TEST_F(StyleConfiguratorWindow, ItsTransparencyHoldsTheOpacityToAtLeast35) {
+  struct Case {
+    uint8_t opacity;
+    int alpha;
+  } cases[] = {{0, 150}, {10, 35}, {34, 35}, {35, 35}, {200, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.opacity));
+    state().settings.styles.translucent = true;
+    state().settings.styles.opacity = c.opacity;
+    open_configurator();
+    QDialog* dialog = dialog_of(3);
+    host::host_state().main->activateWindow();
+    QApplication::setActiveWindow(host::host_state().main);
+    QApplication::processEvents();
+    EXPECT_EQ(qRound(dialog->windowOpacity() * 255), c.alpha);
+    run_command(state(), "IDM_LANGSTYLE_CONFIG_DLG");  // closes it again
+    ASSERT_FALSE(host::is_dialog_open(3));
+  }
+}
+
 TEST_F(StyleConfiguratorWindow, AKeywordColourForCppShowsInTheCppView) {
   const intptr_t python_word = sci(1, kStyleGetFore, kWord);
   open_configurator();

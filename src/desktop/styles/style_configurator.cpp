@@ -109,9 +109,11 @@ void mark_modified(StyleConfiguratorState& w) {
 }
 
 // The window transparency of the working copy: while the dialog is not the
-// active window, at the chosen opacity (150 when not set).
+// active window, at the chosen opacity held to 35 at the least (150 when not
+// set).
 void apply_transparency(const StyleConfiguratorState& w) {
-  const uint8_t opacity = w.copy.styles.opacity >= 35 ? w.copy.styles.opacity : 150;
+  const uint8_t stored = w.copy.styles.opacity;
+  const uint8_t opacity = stored == 0 ? 150 : std::max<uint8_t>(stored, 35);
   host::set_window_alpha(kDialog, w.copy.styles.translucent ? 1 : 0, opacity);
 }
 
