@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #ifdef PELLUCOR_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -102,6 +103,7 @@ struct DialogRecord {
   bool docked = false;            // a child of the frame (kind 11)
   QPointer<QLabel> mnemonic_label;  // a label with a mnemonic, waiting for its control
   std::optional<int32_t> opener;  // the dialog that held the focus when this one showed
+  std::vector<int> list_widths;   // the Windows dialog's column widths, kept when it is built again
 };
 
 std::map<int32_t, DialogRecord>& registry() {
@@ -134,7 +136,7 @@ ControlRecord* find_control(int32_t kind, int32_t id) {
 }
 
 void apply_alpha(int32_t kind);
-void lay_out_windows_dialog(int width, int height);
+void lay_out_windows_dialog(int width, int height, bool path_slack = true);
 
 // A dialog scrolls over its content when the room it has, floating on a
 // small screen or (the user-language dialog) docked beside the editors, is
@@ -328,8 +330,9 @@ class PellucorDialog : public QDialog {
 };
 
 // The Windows dialog follows its size: the list takes the room, the buttons
-// stay on the right, OK at the bottom, and the Path column takes the slack.
-void lay_out_windows_dialog(int width, int height) {
+// stay on the right, OK at the bottom, and (with `path_slack`, after a change
+// of the size) the Path column takes the slack.
+void lay_out_windows_dialog(int width, int height, bool path_slack) {
   auto place = [](int32_t id, int x, int y, int w, int h) {
     if (ControlRecord* c = find_control(kWindowsDialog, id)) c->widget->setGeometry(x, y, w, h);
   };
@@ -342,7 +345,7 @@ void lay_out_windows_dialog(int width, int height) {
   place(2, x, height - 31, 110, 23);
   ControlRecord* list = find_control(kWindowsDialog, 7001);
   auto* table = list ? qobject_cast<QTableWidget*>(list->widget.data()) : nullptr;
-  if (!table || table->columnCount() != 5) return;
+  if (!path_slack || !table || table->columnCount() != 5) return;
   static constexpr int kInitial[5] = {138, 77, 100, 100, 120};
   int path = width - 618;
   for (int c : {0, 2, 3, 4}) path += kInitial[c] - table->columnWidth(c);
@@ -867,6 +870,14 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
   Building guard;
   DialogRecord& d = registry()[kind];
   if (d.window) {
+    // The widths the user gave the Windows dialog's columns outlive its list.
+    if (kind == kWindowsDialog) {
+      auto listed = d.controls.find(7001);
+      if (auto* table = listed == d.controls.end() ? nullptr : qobject_cast<QTableWidget*>(listed->second.widget.data())) {
+        d.list_widths.clear();
+        for (int c = 0; c < table->columnCount(); ++c) d.list_widths.push_back(table->columnWidth(c));
+      }
+    }
     // The children go later: one of them may be the button whose click is
     // being handled.
     for (QWidget* child : d.window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -1230,6 +1241,7 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
   // The list of this build of the dialog (a rebuild drops the old one).
   ControlRecord* listed = find_control(kind, kListId);
   auto* table = listed ? qobject_cast<QTableWidget*>(listed->widget.data()) : nullptr;
+  const bool fresh = !table;
   if (!table) {
     table = new QTableWidget(d.window);
     table->setObjectName(QStringLiteral("list7001"));
@@ -1273,13 +1285,17 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
   Building guard;
   table->setUpdatesEnabled(false);
   const int old_columns = table->columnCount();
+  // Widths go to a column when it is first made; a Windows dialog built
+  // again takes those its columns had.
+  const bool kept = fresh && kind == kWindowsDialog && d.list_widths.size() == columns;
   table->setRowCount(0);
   table->setColumnCount(static_cast<int>(columns));
   for (uint32_t c = 0; c < columns; ++c) {
     auto* head = new QTableWidgetItem(from_utf8(names[c]));
     head->setTextAlignment((c < 2 || kind == 4) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     table->setHorizontalHeaderItem(static_cast<int>(c), head);
-    if (static_cast<int>(c) >= old_columns || kind == 4) table->setColumnWidth(static_cast<int>(c), widths[c]);
+    if (static_cast<int>(c) >= old_columns || kind == 4)
+      table->setColumnWidth(static_cast<int>(c), kept ? d.list_widths[c] : widths[c]);
   }
   table->setRowCount(static_cast<int>(rows));
   int first_selected = -1;
@@ -1300,7 +1316,9 @@ bool create_list_panel(int32_t kind, const char* title, int32_t x, int32_t y, in
     table->scrollToItem(table->item(first_selected, 0));
   }
   table->setUpdatesEnabled(true);
-  if (kind == kWindowsDialog) lay_out_windows_dialog(d.window->width(), d.window->height());
+  // A new list is placed in the dialog as it stands; its columns fit it
+  // unless they keep the user's widths. A refill leaves both alone.
+  if (kind == kWindowsDialog && fresh) lay_out_windows_dialog(d.window->width(), d.window->height(), !kept);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "src/styles_records.h"
@@ -43,6 +44,62 @@ TEST(StyleCatalogue, ShapeOfTheShippedCatalogue) {
   EXPECT_EQ(def->dark.font, "Consolas");
   EXPECT_EQ(def->dark.bg, 0x3F3F3Fu);
   EXPECT_EQ(find_group("no such language"), nullptr);
+}
+
+// A style that colours a keyword set carries the class that names that set in
+// its group, so the Style Configurator shows that set's words and the user's
+// extra words reach it; two entries of a group never share a class, or the
+// words of one would overwrite the other's.
+TEST(StyleCatalogue, KeywordClassesNameTheSetTheStyleColours) {
+  struct Count { const char* cls; size_t entries; };
+  const Count counts[] = {
+      {"instre1", 79},   {"instre2", 62},   {"type1", 56},     {"type2", 32},     {"type3", 21},
+      {"type4", 29},     {"type5", 12},     {"type6", 7},      {"type7", 2},      {"substyle1", 15},
+      {"substyle2", 15}, {"substyle3", 15}, {"substyle4", 15}, {"substyle5", 14}, {"substyle6", 14},
+      {"substyle7", 14}, {"substyle8", 14}, {"", 1410},
+  };
+  std::map<std::string, size_t> seen;
+  size_t entries = 0;
+  for (const auto& g : style_catalogue()) {
+    std::set<std::string> classes;
+    for (const auto& e : g.items) {
+      ++entries;
+      ++seen[e.cls];
+      if (e.cls.empty()) continue;
+      EXPECT_TRUE(classes.insert(e.cls).second) << g.key << ": " << e.name << " shares " << e.cls;
+      if (e.cls.rfind("substyle", 0) != 0) EXPECT_TRUE(keyword_set_index(g.key, e.cls)) << g.key << ": " << e.name;
+    }
+  }
+  EXPECT_EQ(entries, 1826u);
+  for (const auto& c : counts) EXPECT_EQ(seen[c.cls], c.entries) << '"' << c.cls << '"';
+
+  struct Case { const char* group; const char* style; std::optional<uint32_t> set; };
+  const Case cases[] = {
+      {"cpp", "WORD", 0},           {"cpp", "WORD 2", 1},           {"cpp", "GLOBALCLASS", 3},
+      {"cpp", "TASK MARKER", 5},    {"cpp", "COMMENT DOC KEYWORD", std::nullopt},
+      {"tcl", "WORD 2", 1},         {"tcl", "WORD 3", 2},           {"tcl", "EXPAND", 4},
+      {"tcl", "WORD 8", 8},         {"css", "IDENTIFIER", 0},       {"css", "PSEU DOC LASS", 1},
+      {"css", "EXTENDED PSEUDOELEMENT", 7},                         {"inno", "SECTION", 0},
+      {"inno", "KEYWORD", 1},       {"inno", "KEYWORD USER", 5},    {"cobol", "WORD 2", 1},
+      {"cobol", "WORD 3", 2},       {"asm", "EXT INSTRUCTION", 5},  {"sql", "USER 4", 7},
+      {"html", "VBS WORD", 2},      {"html", "SGML COMMAND", 5},    {"xml", "SGML COMMAND", 5},
+      {"objc", "QUALIFIER", 4},     {"matlab", "KEYWORD", 0},       {"matlab", "COMMAND", std::nullopt},
+      {"ruby", "WORD DEMOTED", std::nullopt},                       {"diff", "COMMAND", std::nullopt},
+      {"latex", "COMMAND", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const Group* g = find_group(c.group);
+    ASSERT_NE(g, nullptr) << c.group;
+    const Entry* e = find_entry(*g, c.style);
+    ASSERT_NE(e, nullptr) << c.group << ": " << c.style;
+    EXPECT_EQ(keyword_set_index(c.group, e->cls), c.set) << c.group << ": " << c.style << " is " << e->cls;
+  }
+
+  // styles that the lexer never writes are not offered
+  const std::pair<const char*, const char*> absent[] = {
+      {"vb", "ASM"}, {"vb", "DOC KEYWORD"}, {"visualprolog", "UNUSED1"}, {"nim", "DECORATOR"}, {"perl", "PUNCTUATION"},
+  };
+  for (const auto& [group, style] : absent) EXPECT_EQ(find_entry(*find_group(group), style), nullptr) << group << ": " << style;
 }
 
 TEST(StyleCatalogue, LanguageColoursComeFromTheCatalogue) {

@@ -579,6 +579,62 @@ TEST_F(SidePanels, TheWindowsDialogClosesTheSelectedTabsAndSortsThePaneTabs) {
   EXPECT_FALSE(state->tab_dialog.has_value());
 }
 
+// A column border dragged by the user stays where it was put through a sort
+// (which refills the list) and through closing and opening the dialog again;
+// only a change of the dialog's size gives the slack to Path.
+TEST_F(SidePanels, TheWindowsDialogKeepsTheColumnWidthsTheUserDragged) {
+  open_files({{"b.txt", "b"}, {"a.txt", "a"}});
+  choose("IDM_WINDOW_WINDOWS");
+  settle();
+  QTableWidget* list = windows_list();
+  ASSERT_NE(list, nullptr);
+  QHeaderView* header = list->horizontalHeader();
+  const int name = header->sectionSize(0), path = header->sectionSize(1), type = header->sectionSize(2);
+  const int y = header->height() / 2;
+  // The border between Name and Path, dragged 70 px to the right.
+  const QPoint border(header->sectionViewportPosition(1) - 1, y);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, border);
+  QTest::mouseMove(header->viewport(), border + QPoint(30, 0));
+  QTest::mouseMove(header->viewport(), border + QPoint(70, 0));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(70, 0));
+  settle();
+  ASSERT_EQ(header->sectionSize(0), name + 70);
+  ASSERT_EQ(header->sectionSize(1), path);
+  auto widths_kept = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(header->sectionSize(0), name + 70);
+    EXPECT_EQ(header->sectionSize(1), path);
+    EXPECT_EQ(header->sectionSize(2), type);
+  };
+
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(header->sectionViewportPosition(0) + 10, y));
+  settle();
+  EXPECT_EQ(list->horizontalHeaderItem(0)->text().toStdString(), "\u25BD Name");
+  EXPECT_EQ(column_of(list, 0), (std::vector<std::string>{"a.txt", "b.txt"}));
+  widths_kept("after a sort");
+
+  QTest::keyClick(list, Qt::Key_Escape);
+  settle();
+  ASSERT_EQ(windows_dialog(), nullptr);
+  choose("IDM_WINDOW_WINDOWS");
+  settle();
+  list = windows_list();
+  ASSERT_NE(list, nullptr);
+  header = list->horizontalHeader();
+  EXPECT_EQ(list->horizontalHeaderItem(0)->text().toStdString(), "\u21F5 Name");
+  widths_kept("opened again");
+
+  // 100 px wider: Path takes the room, less what Name took from it.
+  QWidget* dialog = windows_dialog();
+  dialog->resize(dialog->width() + 100, dialog->height());
+  settle();
+  EXPECT_EQ(header->sectionSize(0), name + 70);
+  EXPECT_EQ(header->sectionSize(1), path + 100 - 70);
+  QTest::keyClick(list, Qt::Key_Escape);
+  settle();
+}
+
 // The middle of a tab of pane 0's bar, in frame coordinates.
 QPoint tab_centre(size_t tab) {
   const Rect r = frame()->layout().tab_bars[0].tabs[tab];

@@ -317,6 +317,10 @@ TEST_F(StyleConfiguratorWindow, AKeywordStyleShowsItsDefaultKeywords) {
       {"Rust", "WORD 3", {"Vec", "Option"}},
       {"Java", "WORD 2", {"String"}},
       {"Go", "WORD", {"func", "defer"}},
+      {"CSS", "IDENTIFIER", {"color", "margin"}},
+      {"TCL", "WORD 3", {"itcl", "method"}},
+      {"InnoSetup", "SECTION", {"setup", "files"}},
+      {"InnoSetup", "KEYWORD", {"appname", "outputdir"}},
   };
   for (bool spanish : {true, false}) {
     state().settings.spanish = spanish;

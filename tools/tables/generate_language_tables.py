@@ -157,7 +157,7 @@ PALETTES = {
                    deleted=(0xC00000, 0), changed=(0x0000C0, 0), decorator=(0xC08000, 0), special=(0x8000FF, 0))),
     "dark": dict(
         background=0x3F3F3F, foreground=0xDCDCCC,
-        roles=dict(default=(0xDCDCCC, 0), comment=(0x8FA88F, 0), doc=(0x9CBFAF, 0), dockeyword=(0xB5CFC0, 1),
+        roles=dict(default=(0xDCDCCC, 0), comment=(0xA8C0A8, 0), doc=(0x9CBFAF, 0), dockeyword=(0xB5CFC0, 1),
                    number=(0x8CD0D3, 0), keyword=(0xF0DFA0, 1), keyword2=(0xE0C080, 0), keyword3=(0xC0D8A0, 0),
                    type=(0xCFE3A0, 1), string=(0xD9A0A0, 0), error=(0xF07070, 0), regex=(0xD7A6E0, 0),
                    preprocessor=(0xFFCFAF, 0), operator=(0xB0B090, 0), identifier=(0xDCDCCC, 0),
@@ -246,30 +246,155 @@ GROUP_NAMES = [
 
 LANG = {row[0]: row for row in LANGUAGES}
 
+DEFAULT_ORDER = ["instre1", "instre2", "type1", "type2", "type3", "type4", "type5", "type6", "type7"]
 CPP_FAMILY = {"c", "cs", "go", "rc", "cpp", "java", "swift", "typescript", "actionscript", "javascript.js"}
 
 
-def keyword_classes(group, lexer):
-    """style name -> class for the styles that colour keyword sets."""
-    if lexer == "objc":
-        return {"WORD": "instre1", "WORD2": "type1", "DIRECTIVE": "instre2", "QUALIFIER": "type2"}
-    if lexer == "cpp":
-        return {"WORD": "instre1", "WORD2": "type1", "GLOBALCLASS": "instre2"} if group in CPP_FAMILY else \
-            {"WORD": "instre1", "WORD2": "type1", "GLOBALCLASS": "type2"}
-    if group == "html":
-        return {"TAG": "instre1", "SGML_COMMAND": "instre2"}
-    if group == "javascript":
-        return {"KEYWORD": "instre1"}
-    if group == "php":
-        return {"WORD": "instre1"}
-    if group == "asp":
-        return {"WORD": "instre1"}
-    if group == "xml":
-        return {}
-    return None  # by order of the keyword styles
+# Which style colours which keyword set, by lexer: style name -> the set's
+# number, as each Lexilla lexer reads its word lists (the order of its
+# WordListDesc) and the style it gives a word found in one. A set that only
+# steers folding or preprocessing colours nothing and is not listed; where
+# several styles show the words of one set (Ruby's demoted keywords, HTML
+# attributes) only the main one carries the class, so the user's extra words
+# for that set live in one entry.
+KEYWORD_SETS = {
+    "cpp": {"WORD": 0, "WORD2": 1, "COMMENTDOCKEYWORD": 2, "GLOBALCLASS": 3, "TASKMARKER": 5},
+    "objc": {"WORD": 0, "WORD2": 1, "COMMENTDOCKEYWORD": 2, "DIRECTIVE": 3, "QUALIFIER": 4},
+    "pascal": {"WORD": 0},
+    "batch": {"WORD": 0, "COMMAND": 1},
+    "sql": {"WORD": 0, "WORD2": 1, "COMMENTDOCKEYWORD": 2, "SQLPLUS": 3, "USER1": 4, "USER2": 5, "USER3": 6, "USER4": 7},
+    "vb": {"KEYWORD": 0, "KEYWORD2": 1, "KEYWORD3": 2, "KEYWORD4": 3},
+    "blitzbasic": {"KEYWORD": 0, "KEYWORD2": 1, "KEYWORD3": 2, "KEYWORD4": 3},
+    "purebasic": {"KEYWORD": 0, "KEYWORD2": 1, "KEYWORD3": 2, "KEYWORD4": 3},
+    "freebasic": {"KEYWORD": 0, "KEYWORD2": 1, "KEYWORD3": 2, "KEYWORD4": 3},
+    "css": {"IDENTIFIER": 0, "PSEUDOCLASS": 1, "IDENTIFIER2": 2, "IDENTIFIER3": 3, "PSEUDOELEMENT": 4,
+            "EXTENDED_IDENTIFIER": 5, "EXTENDED_PSEUDOCLASS": 6, "EXTENDED_PSEUDOELEMENT": 7},
+    "perl": {"WORD": 0},
+    "python": {"WORD": 0, "WORD2": 1},
+    "gdscript": {"WORD": 0, "WORD2": 1},
+    "nimrod": {"WORD": 0},
+    "lua": {"WORD": 0, "WORD2": 1, "WORD3": 2, "WORD4": 3, "WORD5": 4, "WORD6": 5, "WORD7": 6, "WORD8": 7},
+    "tex": {"COMMAND": 0},
+    "fortran": {"WORD": 0, "WORD2": 1, "WORD3": 2},
+    "f77": {"WORD": 0, "WORD2": 1, "WORD3": 2},
+    "bash": {"WORD": 0},
+    "nsis": {"FUNCTION": 0, "VARIABLE": 1, "LABEL": 2, "USERDEFINED": 3},
+    "tcl": {"WORD": 0, "WORD2": 1, "WORD3": 2, "WORD4": 3, "EXPAND": 4, "WORD5": 5, "WORD6": 6, "WORD7": 7,
+            "WORD8": 8},
+    "lisp": {"KEYWORD": 0, "KEYWORD_KW": 1},
+    "asm": {"CPUINSTRUCTION": 0, "MATHINSTRUCTION": 1, "REGISTER": 2, "DIRECTIVE": 3, "DIRECTIVEOPERAND": 4,
+            "EXTINSTRUCTION": 5},
+    "ps": {"KEYWORD": 0},
+    "ruby": {"WORD": 0},
+    "smalltalk": {"SPEC_SEL": 0},
+    "vhdl": {"KEYWORD": 0, "STDOPERATOR": 1, "ATTRIBUTE": 2, "STDFUNCTION": 3, "STDPACKAGE": 4, "STDTYPE": 5,
+             "USERWORD": 6},
+    "kix": {"KEYWORD": 0, "FUNCTIONS": 1, "MACRO": 2},
+    "au3": {"KEYWORD": 0, "FUNCTION": 1, "MACRO": 2, "SENT": 3, "PREPROCESSOR": 4, "SPECIAL": 5, "EXPAND": 6,
+            "UDF": 7},
+    "caml": {"KEYWORD": 0, "KEYWORD2": 1, "KEYWORD3": 2},
+    "ada": {"WORD": 0},
+    "verilog": {"WORD": 0, "WORD2": 1, "WORD3": 2, "USER": 3, "COMMENT_WORD": 4},
+    "matlab": {"KEYWORD": 0},
+    "haskell": {"KEYWORD": 0, "RESERVED_OPERATOR": 2},
+    "inno": {"SECTION": 0, "KEYWORD": 1, "PARAMETER": 2, "PREPROC": 3, "KEYWORD_PASCAL": 4, "KEYWORD_USER": 5},
+    "cmake": {"COMMANDS": 0, "PARAMETERS": 1, "USERDEFINED": 2},
+    "yaml": {"KEYWORD": 0},
+    "COBOL": {"WORD": 0, "WORD2": 1, "WORD3": 2},
+    "gui4cli": {"GLOBAL": 0, "EVENT": 1, "ATTRIBUTE": 2, "CONTROL": 3, "COMMAND": 4},
+    "d": {"WORD": 0, "WORD2": 1, "COMMENTDOCKEYWORD": 2, "TYPEDEF": 3, "WORD5": 4, "WORD6": 5, "WORD7": 6},
+    "powershell": {"KEYWORD": 0, "CMDLET": 1, "ALIAS": 2, "FUNCTION": 3, "USER1": 4, "COMMENTDOCKEYWORD": 5},
+    "r": {"KWORD": 0, "BASEKWORD": 1, "OTHERKWORD": 2},
+    "coffeescript": {"WORD": 0, "WORD2": 1, "GLOBALCLASS": 3},
+    "json": {"KEYWORD": 0, "LDKEYWORD": 1},
+    "baan": {"WORD": 0, "WORD2": 1, "WORD3": 2, "WORD4": 3, "WORD5": 4, "WORD6": 5, "WORD7": 6, "WORD8": 7,
+             "WORD9": 8},
+    "asn1": {"KEYWORD": 0, "ATTRIBUTE": 1, "DESCRIPTOR": 2, "TYPE": 3},
+    "avs": {"KEYWORD": 0, "FILTER": 1, "PLUGIN": 2, "FUNCTION": 3, "CLIPPROP": 4, "USERDFN": 5},
+    "csound": {"OPCODE": 0, "HEADERSTMT": 1, "USERKEYWORD": 2},
+    "erlang": {"KEYWORD": 0, "BIFS": 1, "PREPROC": 2, "MODULES_ATT": 3, "COMMENT_DOC": 4, "COMMENT_DOC_MACRO": 5},
+    "escript": {"WORD": 0, "WORD2": 1, "WORD3": 2},
+    "forth": {"CONTROL": 0, "KEYWORD": 1, "DEFWORD": 2, "PREWORD1": 3, "PREWORD2": 4, "STRING": 5},
+    "mmixal": {"OPCODE_VALID": 0, "REGISTER": 1, "SYMBOL": 2},
+    "nncrontab": {"SECTION": 0, "KEYWORD": 1, "MODIFIER": 2},
+    "oscript": {"KEYWORD": 0, "CONSTANT": 1, "OPERATOR": 2, "TYPE": 3, "FUNCTION": 4, "OBJECT": 5},
+    "rebol": {"WORD": 0, "WORD2": 1, "WORD3": 2, "WORD4": 3, "WORD5": 4, "WORD6": 5, "WORD7": 6, "WORD8": 7},
+    "rust": {"WORD": 0, "WORD2": 1, "WORD3": 2, "WORD4": 3, "WORD5": 4, "WORD6": 5, "WORD7": 6},
+    "spice": {"KEYWORD": 0, "KEYWORD2": 1, "KEYWORD3": 2},
+    "visualprolog": {"KEY_MAJOR": 0, "KEY_MINOR": 1, "KEY_DIRECTIVE": 2, "COMMENT_KEY": 3},
+    "mssql": {"STATEMENT": 0, "DATATYPE": 1, "SYSTABLE": 2, "GLOBAL_VARIABLE": 3, "FUNCTION": 4,
+              "STORED_PROCEDURE": 5, "OPERATOR": 6},
+    "hollywood": {"KEYWORD": 0, "STDAPI": 1, "PLUGINAPI": 2, "PLUGINMETHOD": 3},
+    "raku": {"WORD": 0, "FUNCTION": 1, "TYPEDEF": 2, "ADVERB": 6},
+    "toml": {"KEYWORD": 0},
+    "sas": {"MACRO_KEYWORD": 0, "BLOCK_KEYWORD": 1, "MACRO_FUNCTION": 2, "STATEMENT": 3},
+    "fcST": {"KEYWORD": 0, "TYPE": 1, "FUNCTION": 2, "FB": 3, "VARS": 4, "PRAGMAS": 5},
+}
+# the groups of the hypertext and xml lexers, by the names the catalogue
+# gives their styles: the hypertext lexer's sets are HTML, JavaScript,
+# VBScript, Python, PHP and SGML
+GROUP_KEYWORD_SETS = {
+    "html": {"TAG": 0, "VBS_WORD": 2, "SGML_COMMAND": 5},
+    "javascript": {"KEYWORD": 1},
+    "asp": {"JS_KEYWORD": 1, "WORD": 2},
+    "php": {"WORD": 4},
+    "xml": {"SGML_COMMAND": 5},
+}
+
+# Styles that a lexer's style table names but the lexer never writes: the
+# catalogue leaves them out, since a look given to them would show nowhere.
+NEVER_WRITTEN = {
+    "vb": {"CONSTANT", "ASM", "LABEL", "ERROR", "HEXNUMBER", "BINNUMBER", "COMMENTBLOCK", "DOCLINE", "DOCBLOCK",
+           "DOCKEYWORD"},  # the BASIC dialects' styles; the VB lexer writes none of them
+    "blitzbasic": {"DATE", "STRINGEOL", "ASM"},
+    "purebasic": {"DATE", "STRINGEOL", "ASM"},
+    "freebasic": {"DATE", "STRINGEOL", "ASM"},
+    "perl": {"PUNCTUATION", "PREPROCESSOR", "VARIABLE_INDEXER", "LONGQUOTE"},
+    "lisp": {"STRINGEOL"},
+    "haskell": {"CLASS", "DATA", "IMPORT", "INSTANCE"},
+    "d": {"WORD3"},
+    "coffeescript": {"COMMENT", "COMMENTDOC", "UUID", "PREPROCESSOR", "VERBATIM", "COMMENTLINEDOC",
+                     "COMMENTDOCKEYWORD", "COMMENTDOCKEYWORDERROR", "STRINGRAW", "TRIPLEVERBATIM"},
+    "csound": {"INSTR", "COMMENTBLOCK"},
+    "nimrod": {"CLASSNAME", "DEFNAME", "COMMENTBLOCK", "STRINGEOL", "WORD2", "DECORATOR", "FSTRING", "FCHARACTER",
+               "FTRIPLE", "FTRIPLEDOUBLE", "ATTRIBUTE"},  # the Python styles it borrows but does not use
+    "spice": {"VALUE"},
+    "txt2tags": {"STRONG2"},
+    "visualprolog": {"UNUSED1", "UNUSED2", "UNUSED3", "UNUSED4", "UNUSED5"},
+    "raku": {"ERROR", "CHARACTER", "PREPROCESSOR"},
+    "sas": {"TYPE", "WORD", "GLOBAL_MACRO"},
+}
 
 
-DEFAULT_ORDER = ["instre1", "instre2", "type1", "type2", "type3", "type4", "type5", "type6", "type7"]
+def keyword_set_index(group, cls):
+    """The keyword set a class names in a group (the editor's own rule)."""
+    which = DEFAULT_ORDER.index(cls)
+    if group in CPP_FAMILY:
+        return [0, 3, 1, 3, 4, 5, 6, 7, 8][which]
+    special = {"objc": [0, 3, 1, 4, 4, 5, 6, 7, 8], "tcl": [0, 2, 1, 3, 4, 5, 6, 7, 8],
+               "html": [0, 5, 2, 3, 4, 5, 6, 7, 8]}
+    if group in special:
+        return special[group][which]
+    single = {"javascript": 1, "asp": 2, "php": 4, "xml": 5}
+    return single.get(group, which)
+
+
+def class_for_set(group, number):
+    """The class that names keyword set `number` in `group`: a class the group
+    maps there on purpose (away from the plain order) before the class of the
+    plain order; empty when no class reaches the set."""
+    reaching = [c for c in DEFAULT_ORDER if keyword_set_index(group, c) == number]
+    moved = [c for c in reaching if keyword_set_index(group, c) != DEFAULT_ORDER.index(c)]
+    if moved:
+        return moved[0]
+    return reaching[0] if reaching else ""
+
+
+def keyword_sets(group, lexer):
+    """style name -> keyword set number for the styles of a group that colour one."""
+    if group in GROUP_KEYWORD_SETS:
+        return GROUP_KEYWORD_SETS[group]
+    return KEYWORD_SETS.get(lexer, {})
 
 
 def hypertext_styles(group):
@@ -342,10 +467,11 @@ def style_items(group):
     else:
         lexer = LANG[group][4]
         raw = lexer_styles(lexer)
-    classes = keyword_classes(group, lexer)
+    sets = keyword_sets(group, lexer)
     items = []
-    order = iter(DEFAULT_ORDER)
     for value, name in raw:
+        if name in NEVER_WRITTEN.get(lexer, ()):
+            continue
         r = role(name)
         # in embedded scripts of the hypertext lexer, WORD styles identifiers
         # that are not keywords and KEYWORD the keywords
@@ -356,11 +482,7 @@ def style_items(group):
         # "@interface" and its kin read as keywords, qualifiers as the third keyword colour
         if lexer == "objc" and name in ("DIRECTIVE", "QUALIFIER"):
             r = "keyword" if name == "DIRECTIVE" else "keyword3"
-        cls = ""
-        if classes is not None:
-            cls = classes.get(name, "")
-        elif r.startswith("keyword") or (re.search(r"(WORD|KEYWORD)\d*$", name) and r != "dockeyword"):
-            cls = next(order, "")
+        cls = class_for_set(group, sets[name]) if name in sets else ""
         items.append((value, pretty(name), r, cls))
     for name, value, cls in substyle_entries(group):
         items.append((value, name, "keyword2", cls))
@@ -448,6 +570,17 @@ API_FROM_KEYWORDS = {"cpp", "java", "typescript", "swift", "perl", "ruby", "bash
                      "pascal", "gdscript", "raku", "actionscript"}
 
 
+# calls whose overloads the call tip steps through
+SIGNATURES = {
+    "cpp": {"max": ["const T& max(const T& a, const T& b)", "const T& max(const T& a, const T& b, Compare comp)",
+                    "T max(initializer_list<T> values)"],
+            "min": ["const T& min(const T& a, const T& b)", "const T& min(const T& a, const T& b, Compare comp)",
+                    "T min(initializer_list<T> values)"],
+            "getline": ["istream& getline(istream& in, string& line)",
+                        "istream& getline(istream& in, string& line, char delim)"]},
+}
+
+
 def build_languages(catalogue):
     by_key = {g["key"]: g for g in catalogue}
     out = []
@@ -468,6 +601,7 @@ def build_languages(catalogue):
             # completion words of the languages without a list of their own:
             # the words of their keyword sets
             api = {w: [] for w in " ".join(KEYWORDS[name]).split()} if name in API_FROM_KEYWORDS else {}
+        api = dict(api, **SIGNATURES.get(name, {}))
         out.append({
             "name": name, "language_id": lid, "command": command, "label": label, "description": desc,
             "lexer": lexer, "extensions": ext.split(), "line": line, "start": start, "end": end,
