@@ -230,13 +230,15 @@ Result<UpdateState> load_update_source(const std::filesystem::path& profile) {
     if (::lstat((profile / marker).c_str(), &st) == 0) return state;
     if (errno != ENOENT) return system_failure(errno, (profile / marker).string());
   }
+  // A failure names the file it comes from.
+  auto in_file = [](const char* name, const Text& text) { return failure(concat(spanish_only(name), " \u00b7 ", text)); };
   auto location = read_local_record<Location>(profile / "updates.json");
   if (!location.ok()) {
     if (missing_file(profile / "updates.json")) return state;
-    return location.error();
+    return in_file("updates.json", location.text());
   }
   auto source = check_update_source(location.value());
-  if (!source.ok()) return source.error();
+  if (!source.ok()) return in_file("updates.json", source.text());
   state.source = std::move(source.value());
   // A relative local catalogue lies in the profile folder.
   if (!state.source.remote) state.source.source = (profile / state.source.source).string();
@@ -245,7 +247,7 @@ Result<UpdateState> load_update_source(const std::filesystem::path& profile) {
   if (proxy.ok())
     state.proxy = std::move(proxy.value());
   else if (!missing_file(proxy_file))
-    return proxy.error();
+    return in_file("update-proxy.json", proxy.text());
   state.disabled = false;
   return state;
 }

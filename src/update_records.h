@@ -117,6 +117,8 @@ struct UpdateState {
   UpdateSource source;
   std::optional<Proxy> proxy;
 };
+// A failure's text begins with the name of the file it comes from
+// ("updates.json · …", "update-proxy.json · …").
 Result<UpdateState> load_update_source(const std::filesystem::path& profile);
 
 // Puts a checked proxy into the state; a refused one leaves the old proxy.

@@ -180,7 +180,7 @@ TEST(UpdateRecords, ProfileFiles) {
   std::filesystem::create_directory(dir / "updates.json");
   auto folder = load_update_source(dir);
   ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.text().es, "Se esperaba un archivo local normal.");
+  EXPECT_EQ(folder.text().es, "updates.json · Se esperaba un archivo local normal.");
   std::filesystem::remove(dir / "updates.json");
 
   write("updates.json", R"({"source":"feeds/catalogue.JSON"})");
@@ -192,9 +192,9 @@ TEST(UpdateRecords, ProfileFiles) {
   write("updates.json", R"({"source":")" + std::string(65536 - 13, 'a') + R"("})");
   ASSERT_EQ(std::filesystem::file_size(dir / "updates.json"), 65536u);
   EXPECT_EQ(load_update_source(dir).text().es,
-            "Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.");
+            "updates.json · Indica una dirección HTTPS sin credenciales ni parámetros, o una ruta JSON local.");
   write("updates.json", R"({"source":")" + std::string(65537 - 13, 'a') + R"("})");
-  EXPECT_EQ(load_update_source(dir).text().es, "El archivo de actualización excede 64 KiB.");
+  EXPECT_EQ(load_update_source(dir).text().es, "updates.json · El archivo de actualización excede 64 KiB.");
 
   write("updates.json", R"({"source":"https://updates.example.org/c.json"})");
   auto state = load_update_source(dir);
@@ -205,7 +205,7 @@ TEST(UpdateRecords, ProfileFiles) {
   write("update-proxy.json", R"({"host":"p.lan","port":0})");
   auto bad_proxy = load_update_source(dir);
   ASSERT_FALSE(bad_proxy.ok());
-  EXPECT_EQ(bad_proxy.text().es, "Indica el servidor sin credenciales y un puerto de 1 a 65535.");
+  EXPECT_EQ(bad_proxy.text().es, "update-proxy.json · Indica el servidor sin credenciales y un puerto de 1 a 65535.");
 
   write("update-proxy.json", R"({"host":"p.lan","port":8080,"pass":"x"})");
   auto unknown = load_update_proxy(dir / "update-proxy.json");

@@ -130,7 +130,7 @@ TEST_F(Updater, TheStateIsReadFromTheProfileOrLeftOff) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(load_update_state(profile.string()));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Pellucor · updates.json · Indica el servidor sin credenciales y un puerto de 1 a 65535.\n");
+            "Pellucor · update-proxy.json · Indica el servidor sin credenciales y un puerto de 1 a 65535.\n");
   fs::remove(profile / "update-proxy.json");
 
   write_served_file(profile / "disablePellucorUpdates.xml", "");

@@ -70,7 +70,7 @@ void finish_update(AppState& s) {
 std::optional<UpdateState> load_update_state(const std::string& profile) {
   auto loaded = load_update_source(profile);
   if (!loaded.ok()) {
-    std::cerr << "Pellucor \u00b7 updates.json \u00b7 " << loaded.text().es << "\n";
+    std::cerr << "Pellucor \u00b7 " << loaded.text().es << "\n";
     return std::nullopt;
   }
   if (loaded.value().disabled) return std::nullopt;

@@ -19,7 +19,7 @@ namespace pellucor {
 
 // The update state of the profile folder: absent when a marker file switches
 // updates off, when updates.json does not exist, or when reading it fails
-// (then one line "Pellucor · updates.json · <text>" goes to standard error).
+// (then one line "Pellucor · <file> · <text>" goes to standard error).
 std::optional<UpdateState> load_update_state(const std::string& profile);
 // The state's own, from the instance's folder; an instance without a folder
 // keeps none.
