@@ -149,8 +149,7 @@ TEST_F(FileChanges, CancelStopsALongMatchAttempt) {
     raise.join();
     EXPECT_FALSE(found);
     if (!found) {
-      EXPECT_EQ(found.error().text.es, "Sustituci\u00F3n cancelada.");
-      EXPECT_EQ(found.error().text.en, "Replace cancelled.");
+      EXPECT_EQ(found.error().text, spanish_only("Sustituci\u00F3n cancelada."));
     }
   }
   EXPECT_EQ(read(dir / "slow.txt"), text);
