@@ -38,6 +38,7 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/search/find_in_files.h"
 #include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/search/replace_in_files.h"
 #include "src/desktop/state_cell.h"
 #include "src/workers.h"
@@ -698,6 +699,44 @@ TEST_F(FindInFiles, FoldAllAndUnfoldAllFromTheContextMenuKeepTheCaretOnScreen) {
   EXPECT_TRUE(shown(clicked));
   for (intptr_t line = 0; line < lines; ++line)
     EXPECT_NE(send(2228 /* SCI_GETLINEVISIBLE */, static_cast<uintptr_t>(line)), 0) << line;
+}
+
+// The Search menu's items on search results, as the menu bar shows them
+// after the refresh that follows each event: none before any search, all
+// after a search with hits, none again after a newer search without hits,
+// though the older one's hits are still in the panel.
+TEST_F(FindInFiles, TheSearchResultsItemsFollowTheNewestSearch) {
+  state().settings.finder.purge = false;
+  refresh_menus(state());
+  ASSERT_NE(host::host_state().main->menuWidget(), nullptr);
+  testing::write_bytes(folder / "a.txt", "alpha\nbeta alpha\n");
+  const char* const names[] = {"IDM_FOCUS_ON_FOUND_RESULTS", "IDM_SEARCH_GOTONEXTFOUND", "IDM_SEARCH_GOTOPREVFOUND"};
+  const auto enabled = [&] {
+    event(6, 0, 0, nullptr);
+    std::string shown;
+    QWidget* bar = host::host_state().main->menuWidget();
+    for (const char* name : names) {
+      QAction* item = testing_support::find_menu_item(bar, command_entry_by_name(name)->num);
+      shown += item == nullptr ? "missing " : item->isEnabled() ? "on " : "off ";
+    }
+    return shown;
+  };
+  EXPECT_EQ(enabled(), "off off off ");
+
+  open_find_in_files("alpha", "*.txt");
+  click(1, 17);
+  run_progress_events();
+  host::close_dialog(1);
+  ASSERT_EQ(state().find.results.groups.size(), 1u);
+  EXPECT_EQ(enabled(), "on on on ");
+
+  open_find_in_files("gamma", "*.txt");
+  click(1, 17);
+  run_progress_events();
+  host::close_dialog(1);
+  ASSERT_EQ(state().find.results.groups.size(), 2u);
+  ASSERT_FALSE(state().find.results.spans.empty());
+  EXPECT_EQ(enabled(), "off off off ");
 }
 
 TEST_F(FindInFiles, TheBottomZoneClosesWithItsCloseBox) {

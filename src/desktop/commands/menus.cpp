@@ -225,7 +225,9 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
   if (is_any_of(name, {"IDM_VIEW_ZOOM_SYNC", "IDM_VIEW_SYNSCROLLV", "IDM_VIEW_SYNSCROLLH"}))
     return !s.panes[1].tabs.empty();
   if (is_any_of(name, {"IDM_SEARCH_FINDNEXT", "IDM_SEARCH_FINDPREV"})) return s.find.last_query.has_value();
-  if (is_any_of(name, {"IDM_SEARCH_GOTONEXTFOUND", "IDM_SEARCH_GOTOPREVFOUND"})) return !s.find.results.spans.empty();
+  // The newest search decides, whatever the older ones still hold.
+  if (is_any_of(name, {"IDM_SEARCH_GOTONEXTFOUND", "IDM_SEARCH_GOTOPREVFOUND", "IDM_FOCUS_ON_FOUND_RESULTS"}))
+    return !s.find.results.groups.empty() && s.find.results.groups.front().hits > 0;
   if (is_any_of(name, {"IDM_OPEN_ALL_RECENT_FILE", "IDM_CLEAN_RECENT_FILE_LIST", "IDM_FILE_RESTORELASTCLOSEDFILE"}))
     return !s.recent_files.empty();
   if (name == "IDM_VIEW_GOTO_ANOTHER_VIEW")
