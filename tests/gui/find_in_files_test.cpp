@@ -721,19 +721,17 @@ TEST_F(FindInFiles, TheSearchResultsItemsFollowTheNewestSearch) {
     }
     return shown;
   };
+  const auto find_all = [&](const QString& what) {
+    open_find_in_files(what, "*.txt");
+    click(1, 17);
+    run_progress_events();
+    host::close_dialog(1);
+  };
   EXPECT_EQ(enabled(), "off off off ");
-
-  open_find_in_files("alpha", "*.txt");
-  click(1, 17);
-  run_progress_events();
-  host::close_dialog(1);
+  find_all("alpha");
   ASSERT_EQ(state().find.results.groups.size(), 1u);
   EXPECT_EQ(enabled(), "on on on ");
-
-  open_find_in_files("gamma", "*.txt");
-  click(1, 17);
-  run_progress_events();
-  host::close_dialog(1);
+  find_all("gamma");
   ASSERT_EQ(state().find.results.groups.size(), 2u);
   ASSERT_FALSE(state().find.results.spans.empty());
   EXPECT_EQ(enabled(), "off off off ");
