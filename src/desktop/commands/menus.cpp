@@ -327,9 +327,11 @@ class MenuWalk {
     send(kMenuBegin, command_entry_by_name("IDM_ABOUT")->num, {}, 0, {}, spanish ? 1 : 0);
     const bool updates = s.update_state.has_value();
     const bool no_recent = s.recent_files.empty();
-    // Without plug-ins for the run the native plug-in submenus are left out
-    // whole; a slot switched off keeps its submenu, its items greyed.
+    // A native plug-in submenu is left out whole without plug-ins for the run
+    // or when its slot is switched off in Plugins Admin.
     const bool plugins_off = s.no_plugin;
+    const auto& disabled = s.settings.disabled_plugins;
+    const bool all_plugins_off = plugins_off || (disabled[0] && disabled[1] && disabled[2]);
     bool skip_separator = false;
     bool skipping_submenu = false;
     for (const MenuRow* row_pointer : language_menu_items(s.settings)) {
@@ -338,7 +340,7 @@ class MenuWalk {
       if (skipping_submenu) {
         if (row.closes()) {
           skipping_submenu = false;
-          skip_separator = true;
+          skip_separator = all_plugins_off;
         }
         continue;
       }
@@ -353,7 +355,7 @@ class MenuWalk {
         continue;
       }
       if (row.opens()) {
-        if (plugins_off && native_plugin_menu(row.en)) {
+        if (auto slot = native_plugin_slot(row.en); slot && (plugins_off || disabled[*slot])) {
           skipping_submenu = true;
           continue;
         }
@@ -440,8 +442,11 @@ class MenuWalk {
   }
 
  private:
-  static bool native_plugin_menu(std::string_view english) {
-    return english == "MIME Tools" || english == "Converter" || english == "ZidExport";
+  static std::optional<size_t> native_plugin_slot(std::string_view english) {
+    if (english == "MIME Tools") return 0;
+    if (english == "Converter") return 1;
+    if (english == "ZidExport") return 2;
+    return std::nullopt;
   }
 
   void append_plugin_dll_menus() {
