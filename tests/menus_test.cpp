@@ -235,9 +235,11 @@ TEST_F(Menus, PluginSubmenusFollowTheSwitches) {
     bool separator;  // before Plugins Admin
   } cases[] = {
       {false, {false, false, false}, {"+MIME Tools", "+Converter", "+ZidExport"}, true},
-      // A slot switched off keeps its submenu, its items greyed.
-      {false, {false, true, false}, {"+MIME Tools", "+Converter", "+ZidExport"}, true},
-      {false, {true, true, true}, {"+MIME Tools", "+Converter", "+ZidExport"}, true},
+      // A slot switched off loses its submenu; the separator after the last
+      // goes only with all three.
+      {false, {false, true, false}, {"+MIME Tools", "+ZidExport"}, true},
+      {false, {false, false, true}, {"+MIME Tools", "+Converter"}, true},
+      {false, {true, true, true}, {}, false},
       {true, {false, false, false}, {}, false},
   };
   for (const Case& c : cases) {
@@ -250,9 +252,15 @@ TEST_F(Menus, PluginSubmenusFollowTheSwitches) {
     EXPECT_EQ(submenus, c.submenus) << c.no_plugin << c.disabled[1];
     EXPECT_EQ(plugins.size() >= 4 && plugins[plugins.size() - 4] == "|", c.separator) << c.no_plugin << c.disabled[1];
     EXPECT_EQ(plugins[plugins.size() - 3], "Plugins Admin...");
-    if (!c.no_plugin)
-      for (const auto& [command, slot] : {std::pair{"PLUGIN_CMD_B64", 0}, {"PLUGIN_CMD_HEX", 1}, {"PLUGIN_CMD_RTF", 2}})
-        EXPECT_EQ(item(num(command))->state, c.disabled[static_cast<size_t>(slot)] ? 0u : kItemEnabled) << command;
+    for (const auto& [command, slot] : {std::pair{"PLUGIN_CMD_B64", 0}, {"PLUGIN_CMD_HEX", 1}, {"PLUGIN_CMD_RTF", 2}}) {
+      const auto* shown = item(num(command));
+      if (c.no_plugin || c.disabled[static_cast<size_t>(slot)]) {
+        EXPECT_EQ(shown, nullptr) << command;
+      } else {
+        ASSERT_NE(shown, nullptr) << command;
+        EXPECT_EQ(shown->state, kItemEnabled) << command;
+      }
+    }
     // Importing plug-ins is not available with -noPlugin.
     EXPECT_EQ(item(num("IDM_SETTING_IMPORTPLUGIN"))->state, c.no_plugin ? 0u : kItemEnabled);
   }

@@ -384,6 +384,7 @@ std::map<std::string, std::function<void(AppState&)>> preparations() {
   std::map<std::string, std::function<void(AppState&)>> table = {
       {"IDM_SEARCH_GOTONEXTFOUND", found},
       {"IDM_SEARCH_GOTOPREVFOUND", found},
+      {"IDM_FOCUS_ON_FOUND_RESULTS", found},
       {"IDM_EDIT_REDO", [](AppState&) { send(0, 2176 /* SCI_UNDO */); }},
       // The desktop opens the active file with another program by default.
       {"IDM_FILE_OPEN_DEFAULT_VIEWER",

@@ -38,6 +38,7 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/search/find_in_files.h"
 #include "src/desktop/commands/lookups.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/search/replace_in_files.h"
 #include "src/desktop/state_cell.h"
 #include "src/workers.h"
@@ -47,6 +48,7 @@
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_env.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/popup_menus.h"
 
 namespace pellucor {
 namespace {
@@ -633,6 +635,106 @@ TEST_F(FindInFiles, ADoubleClickOnAHitLineOpensItsNearerMatch) {
     EXPECT_EQ(fs::path(opened.path), fs::canonical(folder / "a.c"));
     EXPECT_EQ(get_selection_range(pane_view(state().active_pane)), c.selected);
   }
+}
+
+// Results longer than the panel, scrolled to their end and a hit clicked:
+// Fold all from the panel's context menu folds every level and shows the
+// folded lines, and Unfold all brings the clicked hit back on screen.
+TEST_F(FindInFiles, FoldAllAndUnfoldAllFromTheContextMenuKeepTheCaretOnScreen) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "alpha " + std::to_string(i) + "\n";
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) testing::write_bytes(folder / name, text);
+  open_find_in_files("alpha", "*.txt");
+  click(1, 17);
+  run_progress_events();
+  host::close_dialog(1);
+  QWidget* results = host::view_widget(4);
+  QWidget* viewport = results->findChild<QWidget*>("qt_scrollarea_viewport");
+  ASSERT_NE(viewport, nullptr);
+  ASSERT_TRUE(results->isVisible());
+  const auto send = [](uint32_t message, uintptr_t w = 0, intptr_t l = 0) {
+    return host::send_view_message(4, message, w, l);
+  };
+  const intptr_t lines = send(2154 /* SCI_GETLINECOUNT */);
+  const intptr_t on_screen = send(2370 /* SCI_LINESONSCREEN */);
+  ASSERT_GT(lines, 3 * on_screen);
+
+  // To the end with Ctrl+End, then a click on the hit line at the panel's middle.
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(60, 5));
+  QTest::keyClick(results, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  const intptr_t first = send(2152 /* SCI_GETFIRSTVISIBLELINE */);
+  ASSERT_GT(first, 2 * on_screen);
+  const intptr_t clicked = first + on_screen / 2;
+  const intptr_t y = send(2165 /* SCI_POINTYFROMPOSITION */, 0, send(2167 /* SCI_POSITIONFROMLINE */, clicked));
+  QTest::qWait(200);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(120, static_cast<int>(y) + 3));
+  QApplication::processEvents();
+  ASSERT_EQ(send(2166 /* SCI_LINEFROMPOSITION */, send(2008 /* SCI_GETCURRENTPOS */)), clicked);
+
+  const auto choose = [&](const QString& item) {
+    const auto seen = testing_support::menu_shown_by(
+        [&] { testing_support::right_click(viewport, QPoint(120, static_cast<int>(y) + 3)); }, item);
+    ASSERT_TRUE(seen.shown);
+    ASSERT_TRUE(seen.enabled.contains(item)) << seen.texts.join(" | ").toStdString();
+    QApplication::processEvents();
+  };
+  const auto shown = [&](intptr_t line) {
+    const intptr_t display = send(2220 /* SCI_VISIBLEFROMDOCLINE */, static_cast<uintptr_t>(line));
+    const intptr_t top = send(2152 /* SCI_GETFIRSTVISIBLELINE */);
+    return send(2228 /* SCI_GETLINEVISIBLE */, static_cast<uintptr_t>(line)) != 0 && display >= top &&
+           display < top + on_screen;
+  };
+
+  choose("Fold all");
+  // The search's header is the one line left, on screen; every file line is
+  // folded too, so unfolding the header shows the three files folded.
+  EXPECT_TRUE(shown(0));
+  for (intptr_t line = 0; line < lines; ++line) {
+    const bool header = (send(2223 /* SCI_GETFOLDLEVEL */, static_cast<uintptr_t>(line)) & 0x2000) != 0;
+    if (header) EXPECT_EQ(send(2230 /* SCI_GETFOLDEXPANDED */, static_cast<uintptr_t>(line)), 0) << line;
+  }
+
+  choose("Unfold all");
+  EXPECT_TRUE(shown(clicked));
+  for (intptr_t line = 0; line < lines; ++line)
+    EXPECT_NE(send(2228 /* SCI_GETLINEVISIBLE */, static_cast<uintptr_t>(line)), 0) << line;
+}
+
+// The Search menu's items on search results, as the menu bar shows them
+// after the refresh that follows each event: none before any search, all
+// after a search with hits, none again after a newer search without hits,
+// though the older one's hits are still in the panel.
+TEST_F(FindInFiles, TheSearchResultsItemsFollowTheNewestSearch) {
+  state().settings.finder.purge = false;
+  refresh_menus(state());
+  ASSERT_NE(host::host_state().main->menuWidget(), nullptr);
+  testing::write_bytes(folder / "a.txt", "alpha\nbeta alpha\n");
+  const char* const names[] = {"IDM_FOCUS_ON_FOUND_RESULTS", "IDM_SEARCH_GOTONEXTFOUND", "IDM_SEARCH_GOTOPREVFOUND"};
+  const auto enabled = [&] {
+    event(6, 0, 0, nullptr);
+    std::string shown;
+    QWidget* bar = host::host_state().main->menuWidget();
+    for (const char* name : names) {
+      QAction* item = testing_support::find_menu_item(bar, command_entry_by_name(name)->num);
+      shown += item == nullptr ? "missing " : item->isEnabled() ? "on " : "off ";
+    }
+    return shown;
+  };
+  const auto find_all = [&](const QString& what) {
+    open_find_in_files(what, "*.txt");
+    click(1, 17);
+    run_progress_events();
+    host::close_dialog(1);
+  };
+  EXPECT_EQ(enabled(), "off off off ");
+  find_all("alpha");
+  ASSERT_EQ(state().find.results.groups.size(), 1u);
+  EXPECT_EQ(enabled(), "on on on ");
+  find_all("gamma");
+  ASSERT_EQ(state().find.results.groups.size(), 2u);
+  ASSERT_FALSE(state().find.results.spans.empty());
+  EXPECT_EQ(enabled(), "off off off ");
 }
 
 TEST_F(FindInFiles, TheBottomZoneClosesWithItsCloseBox) {

@@ -261,10 +261,10 @@ testing_support::ShownMenu plugins_menu() {
       [&] { testing_support::click_through_window(bar, bar->actionGeometry(plugins).center(), Qt::LeftButton); });
 }
 
-// A plug-in switched off on its row of the Installed tab keeps its submenu
-// in the menu bar, every item greyed; switched on again from the Deactivated
-// tab, its items are enabled.
-TEST_F(PluginsAdminWindow, ADeactivatedPluginKeepsItsSubmenuWithItsItemsGreyed) {
+// A plug-in switched off on its row of the Installed tab loses its submenu
+// in the menu bar while the other plug-ins keep theirs; switched on again
+// from the Deactivated tab, its submenu is back, every item enabled.
+TEST_F(PluginsAdminWindow, ADeactivatedPluginLosesItsSubmenuUntilActivatedAgain) {
   const auto items_of = [](const QStringList& texts, const QString& submenu) {
     QStringList out;
     for (const QString& text : texts)
@@ -293,18 +293,24 @@ TEST_F(PluginsAdminWindow, ADeactivatedPluginKeepsItsSubmenuWithItsItemsGreyed) 
     ASSERT_TRUE(state.settings.disabled_plugins[0]);
     testing_support::ShownMenu shown = plugins_menu();
     ASSERT_TRUE(shown.shown);
-    EXPECT_TRUE(shown.texts.contains("MIME Tools"));
-    const QStringList mime_items = items_of(shown.texts, "MIME Tools");
-    EXPECT_EQ(mime_items.size(), 18) << mime_items.join(" | ").toStdString();
-    EXPECT_TRUE(mime_items.contains("MIME Tools/Base64 Encode"));
-    EXPECT_TRUE(items_of(shown.enabled, "MIME Tools").isEmpty()) << items_of(shown.enabled, "MIME Tools").join(" | ").toStdString();
-    // Another plug-in's items stay enabled.
-    EXPECT_EQ(items_of(shown.enabled, "Converter").join(" | ").toStdString(),
-              items_of(shown.texts, "Converter").join(" | ").toStdString());
+    EXPECT_FALSE(shown.texts.contains("MIME Tools")) << shown.texts.join(" | ").toStdString();
+    EXPECT_TRUE(items_of(shown.texts, "MIME Tools").isEmpty());
+    // The other plug-ins keep their submenus, every item enabled.
+    for (const QString& other : {QString("Converter"), QString("ZidExport")}) {
+      EXPECT_TRUE(shown.texts.contains(other)) << other.toStdString();
+      EXPECT_FALSE(items_of(shown.texts, other).isEmpty()) << other.toStdString();
+      EXPECT_EQ(items_of(shown.enabled, other).join(" | ").toStdString(),
+                items_of(shown.texts, other).join(" | ").toStdString());
+    }
 
     switch_mime_tools(5524, 5513);  // Deactivated, Activate
     ASSERT_FALSE(state.settings.disabled_plugins[0]);
     shown = plugins_menu();
+    ASSERT_TRUE(shown.shown);
+    EXPECT_TRUE(shown.texts.contains("MIME Tools"));
+    const QStringList mime_items = items_of(shown.texts, "MIME Tools");
+    EXPECT_EQ(mime_items.size(), 18) << mime_items.join(" | ").toStdString();
+    EXPECT_TRUE(mime_items.contains("MIME Tools/Base64 Encode"));
     EXPECT_EQ(items_of(shown.enabled, "MIME Tools").join(" | ").toStdString(), mime_items.join(" | ").toStdString());
   }
 }

@@ -225,7 +225,9 @@ std::optional<bool> enabled_by_rule(const ItemContext& c, std::string_view name)
   if (is_any_of(name, {"IDM_VIEW_ZOOM_SYNC", "IDM_VIEW_SYNSCROLLV", "IDM_VIEW_SYNSCROLLH"}))
     return !s.panes[1].tabs.empty();
   if (is_any_of(name, {"IDM_SEARCH_FINDNEXT", "IDM_SEARCH_FINDPREV"})) return s.find.last_query.has_value();
-  if (is_any_of(name, {"IDM_SEARCH_GOTONEXTFOUND", "IDM_SEARCH_GOTOPREVFOUND"})) return !s.find.results.spans.empty();
+  // The newest search decides, whatever the older ones still hold.
+  if (is_any_of(name, {"IDM_SEARCH_GOTONEXTFOUND", "IDM_SEARCH_GOTOPREVFOUND", "IDM_FOCUS_ON_FOUND_RESULTS"}))
+    return !s.find.results.groups.empty() && s.find.results.groups.front().hits > 0;
   if (is_any_of(name, {"IDM_OPEN_ALL_RECENT_FILE", "IDM_CLEAN_RECENT_FILE_LIST", "IDM_FILE_RESTORELASTCLOSEDFILE"}))
     return !s.recent_files.empty();
   if (name == "IDM_VIEW_GOTO_ANOTHER_VIEW")
@@ -325,9 +327,11 @@ class MenuWalk {
     send(kMenuBegin, command_entry_by_name("IDM_ABOUT")->num, {}, 0, {}, spanish ? 1 : 0);
     const bool updates = s.update_state.has_value();
     const bool no_recent = s.recent_files.empty();
-    // Without plug-ins for the run the native plug-in submenus are left out
-    // whole; a slot switched off keeps its submenu, its items greyed.
+    // A native plug-in submenu is left out whole without plug-ins for the run
+    // or when its slot is switched off in Plugins Admin.
     const bool plugins_off = s.no_plugin;
+    const auto& disabled = s.settings.disabled_plugins;
+    const bool all_plugins_off = plugins_off || (disabled[0] && disabled[1] && disabled[2]);
     bool skip_separator = false;
     bool skipping_submenu = false;
     for (const MenuRow* row_pointer : language_menu_items(s.settings)) {
@@ -336,7 +340,7 @@ class MenuWalk {
       if (skipping_submenu) {
         if (row.closes()) {
           skipping_submenu = false;
-          skip_separator = true;
+          skip_separator = all_plugins_off;
         }
         continue;
       }
@@ -351,7 +355,7 @@ class MenuWalk {
         continue;
       }
       if (row.opens()) {
-        if (plugins_off && native_plugin_menu(row.en)) {
+        if (auto slot = native_plugin_slot(row.en); slot && (plugins_off || disabled[*slot])) {
           skipping_submenu = true;
           continue;
         }
@@ -438,8 +442,11 @@ class MenuWalk {
   }
 
  private:
-  static bool native_plugin_menu(std::string_view english) {
-    return english == "MIME Tools" || english == "Converter" || english == "ZidExport";
+  static std::optional<size_t> native_plugin_slot(std::string_view english) {
+    if (english == "MIME Tools") return 0;
+    if (english == "Converter") return 1;
+    if (english == "ZidExport") return 2;
+    return std::nullopt;
   }
 
   void append_plugin_dll_menus() {

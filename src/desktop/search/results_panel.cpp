@@ -34,11 +34,12 @@ enum : uint32_t {
   kSciGetLength = 2006, kSciGetCurrentPos = 2008, kSciGetAnchor = 2009, kSciSetAnchor = 2026,
   kSciSetCurrentPos = 2141, kSciGetSelectionStart = 2143, kSciGetSelectionEnd = 2145,
   kSciGetFirstVisibleLine = 2152, kSciGetLineCount = 2154, kSciSetSel = 2160, kSciLineFromPosition = 2166,
-  kSciPositionFromLine = 2167, kSciScrollCaret = 2169, kSciGetFoldLevel = 2223, kSciToggleFold = 2231,
-  kSciEnsureVisible = 2232, kSciXOffsetSet = 2397, kSciGetXOffset = 2398, kSciSetFirstVisibleLine = 2613,
-  kSciFoldAll = 2662,
+  kSciPositionFromLine = 2167, kSciScrollCaret = 2169, kSciGetFoldLevel = 2223, kSciGetFoldParent = 2225,
+  kSciGetLineVisible = 2228, kSciToggleFold = 2231, kSciEnsureVisible = 2232, kSciXOffsetSet = 2397,
+  kSciGetXOffset = 2398, kSciScrollRange = 2569, kSciSetFirstVisibleLine = 2613, kSciFoldAll = 2662,
 };
 constexpr intptr_t kFoldHeaderFlag = 0x2000;
+constexpr uintptr_t kFoldContractEveryLevel = 4, kFoldExpandEveryLevel = 5;
 
 intptr_t sci(uint32_t message, uintptr_t w = 0, intptr_t l = 0) { return host::editor_message(kView, message, w, l); }
 size_t sci_size(uint32_t message, uintptr_t w = 0) { return static_cast<size_t>(std::max<intptr_t>(0, sci(message, w))); }
@@ -78,6 +79,21 @@ ViewLines view_lines(int64_t position) {
   v.last = sci_size(kSciLineFromPosition, end);
   if (v.last > v.first && sci_size(kSciPositionFromLine, v.last) == end) --v.last;
   return v;
+}
+
+// Scrolls the caret into view; when its line is folded away, the header it
+// is folded into instead, which is where the caret shows.
+void scroll_caret_or_its_fold() {
+  const intptr_t caret_line = sci(kSciLineFromPosition, static_cast<uintptr_t>(sci(kSciGetCurrentPos)));
+  intptr_t line = caret_line;
+  while (line > 0 && sci(kSciGetLineVisible, static_cast<uintptr_t>(line)) == 0)
+    line = sci(kSciGetFoldParent, static_cast<uintptr_t>(line));
+  if (line == caret_line || line < 0) {
+    sci(kSciScrollCaret);
+    return;
+  }
+  const intptr_t at = sci(kSciPositionFromLine, static_cast<uintptr_t>(line));
+  sci(kSciScrollRange, static_cast<uintptr_t>(at), at);
 }
 
 void copy_to_clipboard(const std::string& text) {
@@ -329,8 +345,10 @@ void results_panel_command(AppState& state, int32_t code, int64_t position) {
     }
     case 1:
     case 2:
-      sci(kSciFoldAll, code == 1 ? 0 : 1);
-      return;
+      // Every level, the file lines too; then the caret back on screen, which
+      // may have been scrolled past everything a fold leaves.
+      sci(kSciFoldAll, code == 1 ? kFoldContractEveryLevel : kFoldExpandEveryLevel);
+      return scroll_caret_or_its_fold();
     case 3:
       return copy_to_clipboard(copy_result_lines(results, v.first, v.last));
     case 4: {
