@@ -9,6 +9,7 @@
 // first half at once and the rest only once the file F/release exists.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,8 +28,15 @@ extern char** environ;
 namespace pellucor::testing {
 
 inline constexpr const char* kUpdateServerScript = R"PY(
-import http.server, os, ssl, sys, time
+import http.server, os, ssl, sys, threading, time
 root, cert, key, port_file = sys.argv[1:5]
+# The server ends with the test that started it, however the test ends.
+parent = os.getppid()
+def watch_parent():
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+threading.Thread(target=watch_parent, daemon=True).start()
 class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args): pass
     def do_GET(self):
@@ -125,7 +133,14 @@ class UpdateTestServer {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, "python3", nullptr, nullptr, argv.data(), environ) != 0) return "python3 did not start";
+    // Its output goes nowhere: a test's own output is what ctest waits on.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid_, "python3", &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return "python3 did not start";
     for (int i = 0; i < 200 && !fs::exists(dir_ / "port"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream(dir_ / "port") >> port_;
