@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
@@ -910,6 +911,8 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   if (!d.window) return;
   const QString value = from_utf8(text);
   QWidget* widget = make_control(kind, control_kind, id, value, d.window);
+  // A control made while another font is chosen than the dialog's has it.
+  if (const QFont chosen = dialog_font(); chosen != d.window->font()) widget->setFont(chosen);
   widget->setGeometry(QRect(x, y, width, height).translated(d.window->scroll_offset()));
   widget->setProperty("pellucorControlId", id);
   widget->installEventFilter(d.window);
@@ -1343,13 +1346,36 @@ void load_font_configuration() {
 #endif
 }
 
+namespace {
+
+bool fixed_pitch(const QFont& font) {
+  const QFontMetrics metrics(font);
+  return metrics.horizontalAdvance(QString(8, 'i')) == metrics.horizontalAdvance(QString(8, 'W'));
+}
+
+// The monospaced faces of Windows: a system without them gives a face of
+// its own for each name (a metric-compatible one where it has it), else its
+// fixed-pitch font stands for them.
+bool windows_monospaced_face(const QString& name) {
+  for (const char* face : {"Courier New", "Courier", "Consolas", "Lucida Console"})
+    if (name.compare(QLatin1String(face), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 void create_ui_fonts(const char* face, int32_t points) {
   const QString name = QString::fromUtf8(face ? face : "");
   QFont font = QApplication::font();
   // The Windows aliases of the dialog font stand for the desktop's own font.
   const bool alias = name.compare("MS Shell Dlg", Qt::CaseInsensitive) == 0 ||
                      name.compare("MS Shell Dlg 2", Qt::CaseInsensitive) == 0;
-  if (!name.isEmpty() && !alias && QFontDatabase::hasFamily(name)) font.setFamily(name);
+  if (!name.isEmpty() && !alias && QFontDatabase::hasFamily(name)) {
+    font.setFamily(name);
+  } else if (windows_monospaced_face(name)) {
+    font.setFamily(name);
+    if (!fixed_pitch(font)) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  }
   font.setPointSize(std::clamp(points, 1, 96));
   chosen_dialog_font() = font;
 }

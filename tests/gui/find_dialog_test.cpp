@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +29,7 @@
 #include "src/desktop/run_command.h"
 #include "src/desktop/state_cell.h"
 #include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/texts_fit.h"
 
 namespace pellucor {
@@ -117,17 +120,8 @@ class FindDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     auto owned = std::make_unique<AppState>();
-    new_document(*owned);
     owned->settings.spanish = false;
-    owned->settings_lookup = build_settings_lookup(Profile::Windows, {});
-    install_app_state(std::move(owned));
-    host::HostState& hs = host::host_state();
-    hs.main->show();
-    hs.main->activateWindow();
-    view0 = host::view_widget(0);
-    view0->setFocus();
-    QApplication::processEvents();
-    testing_support::wait_active(hs.main);
+    view0 = testing_support::show_window_with_new_document(std::move(owned));
   }
   void TearDown() override {
     host::close_dialog(1);
@@ -182,6 +176,92 @@ TEST_F(FindDialog, CtrlFOpensWithTheWordAndEnterFindsTheNextMatch) {
   set_sel(view(), 0, 0);
   press(view0, Qt::Key_F3);
   EXPECT_EQ(get_selection_range(view()), (Range{6, 10}));
+}
+
+// With the dialog closed, what a search from the keys has to say stands in
+// the status bar's first part after the window's refreshes, in the language
+// chosen, until the caret moves: then the language's name is back.
+TEST_F(FindDialog, ASearchMessageWithTheDialogClosedStaysInTheStatusBarUntilTheCaretMoves) {
+  struct Case {
+    bool spanish, regex;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::string message, language;
+  };
+  const Case cases[] = {
+      {false, false, Qt::Key_F3, Qt::NoModifier, "Not found \u00ABzzz\u00BB.", "Normal text file"},
+      {true, false, Qt::Key_F3, Qt::NoModifier, "No se encontr\u00F3 \u00ABzzz\u00BB.", "Normal text file"},
+      {false, true, Qt::Key_F3, Qt::ShiftModifier, "Backward regular expression search is disabled.",
+       "Normal text file"},
+      {true, true, Qt::Key_F3, Qt::ShiftModifier,
+       "La b\u00FAsqueda hacia atr\u00E1s con expresiones regulares est\u00E1 desactivada.", "Normal text file"},
+  };
+  const auto field0 = [] { return host::host_state().status[0].toStdString(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    state().settings.spanish = c.spanish;
+    state().settings.search.mode = SearchMode::Normal;
+    load("alpha beta\nzz", 0, 0);
+    view0->setFocus();
+    press(view0, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    ASSERT_TRUE(testing_support::wait_active(dialog_of(1)));
+    type_into(find_edit(), c.regex ? "a" : "zzz");
+    if (c.regex) control_of<QAbstractButton>(1, 42)->click();
+    press(find_edit(), Qt::Key_Return);
+    press(find_edit(), Qt::Key_Escape);
+    ASSERT_FALSE(host::is_dialog_open(1));
+    set_sel(view(), 0, 0);
+    testing_support::settle();
+    press(view0, c.key, c.modifiers);
+    testing_support::settle();
+    EXPECT_EQ(field0(), c.message);
+    // The window's own refreshes (the fast timer's, a focus coming back) keep it.
+    event(6, 0, 0, nullptr);
+    event(5, 0, 0, nullptr);
+    EXPECT_EQ(field0(), c.message);
+    press(view0, Qt::Key_Right, Qt::NoModifier);
+    testing_support::settle();
+    EXPECT_EQ(field0(), c.language);
+  }
+}
+
+// With the monospaced choice of the Find group ("mono" in config.json) the
+// Find what field shows its text in the system's face for "Courier New", a
+// monospaced one, at the dialog font's size; the other fields keep the
+// dialog's font.
+TEST_F(FindDialog, TheMonospacedChoiceGivesTheFindWhatFieldAFixedPitchFontAndOnlyIt) {
+  const auto fixed_pitch = [](const QFont& font) {
+    const QFontMetrics m(font);
+    return m.horizontalAdvance(QString(10, 'i')) == m.horizontalAdvance(QString(10, 'W'));
+  };
+  struct Case {
+    bool mono;
+    int key;  // Ctrl+F the Find tab, Ctrl+H the Replace tab
+  };
+  for (const Case c : {Case{false, Qt::Key_F}, Case{true, Qt::Key_F}, Case{true, Qt::Key_H}}) {
+    SCOPED_TRACE(std::string(c.mono ? "mono " : "") + (c.key == Qt::Key_F ? "Find" : "Replace"));
+    state().settings.find.mono = c.mono;
+    load("alpha", 0, 0);
+    view0->setFocus();
+    press(view0, c.key, Qt::ControlModifier);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    ASSERT_NE(find_edit(), nullptr);
+    const QFont dialog = dialog_of(1)->font();
+    const QFont field = find_edit()->font();
+    EXPECT_EQ(fixed_pitch(field), c.mono);
+    EXPECT_EQ(field.pointSize(), dialog.pointSize());
+    // Where the system gives a monospaced face for the name, that one.
+    if (c.mono && fixed_pitch(QFont("Courier New")))
+      EXPECT_EQ(QFontInfo(field).family().toStdString(), QFontInfo(QFont("Courier New")).family().toStdString());
+    // The controls made after it have the dialog's font again.
+    for (QWidget* w : dialog_of(1)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const int id = w->property("pellucorControlId").toInt();
+      if (w->isHidden() || id == 1) continue;
+      EXPECT_EQ(w->font(), dialog) << id;
+    }
+    host::close_dialog(1);
+  }
 }
 
 TEST_F(FindDialog, ReplaceAllIsOneUndoStepAndMarkAllFillsTheFindMark) {

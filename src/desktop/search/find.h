@@ -60,7 +60,8 @@ void clear_marks(AppState& state);
 void copy_styled_text(AppState& state, int style);
 void report_find_result(AppState& state, int32_t code, uint64_t count, bool in_selection);
 // The text goes to the dialog's status line when it is open, else to field 0
-// of the status bar.
+// of the status bar, where it stays while the caret does (an empty text gives
+// the field back to the language's name).
 void show_find_message(AppState& state, std::string_view text);
 
 // A list of owned texts, most recent first: `text` goes first (its equal
