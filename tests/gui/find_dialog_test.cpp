@@ -1,6 +1,7 @@
 // The dialog toolkit on real Qt widgets, and the Find and Go To dialogs over
 // a real editor view, driven by keys and clicks as a person would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +29,9 @@
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
+#include "src/desktop/search/replace_in_files.h"
 #include "src/desktop/state_cell.h"
+#include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/texts_fit.h"
@@ -44,6 +48,7 @@ class Window : public ::testing::Environment {
 };
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
 
+namespace fs = std::filesystem;
 using testing_support::control_of;
 using testing_support::dialog_of;
 
@@ -262,6 +267,60 @@ TEST_F(FindDialog, TheMonospacedChoiceGivesTheFindWhatFieldAFixedPitchFontAndOnl
     }
     host::close_dialog(1);
   }
+}
+
+// A replace across documents or files whose question is answered Cancel
+// changes nothing and says nothing: the status line does not keep what an
+// earlier attempt said, as if it were this one's outcome.
+TEST_F(FindDialog, ACancelledReplaceQuestionLeavesNoEarlierMessageInTheStatusLine) {
+  const fs::path folder = fs::temp_directory_path() / ("pellucor-find-cancel-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  testing::write_bytes(folder / "a.txt", "foo\n");
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString first_directory;  // the Find in Files tab only
+    QString first_find;
+    std::string first_message;
+    int32_t button;
+  };
+  const Case cases[] = {
+      {Qt::Key_H, Qt::ControlModifier, {}, "zzz", "Sin coincidencias.", 33},
+      {Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, "", "foo", "Seleccione un directorio v\u00E1lido.", 38},
+  };
+  state().settings.find.confirm_open = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    load("foo bar", 0, 0);
+    view0->setFocus();
+    press(view0, c.key, c.modifiers);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    ASSERT_TRUE(testing_support::wait_active(dialog_of(1)));
+    type_into(find_edit(), c.first_find);
+    control_of<QComboBox>(1, 2)->lineEdit()->setText("qux");
+    if (c.button == 38) control_of<QComboBox>(1, 3)->lineEdit()->setText("*.txt");
+    if (c.button == 38) control_of<QComboBox>(1, 4)->lineEdit()->setText(c.first_directory);
+    QTest::mouseClick(control_of<QAbstractButton>(1, c.button), Qt::LeftButton);
+    EXPECT_EQ(text_of(1, 50), c.first_message);
+
+    type_into(find_edit(), "foo");
+    if (c.button == 38) control_of<QComboBox>(1, 4)->lineEdit()->setText(QString::fromStdString(folder.string()));
+    testing::BoxAnswers answers({"Cancel"});
+    QTest::mouseClick(control_of<QAbstractButton>(1, c.button), Qt::LeftButton);
+    for (int i = 0; i < 4000 && replace_in_files_running(state()); ++i) {
+      QApplication::processEvents();
+      event(31, 0, 0, nullptr);
+      QTest::qWait(5);
+    }
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("\u00BFAplicar 1 sustituciones?"), std::string::npos) << answers.texts[0];
+    EXPECT_EQ(text_of(1, 50), "");
+    EXPECT_EQ(get_text(view()), "foo bar");
+    EXPECT_EQ(testing::read_bytes(folder / "a.txt"), "foo\n");
+    host::close_dialog(1);
+  }
+  fs::remove_all(folder);
 }
 
 TEST_F(FindDialog, ReplaceAllIsOneUndoStepAndMarkAllFillsTheFindMark) {

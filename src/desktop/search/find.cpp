@@ -787,6 +787,10 @@ void run_find_action(AppState& state, int32_t code) {
     refill_history(kFindText, s.find_history);
     if (replaces) refill_history(kReplaceText, s.replace_history);
   }
+  // A replace across documents or files may end in a question answered
+  // Cancel, which says nothing: what an earlier attempt said goes first.
+  if ((code == kActionReplaceAllOpen || code == kActionReplaceInFiles) && dialog_open())
+    set_control(kDialog, kStatusLine, "");
   if (Status done = perform_find_action(state, code); !done) show_find_message(state, done.text().pick(es(state)));
 }
 
