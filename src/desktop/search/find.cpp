@@ -761,6 +761,18 @@ void show_find_message(AppState& state, std::string_view text) {
   state.stale.status = true;
 }
 
+void build_find_state(FindState& find, const Settings& s) {
+  find.find_text = s.find_history.empty() ? std::string() : s.find_history.front();
+  find.replace_text = s.replace_history.empty() ? std::string() : s.replace_history.front();
+  find.filters_text = s.filter_history.empty() ? std::string("*.*") : s.filter_history.front();
+  find.backward = s.find.direction_down ? false : s.search.mode == SearchMode::Regex ? s.find.regex_back : true;
+  find.bookmark_line = s.find.bookmark;
+  find.auto_word.reset();
+  find.zero_length.reset();
+  find.in_selection.reset();
+  find.last_query.reset();
+}
+
 void push_history(std::vector<std::string>& list, const std::string& text, uint64_t limit) {
   if (limit != 0 && !text.empty()) {
     std::erase(list, text);
