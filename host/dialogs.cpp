@@ -60,7 +60,7 @@ namespace {
 constexpr uint32_t kDialogAction = 10, kDialogClosed = 18, kDialogList = 38;
 constexpr int32_t kShortcutMapper = 4, kShortcutEditor = 22;
 constexpr int32_t kSearchBar = 15, kWindowsDialog = 19;
-constexpr int32_t kBarToggle = 1642, kBarEdit = 1682;
+constexpr int32_t kBarToggle = 1642, kBarEdit = 1682, kBarStatus = 1689;
 
 // The search bar's place and not-found mark.
 bool bar_top = false, bar_not_found = false;
@@ -136,6 +136,7 @@ ControlRecord* find_control(int32_t kind, int32_t id) {
 
 void apply_alpha(int32_t kind);
 void lay_out_windows_dialog(int width, int height);
+void lay_out_search_bar(int width);
 
 // A dialog scrolls over its content when the room it has, floating on a
 // small screen or (the user-language dialog) docked beside the editors, is
@@ -232,6 +233,7 @@ class PellucorDialog : public QDialog {
   void resizeEvent(QResizeEvent* e) override {
     QDialog::resizeEvent(e);
     if (kind_ == kWindowsDialog) lay_out_windows_dialog(width(), height());
+    if (kind_ == kSearchBar) lay_out_search_bar(width());
     update_scroll_bars();
   }
 
@@ -327,6 +329,49 @@ class PellucorDialog : public QDialog {
   std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical
   QPoint offset_;
 };
+
+// The search bar's controls in the places they were made at, while the bar
+// is as wide as its layout. A narrower bar (the window is) takes the lack
+// from the room its check boxes leave beside their texts, then from the find
+// field, never below a width of its own, moving what follows to the left;
+// the status, last, keeps what is left of the bar, up to its own width.
+void lay_out_search_bar(int width) {
+  constexpr int kLeastFieldWidth = 96;
+  auto found = registry().find(kSearchBar);
+  if (found == registry().end() || !found->second.window) return;
+  struct Placed {
+    QWidget* widget;
+    QRect place;
+    int32_t kind;
+    int32_t id;
+  };
+  std::vector<Placed> row;
+  for (auto& [id, c] : found->second.controls)
+    if (c.widget) row.push_back({c.widget, c.widget->property("pellucorPlace").toRect(), c.kind, id});
+  std::sort(row.begin(), row.end(), [](const Placed& a, const Placed& b) { return a.place.x() < b.place.x(); });
+  int lack = std::max(0, found->second.width - width);
+  std::map<QWidget*, int> narrower;
+  for (const Placed& p : row)
+    if (p.kind == 3 && lack > 0) {
+      const int taken = std::clamp(p.place.width() - p.widget->sizeHint().width(), 0, lack);
+      narrower[p.widget] = taken;
+      lack -= taken;
+    }
+  for (const Placed& p : row)
+    if (p.id == kBarEdit && lack > 0) {
+      const int taken = std::clamp(p.place.width() - kLeastFieldWidth, 0, lack);
+      narrower[p.widget] = taken;
+      lack -= taken;
+    }
+  int shift = 0;
+  for (const Placed& p : row) {
+    QRect r = p.place.translated(-shift, 0);
+    r.setWidth(r.width() - narrower[p.widget]);
+    shift += narrower[p.widget];
+    if (p.id == kBarStatus) r.setWidth(std::clamp(width - r.x(), 0, p.place.width()));
+    p.widget->setGeometry(r);
+  }
+}
 
 // The Windows dialog follows its size: the list takes the room, the buttons
 // stay on the right, OK at the bottom, and the Path column takes the slack.
@@ -914,6 +959,7 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   // A control made while another font is chosen than the dialog's has it.
   if (const QFont chosen = dialog_font(); chosen != d.window->font()) widget->setFont(chosen);
   widget->setGeometry(QRect(x, y, width, height).translated(d.window->scroll_offset()));
+  if (kind == kSearchBar) widget->setProperty("pellucorPlace", QRect(x, y, width, height));
   widget->setProperty("pellucorControlId", id);
   widget->installEventFilter(d.window);
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
@@ -1097,6 +1143,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   dialog->update_scroll_bars();
   if (kind == kSearchBar || docked) {
     relayout_frame();
+    if (kind == kSearchBar) lay_out_search_bar(dialog->width());
     if (main) main->activateWindow();
   } else {
     dialog->raise();

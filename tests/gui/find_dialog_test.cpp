@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
@@ -485,6 +486,56 @@ TEST_F(FindDialog, TheIncrementalBarSitsInTheFrameAndSearchesWhileTyping) {
   press(edit, Qt::Key_Escape);
   EXPECT_FALSE(host::is_dialog_open(15));
   EXPECT_EQ(view0->height(), view_height);
+}
+
+// The bar spans the window's width. Where the window is narrower than the
+// bar's own layout (800 pixels), the room its check boxes do not use and then
+// part of the find field make way, so its status says "not found" whole; at
+// the window's default width the controls keep their places.
+TEST_F(FindDialog, TheIncrementalBarsStatusIsReadWholeInANarrowWindowInBothLanguages) {
+  struct Case {
+    bool spanish;
+    int width;
+    std::string status;
+  };
+  const Case cases[] = {
+      {true, 800, "Frase no encontrada"},
+      {false, 800, "Phrase not found"},
+      {true, testing_support::kDefaultWindowWidth, "Frase no encontrada"},
+  };
+  host::HostState& hs = host::host_state();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.spanish ? " es" : " en"));
+    state().settings.spanish = c.spanish;
+    hs.main->resize(c.width, 600);
+    QApplication::processEvents();
+    load("one two", 0, 0);
+    view0->setFocus();
+    press(view0, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(host::is_dialog_open(15));
+    QDialog* bar = dialog_of(15);
+    QApplication::processEvents();
+    ASSERT_LE(bar->width(), c.width);
+    auto* edit = control_of<QLineEdit>(15, 1682);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "zzz");
+    auto* status = control_of<QLabel>(15, 1689);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text().toStdString(), c.status);
+    const int needed = status->fontMetrics().horizontalAdvance(status->text());
+    EXPECT_LE(status->x() + needed, bar->width());
+    EXPECT_GE(status->width(), needed);
+    for (const std::string& fault : testing_support::cut_texts(bar)) ADD_FAILURE() << fault;
+    if (c.width == testing_support::kDefaultWindowWidth) {
+      EXPECT_EQ(status->x(), 762);
+      EXPECT_EQ(edit->geometry(), QRect(109, 5, 216, 21));
+    } else {
+      EXPECT_GE(edit->width(), 96);
+    }
+    press(edit, Qt::Key_Escape);
+    ASSERT_FALSE(host::is_dialog_open(15));
+  }
 }
 
 TEST_F(FindDialog, MarkStyleBookmarkAndBraceCommandsActOnTheView) {
