@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/tabs.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/search/replace_in_files.h"
@@ -536,6 +539,80 @@ TEST_F(FindDialog, TheIncrementalBarsStatusIsReadWholeInANarrowWindowInBothLangu
     press(edit, Qt::Key_Escape);
     ASSERT_FALSE(host::is_dialog_open(15));
   }
+}
+
+// The bar is a part of the main window: with the focus in its field the
+// window's keys run their commands (F3 and Shift+F3 search in the bar),
+// while the keys a text field needs itself stay the field's.
+TEST_F(FindDialog, TheWindowsKeysWorkFromTheIncrementalBarAndItsFieldKeepsItsOwn) {
+  load("one two one", 0, 0);
+  auto open_bar = [&] {
+    view0->setFocus();
+    press(view0, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    auto* edit = control_of<QLineEdit>(15, 1682);
+    if (edit) {
+      edit->setFocus();
+      QApplication::processEvents();
+    }
+    return edit;
+  };
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<bool()> done;
+  };
+  const size_t documents = state().documents.size();
+  const Case commands[] = {
+      {"Ctrl+F", Qt::Key_F, Qt::ControlModifier,
+       [] { return host::is_dialog_open(1) && dialog_of(1)->windowTitle() == "Find"; }},
+      {"Ctrl+H", Qt::Key_H, Qt::ControlModifier,
+       [] { return host::is_dialog_open(1) && dialog_of(1)->windowTitle() == "Replace"; }},
+      {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, [&] { return state().documents.size() == documents + 1; }},
+  };
+  for (const Case& c : commands) {
+    SCOPED_TRACE(c.name);
+    QLineEdit* edit = open_bar();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, c.key, c.modifiers);
+    QApplication::processEvents();
+    EXPECT_TRUE(c.done());
+    host::close_dialog(1);
+  }
+
+  // Back in the first document: the field's own keys.
+  activate_pane(state(), 0, 0);
+  QLineEdit* edit = open_bar();
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, "two one");
+  EXPECT_EQ(get_selection_range(view()), (Range{4, 11}));
+  QTest::keyClick(edit, Qt::Key_Left, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), "twoone");
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "two one");
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit->selectedText(), "two one");
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "two one");
+  QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "two ");
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "two two one");
+  EXPECT_EQ(get_text(view()), "one two one");  // the editor's text did not take any of them
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, "one");  // searched from the selection's start
+  EXPECT_EQ(get_selection_range(view()), (Range{8, 11}));
+  QTest::keyClick(edit, Qt::Key_F3);
+  EXPECT_EQ(get_selection_range(view()), (Range{0, 3}));
+  QTest::keyClick(edit, Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(get_selection_range(view()), (Range{8, 11}));
+  EXPECT_TRUE(edit->hasFocus());
+  press(edit, Qt::Key_Escape);
 }
 
 TEST_F(FindDialog, MarkStyleBookmarkAndBraceCommandsActOnTheView) {
