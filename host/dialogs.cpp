@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
@@ -60,7 +61,7 @@ namespace {
 constexpr uint32_t kDialogAction = 10, kDialogClosed = 18, kDialogList = 38;
 constexpr int32_t kShortcutMapper = 4, kShortcutEditor = 22;
 constexpr int32_t kSearchBar = 15, kWindowsDialog = 19;
-constexpr int32_t kBarToggle = 1642, kBarEdit = 1682;
+constexpr int32_t kBarToggle = 1642, kBarEdit = 1682, kBarStatus = 1689;
 
 // The search bar's place and not-found mark.
 bool bar_top = false, bar_not_found = false;
@@ -137,6 +138,7 @@ ControlRecord* find_control(int32_t kind, int32_t id) {
 
 void apply_alpha(int32_t kind);
 void lay_out_windows_dialog(int width, int height, bool path_slack = true);
+void lay_out_search_bar(int width);
 
 // A dialog scrolls over its content when the room it has, floating on a
 // small screen or (the user-language dialog) docked beside the editors, is
@@ -233,6 +235,7 @@ class PellucorDialog : public QDialog {
   void resizeEvent(QResizeEvent* e) override {
     QDialog::resizeEvent(e);
     if (kind_ == kWindowsDialog) lay_out_windows_dialog(width(), height());
+    if (kind_ == kSearchBar) lay_out_search_bar(width());
     update_scroll_bars();
   }
 
@@ -328,6 +331,49 @@ class PellucorDialog : public QDialog {
   std::array<QScrollBar*, 2> bars_{};  // horizontal, vertical
   QPoint offset_;
 };
+
+// The search bar's controls in the places they were made at, while the bar
+// is as wide as its layout. A narrower bar (the window is) takes the lack
+// from the room its check boxes leave beside their texts, then from the find
+// field, never below a width of its own, moving what follows to the left;
+// the status, last, keeps what is left of the bar, up to its own width.
+void lay_out_search_bar(int width) {
+  constexpr int kLeastFieldWidth = 96;
+  auto found = registry().find(kSearchBar);
+  if (found == registry().end() || !found->second.window) return;
+  struct Placed {
+    QWidget* widget;
+    QRect place;
+    int32_t kind;
+    int32_t id;
+  };
+  std::vector<Placed> row;
+  for (auto& [id, c] : found->second.controls)
+    if (c.widget) row.push_back({c.widget, c.widget->property("pellucorPlace").toRect(), c.kind, id});
+  std::sort(row.begin(), row.end(), [](const Placed& a, const Placed& b) { return a.place.x() < b.place.x(); });
+  int lack = std::max(0, found->second.width - width);
+  std::map<QWidget*, int> narrower;
+  for (const Placed& p : row)
+    if (p.kind == 3 && lack > 0) {
+      const int taken = std::clamp(p.place.width() - p.widget->sizeHint().width(), 0, lack);
+      narrower[p.widget] = taken;
+      lack -= taken;
+    }
+  for (const Placed& p : row)
+    if (p.id == kBarEdit && lack > 0) {
+      const int taken = std::clamp(p.place.width() - kLeastFieldWidth, 0, lack);
+      narrower[p.widget] = taken;
+      lack -= taken;
+    }
+  int shift = 0;
+  for (const Placed& p : row) {
+    QRect r = p.place.translated(-shift, 0);
+    r.setWidth(r.width() - narrower[p.widget]);
+    shift += narrower[p.widget];
+    if (p.id == kBarStatus) r.setWidth(std::clamp(width - r.x(), 0, p.place.width()));
+    p.widget->setGeometry(r);
+  }
+}
 
 // The Windows dialog follows its size: the list takes the room, the buttons
 // stay on the right, OK at the bottom, and (with `path_slack`, after a change
@@ -921,7 +967,10 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   if (!d.window) return;
   const QString value = from_utf8(text);
   QWidget* widget = make_control(kind, control_kind, id, value, d.window);
+  // A control made while another font is chosen than the dialog's has it.
+  if (const QFont chosen = dialog_font(); chosen != d.window->font()) widget->setFont(chosen);
   widget->setGeometry(QRect(x, y, width, height).translated(d.window->scroll_offset()));
+  if (kind == kSearchBar) widget->setProperty("pellucorPlace", QRect(x, y, width, height));
   widget->setProperty("pellucorControlId", id);
   widget->installEventFilter(d.window);
   if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
@@ -1105,6 +1154,7 @@ void show_dialog(int32_t kind, int32_t focus_id, bool recentre) {
   dialog->update_scroll_bars();
   if (kind == kSearchBar || docked) {
     relayout_frame();
+    if (kind == kSearchBar) lay_out_search_bar(dialog->width());
     if (main) main->activateWindow();
   } else {
     dialog->raise();
@@ -1361,13 +1411,36 @@ void load_font_configuration() {
 #endif
 }
 
+namespace {
+
+bool fixed_pitch(const QFont& font) {
+  const QFontMetrics metrics(font);
+  return metrics.horizontalAdvance(QString(8, 'i')) == metrics.horizontalAdvance(QString(8, 'W'));
+}
+
+// The monospaced faces of Windows: a system without them gives a face of
+// its own for each name (a metric-compatible one where it has it), else its
+// fixed-pitch font stands for them.
+bool windows_monospaced_face(const QString& name) {
+  for (const char* face : {"Courier New", "Courier", "Consolas", "Lucida Console"})
+    if (name.compare(QLatin1String(face), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 void create_ui_fonts(const char* face, int32_t points) {
   const QString name = QString::fromUtf8(face ? face : "");
   QFont font = QApplication::font();
   // The Windows aliases of the dialog font stand for the desktop's own font.
   const bool alias = name.compare("MS Shell Dlg", Qt::CaseInsensitive) == 0 ||
                      name.compare("MS Shell Dlg 2", Qt::CaseInsensitive) == 0;
-  if (!name.isEmpty() && !alias && QFontDatabase::hasFamily(name)) font.setFamily(name);
+  if (!name.isEmpty() && !alias && QFontDatabase::hasFamily(name)) {
+    font.setFamily(name);
+  } else if (windows_monospaced_face(name)) {
+    font.setFamily(name);
+    if (!fixed_pitch(font)) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  }
   font.setPointSize(std::clamp(points, 1, 96));
   chosen_dialog_font() = font;
 }

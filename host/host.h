@@ -618,8 +618,10 @@ uint32_t get_accent_colour(bool dark);
 // The installed font families, each followed by "\n" (in the host text buffer).
 const char* enum_font_families();
 
-// The font of the dialogs: `face` at `points` (a face the system does not
-// have, and the Windows dialog aliases, give the desktop's interface font).
+// The font of the dialogs' controls made next: `face` at `points` (a face the
+// system does not have, and the Windows dialog aliases, give the desktop's
+// interface font; a monospaced face of Windows gives the system's face for
+// that name, a monospaced one).
 void create_ui_fonts(const char* face, int32_t points);
 
 // Reads the system's font configuration (its files and font caches) ahead of

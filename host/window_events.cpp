@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -200,6 +201,57 @@ void on_notification(uint32_t v, const Scintilla::NotificationData* n) {
 
 unsigned qt_modifier_bits(Qt::KeyboardModifiers modifiers) { return static_cast<unsigned>(modifiers.toInt()); }
 
+// The dialog kind a key press names for a list of a side zone: a part of the
+// main window, not a dialog.
+constexpr intptr_t kKeyInSideList = -1;
+
+bool function_key(const QKeyEvent* e) { return e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F35; }
+
+bool command_modifier(const QKeyEvent* e) {
+  return e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+// A key a one-line text field needs itself: typing, moving and selecting in
+// the line, deleting, the clipboard and undo.
+bool text_field_key(const QKeyEvent* e) {
+  if (!command_modifier(e) && !function_key(e)) return true;
+  static constexpr QKeySequence::StandardKey kEditing[] = {
+      QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
+      QKeySequence::SelectAll, QKeySequence::Deselect, QKeySequence::DeleteStartOfWord,
+      QKeySequence::DeleteEndOfWord, QKeySequence::DeleteCompleteLine, QKeySequence::MoveToNextWord,
+      QKeySequence::MoveToPreviousWord, QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+      QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine, QKeySequence::SelectStartOfLine,
+      QKeySequence::SelectEndOfLine, QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+      QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+  for (QKeySequence::StandardKey key : kEditing)
+    if (e->matches(key)) return true;
+  return false;
+}
+
+// A key of a side zone's list that goes to the window's commands: one with
+// Ctrl or Alt, but for those the list moves its current row with (Ctrl+Up
+// and Ctrl+Down are the folder tree's own) and the copy of its row's text.
+bool side_list_command_key(const QWidget* focus, const QKeyEvent* e) {
+  if (!focus || !focus->isVisible()) return false;
+  if (focus->objectName() != QStringLiteral("zoneList110") && focus->objectName() != QStringLiteral("zoneList112"))
+    return false;
+  if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+  switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+      return false;
+    default:
+      return !e->matches(QKeySequence::Copy) && !e->matches(QKeySequence::SelectAll);
+  }
+}
+
 // The key routing of a key press on the focus widget. True when consumed.
 bool route_key(QWidget* focus, QKeyEvent* e) {
   HostState& hs = host_state();
@@ -277,6 +329,11 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
   if (code == 0) return false;
   // The document map takes no keys: it only shows the text.
   if (view == static_cast<int>(kMapView)) return true;
+  // The search bar and the lists of the side zones are parts of the main
+  // window: its keys reach their commands from them, but for those the
+  // control needs itself.
+  if (k == 15) return !text_field_key(e) && raise(kKey, code, k) != 0;
+  if (k == 0 && side_list_command_key(focus, e)) return raise(kKey, code, kKeyInSideList) != 0;
   // Views 0 and 1 and the main window itself route keys; other widgets keep them.
   if (k == 0 && view != 0 && view != 1 && focus != hs.main.data()) return false;
   if (k == 0 && !any_modifier && completion_active(view) &&

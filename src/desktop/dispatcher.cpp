@@ -425,9 +425,10 @@ std::string right_to_left_command(const std::string& name) {
 
 intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
   // 1, 2. Not bound to a command: a saved macro or a Run command of the user.
+  const bool in_main_window = dialog == 0 || dialog == kDialogIncrementalSearch || dialog == kKeyInSideList;
   auto bound = state.settings_lookup.keys.find(code);
   if (bound == state.settings_lookup.keys.end()) {
-    if (dialog != 0) return 0;
+    if (!in_main_window) return 0;
     const Settings& s = state.settings;
     auto hit = is_user_shortcut(code, s.profile, s.macros, s.user_commands);
     if (!hit) return 0;
@@ -453,10 +454,12 @@ intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog) {
       find_bar(state, name == "IDM_SEARCH_FINDPREV" ? 255 : 1, true);
       return refreshed(state);
     }
-    return 0;
-  } else if (dialog != 0) {
+  } else if (!in_main_window) {
     return 0;
   }
+  // The editor's own keys act where its caret is, not from a part of the
+  // window beside it.
+  if (dialog != 0 && name.starts_with("SCI_")) return 0;
   // 4. Commands this run does not implement go on to the focused window.
   if (!command_available(state, name)) return 0;
   // 5. Column selection keys.

@@ -64,6 +64,9 @@ enum EventKind : uint32_t {
 // Dialog kinds the dispatcher knows by number.
 inline constexpr intptr_t kDialogFind = 1;
 inline constexpr intptr_t kDialogIncrementalSearch = 15;
+// Not a dialog: a key press (kind 2) in a list of a side zone, a part of the
+// main window other than the editors.
+inline constexpr intptr_t kKeyInSideList = -1;
 
 // The most files one drop may hold.
 inline constexpr intptr_t kMaxDroppedFiles = 100000;
@@ -73,7 +76,10 @@ inline constexpr intptr_t kMaxDroppedFiles = 100000;
 intptr_t handle_event(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const std::string& text);
 
 // A key press (kind 2), without the switcher and preview steps: the code is
-// looked up in the shortcut tables and its command runs by name.
+// looked up in the shortcut tables and its command runs by name. From the
+// incremental search bar and a side zone's list, which are parts of the main
+// window, the window's commands run too, but for the editor's own keys
+// (the SCI_ commands), which stay with the control.
 intptr_t handle_key_press(AppState& state, uint16_t code, intptr_t dialog);
 
 // The command a shortcut runs in a right-to-left document: the horizontal

@@ -1,17 +1,24 @@
 // The dialog toolkit on real Qt widgets, and the Find and Go To dialogs over
 // a real editor view, driven by keys and clicks as a person would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,10 +30,14 @@
 #include "host/main_window.h"
 #include "host/view_bridge.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/tabs.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/run_command.h"
+#include "src/desktop/search/replace_in_files.h"
 #include "src/desktop/state_cell.h"
+#include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/texts_fit.h"
 
 namespace pellucor {
@@ -41,6 +52,7 @@ class Window : public ::testing::Environment {
 };
 const auto* const window_env = ::testing::AddGlobalTestEnvironment(new Window);
 
+namespace fs = std::filesystem;
 using testing_support::control_of;
 using testing_support::dialog_of;
 
@@ -117,17 +129,8 @@ class FindDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     auto owned = std::make_unique<AppState>();
-    new_document(*owned);
     owned->settings.spanish = false;
-    owned->settings_lookup = build_settings_lookup(Profile::Windows, {});
-    install_app_state(std::move(owned));
-    host::HostState& hs = host::host_state();
-    hs.main->show();
-    hs.main->activateWindow();
-    view0 = host::view_widget(0);
-    view0->setFocus();
-    QApplication::processEvents();
-    testing_support::wait_active(hs.main);
+    view0 = testing_support::show_window_with_new_document(std::move(owned));
   }
   void TearDown() override {
     host::close_dialog(1);
@@ -182,6 +185,146 @@ TEST_F(FindDialog, CtrlFOpensWithTheWordAndEnterFindsTheNextMatch) {
   set_sel(view(), 0, 0);
   press(view0, Qt::Key_F3);
   EXPECT_EQ(get_selection_range(view()), (Range{6, 10}));
+}
+
+// With the dialog closed, what a search from the keys has to say stands in
+// the status bar's first part after the window's refreshes, in the language
+// chosen, until the caret moves: then the language's name is back.
+TEST_F(FindDialog, ASearchMessageWithTheDialogClosedStaysInTheStatusBarUntilTheCaretMoves) {
+  struct Case {
+    bool spanish, regex;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::string message, language;
+  };
+  const Case cases[] = {
+      {false, false, Qt::Key_F3, Qt::NoModifier, "Not found \u00ABzzz\u00BB.", "Normal text file"},
+      {true, false, Qt::Key_F3, Qt::NoModifier, "No se encontr\u00F3 \u00ABzzz\u00BB.", "Normal text file"},
+      {false, true, Qt::Key_F3, Qt::ShiftModifier, "Backward regular expression search is disabled.",
+       "Normal text file"},
+      {true, true, Qt::Key_F3, Qt::ShiftModifier,
+       "La b\u00FAsqueda hacia atr\u00E1s con expresiones regulares est\u00E1 desactivada.", "Normal text file"},
+  };
+  const auto field0 = [] { return host::host_state().status[0].toStdString(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    state().settings.spanish = c.spanish;
+    state().settings.search.mode = SearchMode::Normal;
+    load("alpha beta\nzz", 0, 0);
+    view0->setFocus();
+    press(view0, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    ASSERT_TRUE(testing_support::wait_active(dialog_of(1)));
+    type_into(find_edit(), c.regex ? "a" : "zzz");
+    if (c.regex) control_of<QAbstractButton>(1, 42)->click();
+    press(find_edit(), Qt::Key_Return);
+    press(find_edit(), Qt::Key_Escape);
+    ASSERT_FALSE(host::is_dialog_open(1));
+    set_sel(view(), 0, 0);
+    testing_support::settle();
+    press(view0, c.key, c.modifiers);
+    testing_support::settle();
+    EXPECT_EQ(field0(), c.message);
+    // The window's own refreshes (the fast timer's, a focus coming back) keep it.
+    event(6, 0, 0, nullptr);
+    event(5, 0, 0, nullptr);
+    EXPECT_EQ(field0(), c.message);
+    press(view0, Qt::Key_Right, Qt::NoModifier);
+    testing_support::settle();
+    EXPECT_EQ(field0(), c.language);
+  }
+}
+
+// With the monospaced choice of the Find group ("mono" in config.json) the
+// Find what field shows its text in the system's face for "Courier New", a
+// monospaced one, at the dialog font's size; the other fields keep the
+// dialog's font.
+TEST_F(FindDialog, TheMonospacedChoiceGivesTheFindWhatFieldAFixedPitchFontAndOnlyIt) {
+  const auto fixed_pitch = [](const QFont& font) {
+    const QFontMetrics m(font);
+    return m.horizontalAdvance(QString(10, 'i')) == m.horizontalAdvance(QString(10, 'W'));
+  };
+  struct Case {
+    bool mono;
+    int key;  // Ctrl+F the Find tab, Ctrl+H the Replace tab
+  };
+  for (const Case c : {Case{false, Qt::Key_F}, Case{true, Qt::Key_F}, Case{true, Qt::Key_H}}) {
+    SCOPED_TRACE(std::string(c.mono ? "mono " : "") + (c.key == Qt::Key_F ? "Find" : "Replace"));
+    state().settings.find.mono = c.mono;
+    load("alpha", 0, 0);
+    view0->setFocus();
+    press(view0, c.key, Qt::ControlModifier);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    ASSERT_NE(find_edit(), nullptr);
+    const QFont dialog = dialog_of(1)->font();
+    const QFont field = find_edit()->font();
+    EXPECT_EQ(fixed_pitch(field), c.mono);
+    EXPECT_EQ(field.pointSize(), dialog.pointSize());
+    // Where the system gives a monospaced face for the name, that one.
+    if (c.mono && fixed_pitch(QFont("Courier New")))
+      EXPECT_EQ(QFontInfo(field).family().toStdString(), QFontInfo(QFont("Courier New")).family().toStdString());
+    // The controls made after it have the dialog's font again.
+    for (QWidget* w : dialog_of(1)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const int id = w->property("pellucorControlId").toInt();
+      if (w->isHidden() || id == 1) continue;
+      EXPECT_EQ(w->font(), dialog) << id;
+    }
+    host::close_dialog(1);
+  }
+}
+
+// A replace across documents or files whose question is answered Cancel
+// changes nothing and says nothing: the status line does not keep what an
+// earlier attempt said, as if it were this one's outcome.
+TEST_F(FindDialog, ACancelledReplaceQuestionLeavesNoEarlierMessageInTheStatusLine) {
+  const fs::path folder = fs::temp_directory_path() / ("pellucor-find-cancel-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  testing::write_bytes(folder / "a.txt", "foo\n");
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString first_directory;  // the Find in Files tab only
+    QString first_find;
+    std::string first_message;
+    int32_t button;
+  };
+  const Case cases[] = {
+      {Qt::Key_H, Qt::ControlModifier, {}, "zzz", "Sin coincidencias.", 33},
+      {Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, "", "foo", "Seleccione un directorio v\u00E1lido.", 38},
+  };
+  state().settings.find.confirm_open = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    load("foo bar", 0, 0);
+    view0->setFocus();
+    press(view0, c.key, c.modifiers);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    ASSERT_TRUE(testing_support::wait_active(dialog_of(1)));
+    type_into(find_edit(), c.first_find);
+    control_of<QComboBox>(1, 2)->lineEdit()->setText("qux");
+    if (c.button == 38) control_of<QComboBox>(1, 3)->lineEdit()->setText("*.txt");
+    if (c.button == 38) control_of<QComboBox>(1, 4)->lineEdit()->setText(c.first_directory);
+    QTest::mouseClick(control_of<QAbstractButton>(1, c.button), Qt::LeftButton);
+    EXPECT_EQ(text_of(1, 50), c.first_message);
+
+    type_into(find_edit(), "foo");
+    if (c.button == 38) control_of<QComboBox>(1, 4)->lineEdit()->setText(QString::fromStdString(folder.string()));
+    testing::BoxAnswers answers({"Cancel"});
+    QTest::mouseClick(control_of<QAbstractButton>(1, c.button), Qt::LeftButton);
+    for (int i = 0; i < 4000 && replace_in_files_running(state()); ++i) {
+      QApplication::processEvents();
+      event(31, 0, 0, nullptr);
+      QTest::qWait(5);
+    }
+    ASSERT_EQ(answers.texts.size(), 1u);
+    EXPECT_NE(answers.texts[0].find("\u00BFAplicar 1 sustituciones?"), std::string::npos) << answers.texts[0];
+    EXPECT_EQ(text_of(1, 50), "");
+    EXPECT_EQ(get_text(view()), "foo bar");
+    EXPECT_EQ(testing::read_bytes(folder / "a.txt"), "foo\n");
+    host::close_dialog(1);
+  }
+  fs::remove_all(folder);
 }
 
 TEST_F(FindDialog, ReplaceAllIsOneUndoStepAndMarkAllFillsTheFindMark) {
@@ -346,6 +489,130 @@ TEST_F(FindDialog, TheIncrementalBarSitsInTheFrameAndSearchesWhileTyping) {
   press(edit, Qt::Key_Escape);
   EXPECT_FALSE(host::is_dialog_open(15));
   EXPECT_EQ(view0->height(), view_height);
+}
+
+// The bar spans the window's width. Where the window is narrower than the
+// bar's own layout (800 pixels), the room its check boxes do not use and then
+// part of the find field make way, so its status says "not found" whole; at
+// the window's default width the controls keep their places.
+TEST_F(FindDialog, TheIncrementalBarsStatusIsReadWholeInANarrowWindowInBothLanguages) {
+  struct Case {
+    bool spanish;
+    int width;
+    std::string status;
+  };
+  const Case cases[] = {
+      {true, 800, "Frase no encontrada"},
+      {false, 800, "Phrase not found"},
+      {true, testing_support::kDefaultWindowWidth, "Frase no encontrada"},
+  };
+  host::HostState& hs = host::host_state();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.spanish ? " es" : " en"));
+    state().settings.spanish = c.spanish;
+    hs.main->resize(c.width, 600);
+    QApplication::processEvents();
+    load("one two", 0, 0);
+    view0->setFocus();
+    press(view0, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(host::is_dialog_open(15));
+    QDialog* bar = dialog_of(15);
+    QApplication::processEvents();
+    ASSERT_LE(bar->width(), c.width);
+    auto* edit = control_of<QLineEdit>(15, 1682);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "zzz");
+    auto* status = control_of<QLabel>(15, 1689);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text().toStdString(), c.status);
+    const int needed = status->fontMetrics().horizontalAdvance(status->text());
+    EXPECT_LE(status->x() + needed, bar->width());
+    EXPECT_GE(status->width(), needed);
+    for (const std::string& fault : testing_support::cut_texts(bar)) ADD_FAILURE() << fault;
+    if (c.width == testing_support::kDefaultWindowWidth) {
+      EXPECT_EQ(status->x(), 762);
+      EXPECT_EQ(edit->geometry(), QRect(109, 5, 216, 21));
+    } else {
+      EXPECT_GE(edit->width(), 96);
+    }
+    press(edit, Qt::Key_Escape);
+    ASSERT_FALSE(host::is_dialog_open(15));
+  }
+}
+
+// The bar is a part of the main window: with the focus in its field the
+// window's keys run their commands (F3 and Shift+F3 search in the bar),
+// while the keys a text field needs itself stay the field's.
+TEST_F(FindDialog, TheWindowsKeysWorkFromTheIncrementalBarAndItsFieldKeepsItsOwn) {
+  load("one two one", 0, 0);
+  auto open_bar = [&] {
+    view0->setFocus();
+    press(view0, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    auto* edit = control_of<QLineEdit>(15, 1682);
+    if (edit) {
+      edit->setFocus();
+      QApplication::processEvents();
+    }
+    return edit;
+  };
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<bool()> done;
+  };
+  const size_t documents = state().documents.size();
+  const Case commands[] = {
+      {"Ctrl+F", Qt::Key_F, Qt::ControlModifier,
+       [] { return host::is_dialog_open(1) && dialog_of(1)->windowTitle() == "Find"; }},
+      {"Ctrl+H", Qt::Key_H, Qt::ControlModifier,
+       [] { return host::is_dialog_open(1) && dialog_of(1)->windowTitle() == "Replace"; }},
+      {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, [&] { return state().documents.size() == documents + 1; }},
+  };
+  for (const Case& c : commands) {
+    SCOPED_TRACE(c.name);
+    QLineEdit* edit = open_bar();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, c.key, c.modifiers);
+    QApplication::processEvents();
+    EXPECT_TRUE(c.done());
+    host::close_dialog(1);
+  }
+
+  // Back in the first document: the field's own keys.
+  activate_pane(state(), 0, 0);
+  QLineEdit* edit = open_bar();
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, "two one");
+  EXPECT_EQ(get_selection_range(view()), (Range{4, 11}));
+  QTest::keyClick(edit, Qt::Key_Left, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), "twoone");
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "two one");
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit->selectedText(), "two one");
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "two one");
+  QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "two ");
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), "two two one");
+  EXPECT_EQ(get_text(view()), "one two one");  // the editor's text did not take any of them
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, "one");  // searched from the selection's start
+  EXPECT_EQ(get_selection_range(view()), (Range{8, 11}));
+  QTest::keyClick(edit, Qt::Key_F3);
+  EXPECT_EQ(get_selection_range(view()), (Range{0, 3}));
+  QTest::keyClick(edit, Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(get_selection_range(view()), (Range{8, 11}));
+  EXPECT_TRUE(edit->hasFocus());
+  press(edit, Qt::Key_Escape);
 }
 
 TEST_F(FindDialog, MarkStyleBookmarkAndBraceCommandsActOnTheView) {

@@ -47,6 +47,7 @@
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/program_steps.h"
 
 namespace pellucor {
 namespace {
@@ -141,24 +142,8 @@ class PreferencesWindow : public ::testing::Test {
   // ten seconds) the window is closed.
   void run_steps(std::vector<std::string> args, std::vector<std::function<bool()>> steps,
                  const char* language = "-Len") {
-    auto next = std::make_shared<size_t>(0);
-    auto polls = std::make_shared<int>(0);
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [=] {
-      host::HostState& hs = host::host_state();
-      if (!hs.main || !hs.main->isVisible() || hs.slow_ticks < 1) return;
-      while (*next < steps.size() && steps[*next]()) ++*next;
-      if (*next < steps.size() && ++*polls < 200) return;
-      poll->stop();
-      poll->deleteLater();
-      hs.main->close();
-    });
-    poll->start(50);
-    args.insert(args.begin(), {"pellucor", "--profile", profile.string(), language});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    EXPECT_EQ(run_program(static_cast<int>(argv.size()), argv.data()), 0);
-    EXPECT_EQ(*next, steps.size()) << "steps done";
+    args.insert(args.begin(), {"--profile", profile.string(), language});
+    testing_support::run_program_steps(std::move(args), std::move(steps));
   }
 
   fs::path root, profile;

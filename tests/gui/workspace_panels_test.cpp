@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "host/frame.h"
+#include "host/host.h"
 #include "host/main_window.h"
 #include "src/desktop/state_cell.h"
 #include "tests/gui/support/popup_menus.h"
@@ -239,6 +240,47 @@ TEST_F(WorkspacePanels, AFolderOpensAsAWorkspaceIsBrowsedAndComesBackAfterAResta
   };
   EXPECT_EQ(run_steps({"--profile", profile.string()}, again), 0);
   EXPECT_EQ(again->done, again->steps.size());
+}
+
+// With the focus in the folder tree, the window's keys with Ctrl run their
+// commands (a new document, the Find dialog); those the tree moves its rows
+// with stay the tree's.
+TEST_F(WorkspacePanels, TheWindowsKeysReachTheirCommandsFromTheFolderTree) {
+  const QString tree_name = QString::fromStdString(kTree.filename().string());
+  size_t tabs = 0;
+  auto focus_tree = [] {
+    left_list()->window()->activateWindow();
+    if (!left_list()->window()->isActiveWindow()) QApplication::setActiveWindow(left_list()->window());
+    left_list()->setFocus();
+    return left_list()->hasFocus();
+  };
+  auto steps = std::make_shared<Steps>();
+  steps->steps = {
+      [&] { return rows() == QStringList{tree_name}; },
+      [&] {
+        double_click_row(0);
+        return true;
+      },
+      [&] { return rows() == QStringList({tree_name, "docs", "src", "README.txt"}); },
+      [&] {
+        tabs = hs().tabs[0].size();
+        if (!focus_tree()) return false;
+        left_list()->setCurrentRow(0);
+        QTest::keyClick(left_list(), Qt::Key_End, Qt::ControlModifier);  // the tree's: to its last row
+        EXPECT_EQ(left_list()->currentRow(), 3);
+        QTest::keyClick(left_list(), Qt::Key_N, Qt::ControlModifier);
+        return true;
+      },
+      [&] { return hs().tabs[0].size() == tabs + 1; },
+      [&] {
+        if (!focus_tree()) return false;
+        QTest::keyClick(left_list(), Qt::Key_F, Qt::ControlModifier);
+        return true;
+      },
+      [&] { return pellucor::host::is_dialog_open(1); },
+  };
+  EXPECT_EQ(run_steps({"--profile", profile.string(), "-openFoldersAsWorkspace", kTree.string()}, steps), 0);
+  EXPECT_EQ(steps->done, steps->steps.size());
 }
 
 TEST_F(WorkspacePanels, AProjectIsBuiltWithTheMenusAndRenamedInPlace) {

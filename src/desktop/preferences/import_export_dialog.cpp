@@ -86,7 +86,7 @@ void commit(AppState& state, Settings copy, bool profile) {
     state.pane1_indent = 2;
     state.pane1_symbols = 2;
     if (host::is_dialog_open(kFindDialogKind)) host::close_dialog(kFindDialogKind);
-    reset_find_state(state.find, copy);
+    build_find_state(state.find, copy);
   }
   const bool moved = profile && copy.placement != state.settings.placement;
   state.settings = std::move(copy);
@@ -172,18 +172,6 @@ bool import_config_copy(AppState& state, int32_t id) {
   commit(state, std::move(copy), id == kImportConfigButton);
   show_message(import_report(*notes, es));
   return true;
-}
-
-void reset_find_state(FindState& find, const Settings& s) {
-  find.find_text = s.find_history.empty() ? std::string() : s.find_history.front();
-  find.replace_text = s.replace_history.empty() ? std::string() : s.replace_history.front();
-  find.filters_text = s.filter_history.empty() ? std::string("*.*") : s.filter_history.front();
-  find.backward = s.find.direction_down ? false : s.search.mode == SearchMode::Regex ? s.find.regex_back : true;
-  find.bookmark_line = s.find.bookmark;
-  find.auto_word.reset();
-  find.zero_length.reset();
-  find.in_selection.reset();
-  find.last_query.reset();
 }
 
 void validate_shortcuts_xml(AppState& state) {

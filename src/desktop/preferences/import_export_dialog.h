@@ -46,11 +46,6 @@ Result<std::vector<std::string>> run_config_import(AppState& state, int32_t id, 
 // notes, one per line.
 std::string import_report(const std::vector<std::string>& notes, bool spanish);
 
-// A fresh find state from the settings: the first entries of the find,
-// replace and filter histories ("*.*" without one), the direction and the
-// bookmark option.
-void reset_find_state(FindState& find, const Settings& settings);
-
 // IDM_EXECUTE_VALIDATE_SHORTCUTSXML: reads a chosen shortcuts.xml on a
 // throw-away copy of the settings and lists its notes.
 void validate_shortcuts_xml(AppState& state);

@@ -23,6 +23,7 @@
 #include "src/desktop/frame/apply_preferences.h"
 #include "src/desktop/frame/status_bar.h"
 #include "src/desktop/panels/docks.h"
+#include "src/desktop/search/find.h"
 #include "src/desktop/styles/user_language_dialog.h"
 #include "src/desktop/tools/conversion_panel.h"
 #include "src/desktop/updates/dll.h"
@@ -169,6 +170,8 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   // list from the start whether or not a session or a file is opened.
   s.settings = s.instance.loaded;
   recent_files(s);
+  // The Find dialog's first texts and choices, from the settings.
+  build_find_state(s.find, s.settings);
   // 9. Zoom sync.
   if (s.settings.zoom_sync) s.settings.zoom[1] = s.settings.zoom[0];
   // 10. Follow the desktop's light or dark choice.

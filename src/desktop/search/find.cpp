@@ -18,6 +18,7 @@
 #include "src/desktop/search/replace_in_files.h"
 #include "src/desktop/documents/documents.h"
 #include "src/desktop/window/host_calls.h"
+#include "src/desktop/window/shell_services.h"
 #include "src/file_io.h"
 #include "src/languages.h"
 #include "src/search.h"
@@ -370,7 +371,12 @@ void build_controls(AppState& state) {
 
   b.label(kRightLabel, {2, 33, 108, 22}, "Qu\u00E9 buscar:", "Find what:");
   const int32_t find_width = tab == 1 ? 226 : 255;
+  // The monospaced choice: the find text in "Courier New", the dialog's font
+  // again for every control after it.
+  const int32_t points = clamp_dialog_font_size(s.dialog_size);
+  if (p.mono) host::create_ui_fonts("Courier New", points);
   add_history_combo(kDialog, kFindText, {114, 33, find_width, 23}, f.find_text, s.find_history);
+  if (p.mono) host::create_ui_fonts(s.dialog_font.c_str(), points);
   if (find_or_replace) b.toggle(kHighlight, {find_width + 122, 34, 20, 20}, kHighlightName, p.highlight);
   if (with_replace) {
     b.label(kRightLabel, {2, 62, 108, 22}, "Sustituir con:", "Replace with:");
@@ -746,9 +752,25 @@ void update_find_dialog_controls(AppState& state) {
   }
 }
 
-void show_find_message(AppState&, std::string_view text) {
-  if (dialog_open()) set_control(kDialog, kStatusLine, text);
-  else host::set_status_field(0, to_c_string(text).c_str());
+void show_find_message(AppState& state, std::string_view text) {
+  if (dialog_open()) return set_control(kDialog, kStatusLine, text);
+  // Part 0 of the status bar: the refreshes after the search would put the
+  // language's name back at once; the message stays while the caret does.
+  if (!text.empty()) return show_status_note(state, spanish_only(std::string(text)));
+  state.status_hint.reset();
+  state.stale.status = true;
+}
+
+void build_find_state(FindState& find, const Settings& s) {
+  find.find_text = s.find_history.empty() ? std::string() : s.find_history.front();
+  find.replace_text = s.replace_history.empty() ? std::string() : s.replace_history.front();
+  find.filters_text = s.filter_history.empty() ? std::string("*.*") : s.filter_history.front();
+  find.backward = s.find.direction_down ? false : s.search.mode == SearchMode::Regex ? s.find.regex_back : true;
+  find.bookmark_line = s.find.bookmark;
+  find.auto_word.reset();
+  find.zero_length.reset();
+  find.in_selection.reset();
+  find.last_query.reset();
 }
 
 void push_history(std::vector<std::string>& list, const std::string& text, uint64_t limit) {
@@ -777,6 +799,10 @@ void run_find_action(AppState& state, int32_t code) {
     refill_history(kFindText, s.find_history);
     if (replaces) refill_history(kReplaceText, s.replace_history);
   }
+  // A replace across documents or files may end in a question answered
+  // Cancel, which says nothing: what an earlier attempt said goes first.
+  if ((code == kActionReplaceAllOpen || code == kActionReplaceInFiles) && dialog_open())
+    set_control(kDialog, kStatusLine, "");
   if (Status done = perform_find_action(state, code); !done) show_find_message(state, done.text().pick(es(state)));
 }
 

@@ -18,6 +18,8 @@
 namespace pellucor {
 
 struct AppState;
+struct FindState;
+struct Settings;
 
 inline constexpr int32_t kFindDialogKind = 1;
 
@@ -60,8 +62,15 @@ void clear_marks(AppState& state);
 void copy_styled_text(AppState& state, int style);
 void report_find_result(AppState& state, int32_t code, uint64_t count, bool in_selection);
 // The text goes to the dialog's status line when it is open, else to field 0
-// of the status bar.
+// of the status bar, where it stays while the caret does (an empty text gives
+// the field back to the language's name).
 void show_find_message(AppState& state, std::string_view text);
+
+// The find state the settings give, at the start and after a profile is
+// imported: the first entries of the find, replace and filter histories
+// ("*.*" without one), the direction and the Bookmark line choice; no In
+// selection range, no step over an empty match and no last query.
+void build_find_state(FindState& find, const Settings& settings);
 
 // A list of owned texts, most recent first: `text` goes first (its equal
 // entries removed) when the limit is not 0 and the text not empty; then the
