@@ -640,6 +640,8 @@ struct AppState {
   size_t menu_tab = 0;
   // The document names the window lists were built with, in tab order.
   std::vector<std::string> menu_window_names;
+  // The version of the recent-files list the menus show.
+  uint64_t menu_recent_generation = 0;
   // The file last asked of the desktop, and whether another program opens
   // it by default; the question runs off the window thread (the desktop's
   // tools take a tenth of a second), for the file named beside it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/popup_menus.h"
 
 namespace pellucor {
 namespace {
@@ -284,6 +286,56 @@ TEST_F(FilesWindow, AnEmptyViewIsWrittenOverItsFileOnlyWhenTheTextWasDeleted) {
     EXPECT_EQ(read_bytes(file), c.after);
     take_app_state().reset();
   }
+}
+
+// A backslash is a character of a file name here: the file "a\b.txt" and
+// the file b.txt of the folder a open in two tabs, and once both are closed
+// the File menu, opened at once, lists both.
+TEST_F(FilesWindow, ABackslashNamesAnotherFileThanASlash) {
+  const fs::path slash = root / "a" / "b.txt", backslash = root / "a\\b.txt";
+  fs::create_directories(root / "a");
+  std::ofstream(slash) << "slash\n";
+  std::ofstream(backslash) << "backslash\n";
+  open_window_on(root / "start.txt", false);
+  const auto tab_names = [] {
+    std::vector<std::string> names;
+    for (const auto& tab : host::host_state().tabs[0]) names.push_back(tab.name.toStdString());
+    return names;
+  };
+  std::vector<std::string> opened;
+  testing_support::ShownMenu file_menu;
+  QWidget* view0 = host::view_widget(0);
+  run_steps({
+      [] { return host::host_state().main->menuWidget() != nullptr; },
+      [&] {
+        testing_support::type_into_file_dialog({QString::fromStdString(backslash.string())}, "Open");
+        EXPECT_STREQ(testing_support::choose_menu_command("IDM_FILE_OPEN"), nullptr);
+        testing_support::type_into_file_dialog({QString::fromStdString(slash.string())}, "Open");
+        EXPECT_STREQ(testing_support::choose_menu_command("IDM_FILE_OPEN"), nullptr);
+        return true;
+      },
+      [&] {
+        opened = tab_names();
+        view0->setFocus();
+        press_key(view0, Qt::Key_W, Qt::ControlModifier, QString(QChar(23)));
+        press_key(view0, Qt::Key_W, Qt::ControlModifier, QString(QChar(23)));
+        return true;
+      },
+      [&] { return tab_names() == std::vector<std::string>{"start.txt"}; },
+      [&] {
+        auto* bar = qobject_cast<QMenuBar*>(host::host_state().main->menuWidget());
+        file_menu = testing_support::menu_shown_by(
+            [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().value(0)).center()); });
+        return true;
+      },
+  });
+  EXPECT_EQ(opened, (std::vector<std::string>{"start.txt", "a\\b.txt", "b.txt"}));
+  // b.txt closed first, then the tab shown after it.
+  const QString first = "&1: " + QString::fromStdString(backslash.string());
+  const QString second = "&2: " + QString::fromStdString(slash.string());
+  EXPECT_TRUE(file_menu.enabled.contains(first) && file_menu.enabled.contains(second))
+      << file_menu.texts.join(" | ").toStdString();
+  take_app_state().reset();
 }
 
 }  // namespace
