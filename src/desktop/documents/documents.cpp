@@ -881,14 +881,14 @@ bool show_document(AppState& state, uint64_t id) {
 }
 
 // Steps of opening shared by open_paths and Open All Recent Files: a document
-// id (new or found), or none.
-std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool& opened_new, bool& handled,
+// id (new or found), or none; `handed_on` when the path opened elsewhere.
+std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool& opened_new, bool& handed_on,
                                  uint64_t& left_out) {
   opened_new = false;
-  handled = false;
+  handed_on = false;
   left_out = 0;
   if (is_directory(path)) {
-    handled = true;  // folders belong to the Folder as Workspace panel
+    handed_on = open_file_of_kind(state, kFolderKind, path);
     return std::nullopt;
   }
   auto canonical = canonical_path(path);
@@ -906,14 +906,13 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
   }
   int kind = classify_by_extension(state.settings, key);
   if (kind == kWorkspaceFileKind) {
-    handled = true;  // a workspace file goes to a project panel
-    open_file_of_kind(state, kind, key);
+    handed_on = open_file_of_kind(state, kind, key);  // a project panel
     return std::nullopt;
   }
   if (kind == 1) {
-    handled = true;
     auto result = open_in_new_instance(state, key);
     if (!result) show_error_message(result.error(), state.settings.spanish);
+    handed_on = static_cast<bool>(result);
     return std::nullopt;
   }
   LargeFileAnswer large = ask_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, key);
@@ -940,10 +939,10 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
 }  // namespace
 
 bool open_paths(AppState& state, const std::string& path) {
-  bool opened_new = false, handled = false;
+  bool opened_new = false, handed_on = false;
   uint64_t left_out = 0;
-  auto id = open_one(state, path, opened_new, handled, left_out);
-  if (!id) return false;
+  auto id = open_one(state, path, opened_new, handed_on, left_out);
+  if (!id) return handed_on;
   if (opened_new) {
     add_document_tab(state, *id, true);
     report_left_out(document_by_id(state, *id).name, left_out, state.settings.spanish);
@@ -959,9 +958,9 @@ void open_all_recent_files(AppState& state) {
   std::optional<uint64_t> last;
   for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
     batch.next();
-    bool opened_new = false, handled = false;
+    bool opened_new = false, handed_on = false;
     uint64_t left_out = 0;
-    auto id = open_one(state, it->path, opened_new, handled, left_out);
+    auto id = open_one(state, it->path, opened_new, handed_on, left_out);
     if (!id) continue;
     if (opened_new) {
       if (can_replace_start_document(state)) {
