@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -336,6 +339,47 @@ TEST_F(FilesWindow, ABackslashNamesAnotherFileThanASlash) {
   EXPECT_TRUE(file_menu.enabled.contains(first) && file_menu.enabled.contains(second))
       << file_menu.texts.join(" | ").toStdString();
   take_app_state().reset();
+}
+
+// Ctrl+S on an untitled document: the Save dialog's name field holds the
+// tab's name as it stands, under the type of its language; accepted as it
+// stands, the name gets that type's extension.
+TEST_F(FilesWindow, SaveProposesTheUntitledNameAsItStands) {
+  struct Case {
+    bool spanish;
+    int new_tabs;  // Ctrl+N typed before
+    const char* proposed;
+    const char* written;
+  } cases[] = {{false, 0, "new 1", "new 1.txt"}, {true, 1, "nuevo2", "nuevo2.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    auto state = std::make_unique<AppState>();
+    state->settings.spanish = c.spanish;
+    state->settings.directory_mode = 2;  // the dialog starts in the test's folder
+    state->settings.directory = root;
+    QWidget* view0 = testing_support::show_window_with_new_document(std::move(state));
+    std::string proposed, type;
+    run_steps({
+        [&] {
+          for (int i = 0; i < c.new_tabs; ++i) press_key(view0, Qt::Key_N, Qt::ControlModifier, QString(QChar(14)));
+          press_key(host::view_widget(0), Qt::Key_A, Qt::NoModifier, "a");
+          testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            proposed = name->text().toStdString();
+            type = dialog.findChild<QComboBox*>("fileTypeCombo")->currentText().toStdString();
+            name->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(name, Qt::Key_Return);
+          });
+          press_key(host::view_widget(0), Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+          return true;
+        },
+        [&] { return fs::exists(root / c.written); },
+    });
+    EXPECT_EQ(proposed, c.proposed);
+    EXPECT_EQ(type, "Normal text file (*.txt)");  // the languages keep their own names
+    EXPECT_EQ(read_bytes(root / c.written), "a");
+    take_app_state().reset();
+  }
 }
 
 }  // namespace
