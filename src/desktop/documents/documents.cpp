@@ -31,8 +31,10 @@
 #include "src/desktop/documents/monitor.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/documents/tabs.h"
+#include "src/file_io.h"
 #include "src/file_order.h"
 #include "src/languages.h"
+#include "src/recent_files.h"
 #include "src/storage.h"
 
 namespace pellucor {
@@ -714,6 +716,40 @@ void push_tab_bar(AppState& state, uint32_t p) {
   send_tab_bar(state, p);
 }
 
+namespace {
+
+// The file name the start of the view's text gives: the first line is read
+// in growing pieces until the name can no longer change (its 63 units are
+// taken, or the line ends).
+std::string name_from_first_line(ViewId view) {
+  const auto end = static_cast<size_t>(get_line_end_position(view, 0));
+  for (size_t take = std::min<size_t>(end, 4096);; take = std::min(end, take * 4)) {
+    const auto at = static_cast<size_t>(floor_char_boundary(view, static_cast<Position>(take)));
+    std::string name = sanitize_file_name(get_text_range(view, 0, static_cast<Position>(at)));
+    if (take >= end || utf16_length(name) >= 63) return name;
+  }
+}
+
+}  // namespace
+
+void name_untitled_from_text(AppState& state, bool all) {
+  for (auto& [id, document] : state.documents) {
+    if (document.disk) continue;
+    if (document.given_name.empty()) document.given_name = document.name;
+    const bool shown = std::any_of(state.panes.begin(), state.panes.end(), [&, id = id](const Pane& pane) {
+      return pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id;
+    });
+    if (!all && !shown) continue;
+    std::string name;
+    if (state.settings.title_content) name = name_from_first_line(view_for_document(state, id));
+    if (name.empty()) name = document.given_name;
+    if (name == document.name) continue;
+    document.name = std::move(name);
+    push_document_tabs(state, id);
+    state.stale.status = true;
+  }
+}
+
 void push_document_tabs(AppState& state, uint64_t document) {
   for (uint32_t p = 0; p < 2; ++p) {
     const std::vector<Tab>& tabs = state.panes[p].tabs;
@@ -984,6 +1020,7 @@ void new_document(AppState& state) {
   uint32_t n = ++state.new_document_counter;
   Document meta;
   meta.name = state.settings.spanish ? "nuevo" + std::to_string(n) : "new " + std::to_string(n);
+  meta.given_name = meta.name;
   meta.language = find_language(language_context(state), state.settings.new_language).name;
   meta.encoding = state.settings.new_encoding;
   int eol = state.settings.new_eol == 1 ? 1 : state.settings.new_eol == 2 ? 2 : 0;
