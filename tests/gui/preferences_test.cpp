@@ -48,6 +48,7 @@
 #include "tests/gui/support/dialog_widgets.h"
 #include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/main_window_views.h"
+#include "tests/gui/support/small_screen.h"
 
 namespace pellucor {
 namespace {
@@ -246,6 +247,40 @@ TEST_F(PreferencesWindow, NoTextOfAnyPageIsCutInEitherLanguage) {
                       every_page(page,
                                  [&](int shown) {
                                    EXPECT_EQ(cut_texts(dialog_of(kPrefs)), "") << language << " page " << shown;
+                                 }),
+                  },
+              language);
+    fs::remove_all(profile);
+  }
+}
+
+// On a screen of 800 x 600 the dialog stands on the screen whole, in either
+// language: no page scrolls, every control is inside the dialog, and no text
+// is cut (the note of the File Association page among them).
+TEST_F(PreferencesWindow, OnAnEightHundredBySixHundredScreenEveryPageStandsWhole) {
+  if (!testing_support::screen_is(800, 600)) return testing_support::run_again_on_screen(800, 600);
+  for (const char* language : {"-Les", "-Len"}) {
+    int page = 0;
+    run_steps({}, {
+                      [] { return open_from_menu(); },
+                      every_page(page,
+                                 [&](int shown) {
+                                   SCOPED_TRACE(std::string(language) + " page " + std::to_string(shown));
+                                   QDialog* dialog = dialog_of(kPrefs);
+                                   const QRect screen = dialog->screen()->availableGeometry();
+                                   EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+                                       << dialog->frameGeometry().width() << " x " << dialog->frameGeometry().height();
+                                   std::string outside;
+                                   for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                                     if (w->isHidden()) continue;
+                                     if (w->property("pellucorScrollBar").toBool())
+                                       outside += "a scroll bar; ";
+                                     else if (!dialog->rect().contains(w->geometry()))
+                                       outside += std::to_string(w->property("pellucorControlId").toInt()) + "; ";
+                                   }
+                                   EXPECT_EQ(outside, "");
+                                   EXPECT_EQ(cut_texts(dialog), "");
+                                   if (shown == 10) EXPECT_NE(control_of<QLabel>(kPrefs, 4008), nullptr);
                                  }),
                   },
               language);
