@@ -35,6 +35,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <map>
 #include <optional>
@@ -60,7 +61,7 @@ namespace {
 
 constexpr uint32_t kDialogAction = 10, kDialogClosed = 18, kDialogList = 38;
 constexpr int32_t kShortcutMapper = 4, kShortcutEditor = 22;
-constexpr int32_t kSearchBar = 15, kWindowsDialog = 19;
+constexpr int32_t kPreferences = 2, kSearchBar = 15, kWindowsDialog = 19;
 constexpr int32_t kBarToggle = 1642, kBarEdit = 1682, kBarStatus = 1689;
 
 // The search bar's place and not-found mark.
@@ -100,7 +101,8 @@ struct DialogRecord {
   int32_t default_id = 0;
   int32_t radio_groups = 0;
   int32_t alpha_mode = 0, alpha = 255;
-  int32_t width = 0, height = 0;  // the client size asked for
+  int32_t width = 0, height = 0;  // the client size asked for, in pixels
+  double scale = 1;               // pixels per layout unit
   bool docked = false;            // a child of the frame (kind 11)
   QPointer<QLabel> mnemonic_label;  // a label with a mnemonic, waiting for its control
   std::optional<int32_t> opener;  // the dialog that held the focus when this one showed
@@ -789,6 +791,28 @@ QSize room_on_screen(QWidget* window) {
   return QSize(std::max(work.width() - frame_w, 100), std::max(work.height() - frame_h, 100));
 }
 
+// The Preferences dialog is a few percent wider than a screen of 800 pixels:
+// on a screen that lacks no more than that, it is drawn smaller (layout and
+// font alike) and stands on it whole; on a smaller one it scrolls.
+constexpr double kSmallestScale = 0.85;
+bool shrinks_to_fit(int32_t kind) { return kind == kPreferences; }
+
+double scale_to_fit(int32_t kind, QWidget* window, int32_t width, int32_t height) {
+  if (!shrinks_to_fit(kind) || width <= 0 || height <= 0) return 1;
+  const QSize room = room_on_screen(window);
+  const double scale = std::min({1.0, static_cast<double>(room.width()) / width,
+                                 static_cast<double>(room.height()) / height});
+  return scale < kSmallestScale ? 1 : scale;
+}
+
+// A layout rectangle in pixels: its edges scaled, so that controls that
+// touch in the layout touch on the screen.
+QRect scaled_rect(double scale, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (scale == 1) return QRect(x, y, width, height);
+  const auto at = [scale](int32_t v) { return static_cast<int>(std::lround(v * scale)); };
+  return QRect(QPoint(at(x), at(y)), QPoint(at(x + width) - 1, at(y + height) - 1));
+}
+
 // A floating dialog's size: its client size, kept within the screen, with
 // the room its bars take where it fits there.
 QSize floating_size(int32_t kind) {
@@ -906,6 +930,16 @@ void give_focus_back(const QPointer<QWidget>& before) {
     }
 }
 
+// The font chosen now, as a dialog drawn smaller to fit its screen draws it.
+// Glyphs do not shrink in step with their size (their widths are whole
+// pixels): the font is made a little smaller still, so that a text that fits
+// its control at full size fits it drawn smaller.
+QFont font_drawn_in(const DialogRecord& d) {
+  QFont font = dialog_font();
+  if (d.scale < 1) font.setPointSizeF(font.pointSizeF() * d.scale * 0.96);
+  return font;
+}
+
 void create_dialog(int32_t kind, const char* title, int32_t width, int32_t height) {
   if (!QCoreApplication::instance()) return;
   static const bool accessible = [] {
@@ -937,8 +971,11 @@ void create_dialog(int32_t kind, const char* title, int32_t width, int32_t heigh
   }
   d.window->setWindowTitle(from_utf8(title));
   name_docked(d);
-  d.width = width;
-  d.height = height;
+  d.scale = scale_to_fit(kind, d.window, width, height);
+  if (shrinks_to_fit(kind)) d.window->setFont(font_drawn_in(d));
+  const QRect client = scaled_rect(d.scale, 0, 0, width, height);
+  d.width = client.width();
+  d.height = client.height();
   if (kind == kSearchBar) {
     d.window->setFixedHeight(height);
   } else if (kind == kWindowsDialog) {
@@ -968,8 +1005,8 @@ void create_control(int32_t kind, int32_t control_kind, int32_t id, int32_t x, i
   const QString value = from_utf8(text);
   QWidget* widget = make_control(kind, control_kind, id, value, d.window);
   // A control made while another font is chosen than the dialog's has it.
-  if (const QFont chosen = dialog_font(); chosen != d.window->font()) widget->setFont(chosen);
-  widget->setGeometry(QRect(x, y, width, height).translated(d.window->scroll_offset()));
+  if (const QFont chosen = font_drawn_in(d); chosen != d.window->font()) widget->setFont(chosen);
+  widget->setGeometry(scaled_rect(d.scale, x, y, width, height).translated(d.window->scroll_offset()));
   if (kind == kSearchBar) widget->setProperty("pellucorPlace", QRect(x, y, width, height));
   widget->setProperty("pellucorControlId", id);
   widget->installEventFilter(d.window);

@@ -7,7 +7,8 @@ namespace pellucor {
 
 namespace {
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+// A path of this system: "/" alone separates; "\" is a character of a name.
+bool is_separator(char c) { return c == '/'; }
 
 // The next component from `at` on, empty ones and "." skipped; `at` moves past it.
 std::optional<std::string_view> next_component(std::string_view path, size_t& at) {
@@ -34,13 +35,6 @@ std::string_view last_component(std::string_view path) {
   return {};
 }
 
-bool is_drive(std::string_view part) {
-  return part.size() == 2 && part[1] == ':' &&
-         ((part[0] >= 'a' && part[0] <= 'z') || (part[0] >= 'A' && part[0] <= 'Z'));
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 // Units of the UTF-8 sequence starting with this byte (a stray byte counts 1).
 size_t sequence_length(unsigned char b) { return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
 size_t sequence_units(unsigned char b) { return b >= 0xF0 ? 2 : 1; }
@@ -53,17 +47,12 @@ bool same_file_path(std::string_view a, std::string_view b) {
   if (rooted_a != rooted_b) return false;
   // Opening many files compares each against every open document: the file
   // names first, then component by component, without copies.
-  std::string_view name_a = last_component(a), name_b = last_component(b);
-  if (name_a != name_b && !(is_drive(name_a) && is_drive(name_b))) return false;
+  if (last_component(a) != last_component(b)) return false;
   size_t at_a = 0, at_b = 0;
-  for (bool first = true;; first = false) {
+  for (;;) {
     auto pa = next_component(a, at_a), pb = next_component(b, at_b);
     if (!pa || !pb) return !pa && !pb;
-    if (first && is_drive(*pa) && is_drive(*pb)) {
-      if (lower((*pa)[0]) != lower((*pb)[0])) return false;
-    } else if (*pa != *pb) {
-      return false;
-    }
+    if (*pa != *pb) return false;
   }
 }
 

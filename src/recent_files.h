@@ -21,9 +21,9 @@ struct RecentFile {
 
 using RecentFiles = std::vector<RecentFile>;
 
-// The same-file rule of opening: components equal with "\" and "/" alike,
-// repeated separators and "." ignored, the drive letter without case, every
-// other component byte for byte.
+// The same-file rule of opening, for paths of this system: components split
+// at "/" alone ("\" is a character of a name, and "C:" a name like any
+// other), repeated separators and "." ignored, each component byte for byte.
 bool same_file_path(std::string_view a, std::string_view b);
 
 // Trims the list to min(limit, 30), then puts the path in front (an empty

@@ -576,12 +576,33 @@ struct FixedCodec {
     return Shape::template codec<I>::read(r, Shape::template get<I>(out));
   }
   template <size_t... I>
-  static bool read_all(JsonTextReader& r, T& out, std::index_sequence<I...>) {
-    bool first = true;
+  static bool read_all(JsonTextReader& r, T& out, bool& first, std::index_sequence<I...>) {
     return (read_one<I>(r, out, first) && ...);
   }
   static bool read(JsonTextReader& r, T& out) {
-    return json_detail::read_array(r, expected(), [&] { return read_all(r, out, std::make_index_sequence<N>{}); });
+    return json_detail::read_array(r, expected(), [&] {
+      bool first = true;
+      return read_all(r, out, first, std::make_index_sequence<N>{});
+    });
+  }
+  // The same, except that elements after the Nth are read to the closing
+  // bracket and counted, and the array fails with its length as the tree
+  // reading says it (at the closing bracket), not at the first extra element.
+  static bool read_counted(JsonTextReader& r, T& out) {
+    return json_detail::read_array(r, expected(), [&] {
+      bool first = true;
+      if (!read_all(r, out, first, std::make_index_sequence<N>{})) return false;
+      size_t count = N;
+      for (;;) {
+        int s = r.next_element(first);
+        if (s < 0) return false;
+        if (s == 0) break;
+        JsonValue extra;
+        if (!r.parse_value(extra)) return false;
+        ++count;
+      }
+      return count == N || r.fail_unplaced(invalid_length(count, "fewer elements in array"));
+    });
   }
 
   template <size_t I>
@@ -645,6 +666,13 @@ template <class T, size_t N>
 struct Codec<std::array<T, N>> : FixedCodec<std::array<T, N>, ArrayShape<Codec<T>, N>> {};
 template <class K, size_t N>
 using ArrayOf = FixedCodec<std::array<typename K::value_type, N>, ArrayShape<K, N>>;
+// An array of exactly N whose text form reports too many elements by their count.
+template <class K, size_t N>
+struct CountedArrayOf : ArrayOf<K, N> {
+  static bool read(JsonTextReader& r, typename ArrayOf<K, N>::value_type& out) {
+    return ArrayOf<K, N>::read_counted(r, out);
+  }
+};
 template <class A, class B>
 struct Codec<std::pair<A, B>> : FixedCodec<std::pair<A, B>, TupleShape<Codec<A>, Codec<B>>> {};
 template <class... T>

@@ -279,6 +279,10 @@ struct Codec<WorkspaceState> : UntaggedCodec<WorkspaceState, StoredChoice> {
   }
 };
 
+// `projects`: the three panels' trees; a longer array is refused with its
+// length from the text as from a parsed tree.
+using ProjectsKind = CountedArrayOf<Codec<WorkspaceState>, 3>;
+
 // `recent`: a list of paths taken through read_recent_files.
 struct RecentFilesConvert {
   static std::vector<SettingsPath> in(std::vector<SettingsPath> stored) { return read_recent_files(std::move(stored)); }
@@ -328,7 +332,7 @@ struct RecordTraits<Settings> {
       defaulted("session_ext", &S::session_ext), defaulted("workspace_ext", &S::workspace_ext),
       defaulted("new_encoding", &S::new_encoding), defaulted("detect_encoding", &S::detect_encoding),
       defaulted("open_ansi_as_utf8", &S::open_ansi_as_utf8), defaulted("new_eol", &S::new_eol),
-      defaulted<RecentFilesKind>("recent", &S::recent), defaulted("projects", &S::projects),
+      defaulted<RecentFilesKind>("recent", &S::recent), defaulted<ProjectsKind>("projects", &S::projects),
       defaulted("sort_functions", &S::sort_functions), defaulted("completion", &S::completion),
       defaulted("completion_min", &S::completion_min), defaulted("auto_indent", &S::auto_indent),
       defaulted("indents", &S::indents), defaulted("call_tip", &S::call_tip),

@@ -213,7 +213,7 @@ TEST_F(SaveDialogWrapper, TheSaveDialogStartsOnTheDefaultTypeOrOnAllTypes) {
     const char* shown;
   };
   const Case cases[] = {
-      {"default type, box ticked, extension added", false, "notes", 1, true, "notes.txt"},
+      {"default type, box ticked, the name as it stands", false, "notes", 1, true, "notes"},
       {"a name with a dot is shown as it is", false, "notes.md", 1, true, "notes.md"},
       {"do not append: All types, box cleared", true, "notes", 0, false, "notes"},
   };

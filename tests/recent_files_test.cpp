@@ -44,17 +44,23 @@ TEST(RecentFiles, SameFileRule) {
     const char* b;
     bool same;
   };
+  // "/" alone separates: a backslash is a character of a name, and a name
+  // such as "C:" is compared as any other.
   const Case cases[] = {
-      {"/a/b.txt", "/a//b.txt", true},   {"/a/./b.txt", "/a/b.txt", true}, {"C:\\x\\y", "c:/x/y", true},
-      {"/a/B.txt", "/a/b.txt", false},   {"C:\\X", "C:\\x", false},        {"a/b", "/a/b", false},
-      {"/a/b/", "/a/b", true},           {"/a/b.txt/.", "/a/b.txt", true}, {"C:", "c:\\", true},
-      {"/a/b.txt", "/c/b.txt", false},   {"/a/b.txt", "/a/c.txt", false},  {"/a/b", "/a/b/c", false},
+      {"/a/b.txt", "/a//b.txt", true},   {"/a/./b.txt", "/a/b.txt", true},  {"C:\\x\\y", "c:/x/y", false},
+      {"/a/B.txt", "/a/b.txt", false},   {"C:\\X", "C:\\x", false},         {"a/b", "/a/b", false},
+      {"/a/b/", "/a/b", true},           {"/a/b.txt/.", "/a/b.txt", true},  {"C:", "c:\\", false},
+      {"/a/b.txt", "/c/b.txt", false},   {"/a/b.txt", "/a/c.txt", false},   {"/a/b", "/a/b/c", false},
+      {"/a\\b.txt", "/a/b.txt", false},  {"/x/C:/a", "/x/c:/a", false},     {"C:\\x", "C:\\x", true},
+      {"\\a", "/a", false},              {"/a\\/b", "/a\\//b", true},
   };
   for (const Case& c : cases) EXPECT_EQ(same_file_path(c.a, c.b), c.same) << c.a << " " << c.b;
   RecentFiles list;
   push_recent_file(list, "C:\\docs\\a.txt", 30);
-  push_recent_file(list, "c:/docs//a.txt", 30);
-  EXPECT_EQ(list.size(), 1u);
+  push_recent_file(list, "C:/docs/a.txt", 30);
+  push_recent_file(list, "/docs/a.txt", 30);
+  push_recent_file(list, "/docs//./a.txt", 30);
+  EXPECT_EQ(paths(list), (std::vector<std::string>{"/docs//./a.txt", "C:/docs/a.txt", "C:\\docs\\a.txt"}));
 }
 
 TEST(RecentFiles, ReadKeepsOrderFirstThirtyAndFirstOccurrence) {

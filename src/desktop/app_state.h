@@ -170,6 +170,9 @@ struct Document {
   std::string path;  // empty for a new document; the DiskState's path otherwise
   std::optional<FileStamp> stamp;  // size and write time when read or last refreshed
   std::string name;                // display name
+  // The name an untitled document was given ("new 3"): its tab shows it
+  // whenever its text names it nothing (the setting `title_content`).
+  std::string given_name;
   std::string language = "normal";  // language key
   // The user chose the language (from the Language menu, the command line or
   // an open request); otherwise a document with a file has the language its
@@ -640,6 +643,8 @@ struct AppState {
   size_t menu_tab = 0;
   // The document names the window lists were built with, in tab order.
   std::vector<std::string> menu_window_names;
+  // The version of the recent-files list the menus show.
+  uint64_t menu_recent_generation = 0;
   // The file last asked of the desktop, and whether another program opens
   // it by default; the question runs off the window thread (the desktop's
   // tools take a tenth of a second), for the file named beside it.
@@ -696,6 +701,7 @@ struct AppState {
   std::optional<std::string> outside_texts_folder;
   SnapshotWriter snapshot_writer;  // the periodic snapshot on its way, and the copies of its texts
   uint64_t edits_seen = 0;  // the window layer's count of insertions and deletions at the last refresh
+  uint64_t edits_named = 0;  // the same count when the untitled documents were last named by their text
   // The last snapshot of session.json failed: the unsaved texts are not
   // protected (the user has been told once); and a notice (1 not protected,
   // 2 protected again) whose box waits for a tick outside every box.

@@ -252,6 +252,12 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
         state.edits_seen = edits;
         state.session_changed = true;
       }
+      // Its own count: the tick and the macro player take the one above.
+      if (const uint64_t edits = host::get_modification_count();
+          state.settings.title_content && edits != state.edits_named) {
+        state.edits_named = edits;
+        name_untitled_from_text(state, false);
+      }
       center_text_in_distraction_free(state);
       return refreshed(state);
     case kEventMarginClick:

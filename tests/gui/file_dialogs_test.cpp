@@ -130,7 +130,7 @@ TEST_F(FileDialogs, TypeChangesRewriteTheNameAndTheBoxSwitchesToAllTypesAndBack)
 
   EXPECT_EQ(seen.items, (std::vector<std::string>{"All types (*.*)", "Text (*.txt)", "Markdown (*.md;*.markdown)"}));
   EXPECT_EQ(seen.first, 1);
-  EXPECT_EQ(seen.first_name, "notes.txt");
+  EXPECT_EQ(seen.first_name, "notes");
   EXPECT_EQ(seen.box_label, "&Append extension");
   EXPECT_TRUE(seen.box_ticked);
   EXPECT_FALSE(seen.hint);

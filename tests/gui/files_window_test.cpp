@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <stdlib.h>
@@ -30,6 +34,7 @@
 #include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/menu_items.h"
+#include "tests/gui/support/popup_menus.h"
 
 namespace pellucor {
 namespace {
@@ -437,6 +442,97 @@ TEST_F(TrashFromTheMenu, AFileOnAnotherFileSystemGoesToThatFileSystemsTrash) {
   if (!had_trash)
     for (const fs::path& empty : {trash / "files", trash / "info", trash}) fs::remove(empty, ec);
   fs::remove_all(folder);
+}
+
+// A backslash is a character of a file name here: the file "a\b.txt" and
+// the file b.txt of the folder a open in two tabs, and once both are closed
+// the File menu, opened at once, lists both.
+TEST_F(FilesWindow, ABackslashNamesAnotherFileThanASlash) {
+  const fs::path slash = root / "a" / "b.txt", backslash = root / "a\\b.txt";
+  fs::create_directories(root / "a");
+  std::ofstream(slash) << "slash\n";
+  std::ofstream(backslash) << "backslash\n";
+  open_window_on(root / "start.txt", false);
+  const auto tab_names = [] {
+    std::vector<std::string> names;
+    for (const auto& tab : host::host_state().tabs[0]) names.push_back(tab.name.toStdString());
+    return names;
+  };
+  std::vector<std::string> opened;
+  testing_support::ShownMenu file_menu;
+  QWidget* view0 = host::view_widget(0);
+  run_steps({
+      [] { return host::host_state().main->menuWidget() != nullptr; },
+      [&] {
+        testing_support::type_into_file_dialog({QString::fromStdString(backslash.string())}, "Open");
+        EXPECT_STREQ(testing_support::choose_menu_command("IDM_FILE_OPEN"), nullptr);
+        testing_support::type_into_file_dialog({QString::fromStdString(slash.string())}, "Open");
+        EXPECT_STREQ(testing_support::choose_menu_command("IDM_FILE_OPEN"), nullptr);
+        return true;
+      },
+      [&] {
+        opened = tab_names();
+        view0->setFocus();
+        press_key(view0, Qt::Key_W, Qt::ControlModifier, QString(QChar(23)));
+        press_key(view0, Qt::Key_W, Qt::ControlModifier, QString(QChar(23)));
+        return true;
+      },
+      [&] { return tab_names() == std::vector<std::string>{"start.txt"}; },
+      [&] {
+        auto* bar = qobject_cast<QMenuBar*>(host::host_state().main->menuWidget());
+        file_menu = testing_support::menu_shown_by(
+            [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().value(0)).center()); });
+        return true;
+      },
+  });
+  EXPECT_EQ(opened, (std::vector<std::string>{"start.txt", "a\\b.txt", "b.txt"}));
+  // b.txt closed first, then the tab shown after it.
+  const QString first = "&1: " + QString::fromStdString(backslash.string());
+  const QString second = "&2: " + QString::fromStdString(slash.string());
+  EXPECT_TRUE(file_menu.enabled.contains(first) && file_menu.enabled.contains(second))
+      << file_menu.texts.join(" | ").toStdString();
+  take_app_state().reset();
+}
+
+// Ctrl+S on an untitled document: the Save dialog's name field holds the
+// tab's name as it stands, under the type of its language; accepted as it
+// stands, the name gets that type's extension.
+TEST_F(FilesWindow, SaveProposesTheUntitledNameAsItStands) {
+  struct Case {
+    bool spanish;
+    int new_tabs;  // Ctrl+N typed before
+    const char* proposed;
+    const char* written;
+  } cases[] = {{false, 0, "new 1", "new 1.txt"}, {true, 1, "nuevo2", "nuevo2.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    auto state = std::make_unique<AppState>();
+    state->settings.spanish = c.spanish;
+    state->settings.directory_mode = 2;  // the dialog starts in the test's folder
+    state->settings.directory = root;
+    QWidget* view0 = testing_support::show_window_with_new_document(std::move(state));
+    std::string proposed, type;
+    run_steps({
+        [&] {
+          for (int i = 0; i < c.new_tabs; ++i) press_key(view0, Qt::Key_N, Qt::ControlModifier, QString(QChar(14)));
+          press_key(host::view_widget(0), Qt::Key_A, Qt::NoModifier, "a");
+          testing_support::on_next_modal<QFileDialog>([&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            proposed = name->text().toStdString();
+            type = dialog.findChild<QComboBox*>("fileTypeCombo")->currentText().toStdString();
+            name->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(name, Qt::Key_Return);
+          });
+          press_key(host::view_widget(0), Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+          return true;
+        },
+        [&] { return fs::exists(root / c.written); },
+    });
+    EXPECT_EQ(proposed, c.proposed);
+    EXPECT_EQ(type, "Normal text file (*.txt)");  // the languages keep their own names
+    EXPECT_EQ(read_bytes(root / c.written), "a");
+    take_app_state().reset();
+  }
 }
 
 }  // namespace

@@ -46,8 +46,10 @@
 #include "tests/gui/support/menu_items.h"
 #include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/dialog_widgets.h"
+#include "tests/gui/support/file_dialogs.h"
 #include "tests/gui/support/main_window_views.h"
 #include "tests/gui/support/program_steps.h"
+#include "tests/gui/support/small_screen.h"
 
 namespace pellucor {
 namespace {
@@ -230,6 +232,40 @@ TEST_F(PreferencesWindow, NoTextOfAnyPageIsCutInEitherLanguage) {
                       every_page(page,
                                  [&](int shown) {
                                    EXPECT_EQ(cut_texts(dialog_of(kPrefs)), "") << language << " page " << shown;
+                                 }),
+                  },
+              language);
+    fs::remove_all(profile);
+  }
+}
+
+// On a screen of 800 x 600 the dialog stands on the screen whole, in either
+// language: no page scrolls, every control is inside the dialog, and no text
+// is cut (the note of the File Association page among them).
+TEST_F(PreferencesWindow, OnAnEightHundredBySixHundredScreenEveryPageStandsWhole) {
+  if (!testing_support::screen_is(800, 600)) return testing_support::run_again_on_screen(800, 600);
+  for (const char* language : {"-Les", "-Len"}) {
+    int page = 0;
+    run_steps({}, {
+                      [] { return open_from_menu(); },
+                      every_page(page,
+                                 [&](int shown) {
+                                   SCOPED_TRACE(std::string(language) + " page " + std::to_string(shown));
+                                   QDialog* dialog = dialog_of(kPrefs);
+                                   const QRect screen = dialog->screen()->availableGeometry();
+                                   EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+                                       << dialog->frameGeometry().width() << " x " << dialog->frameGeometry().height();
+                                   std::string outside;
+                                   for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                                     if (w->isHidden()) continue;
+                                     if (w->property("pellucorScrollBar").toBool())
+                                       outside += "a scroll bar; ";
+                                     else if (!dialog->rect().contains(w->geometry()))
+                                       outside += std::to_string(w->property("pellucorControlId").toInt()) + "; ";
+                                   }
+                                   EXPECT_EQ(outside, "");
+                                   EXPECT_EQ(cut_texts(dialog), "");
+                                   if (shown == 10) EXPECT_NE(control_of<QLabel>(kPrefs, 4008), nullptr);
                                  }),
                   },
               language);
@@ -681,6 +717,125 @@ TEST_F(PreferencesWindow, ABackupFolderThatCannotTakeTheCopyAsksAndLosesNothing)
     });
   }
   run_steps({file.string()}, steps);
+}
+
+// "Use the first line of document as untitled tab name", ticked on the New
+// Document page: the untitled tab is named by the start of its text as keys
+// go in, and by its own name again when that names nothing; the text brings
+// its name back after a restart, and Save proposes it as the file name.
+TEST_F(PreferencesWindow, TheFirstLineNamesAnUntitledTabWhileItsBoxIsTicked) {
+  const fs::path out = root / "out";
+  fs::create_directories(out);
+  fs::create_directories(profile);
+  Settings start = default_settings();
+  start.spanish = false;
+  start.directory_mode = 2;  // the dialogs start in a fixed folder
+  start.directory = out;
+  std::ofstream(profile / "config.json") << *write_settings_text(start);
+  const auto tab_name = [] {
+    for (const auto& tab : host::host_state().tabs[0])
+      if (tab.flags & 1) return tab.name.toStdString();
+    return std::string();
+  };
+  QWidget* view = nullptr;
+  const auto type = [&view](const QString& keys) {
+    view = host::view_widget(0);
+    view->setFocus();
+    QTest::keyClicks(view, keys);
+  };
+  const auto key = [&view](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    view = host::view_widget(0);
+    view->setFocus();
+    QTest::keyClick(view, k, modifiers);
+  };
+  // Typed text, then the name the tab shows once the window has refreshed.
+  struct Typed {
+    QString keys;
+    const char* name;
+  };
+  const Typed typed[] = {
+      {"  My: notes?/x", "My notesx"},
+      {"\b\b\b\b\b\b\b\b\b\b\b\b\b\b", "new 1"},  // the text is empty again
+      {"..", "new 1"},
+      {"\b\b" + QString(70, 'a'), nullptr},  // the first 63 letters
+      {"\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b"
+       "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b",
+       "new 1"},
+  };
+  std::vector<std::function<bool()>> steps = {
+      // Unticked, the text names nothing.
+      [&] {
+        type("Plan");
+        return true;
+      },
+      [&] { return tab_name() == "new 1"; },
+      [] { return open_from_menu(); },
+      [] { return click_page(7); },
+      [] {
+        click(kPrefs, 6433);
+        return true;
+      },
+      [&] { return tab_name() == "Plan"; },
+      [] {
+        click(kPrefs, 6433);  // unticked again: its own name at once
+        return true;
+      },
+      [&] { return tab_name() == "new 1"; },
+      [] {
+        click(kPrefs, 6433);
+        click(kPrefs, 99);
+        return !dialog_shown(kPrefs);
+      },
+      [&] {
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        return true;
+      },
+  };
+  for (const Typed& t : typed) {
+    steps.push_back([&, t] {
+      type(t.keys);
+      return true;
+    });
+    steps.push_back([&, t] { return tab_name() == (t.name ? t.name : std::string(63, 'a')); });
+  }
+  steps.push_back([&] {
+    type("Plan");
+    key(Qt::Key_Return);
+    type("second line");
+    return true;
+  });
+  steps.push_back([&] {
+    return tab_name() == "Plan" && host::host_state().main->windowTitle().startsWith("*Plan");
+  });
+  run_steps({}, steps);
+  EXPECT_TRUE(saved_settings(profile).title_content);
+
+  // The text comes back from the session with its name; Save proposes it,
+  // and the file keeps its name whatever is typed after.
+  std::string proposed;
+  run_steps({}, {
+                    [&] { return tab_name() == "Plan"; },
+                    [&] {
+                      testing_support::on_next_modal<QFileDialog>([&proposed](QFileDialog& dialog) {
+                        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+                        proposed = name->text().toStdString();
+                        name->setFocus(Qt::OtherFocusReason);
+                        QTest::keyClick(name, Qt::Key_Return);
+                      });
+                      key(Qt::Key_S, Qt::ControlModifier);
+                      return true;
+                    },
+                    [&] { return tab_name() == "Plan.txt"; },
+                    [&] {
+                      key(Qt::Key_Home, Qt::ControlModifier);
+                      type("Other ");
+                      return true;
+                    },
+                    [&] { return tab_name() == "Plan.txt"; },
+                });
+  EXPECT_EQ(proposed, "Plan");
+  EXPECT_EQ(read_bytes(out / "Plan.txt"), "Plan\r\nsecond line");
 }
 
 }  // namespace

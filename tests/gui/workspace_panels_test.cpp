@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -533,6 +534,46 @@ TEST_F(WorkspacePanels, ARightClickBelowTheRowsShowsThePanelsOwnMenu) {
     EXPECT_EQ(joined(on_folders.texts), joined(language.folders_menu));
     fs::remove_all(profile);
     fs::create_directories(profile);
+  }
+}
+
+// A file of the recent list that has become a folder opens as a root of
+// Folder as Workspace, chosen by its own entry or with all the recent files.
+TEST_F(WorkspacePanels, ARecentFileThatBecameAFolderOpensAsARoot) {
+  const fs::path path = root / "rf.txt";
+  const QString entry = "&1: " + QString::fromStdString(path.string());
+  const QString every = "Open All Recent Files";
+  for (const QString& choice : {entry, every}) {
+    SCOPED_TRACE(choice.toStdString());
+    fs::remove_all(path);
+    std::ofstream(path) << "text";
+    testing_support::ShownMenu file_menu;
+    auto steps = std::make_shared<Steps>();
+    steps->steps = {
+        [&] { return active_tab_name() == "rf.txt"; },
+        [&] {
+          testing_support::type_key(hs().main.data(), Qt::Key_W, Qt::ControlModifier);
+          return true;
+        },
+        [&] { return active_tab_name() != "rf.txt"; },
+        [&] {
+          fs::remove(path);
+          fs::create_directory(path);
+          std::ofstream(path / "inside.txt") << "inside";
+          auto* bar = qobject_cast<QMenuBar*>(hs().main->menuWidget());
+          QAction* file = bar->actions().value(0);
+          file_menu = testing_support::menu_shown_by(
+              [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center()); }, choice);
+          return true;
+        },
+        [&] { return hs().zones[0].title == "Folder as Workspace" && rows() == QStringList{"rf.txt"}; },
+    };
+    EXPECT_EQ(run_steps({"--profile", profile.string(), path.string()}, steps), 0);
+    EXPECT_EQ(steps->done, steps->steps.size());
+    EXPECT_TRUE(file_menu.enabled.contains(choice)) << file_menu.texts.join(" | ").toStdString();
+    fs::remove_all(profile);
+    fs::create_directories(profile);
+    std::ofstream(profile / "config.json") << R"({"spanish": false})";
   }
 }
 

@@ -401,6 +401,7 @@ class MenuWalk {
     send(kMenuInstall);
     state_.menu_pane = s.active_pane;
     state_.menu_tab = s.panes[s.active_pane].active;
+    state_.menu_recent_generation = s.recent_generation;
     state_.menu_window_names.clear();
     const Pane& pane = s.panes[s.active_pane];
     for (size_t i = 0; i < std::min(pane.tabs.size(), kDropDownListMax); ++i) {
@@ -679,8 +680,10 @@ void refresh_menu_item_states(AppState& state) {
   if (pane.active >= pane.tabs.size() || state.documents.empty()) return;
   // A change of the window lists alone waits for the tick
   // (refresh_stale_window_lists): a rebuild lists every tab, and opening or
-  // closing many files one after the other would rebuild at every file.
-  if (state.active_pane != state.menu_pane) {
+  // closing many files one after the other would rebuild at every file. The
+  // recent files are in the File menu from the end of the event that closed
+  // or opened them (once per event, however many).
+  if (state.active_pane != state.menu_pane || state.recent_generation != state.menu_recent_generation) {
     refresh_menus(state);
   } else if (pane.active != state.menu_tab) {
     auto mark = [](size_t tab, ItemState item) {

@@ -31,8 +31,10 @@
 #include "src/desktop/documents/monitor.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/documents/tabs.h"
+#include "src/file_io.h"
 #include "src/file_order.h"
 #include "src/languages.h"
+#include "src/recent_files.h"
 #include "src/storage.h"
 
 namespace pellucor {
@@ -714,6 +716,40 @@ void push_tab_bar(AppState& state, uint32_t p) {
   send_tab_bar(state, p);
 }
 
+namespace {
+
+// The file name the start of the view's text gives: the first line is read
+// in growing pieces until the name can no longer change (its 63 units are
+// taken, or the line ends).
+std::string name_from_first_line(ViewId view) {
+  const auto end = static_cast<size_t>(get_line_end_position(view, 0));
+  for (size_t take = std::min<size_t>(end, 4096);; take = std::min(end, take * 4)) {
+    const auto at = static_cast<size_t>(floor_char_boundary(view, static_cast<Position>(take)));
+    std::string name = sanitize_file_name(get_text_range(view, 0, static_cast<Position>(at)));
+    if (take >= end || utf16_length(name) >= 63) return name;
+  }
+}
+
+}  // namespace
+
+void name_untitled_from_text(AppState& state, bool all) {
+  for (auto& [id, document] : state.documents) {
+    if (document.disk) continue;
+    if (document.given_name.empty()) document.given_name = document.name;
+    const bool shown = std::any_of(state.panes.begin(), state.panes.end(), [&, id = id](const Pane& pane) {
+      return pane.active < pane.tabs.size() && pane.tabs[pane.active].document == id;
+    });
+    if (!all && !shown) continue;
+    std::string name;
+    if (state.settings.title_content) name = name_from_first_line(view_for_document(state, id));
+    if (name.empty()) name = document.given_name;
+    if (name == document.name) continue;
+    document.name = std::move(name);
+    push_document_tabs(state, id);
+    state.stale.status = true;
+  }
+}
+
 void push_document_tabs(AppState& state, uint64_t document) {
   for (uint32_t p = 0; p < 2; ++p) {
     const std::vector<Tab>& tabs = state.panes[p].tabs;
@@ -881,14 +917,14 @@ bool show_document(AppState& state, uint64_t id) {
 }
 
 // Steps of opening shared by open_paths and Open All Recent Files: a document
-// id (new or found), or none.
-std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool& opened_new, bool& handled,
+// id (new or found), or none; `handed_on` when the path opened elsewhere.
+std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool& opened_new, bool& handed_on,
                                  uint64_t& left_out) {
   opened_new = false;
-  handled = false;
+  handed_on = false;
   left_out = 0;
   if (is_directory(path)) {
-    handled = true;  // folders belong to the Folder as Workspace panel
+    handed_on = open_file_of_kind(state, kFolderKind, path);
     return std::nullopt;
   }
   auto canonical = canonical_path(path);
@@ -906,14 +942,13 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
   }
   int kind = classify_by_extension(state.settings, key);
   if (kind == kWorkspaceFileKind) {
-    handled = true;  // a workspace file goes to a project panel
-    open_file_of_kind(state, kind, key);
+    handed_on = open_file_of_kind(state, kind, key);  // a project panel
     return std::nullopt;
   }
   if (kind == 1) {
-    handled = true;
     auto result = open_in_new_instance(state, key);
     if (!result) show_error_message(result.error(), state.settings.spanish);
+    handed_on = static_cast<bool>(result);
     return std::nullopt;
   }
   LargeFileAnswer large = ask_large_file(state.settings.edit.suppress_2gb, state.settings.spanish, key);
@@ -940,10 +975,10 @@ std::optional<uint64_t> open_one(AppState& state, const std::string& path, bool&
 }  // namespace
 
 bool open_paths(AppState& state, const std::string& path) {
-  bool opened_new = false, handled = false;
+  bool opened_new = false, handed_on = false;
   uint64_t left_out = 0;
-  auto id = open_one(state, path, opened_new, handled, left_out);
-  if (!id) return false;
+  auto id = open_one(state, path, opened_new, handed_on, left_out);
+  if (!id) return handed_on;
   if (opened_new) {
     add_document_tab(state, *id, true);
     report_left_out(document_by_id(state, *id).name, left_out, state.settings.spanish);
@@ -959,9 +994,9 @@ void open_all_recent_files(AppState& state) {
   std::optional<uint64_t> last;
   for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
     batch.next();
-    bool opened_new = false, handled = false;
+    bool opened_new = false, handed_on = false;
     uint64_t left_out = 0;
-    auto id = open_one(state, it->path, opened_new, handled, left_out);
+    auto id = open_one(state, it->path, opened_new, handed_on, left_out);
     if (!id) continue;
     if (opened_new) {
       if (can_replace_start_document(state)) {
@@ -985,6 +1020,7 @@ void new_document(AppState& state) {
   uint32_t n = ++state.new_document_counter;
   Document meta;
   meta.name = state.settings.spanish ? "nuevo" + std::to_string(n) : "new " + std::to_string(n);
+  meta.given_name = meta.name;
   meta.language = find_language(language_context(state), state.settings.new_language).name;
   meta.encoding = state.settings.new_encoding;
   int eol = state.settings.new_eol == 1 ? 1 : state.settings.new_eol == 2 ? 2 : 0;

@@ -157,6 +157,13 @@ void apply_language_to_document(AppState& state, uint64_t id);
 // The read-only state a view shows for the document.
 bool document_read_only(const AppState& state, const Document& document);
 
+// While `title_content` is on, an untitled document is named by the start of
+// its text (sanitize_file_name of its first line), else by the name it was
+// given; the tabs and the title follow. After an edit only the documents the
+// panes show are looked at; `all` names every untitled document (the setting
+// changed, a session came back).
+void name_untitled_from_text(AppState& state, bool all);
+
 // The tab bar rows of a pane, the frame's chrome (push_ui_state), and the
 // focus and status after a change; inside a batch each is sent at its end.
 void push_tab_bar(AppState& state, uint32_t pane);

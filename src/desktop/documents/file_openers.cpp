@@ -17,12 +17,13 @@ using Registry = RegistryTable<Table, &register_core_file_openers>;
 
 void register_file_opener(int kind, FileOpener opener) { Registry::get().insert_or_assign(kind, opener); }
 
-void open_file_of_kind(AppState& state, int kind, const std::string& path) {
+bool open_file_of_kind(AppState& state, int kind, const std::string& path) {
   const Table& table = Registry::get();
   auto it = table.find(kind);
   if (it != table.end()) return it->second(state, path);
   std::fprintf(stderr, "internal error: files of kind %d have no opener (%s)\n", kind, path.c_str());
   std::fflush(stderr);
+  return false;
 }
 
 }  // namespace pellucor

@@ -197,7 +197,9 @@ session::SnapshotText borrow_session(AppState& state, bool full, std::list<std::
     if ((!full && !document.disk) || (only && !only->count(id))) continue;
     ViewId view = view_for_document(state, id);
     session::SavedText saved;
-    saved.meta.name = document.name;
+    // An untitled document keeps the name it was given; a name its text
+    // gives comes back with the text.
+    saved.meta.name = document.disk || document.given_name.empty() ? document.name : document.given_name;
     saved.meta.lang = document.language;
     saved.meta.read_only = document.read_only_request;
     saved.meta.format_dirty = full && document.format_dirty;
@@ -651,6 +653,7 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
     const session::Meta& meta = saved.meta;
     Document base;
     base.name = meta.name;
+    if (!meta.file) base.given_name = meta.name;
     base.language = meta.lang;
     // The session keeps a file's language, not who chose it: one its name
     // gives in either appearance counts as given by the name and is the one
@@ -671,7 +674,7 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
     auto separate_copy = [&]() {
       ++state.new_document_counter;
       Document copy = base;
-      copy.name = recovered_name(state, meta.name);
+      copy.name = copy.given_name = recovered_name(state, meta.name);
       copy.read_only_request = false;
       copy.format_dirty = false;
       kept_text(copy, true);
@@ -747,6 +750,7 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
   }
   state.active_pane = snapshot.active == 1 && !state.panes[1].tabs.empty() ? 1 : 0;
   finish_restore(state);
+  if (state.settings.title_content) name_untitled_from_text(state, true);
   state.session_changed = true;
   if (!unopened.empty()) {
     const std::string n = std::to_string(unopened.size());

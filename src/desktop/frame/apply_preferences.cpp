@@ -68,6 +68,7 @@ void apply_preferences(AppState& state) {
   if (state.find.panel.shown) setup_results_panel(state);
   push_ui_state(state);
   restyle_all_documents(state);
+  name_untitled_from_text(state, true);
   // 8, 9.
   state.settings_lookup = build_settings_lookup(settings.profile, settings.overrides);
   drop_refused_user_shortcuts(state);

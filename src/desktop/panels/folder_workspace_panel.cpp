@@ -19,6 +19,7 @@
 #include "src/file_io.h"
 #include "src/folders.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/file_openers.h"
 
 namespace pellucor {
 namespace {
@@ -281,6 +282,13 @@ void recheck_folder_tree(AppState& state) {
   if (!panel_shown(state)) return;
   Status started = resubmit_folder_read(state.folder_reader, state.settings.folders, state.settings.folder_links);
   if (!started) host::set_status_field(0, to_c_string(started.text().pick(spanish(state))).c_str());
+}
+
+void register_folder_opener() {
+  register_file_opener(kFolderKind, [](AppState& state, const std::string& path) {
+    open_folders_as_workspace(state, {path});  // a refusal was shown; the panel shows all the same
+    return true;
+  });
 }
 
 void register_folder_workspace_commands() {

@@ -42,6 +42,10 @@ void poll_folder_tree(AppState& state);
 // The one-second tick: the cheap re-check of the folders read last time.
 void recheck_folder_tree(AppState& state);
 
+// Registers open_folders_as_workspace as the opener of a folder that reaches
+// open_paths (a recent entry that became a folder, and the like).
+void register_folder_opener();
+
 // IDM_FILE_OPENFOLDERASWORKSPACE, IDM_FILE_CONTAININGFOLDERASWORKSPACE and
 // IDM_VIEW_FILEBROWSER in the command table.
 void register_folder_workspace_commands();

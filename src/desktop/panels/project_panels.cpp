@@ -615,7 +615,7 @@ void register_project_panel_commands() {
 
 void register_workspace_file_opener() {
   register_file_opener(kWorkspaceFileKind, [](AppState& state, const std::string& path) {
-    open_project_in_panel(state, path);  // a failure was shown
+    return open_project_in_panel(state, path) == 1;  // a failure was shown
   });
 }
 

@@ -9,6 +9,7 @@
 #include "src/desktop/preferences/preference_pages.h"
 #include "src/desktop/window/file_dialogs.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/documents/documents.h"
 #include "src/encodings.h"
 #include "src/file_io.h"
 #include "src/indentation.h"
@@ -139,7 +140,10 @@ void apply_new_document_control(AppState& state, int32_t id) {
       break;
     }
     case 6432: st.new_on_launch = checked(6432); break;
-    case 6433: st.title_content = checked(6433); break;
+    case 6433:
+      st.title_content = checked(6433);
+      name_untitled_from_text(state, true);
+      break;
     default:
       return;
   }

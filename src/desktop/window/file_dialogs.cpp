@@ -4,7 +4,6 @@
 
 #include "host/host.h"
 #include "src/desktop/window/host_calls.h"
-#include "src/shared_ops.h"
 #include "src/text.h"
 
 namespace pellucor {
@@ -50,7 +49,9 @@ SaveDialogResult ask_save_path(std::string_view title, std::string_view folder, 
     size_t start = types.no_append ? 0 : types.default_index;
     options.type_index = static_cast<int32_t>(start);
     options.append_extension = !types.no_append;
-    suggested = to_c_string(with_default_extension(types.types[start].extension, *name));
+    // The name as it stands: the type's extension is added when the dialog
+    // is accepted with a name that has none (name_with_filter_extension).
+    suggested = to_c_string(*name);
   }
   auto chosen = from_host_text(host::show_save_dialog(to_c_string(title).c_str(), to_c_string(folder).c_str(),
                                                       suggested ? suggested->c_str() : nullptr, options));
