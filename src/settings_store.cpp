@@ -93,8 +93,9 @@ Result<LoadedSettings> load_settings(const std::string& profile_folder) {
     out.settings = std::move(read.value());
     apply_settings_fixups(*text, out.settings);
     // The plug-in list's address an older build kept among the search
-    // engine's keys lives in a file of its own now. Should that file not be
-    // written, the key stays in config.json until it is saved.
+    // engine's keys lives in a file of its own now. A failure to write that
+    // file is not told: the address then goes with the next save of
+    // config.json, as a key the search engine no longer has.
     if (contains_quoted(*text, "plugin_list")) {
       if (auto address = older_plugin_list_address(*text))
         (void)keep_plugin_list_address(profile_folder, *address);
