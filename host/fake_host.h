@@ -183,6 +183,7 @@ struct FakePlacement {
   bool maximized = false;
   int sets = 0;
   int raises = 0;  // bring_main_window_to_front calls
+  bool shown = true;  // main_window_shown; bring_main_window_to_front sets it
 };
 FakePlacement& fake_placement();
 

@@ -40,6 +40,11 @@ void set_window_position(int32_t x, int32_t y) {
   (*p.area)[1] = y;
 }
 
-void bring_main_window_to_front() { ++fake_placement().raises; }
+void bring_main_window_to_front() {
+  ++fake_placement().raises;
+  fake_placement().shown = true;
+}
+
+bool main_window_shown() { return fake_placement().shown; }
 
 }  // namespace pellucor::host

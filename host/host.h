@@ -288,6 +288,10 @@ void set_window_position(int32_t x, int32_t y);
 // active window and gives the active view the keyboard focus.
 void bring_main_window_to_front();
 
+// Whether the main window is on the screen: shown, and neither in the tray,
+// hidden nor minimised.
+bool main_window_shown();
+
 }  // namespace pellucor::host
 
 namespace pellucor::host {

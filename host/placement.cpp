@@ -71,4 +71,9 @@ void bring_main_window_to_front() {
   focus_view(hs.active_view);
 }
 
+bool main_window_shown() {
+  const HostState& hs = host_state();
+  return hs.main && hs.main->isVisible() && !hs.main->isMinimized() && !in_tray();
+}
+
 }  // namespace pellucor::host

@@ -772,18 +772,21 @@ bool JsonTextReader::end_document() {
   return !failed();
 }
 
-bool JsonTextReader::parse_value(JsonValue& out) {
+// The value as a tree (kKeep) or only read through; both make the same
+// checks in the same order.
+template <bool kKeep>
+bool JsonTextReader::read_value(JsonValue* out) {
   int c = peek_ws();
   bool ok = true;
   switch (c) {
     case -1: return fail_peek("EOF while parsing a value");
-    case 'n': eat(); if (!parse_ident("ull")) return false; out = JsonValue(); return true;
-    case 't': eat(); if (!parse_ident("rue")) return false; out = JsonValue(true); return true;
-    case 'f': eat(); if (!parse_ident("alse")) return false; out = JsonValue(false); return true;
+    case 'n': eat(); if (!parse_ident("ull")) return false; if constexpr (kKeep) *out = JsonValue(); return true;
+    case 't': eat(); if (!parse_ident("rue")) return false; if constexpr (kKeep) *out = JsonValue(true); return true;
+    case 'f': eat(); if (!parse_ident("alse")) return false; if constexpr (kKeep) *out = JsonValue(false); return true;
     case '"': {
       std::string_view s;
       if (!parse_string(s)) return false;
-      out = JsonValue(std::string(s));
+      if constexpr (kKeep) *out = JsonValue(std::string(s));
       return true;
     }
     case '[': {
@@ -793,12 +796,15 @@ bool JsonTextReader::parse_value(JsonValue& out) {
       for (;;) {
         int r = next_element(first);
         if (r <= 0) { ok = r == 0; break; }
-        items.emplace_back();
-        if (!parse_value(items.back())) { ok = false; break; }
+        JsonValue* item = nullptr;
+        if constexpr (kKeep) item = &items.emplace_back();
+        if (!read_value<kKeep>(item)) { ok = false; break; }
       }
       leave();
       ok = end_seq(ok);
-      if (ok) out = JsonValue(std::move(items));
+      if constexpr (kKeep) {
+        if (ok) *out = JsonValue(std::move(items));
+      }
       break;
     }
     case '{': {
@@ -810,21 +816,24 @@ bool JsonTextReader::parse_value(JsonValue& out) {
         if (r <= 0) { ok = r == 0; break; }
         std::string_view k;
         if (!parse_string(k)) { ok = false; break; }
-        std::string key(k);
+        std::string key;
+        if constexpr (kKeep) key.assign(k);
         JsonValue v;
-        if (!parse_colon() || !parse_value(v)) { ok = false; break; }
-        members.insert_or_assign(std::move(key), std::move(v));
+        if (!parse_colon() || !read_value<kKeep>(&v)) { ok = false; break; }
+        if constexpr (kKeep) members.insert_or_assign(std::move(key), std::move(v));
       }
       leave();
       ok = end_map(ok);
-      if (ok) out = JsonValue(std::move(members));
+      if constexpr (kKeep) {
+        if (ok) *out = JsonValue(std::move(members));
+      }
       break;
     }
     default:
       if (c == '-' || is_digit(c)) {
         JsonNumber num;
         if (!parse_number(num)) return false;
-        out = num.value();
+        if constexpr (kKeep) *out = num.value();
         return true;
       }
       return fail_peek("expected value");
@@ -832,6 +841,10 @@ bool JsonTextReader::parse_value(JsonValue& out) {
   if (!ok) place();
   return ok;
 }
+
+bool JsonTextReader::parse_value(JsonValue& out) { return read_value<true>(&out); }
+
+bool JsonTextReader::check_value() { return read_value<false>(nullptr); }
 
 std::variant<JsonValue, JsonReadError> parse_json(std::string_view text) {
   JsonTextReader r(text);

@@ -218,6 +218,9 @@ class JsonTextReader {
 
   // Reads one value as a tree (the nesting budget applies).
   bool parse_value(JsonValue& out);
+  // Reads one value as parse_value does, with the same checks and errors at
+  // the same places, and keeps nothing of it.
+  bool check_value();
 
   // -- element and member steps shared by every list, record and map reader
   // Before each element: 1 when an element follows (its first byte is
@@ -251,6 +254,8 @@ class JsonTextReader {
   bool skip_string();
   bool skip_number();
   bool parse_string_in(std::string& buf, std::string_view& out, bool into_buf);
+  template <bool kKeep>
+  bool read_value(JsonValue* out);
   friend bool decode_json_string_blocks(const JsonStringSpan&, size_t, const std::function<bool(std::string_view)>&);
 };
 

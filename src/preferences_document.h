@@ -31,6 +31,12 @@ struct RecordTraits<Shared> {
 // Reads the document's text as the envelope (nothing but blanks after it).
 JsonRead<Shared> read_shared_envelope(std::string_view text);
 
+// The same reading, with the same checks and errors, keeping of the settings
+// object only the members of shared keys: the merge drops every other one
+// unread, so none of them is held in memory (a member of any size costs no
+// more than its text).
+JsonRead<Shared> read_shared_envelope_of_shared_keys(std::string_view text);
+
 // The document belongs to `product` ("Pellucor" for Pellucor.preferences.json,
 // "Ostrelin" for Ostrelin.preferences.json) and is version 1; otherwise
 // "Versión o formato de preferencias incompatible.".

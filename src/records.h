@@ -729,6 +729,13 @@ struct MapCodec {
   using value_type = std::map<Key, V>;
   static std::string expected() { return "a map"; }
   static bool read(JsonTextReader& r, value_type& out) {
+    return read_kept(r, out, [](const Key&) { return true; }, [](JsonTextReader&) { return true; });
+  }
+  // The same reading, holding only the entries whose key `keep` accepts: the
+  // value of any other is read by `pass`, which meets the faults K::read
+  // would meet, and nothing of it is kept.
+  template <class Keep, class Pass>
+  static bool read_kept(JsonTextReader& r, value_type& out, Keep&& keep, Pass&& pass) {
     out.clear();
     return json_detail::read_object(r, "a map", [&] {
       bool first = true;
@@ -737,6 +744,10 @@ struct MapCodec {
         if (s <= 0) return s == 0;
         Key key{};
         if (!MapKey<Key>::read(r, key) || !r.parse_colon()) return false;
+        if (!keep(key)) {
+          if (!pass(r)) return false;
+          continue;
+        }
         V v = json_default<V>();
         if (!K::read(r, v)) return false;
         out.insert_or_assign(std::move(key), std::move(v));

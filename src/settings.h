@@ -243,13 +243,10 @@ struct Column {
   bool operator==(const Column&) const = default;
 };
 
-// The web addresses the editor opens: the engine of "Search on Internet" and
-// the plug-in list repository of the Plugins Admin dialog.
-inline constexpr const char* kDefaultPluginListAddress = "https://zavuzev-plus-plus.github.io/zid-plugin-list/";
+// The engine of "Search on Internet".
 struct Engine {
   Provider provider = Provider::Google;
   std::string custom;  // "$(CURRENT_WORD)" stands for the searched word
-  std::string plugin_list = kDefaultPluginListAddress;
   bool operator==(const Engine&) const = default;
 };
 

@@ -139,8 +139,7 @@ struct RecordTraits<Column> {
 template <>
 struct RecordTraits<Engine> {
   static constexpr auto table =
-      record<Engine>("Engine", defaulted("provider", &Engine::provider), defaulted("custom", &Engine::custom),
-                     defaulted("plugin_list", &Engine::plugin_list));
+      record<Engine>("Engine", defaulted("provider", &Engine::provider), defaulted("custom", &Engine::custom));
 };
 
 template <>

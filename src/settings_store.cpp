@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "src/file_io.h"
+#include "src/plugin_list.h"
 #include "src/settings_json.h"
 
 namespace pellucor {
@@ -91,6 +92,14 @@ Result<LoadedSettings> load_settings(const std::string& profile_folder) {
     if (!read.ok()) return unreadable_settings(path, read.error().text());
     out.settings = std::move(read.value());
     apply_settings_fixups(*text, out.settings);
+    // The plug-in list's address an older build kept among the search
+    // engine's keys lives in a file of its own now. A failure to write that
+    // file is not told: the address then goes with the next save of
+    // config.json, as a key the search engine no longer has.
+    if (contains_quoted(*text, "plugin_list")) {
+      if (auto address = older_plugin_list_address(*text))
+        (void)keep_plugin_list_address(profile_folder, *address);
+    }
   }
   normalize_settings(out.settings);
   out.sync = load_sync_folder_preferences(profile_folder, out.settings);

@@ -23,7 +23,8 @@ struct LoadedSettings {
 // regular file of this user) fails with a message that names the file, its
 // folder and the reason, with the reader's text, line and column, and tells
 // that moving it aside starts with the defaults; the file is left as it was.
-// Then the key fix-ups, normalize_settings and the sync merge.
+// Then the key fix-ups, normalize_settings and the sync merge. A plug-in
+// list address of an older file goes to plugin-list.json when there is none.
 Result<LoadedSettings> load_settings(const std::string& profile_folder);
 
 // Repairs of what older versions wrote, decided on the raw text of the file:

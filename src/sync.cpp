@@ -100,7 +100,7 @@ SharedRead read_shared_preferences(const std::string& sync_folder, const Setting
     text = std::move(std::get<std::string>(older));
     product = "Ostrelin";
   }
-  JsonRead<Shared> shared = read_shared_envelope(text);
+  JsonRead<Shared> shared = read_shared_envelope_of_shared_keys(text);
   if (!shared.ok()) return failure(shared.error().text());
   if (Status fits = check_shared_envelope(shared.value(), product); !fits) return fits.error();
 

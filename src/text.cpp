@@ -1,5 +1,6 @@
 #include "src/text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pellucor {
@@ -30,6 +31,12 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 
 Text fill(const Text& pattern, std::initializer_list<std::string_view> args) {
   return Text{fill(pattern.es, args), fill(pattern.en, args)};
+}
+
+std::string flatten_line_breaks(std::string_view text) {
+  std::string out(text);
+  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return out;
 }
 
 Text concat(const Text& a, const Text& b) { return Text{a.es + b.es, a.en + b.en}; }

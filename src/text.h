@@ -35,6 +35,10 @@ std::string lower_ascii(std::string_view text);
 // Equal once the ASCII letters of both are in lower case.
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b);
 
+// The text with every CR and every LF replaced by one space each: a name
+// shown on one line of a list.
+std::string flatten_line_breaks(std::string_view text);
+
 // Joins two texts language by language (for "prefix: detail" messages).
 Text concat(const Text& a, const Text& b);
 Text concat(const Text& a, std::string_view separator, const Text& b);

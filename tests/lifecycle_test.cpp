@@ -11,6 +11,7 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/program/tick.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/profile.h"
 
@@ -138,6 +139,29 @@ TEST_F(QuitTest, LoadingTimeIsShownOnceThenTheHelp) {
   EXPECT_EQ(host::fake_host().boxes[0].text.rfind("Tiempo de carga  ", 0), 0u);
   EXPECT_EQ(host::fake_host().boxes[1].title, "Argumentos de inicio");
   EXPECT_FALSE(state.loading_start.has_value());
+}
+
+// A start whose sync folder could not be used says so once the window is on
+// the screen: nothing while it stays in the tray, then at the first tick
+// after it came back, once.
+TEST_F(QuitTest, TheSyncWarningWaitsForTheShownWindowAndComesOnce) {
+  { std::ofstream(root / "sync-folder.json") << R"("/no/such/sync/folder")"; }
+  OpenProfileResult owned = open_locked_profile(root.string());
+  ASSERT_TRUE(owned.profile);
+  state.settings.spanish = false;
+  state.sync_warning_due = true;
+  host::fake_placement().shown = false;
+  run_post_start_work(state);
+  handle_background_results(state);
+  EXPECT_TRUE(host::fake_host().boxes.empty());
+  host::fake_placement().shown = true;
+  for (int tick = 0; tick < 3; ++tick) handle_background_results(state);
+  ASSERT_EQ(host::fake_host().boxes.size(), 1u);
+  EXPECT_EQ(host::fake_host().boxes[0].title, "Pellucor");
+  EXPECT_EQ(host::fake_host().boxes[0].text,
+            "Using local preferences. No changes will be made to the sync folder.\n"
+            "La carpeta de sincronizaci\u00f3n no est\u00e1 disponible.");
+  EXPECT_EQ(host::fake_host().boxes[0].choices, "OK");
 }
 
 }  // namespace

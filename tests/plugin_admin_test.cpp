@@ -20,6 +20,7 @@
 #include "src/desktop/updates/dll.h"
 #include "src/desktop/run_command.h"
 #include "src/file_io.h"
+#include "src/plugin_list.h"
 #include "src/profile.h"
 #include "tests/support/views.h"
 
@@ -363,17 +364,95 @@ TEST_F(PluginsAdmin, WithoutPluginsEveryActionIsUnusable) {
   EXPECT_TRUE(host::fake_host().boxes.empty());
 }
 
-TEST_F(PluginsAdmin, RepositoryButtonOpensTheConfiguredAddress) {
+// The repository's address: the built-in one, or the one plugin-list.json of
+// the profile holds, read as the button is pressed; a file that names no web
+// address is told in a box naming the file, and nothing opens. Closing the
+// dialog writes no address into config.json.
+TEST_F(PluginsAdmin, RepositoryButtonOpensTheAddressOfTheProfile) {
+  const fs::path file = dir_ / "profile" / "plugin-list.json";
+  struct Case {
+    const char* content;  // nullptr: no file
+    std::string opened;   // "" for none
+    std::string told;     // the box's text, "" for none
+  };
+  const Case cases[] = {
+      {nullptr, kDefaultPluginListAddress, ""},
+      {R"("https://plugins.example.org/list/")", "https://plugins.example.org/list/", ""},
+      {" \"http://127.0.0.1:8080/p\"\n", "http://127.0.0.1:8080/p", ""},
+      {"5", "", file.string() + " \u00B7 invalid type: integer `5`, expected a string at line 1 column 1"},
+      {R"("https://a.example/" x)", "", file.string() + " \u00B7 trailing characters at line 1 column 22"},
+      {R"("ftp://plugins.example.org/")", "",
+       file.string() + " \u00B7 Not a web address (http:// or https://): ftp://plugins.example.org/"},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content ? c.content : "no file");
+    fs::remove(file);
+    if (c.content) std::ofstream(file, std::ios::binary) << c.content;
+    host::fake_opened_urls().clear();
+    host::fake_host().boxes.clear();
+    click(5511);
+    EXPECT_EQ(host::fake_opened_urls(), c.opened.empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{c.opened});
+    EXPECT_EQ(box_texts(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+  }
+  click(99);
+  EXPECT_FALSE(host::is_dialog_open(kDialog));
+  auto config = read_whole_file((dir_ / "profile" / "config.json").string());
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->find("plugin_list"), std::string::npos);
+}
+
+// An older config.json kept the address among the search engine's keys: the
+// first start takes it over into plugin-list.json, once, and only when it is
+// not the built-in one; a plugin-list.json already there is never replaced.
+TEST_F(PluginsAdmin, AnAddressOfAnOlderConfigFileMovesToItsOwnFileOnce) {
+  const fs::path profile = dir_ / "profile", file = profile / "plugin-list.json";
+  auto older = [](const std::string& address) {
+    return R"({"spanish":false,"search_engine":{"provider":"Yahoo","custom":"","plugin_list":")" + address +
+           R"("}})";
+  };
+  struct Case {
+    std::string config;
+    const char* before;  // plugin-list.json before the start; nullptr: none
+    const char* after;   // and after it
+  };
+  const Case cases[] = {
+      {older("https://mirror.example.org/list/"), nullptr, R"("https://mirror.example.org/list/")"},
+      {older(kDefaultPluginListAddress), nullptr, nullptr},
+      {older("https://mirror.example.org/list/"), R"("https://mine.example.org/")", R"("https://mine.example.org/")"},
+      {R"({"search_engine":{"plugin_list":5}})", nullptr, nullptr},
+      {R"({"search_engine":{"provider":"Yahoo"}})", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    fs::remove(file);
+    if (c.before) std::ofstream(file, std::ios::binary) << c.before;
+    std::ofstream(profile / "config.json", std::ios::binary) << c.config;
+    auto loaded = load_profile_settings(profile.string());
+    ASSERT_TRUE(loaded) << loaded.text().en;
+    EXPECT_EQ(loaded->search_engine.provider, c.config.find("Yahoo") != std::string::npos ? Provider::Yahoo
+                                                                                              : Provider::Google);
+    auto kept = read_whole_file(file.string());
+    EXPECT_EQ(kept ? std::optional<std::string>(*kept) : std::nullopt,
+              c.after ? std::optional<std::string>(c.after) : std::nullopt);
+    if (c.after && !c.before) {
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+  }
+  // The taken-over address is the one the button opens; the next save of the
+  // settings leaves the key out, and the file keeps the address.
+  fs::remove(file);
+  std::ofstream(profile / "config.json", std::ios::binary) << older("https://mirror.example.org/list/");
+  state.settings = load_profile_settings(profile.string()).value();
   open();
   host::fake_opened_urls().clear();
   click(5511);
-  state.settings.search_engine.plugin_list = "https://plugins.example.org/list/";
-  click(5511);
-  EXPECT_EQ(host::fake_opened_urls(),
-            (std::vector<std::string>{kDefaultPluginListAddress, "https://plugins.example.org/list/"}));
+  EXPECT_EQ(host::fake_opened_urls(), std::vector<std::string>{"https://mirror.example.org/list/"});
   click(99);
-  EXPECT_FALSE(host::is_dialog_open(kDialog));
-  EXPECT_EQ(saved().search_engine.plugin_list, "https://plugins.example.org/list/");
+  EXPECT_EQ(read_whole_file((profile / "config.json").string())->find("plugin_list"), std::string::npos);
+  state.settings = load_profile_settings(profile.string()).value();
+  EXPECT_EQ(*read_whole_file(file.string()), R"("https://mirror.example.org/list/")");
 }
 
 }  // namespace

@@ -88,3 +88,54 @@ TEST(SharedEnvelope, Writing) {
   ASSERT_FALSE(too_big.ok());
   EXPECT_EQ(too_big.text(), spanish_only("La configuración compartida supera 8 MiB."));
 }
+
+// The reading the merge uses keeps of the settings object only the members of
+// shared keys, and meets every fault of the other members as the whole
+// reading does: the same text at the same place.
+TEST(SharedEnvelope, TheMergesReadingChecksEveryMemberAndKeepsTheSharedOnes) {
+  auto shared_keys = [](const std::string& text) {
+    auto r = read_shared_envelope_of_shared_keys(text);
+    if (!r.ok()) return "ERR " + r.error().display();
+    return "OK " + r.value().format + " " + std::to_string(r.value().version) + " " +
+           write_json(JsonValue(r.value().settings));
+  };
+  auto envelope = [](const std::string& members) {
+    return R"({"format":"Pellucor","version":1,"settings":{)" + members + "}}";
+  };
+  // Read without a fault: what is kept.
+  const std::vector<std::pair<std::string, std::string>> kept = {
+      {envelope(R"("zzz":[null,{}],"font":"F","recent":["/r"],"tab":4)"), R"({"font":"F","tab":4})"},
+      {envelope(R"("font":"F","font":"G","x":{"font":1})"), R"({"font":"G"})"},
+      {envelope(R"("x":)" + nested(125)), "{}"},
+      {R"(["Pellucor",1,{"x":[],"font":"F"}])", R"({"font":"F"})"},
+  };
+  for (const auto& [text, members] : kept) {
+    EXPECT_EQ(shared_keys(text), "OK Pellucor 1 " + members) << text;
+    EXPECT_EQ(read(text).rfind("OK ", 0), 0u) << text;
+  }
+  // A fault anywhere: the same error as the whole reading's.
+  const std::vector<std::string> faults = {
+      envelope(R"("x":[1,})"),
+      envelope(R"("x":{"a":1,})"),
+      envelope(R"("x":{"a" 1})"),
+      envelope(R"("x":{1:2})"),
+      envelope("\"x\":\"\xff\""),
+      envelope(R"("x":"\ud800")"),
+      envelope(R"("x":"\q")"),
+      envelope("\"x\":\"a\tb\""),
+      envelope(R"("x":1e400)"),
+      envelope(R"("x":-)"),
+      envelope(R"("x":tru)"),
+      envelope(R"("x":)" + nested(126)),
+      envelope(R"("x":[)" + nested(200) + "]"),
+      envelope(R"("x":[)"),
+      R"({"format":"Pellucor","version":1,"settings":{},"settings":{}})",
+      R"({"format":"Pellucor","version":1,"settings":[]})",
+      R"({"format":"Pellucor","settings":{"x":1}})",
+  };
+  for (const std::string& text : faults) {
+    const std::string whole = read(text);
+    EXPECT_EQ(whole.rfind("ERR ", 0), 0u) << text;
+    EXPECT_EQ(shared_keys(text), whole) << text;
+  }
+}

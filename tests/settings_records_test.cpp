@@ -102,3 +102,30 @@ TEST(SettingsRecords, APathIsItsStringOrTheBytesOfOneThatIsNotUtf8) {
       EXPECT_EQ(probe::probe_record<Folders>(input, true), "ERR invalid type: map, expected path string") << value;
   }
 }
+
+// The search engine's record holds the provider and the user's own address,
+// nothing else: any other key is skipped whatever its value, and an array
+// gives at most those two, in that order.
+TEST(SettingsRecords, TheSearchEngineHoldsItsProviderAndAddressOnly) {
+  const std::string google = R"(OK {"provider":"Google","custom":""})";
+  const std::vector<Case> cases = {
+      {"{}", google},
+      {"[]", google},
+      {R"({"plugin_list":5})", google},
+      {R"({"plugin_list":"https://plugins.example.org/list/","custom":"k"})",
+       R"(OK {"provider":"Google","custom":"k"})"},
+      {R"({"provider":"Yahoo","other":[null,{}]})", R"(OK {"provider":"Yahoo","custom":""})"},
+      {R"x(["Custom","https://s.example.org/?q=$(CURRENT_WORD)"])x",
+       R"x(OK {"provider":"Custom","custom":"https://s.example.org/?q=$(CURRENT_WORD)"})x"},
+  };
+  record_tests::text_cases<Engine>(cases);
+  record_tests::tree_cases<Engine>(cases);
+  record_tests::tree_cases<Engine>({
+      {R"(["Google","x","y"])", "ERR invalid length 3, expected fewer elements in array"},
+      {R"({"custom":5})", "ERR invalid type: integer `5`, expected a string"},
+  });
+  record_tests::text_cases<Engine>({
+      {R"(["Google","x","y"])", "ERR trailing characters at line 1 column 15"},
+      {R"({"custom":5})", "ERR invalid type: integer `5`, expected a string at line 1 column 11"},
+  });
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -349,6 +350,43 @@ TEST_F(SettingsStoreTest, DocumentsThatAreRefused) {
   fs::create_directory(sync);
   put(sync / kPreferencesDocument, ok_document + std::string(kSharedDocumentLimit - ok_document.size(), ' '));
   EXPECT_FALSE(load_sync().recorded_error);
+}
+
+// A document of the full 8 MiB whose unknown key holds millions of empty
+// arrays costs no more memory than its text: the start-up's merge runs in a
+// child whose address space leaves it 64 MiB more than it already uses, and
+// takes the shared key beside it.
+TEST_F(SettingsStoreTest, AnUnknownKeyOfAnySizeCostsNoMoreThanItsText) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer keeps its own memory mapped and ends the process when an allocation fails";
+#endif
+  name_sync_folder();
+  const std::string head = document("\"font\":\"Shared\",\"zzz\":[");
+  std::string text = head.substr(0, head.size() - 2);
+  const size_t items = (kSharedDocumentLimit - text.size() - 3) / 3;
+  text.reserve(kSharedDocumentLimit);
+  for (size_t i = 0; i < items; ++i) text += i ? ",[]" : "[]";
+  text += "]}}";
+  ASSERT_LE(text.size(), kSharedDocumentLimit);
+  put(sync / kPreferencesDocument, text);
+  text = std::string();
+  auto merged_under_limit = [&] {
+    uint64_t in_use = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) in_use = std::stoull(line.substr(7)) * 1024;
+    const rlim_t limit = in_use + (64u << 20);
+    rlimit as{limit, limit};
+    ::setrlimit(RLIMIT_AS, &as);
+    try {
+      Settings settings = default_settings();
+      SyncState state = load_sync_folder_preferences(profile.string(), settings);
+      std::_Exit(!state.recorded_error && settings.font == "Shared" ? 0 : 1);
+    } catch (const std::bad_alloc&) {
+      std::_Exit(2);
+    }
+  };
+  EXPECT_EXIT(merged_under_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SettingsStoreTest, WritingAtQuitNeverOverwritesAnotherComputersDocument) {

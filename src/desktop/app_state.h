@@ -549,6 +549,10 @@ struct AppState {
   // The start's own batch may show the window before the loop does, so that a
   // long one shows its count (off for a quick print, which never shows it).
   bool show_window_for_progress = false;
+  // The start found the shared preferences unusable: the box that says so
+  // waits until the main window is on the screen (a start in the tray keeps
+  // it until the window comes back).
+  bool sync_warning_due = false;
 
   // Docks (left and right), and what the rows of the right zone's list stand
   // for (the characters of the ASCII panel).

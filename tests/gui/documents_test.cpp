@@ -525,6 +525,56 @@ TEST_F(Documents, SessionEntriesWhoseFileCannotBeOpenedAreKeptAndReported) {
   EXPECT_EQ(state->panes[0].tabs.size(), tabs);
 }
 
+// The box that lists the files a session could not open gives each its own
+// line: a line break in a name (or in the reader's error) is shown as a
+// space, so the list holds as many lines as the count says.
+TEST_F(Documents, EachFileASessionCouldNotOpenIsListedOnOneLine) {
+  const fs::path folder = root / "two\nlines";  // a folder: it opens as no document
+  fs::create_directories(folder);
+  session::Snapshot snapshot;
+  session::Saved saved;
+  saved.meta.name = "lines";
+  saved.meta.lang = "normal";
+  saved.meta.file = session::Record{folder, Encoding::utf8(), {}};
+  snapshot.documents[1] = saved;
+  snapshot.panes[0].tabs.push_back(session::Tab{.id = 1});
+  const fs::path json = root / "profile" / "session.json";
+  write_bytes(json, session::write_session(snapshot).value());
+  const fs::path xml = root / "s.xml";
+  write_bytes(xml, R"(<?xml version="1.0"?><ZavuzevPlus><Session activeView="0"><mainView activeIndex="0">)"
+                   R"(<File filename="one&#10;two.txt"/><File filename="three&#13;&#10;four.txt"/>)"
+                   R"(<File filename="gone.txt"/></mainView></Session></ZavuzevPlus>)");
+  struct Case {
+    fs::path session;
+    std::vector<std::string> lead;  // the first lines of the box, one per line
+    size_t lines;                   // how many lines the box has
+  };
+  const Case cases[] = {
+      {json,
+       {"1 session file could not be opened; it is kept as an empty, read-only tab:",
+        (root / "two lines").string() + "  ("},
+       2},
+      {xml, {"No se abrieron 3 archivos de la sesión.", "one two.txt", "three  four.txt", "gone.txt"}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.session.string());
+    state = std::make_unique<AppState>();
+    state->instance.folder = (root / "profile").string();
+    state->settings.spanish = false;
+    state->settings.keep_absent = false;
+    new_document(*state);
+    BoxAnswers answers({"OK"});
+    (void)load_session(*state, c.session.string());
+    ASSERT_EQ(answers.texts.size(), 1u);
+    std::vector<std::string> lines;
+    std::stringstream text(answers.texts[0]);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    EXPECT_EQ(lines.size(), c.lines) << answers.texts[0];
+    for (size_t i = 0; i < c.lead.size() && i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].rfind(c.lead[i], 0), 0u) << lines[i];
+  }
+}
+
 TEST_F(Documents, AnUnusableSessionIsSetAsideAndSnapshotsGoOn) {
   struct Case {
     std::string bytes;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -313,6 +314,49 @@ TEST_F(PluginsAdminWindow, ADeactivatedPluginLosesItsSubmenuUntilActivatedAgain)
     EXPECT_TRUE(mime_items.contains("MIME Tools/Base64 Encode"));
     EXPECT_EQ(items_of(shown.enabled, "MIME Tools").join(" | ").toStdString(), mime_items.join(" | ").toStdString());
   }
+}
+
+// "Plugin list repository" opens the address the profile's plugin-list.json
+// names, read as the button is pressed; a file that holds no address is told
+// in a box naming it, and nothing opens.
+TEST_F(PluginsAdminWindow, TheRepositoryButtonOpensTheAddressTheProfileNames) {
+  QDesktopServices::unsetUrlHandler("http");
+  QDesktopServices::unsetUrlHandler("https");
+  const std::string browser = std::getenv("BROWSER") ? std::getenv("BROWSER") : "";
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  unsetenv("BROWSER");
+  // The desktop's opener, as the test writes it: it notes what it is asked to open.
+  const fs::path programs = root / "programs", log = programs / "opened.log";
+  fs::create_directories(programs);
+  std::ofstream(programs / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log.string() << "'\n";
+  fs::permissions(programs / "xdg-open", fs::perms::owner_all);
+  setenv("PATH", programs.c_str(), 1);
+  const auto opened = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
+  const fs::path file = root / "profile" / "plugin-list.json";
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_SETTING_PLUGINADM"), nullptr);
+  QAbstractButton* repository = control_of<QAbstractButton>(kDialog, 5511);
+  ASSERT_NE(repository, nullptr);
+  EXPECT_EQ(repository->text(), "Plugin list repository");
+  std::string expected;
+  for (const char* address : {"https://plugins.example.org/list/", "https://mirror.example.net/zid/"}) {
+    std::ofstream(file, std::ios::trunc) << '"' << address << '"';
+    click(repository);
+    expected += std::string(address) + "\n";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened() == expected; }, 3000)) << opened();
+  }
+  std::ofstream(file, std::ios::trunc) << "[\"https://plugins.example.org/list/\"]";
+  testing_support::SeenBox seen;
+  testing_support::answer_next_box(seen, testing_support::press_escape);
+  click(repository);
+  EXPECT_EQ(seen.text, file.string() + " \u00B7 invalid type: sequence, expected a string at line 1 column 0");
+  EXPECT_FALSE(QTest::qWaitFor([&] { return opened() != expected; }, 300)) << opened();
+
+  setenv("PATH", path.c_str(), 1);
+  if (!browser.empty()) setenv("BROWSER", browser.c_str(), 1);
 }
 
 }  // namespace

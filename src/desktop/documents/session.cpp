@@ -760,7 +760,8 @@ bool restore_any_snapshot(AppState& state, const Snapshot& snapshot, bool own_fi
                        : "1 session file could not be opened; it is kept as an empty, read-only tab:")
             : (spanish ? "No se pudieron abrir " + n + " archivos de la sesión; quedan en pestañas vacías de solo lectura:"
                        : n + " session files could not be opened; they are kept as empty, read-only tabs:");
-    for (size_t i = 0; i < unopened.size() && i < 12; ++i) text += "\n" + unopened[i];
+    // One line each, whatever line breaks a name or an error holds.
+    for (size_t i = 0; i < unopened.size() && i < 12; ++i) text += "\n" + flatten_line_breaks(unopened[i]);
     show_message(text);
   }
   return !ids.empty() && active_tab(state);
@@ -1099,7 +1100,7 @@ bool restore_session_xml(AppState& state, const std::string& path) {
   state.session_changed = true;
   if (failures.empty()) return true;
   std::string list;
-  for (size_t i = 0; i < failures.size() && i < 12; ++i) list += "\n" + failures[i];
+  for (size_t i = 0; i < failures.size() && i < 12; ++i) list += "\n" + flatten_line_breaks(failures[i]);
   show_message("No se abrieron " + std::to_string(failures.size()) + " archivos de la sesión." + list);
   return false;
 }

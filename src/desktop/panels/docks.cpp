@@ -130,12 +130,6 @@ bool panel_has_contents(uint32_t panel) {
          project_panel_of(panel).has_value();
 }
 
-std::string flatten_line_breaks(std::string_view text) {
-  std::string out(text);
-  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  return out;
-}
-
 void dock_tab_strip(const AppState& state, int dock, bool spanish) {
   const Dock& d = state.docks[dock];
   uint32_t longest = 0;

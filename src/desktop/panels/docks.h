@@ -22,9 +22,6 @@ int dock_of_panel(uint32_t panel);
 // Panels whose contents this program shows; the others are never docked.
 bool panel_has_contents(uint32_t panel);
 
-// The text with every CR and every LF replaced by one space each.
-std::string flatten_line_breaks(std::string_view text);
-
 // Hands the dock's page strip to the window layer: its ids, the active id (0
 // for none) and the longest title's length in characters.
 void dock_tab_strip(const AppState& state, int dock, bool spanish);

@@ -19,6 +19,8 @@
 #include "src/desktop/updates/updater.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/paths.h"
+#include "src/profile.h"
+#include "src/sync.h"
 
 namespace pellucor {
 namespace {
@@ -92,6 +94,15 @@ bool update_check_due(const AppState& s, uint8_t mode, uint32_t today) {
          s.settings.updates.mode == mode && today >= s.settings.updates.next;
 }
 
+void show_sync_warning_when_shown(AppState& s) {
+  if (!s.sync_warning_due || !host::main_window_shown()) return;
+  s.sync_warning_due = false;
+  // A folder chosen meanwhile has cleared the failure.
+  const SyncState* sync = owned_sync_state(s.instance.folder);
+  if (auto warning = sync ? sync_startup_warning(*sync) : std::nullopt)
+    message_box("Pellucor", warning->pick(s.settings.spanish), {"OK"}, 0);
+}
+
 void run_post_start_work(AppState& s) {
   // 1. Quick print: print a document that has a file, then end.
   if (s.quick_print_run) {
@@ -102,6 +113,8 @@ void run_post_start_work(AppState& s) {
   // 2.
   host::focus_view(static_cast<int32_t>(s.active_pane));
   refresh_status_bar(s);
+  // The window is up now, unless it starts in the tray.
+  show_sync_warning_when_shown(s);
   // The recent files that no longer exist, looked for off the window thread.
   start_recent_files_check(s);
   // 3. The loading time, shown once.

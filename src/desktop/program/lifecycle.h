@@ -12,6 +12,11 @@ namespace pellucor {
 // loading time, the command-line help and the update check due at start.
 void run_post_start_work(AppState& state);
 
+// The box of a start whose shared preferences could not be used, once the
+// main window is on the screen; nothing before, or when none is due. Run
+// after the loop's first round and by the tick.
+void show_sync_warning_when_shown(AppState& state);
+
 // The modal help on the command-line options.
 void show_command_line_help(bool spanish);
 std::string command_line_help_text(bool spanish);

@@ -244,11 +244,11 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   refresh_menus(s);
   refresh_status_bar(s);
   host::focus_view(static_cast<int32_t>(s.active_pane));
-  // 30. A sync folder that could not be used: the local profile is used.
+  // 30. A sync folder that could not be used: the local profile is used,
+  // which a box says once the window is on the screen.
   if (!args.quick_print) {
-    if (const SyncState* sync = owned_sync_state(s.instance.folder)) {
-      if (auto warning = sync_startup_warning(*sync)) message_box("Pellucor", warning->pick(s.settings.spanish), {"OK"}, 0);
-    }
+    const SyncState* sync = owned_sync_state(s.instance.folder);
+    s.sync_warning_due = sync && sync_startup_warning(*sync).has_value();
   }
   // The stored shortcuts of macros and Run commands meet the rule they met
   // when given: one that a command now owns, that an earlier entry holds or

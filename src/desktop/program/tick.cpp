@@ -129,6 +129,8 @@ void handle_background_results(AppState& s) {
   }
   // 4.
   open_pending_requests(s);
+  // A window back from the tray, by a request or by the user.
+  show_sync_warning_when_shown(s);
   // 5.
   refresh_function_list(s, true);
   // 6. The snapshot; a change of its protection is told in a box here, where

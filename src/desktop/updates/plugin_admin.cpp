@@ -2,6 +2,8 @@
 // the store's install, load, remove, deactivate and activate of the three plug-ins.
 #include "src/desktop/updates/plugin_admin.h"
 
+#include <filesystem>
+
 #include "host/host.h"
 #include "src/case_convert.h"
 #include "src/desktop/app_state.h"
@@ -15,6 +17,7 @@
 #include "src/desktop/window/shell_services.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/file_io.h"
+#include "src/plugin_list.h"
 #include "src/recent_files.h"
 #include "src/desktop/dialog_events.h"
 
@@ -364,6 +367,26 @@ void on_plugins_admin_event(AppState& state, intptr_t code) {
   }
 }
 
+namespace {
+
+// The repository's address is read as the button is pressed, so that a
+// plugin-list.json written meanwhile counts at once.
+void open_plugin_list_repository(AppState& state) {
+  const bool es = state.settings.spanish;
+  const std::string& profile = state.instance.profile_path.empty() ? state.instance.folder : state.instance.profile_path;
+  auto address = read_plugin_list_address(profile);
+  if (!address) return show_error_message(address.error(), es);
+  if (!is_http_url(*address)) {
+    const std::string path = (std::filesystem::path(profile) / kPluginListFile).string();
+    return show_error_message(naming_file(path, failure("No es una dirección web (http:// o https://): " + *address,
+                                                        "Not a web address (http:// or https://): " + *address)),
+                              es);
+  }
+  open_web_link(state, *address);
+}
+
+}  // namespace
+
 void plugins_admin_command(AppState& state, int32_t id) {
   if (id >= kFirstTab && id < kFirstTab + 5) {
     state.plugins_admin.tab = id - kFirstTab;
@@ -385,7 +408,7 @@ void plugins_admin_command(AppState& state, int32_t id) {
     case kActivate:
       return change_activation(state, id == kActivate);
     case kRepository:
-      return open_web_link(state, state.settings.search_engine.plugin_list);
+      return open_plugin_list_repository(state);
     case kClose:
       host::close_dialog(kDialog);
       return save_settings_now(state);

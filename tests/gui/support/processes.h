@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -77,6 +78,50 @@ inline std::optional<int> wait_exit_or_kill(pid_t pid, std::chrono::milliseconds
     ::waitpid(pid, nullptr, 0);
   }
   return status;
+}
+
+// A process of this test's own (a private bus, an X server), ended when the
+// case ends.
+struct Helper {
+  pid_t pid = -1;
+  ~Helper() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (!wait_exit(pid, std::chrono::seconds(5))) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// Starts `program` with `args` and reads the first line it writes on its
+// standard output (the address of a bus, the number of a display).
+inline std::optional<std::string> start_helper(Helper& helper, const std::string& program, std::vector<std::string> args) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int rc = posix_spawnp(&helper.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    helper.pid = -1;
+    ::close(fds[0]);
+    return std::nullopt;
+  }
+  std::string line;
+  char c = 0;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+  ::close(fds[0]);
+  if (line.empty()) return std::nullopt;
+  return line;
 }
 
 }  // namespace pellucor::testing
