@@ -651,11 +651,18 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
     }
   }
   if (bar.overflow) {
-    QRect arrows(bar.bar.right - 36, bar.bar.top, 36, bar.bar.height());
+    // The scroll buttons, each greyed while the bar cannot scroll its way:
+    // back while no tab is scrolled out, forward once the last tab ends
+    // before the buttons.
+    const QRect arrows(bar.bar.right - 36, bar.bar.top, 36, bar.bar.height());
     p.fillRect(arrows, face());
-    p.setPen(d ? chrome(kChromeText) : bgr(0x1E1E1E));
-    p.drawText(QRect(arrows.left() + 1, arrows.top(), 17, arrows.height()), Qt::AlignCenter, QStringLiteral("\u25C2"));
-    p.drawText(QRect(arrows.left() + 18, arrows.top(), 17, arrows.height()), Qt::AlignCenter, QStringLiteral("\u25B8"));
+    const bool back = bar.scroll >= 1, forward = bar.tabs.back().right > bar.bar.right - 36;
+    const QColor ink = d ? chrome(kChromeText) : bgr(0x1E1E1E);
+    const QColor greyed = d ? chrome(kChromeDisabledText) : palette().color(QPalette::Disabled, QPalette::WindowText);
+    p.setPen(back ? ink : greyed);
+    p.drawText(QRect(arrows.left() + 1, arrows.top() + 5, 16, 17), Qt::AlignCenter, QStringLiteral("\u25C2"));
+    p.setPen(forward ? ink : greyed);
+    p.drawText(QRect(arrows.left() + 18, arrows.top() + 5, 16, 17), Qt::AlignCenter, QStringLiteral("\u25B8"));
   }
   p.restore();
 }
