@@ -121,19 +121,37 @@ Rect FrameWidget::tool_button(int index) const {
   return Rect{left, band.bottom, left + 24, band.bottom + 23};
 }
 
+namespace {
+
+// The left zone's second row holds tool buttons (text A alone).
+bool left_tool_buttons() {
+  const HostState& hs = host_state();
+  return !hs.text_a.isEmpty() && hs.text_b.isEmpty();
+}
+
+}  // namespace
+
 Rect FrameWidget::caption_band(int zone) const {
   const Rect& z = layout_.zones[zone];
   if (z.empty()) return {};
   const HostState& hs = host_state();
   const bool accent = zone == 1 || (zone == 2 && hs.strips[1].selected != kFunctionListPage) ||
-                      (zone == 0 && hs.document_list_shown);
+                      (zone == 0 && (hs.document_list_shown || left_tool_buttons()));
   return Rect{z.left, z.top, z.right, z.top + (accent ? 19 : 23)};
 }
 
 Rect FrameWidget::close_box(int zone) const {
   const Rect band = caption_band(zone);
   if (band.empty()) return {};
-  return Rect{band.right - 21, band.top, band.right, band.bottom};
+  const int width = zone == 0 && left_tool_buttons() ? 14 : 21;
+  return Rect{band.right - width, band.top, band.right, band.bottom};
+}
+
+bool FrameWidget::on_close_box(int zone, QPoint pt) const {
+  const Rect band = caption_band(zone);
+  if (band.empty() || pt.y() < band.top || pt.y() >= band.bottom || pt.x() >= band.right) return false;
+  // The right zone's box takes its edge column too.
+  return zone == 2 ? pt.x() >= band.right - 24 : pt.x() > band.right - 24;
 }
 
 Rect FrameWidget::strip_band(int zone) const {
@@ -374,7 +392,9 @@ void FrameWidget::paint_zones(QPainter& p) {
     const QColor fill = accent ? (d ? chrome(kChromeHot) : bgr(0xFA9632)) : (d ? chrome(kChromeHot) : bgr(0xFFE8D4));
     p.fillRect(qrect(band), fill);
     p.setPen(accent && !d ? QColor(Qt::white) : (d ? chrome(kChromeText) : bgr(0x1E1E1E)));
-    QRect text(band.left + 5, band.top, std::max(0, band.width() - 5 - 24), band.height());
+    const bool tools = z == 0 && left_tool_buttons();
+    const int start = tools ? 1 : 5, end = tools ? 15 : 24;
+    QRect text(band.left + start, band.top, std::max(0, band.width() - start - end), band.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                p.fontMetrics().elidedText(hs.zones[z].title, Qt::ElideRight, text.width()));
     const Rect close = close_box(z);
@@ -533,7 +553,7 @@ bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
     return true;
   }
   for (int z = 0; z < 3; ++z) {
-    if (inside(close_box(z))) {
+    if (on_close_box(z, pt)) {
       if (z == 1) pellucor::event(kResultsEvent, 14, -1, nullptr);
       else if (uint32_t page = hs.strips[z == 0 ? 0 : 1].selected) pellucor::event(kPanelPageEvent, page, 1, nullptr);
       return true;

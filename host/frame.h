@@ -66,6 +66,8 @@ class FrameWidget : public QWidget {
   // The caption band of zone 0 to 2 (empty when closed) and its close box.
   Rect caption_band(int zone) const;
   Rect close_box(int zone) const;
+  // A press there closes the zone: the band's last 24 pixels.
+  bool on_close_box(int zone, QPoint pt) const;
   // The page strip (zone 0 or 2) or result tabs (zone 1) band, empty when not shown.
   Rect strip_band(int zone) const;
   // The pages of zone 0 or 2 (or the result tabs of zone 1) as its strip

@@ -287,6 +287,41 @@ TEST_F(SidePanels, TheDocumentMapShowsTheDocumentScrollsWithTheViewAndAClickMove
   EXPECT_FALSE(map->isVisible());
 }
 
+// Folder as Workspace's caption over its tool buttons: a band 19 high in the
+// accent colour, its name from the zone's left edge and its "×" in the band's
+// last 14 pixels; the list still starts 50 below the zone's top, and a press
+// in the band's last 24 pixels closes the panel.
+TEST_F(SidePanels, TheCaptionOverTheWorkspacesToolButtonsIsANarrowAccentBand) {
+  choose("IDM_VIEW_FILEBROWSER");
+  settle();
+  ASSERT_EQ(host::host_state().zones[0].title.toStdString(), "Folder as Workspace");
+  const Rect zone = frame()->layout().zones[0];
+  const QImage shot = frame()->grab(QRect(zone.left, zone.top, zone.width(), 50)).toImage();
+  if (const char* dir = std::getenv("PELLUCOR_SHOTS")) shot.save(QString("%1/workspace-caption.png").arg(dir));
+  const QColor accent(0x32, 0x96, 0xFA);
+  auto accent_in_row = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == accent;
+    return n;
+  };
+  for (int y = 0; y < 19; ++y) EXPECT_GT(accent_in_row(y), shot.width() / 2) << "row " << y;
+  for (int y = 19; y < 23; ++y) EXPECT_EQ(accent_in_row(y), 0) << "row " << y;
+  // The name's and the "×"'s pixels: those of the band that are not its colour.
+  QRect name, close;
+  for (int y = 0; y < 19; ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixelColor(x, y) != accent) (x < shot.width() - 24 ? name : close) |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(name.isEmpty());
+  ASSERT_FALSE(close.isEmpty());
+  EXPECT_LT(name.left(), 5);
+  EXPECT_NEAR(close.center().x(), shot.width() - 7, 2);
+  EXPECT_EQ(frame()->zone_list(0)->geometry().top(), zone.top + 50);
+
+  QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, QPoint(zone.right - 23, zone.top + 9));
+  settle();
+  EXPECT_TRUE(host::host_state().zones[0].title.isEmpty()) << "the panel closed";
+}
+
 TEST_F(SidePanels, TheClipboardHistoryListsTheCopiesNewestFirstAndEnterInsertsOne) {
   choose("IDM_EDIT_CLIPBOARDHISTORY_PANEL");
   QListWidget* list = right_list();
