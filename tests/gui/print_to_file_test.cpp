@@ -186,6 +186,7 @@ TEST_F(PrintToFile, TheSmartHighlightingOfTheViewDoesNotPrint) {
   state->settings.spanish = false;
   AppState& s = *state;
   testing_support::show_window_with_new_document(std::move(state));
+  refresh_menus(s);
   const fs::path text = root / "fox.txt";
   std::ofstream(text) << "fox fox fox\n";
   ASSERT_TRUE(open_paths(s, text.string()));

@@ -18,6 +18,7 @@
 
 #include "host/frame.h"
 #include "host/main_window.h"
+#include "src/desktop/commands/menus.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/ui_state.h"
@@ -78,7 +79,9 @@ class VerticalTabs : public ::testing::Test {
     auto fresh = std::make_unique<AppState>();
     fresh->settings.spanish = false;
     fresh->settings.bars.vertical = true;
+    AppState& s = *fresh;
     testing_support::show_window_with_new_document(std::move(fresh));
+    refresh_menus(s);  // with the tab images
     hs().main->resize(900, 600);
     // The first file takes the place of the new document of the start.
     for (const char* name : {"alpha.txt", "bravo.txt", "charlie.txt", "delta.txt"}) {
@@ -185,7 +188,9 @@ TEST_F(VerticalTabs, ClicksOnATabsBodyCloseBoxAndPinBox) {
 // tab pressed and dragged onto another moves there.
 TEST_F(VerticalTabs, TheHoveredTabShowsItsButtonsAtItsTopAndADragMovesATab) {
   const QRect r = tab_rect("alpha.txt");
-  QTest::mouseMove(frame(), QPoint(r.center().x(), r.center().y()));
+  // The pointer comes from the text onto the tab.
+  QTest::mouseMove(frame(), host::view_widget(0)->geometry().center());
+  QTest::mouseMove(frame(), r.center());
   testing_support::settle();
   const QImage hovered = frame()->grab(r).toImage();
   const QRect close = ink(hovered, QRect(0, 3, r.width(), 16), 120);
