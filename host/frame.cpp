@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 
 #include "host/chrome_palette.h"
 #include "host/dialogs.h"
@@ -120,19 +121,37 @@ Rect FrameWidget::tool_button(int index) const {
   return Rect{left, band.bottom, left + 24, band.bottom + 23};
 }
 
+namespace {
+
+// The left zone's second row holds tool buttons (text A alone).
+bool left_tool_buttons() {
+  const HostState& hs = host_state();
+  return !hs.text_a.isEmpty() && hs.text_b.isEmpty();
+}
+
+}  // namespace
+
 Rect FrameWidget::caption_band(int zone) const {
   const Rect& z = layout_.zones[zone];
   if (z.empty()) return {};
   const HostState& hs = host_state();
   const bool accent = zone == 1 || (zone == 2 && hs.strips[1].selected != kFunctionListPage) ||
-                      (zone == 0 && hs.document_list_shown);
+                      (zone == 0 && (hs.document_list_shown || left_tool_buttons()));
   return Rect{z.left, z.top, z.right, z.top + (accent ? 19 : 23)};
 }
 
 Rect FrameWidget::close_box(int zone) const {
   const Rect band = caption_band(zone);
   if (band.empty()) return {};
-  return Rect{band.right - 21, band.top, band.right, band.bottom};
+  const int width = zone == 0 && left_tool_buttons() ? 14 : 21;
+  return Rect{band.right - width, band.top, band.right, band.bottom};
+}
+
+bool FrameWidget::on_close_box(int zone, QPoint pt) const {
+  const Rect band = caption_band(zone);
+  if (band.empty() || pt.y() < band.top || pt.y() >= band.bottom || pt.x() >= band.right) return false;
+  // The right zone's box takes its edge column too.
+  return zone == 2 ? pt.x() >= band.right - 24 : pt.x() > band.right - 24;
 }
 
 Rect FrameWidget::strip_band(int zone) const {
@@ -288,10 +307,41 @@ bool FrameWidget::repaint_status_part(int part) {
   return true;
 }
 
-Rect FrameWidget::pin_button(const Rect& tab) const {
-  const int end = (host_state().ui_flags & kUiNoCloseButton) ? 5 : 25;
-  const int top = tab.top + tab.height() / 2 - 6;
+namespace {
+
+bool vertical_tabs() { return host_state().bar_flags & kBarVertical; }
+
+// A 12-pixel button whose far edge lies `end` from the tab's end: its right
+// edge, vertically centred; on a vertical bar its top edge, horizontally
+// centred.
+Rect tab_button(const Rect& tab, int end) {
+  if (vertical_tabs()) {
+    const int left = tab.left + (tab.width() - 12) / 2;
+    return Rect{left, tab.top + end, left + 12, tab.top + end + 12};
+  }
+  const int top = tab.top + (tab.height() - 12) / 2;
   return Rect{tab.right - end - 12, top, tab.right - end, top + 12};
+}
+
+}  // namespace
+
+Rect FrameWidget::close_button(const Rect& tab) const { return tab_button(tab, 5); }
+
+Rect FrameWidget::pin_button(const Rect& tab) const {
+  return tab_button(tab, (host_state().ui_flags & kUiNoCloseButton) ? 5 : 25);
+}
+
+FrameWidget::TabSpot FrameWidget::tab_spot(int pane, int tab, QPoint p) const {
+  const TabBarLayout& bar = layout_.tab_bars[pane];
+  if (tab < 0 || static_cast<size_t>(tab) >= bar.tabs.size()) return TabSpot::Tab;
+  const Rect& t = bar.tabs[static_cast<size_t>(tab)];
+  // The distance from the tab's end.
+  const int r = vertical_tabs() ? p.y() - t.top : t.right - p.x();
+  const HostState& hs = host_state();
+  const bool closes = !(hs.ui_flags & kUiNoCloseButton);
+  if (closes && r >= 0 && r <= 20) return TabSpot::Close;
+  if (shows_pin_button(pane, tab, true) && (closes ? r > 20 && r < 40 : r >= 0 && r < 20)) return TabSpot::Pin;
+  return TabSpot::Tab;
 }
 
 bool FrameWidget::shows_pin_button(int pane, int tab, bool buttons) const {
@@ -342,7 +392,9 @@ void FrameWidget::paint_zones(QPainter& p) {
     const QColor fill = accent ? (d ? chrome(kChromeHot) : bgr(0xFA9632)) : (d ? chrome(kChromeHot) : bgr(0xFFE8D4));
     p.fillRect(qrect(band), fill);
     p.setPen(accent && !d ? QColor(Qt::white) : (d ? chrome(kChromeText) : bgr(0x1E1E1E)));
-    QRect text(band.left + 5, band.top, std::max(0, band.width() - 5 - 24), band.height());
+    const bool tools = z == 0 && left_tool_buttons();
+    const int start = tools ? 1 : 5, end = tools ? 15 : 24;
+    QRect text(band.left + start, band.top, std::max(0, band.width() - start - end), band.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                p.fontMetrics().elidedText(hs.zones[z].title, Qt::ElideRight, text.width()));
     const Rect close = close_box(z);
@@ -501,7 +553,7 @@ bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
     return true;
   }
   for (int z = 0; z < 3; ++z) {
-    if (inside(close_box(z))) {
+    if (on_close_box(z, pt)) {
       if (z == 1) pellucor::event(kResultsEvent, 14, -1, nullptr);
       else if (uint32_t page = hs.strips[z == 0 ? 0 : 1].selected) pellucor::event(kPanelPageEvent, page, 1, nullptr);
       return true;
@@ -521,6 +573,32 @@ bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
   return false;
 }
 
+namespace {
+
+// What a tab shows of itself before its icon and buttons.
+struct TabFace {
+  QColor fill, separator, text;
+  std::optional<QColor> stripe, colour;  // the active tab's stripe, the tab's colour
+  QString name;
+  int text_right = 0;                    // the room kept for the buttons
+};
+
+// The tab's face as a horizontal tab in `r`: the separator at its right end,
+// the active stripe at its top, its colour at its bottom, its name between
+// the state icon and the buttons.
+void paint_tab_face(QPainter& p, const QRect& r, const TabFace& face) {
+  p.fillRect(r, face.fill);
+  p.fillRect(QRect(r.right(), r.top(), 1, r.height()), face.separator);
+  if (face.stripe) p.fillRect(QRect(r.left(), r.top(), r.width(), 3), *face.stripe);
+  if (face.colour) p.fillRect(QRect(r.left(), r.bottom() - 2, r.width(), 3), *face.colour);
+  p.setPen(face.text);
+  QRect text(r.left() + 22, r.top(), std::max(0, r.width() - 22 - face.text_right), r.height());
+  p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+             p.fontMetrics().elidedText(face.name, Qt::ElideRight, text.width()));
+}
+
+}  // namespace
+
 void FrameWidget::paint_tab_bar(QPainter& p, int m) {
   const HostState& hs = host_state();
   const TabBarLayout& bar = layout_.tab_bars[m];
@@ -529,6 +607,8 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
   p.setClipRect(qrect(bar.bar));
   p.setFont(tab_font());
   const bool d = dark();
+  const bool vertical = vertical_tabs();
+  const qreal ratio = devicePixelRatioF();
   // Only the tabs in sight are drawn: a bar of many tabs shows few of them.
   const QRect shown = qrect(bar.bar).intersected(painted_);
   for (size_t i = 0; i < bar.tabs.size() && i < hs.tabs[m].size(); ++i) {
@@ -537,24 +617,37 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
     if (!r.intersects(shown)) continue;
     const bool active = item.flags & 1;
     const bool hovered = hover_ == std::pair<int, int>{m, static_cast<int>(i)};
-    QColor fill = active    ? (d ? chrome(kChromeBackground) : QColor(Qt::white))
-                  : hovered ? (d ? chrome(kChromeHot) : bgr(0xFFE8D4))
-                  : (hs.bar_flags & kBarInactiveWindowColour) ? face()
-                  : (d ? chrome(kChromeSofter) : bgr(0xC0C0C0));
-    p.fillRect(r, fill);
-    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), d ? chrome(kChromeEdge) : bgr(0xCECECE));
-    if (active && !(hs.ui_flags & kUiNoActiveStripe))
-      p.fillRect(QRect(r.left(), r.top(), r.width(), 3), hs.active_view == m ? bgr(0x3CAAFA) : bgr(0xB0CAFF));
-    int colour = (item.flags >> 4) & 0xFFFFFFF;
-    if (colour > 0) p.fillRect(QRect(r.left(), r.bottom() - 2, r.width(), 3), bgr(kTabColours[(colour - 1) % 5]));
+    TabFace look;
+    look.fill = active    ? (d ? chrome(kChromeBackground) : QColor(Qt::white))
+                : hovered ? (d ? chrome(kChromeHot) : bgr(0xFFE8D4))
+                : (hs.bar_flags & kBarInactiveWindowColour) ? face()
+                : (d ? chrome(kChromeSofter) : bgr(0xC0C0C0));
+    look.separator = d ? chrome(kChromeEdge) : bgr(0xCECECE);
+    if (active && !(hs.ui_flags & kUiNoActiveStripe)) look.stripe = hs.active_view == m ? bgr(0x3CAAFA) : bgr(0xB0CAFF);
+    if (const int colour = (item.flags >> 4) & 0xFFFFFFF; colour > 0) look.colour = bgr(kTabColours[(colour - 1) % 5]);
+    look.text = active ? (d ? chrome(kChromeText) : bgr(0x1E1E1E)) : (d ? chrome(kChromeDarkerText) : bgr(0x808080));
+    look.name = item.name;
+    look.text_right = ((hs.ui_flags & kUiNoPinButton) ? 4 : 22) + ((hs.ui_flags & kUiNoCloseButton) ? 0 : 18);
+    if (vertical) {
+      // Drawn as a horizontal tab turned a quarter to the left: its name
+      // reads from bottom to top, its end is the tab's top edge.
+      p.save();
+      p.translate(r.left(), r.top() + r.height());
+      p.rotate(-90);
+      paint_tab_face(p, QRect(0, 0, r.height(), r.width()), look);
+      p.restore();
+    } else {
+      paint_tab_face(p, r, look);
+    }
     // The state image (saved, modified, read-only), faded on inactive tabs;
-    // a small sign where the images are not loaded.
-    const qreal ratio = devicePixelRatioF();
+    // a small sign where the images are not loaded. Upright on every bar.
     const int state_slot = (item.flags & 4) ? 2 : (item.flags & 2) ? 1 : 0;
-    QRect mark(r.left() + 4, r.center().y() - 4, 8, 8);
+    const QRect icon = vertical ? QRect(r.left() + (r.width() - 16) / 2, r.top() + r.height() - 4 - 16, 16, 16)
+                                : QRect(r.left() + 4, r.top() + (r.height() - 16) / 2, 16, 16);
+    const QRect mark(icon.left() + (vertical ? 4 : 0), icon.top() + 4, 8, 8);
     if (const QPixmap image = stock_pixmap(state_slot, 16, ratio); !image.isNull()) {
       p.setOpacity(active ? 1.0 : 0.5);
-      p.drawPixmap(QRect(r.left() + 4, r.top() + (r.height() - 16) / 2, 16, 16), image);
+      p.drawPixmap(icon, image);
       p.setOpacity(1.0);
     } else if (item.flags & 4) {
       p.fillRect(mark, d ? chrome(kChromeDisabledText) : bgr(0x808080));
@@ -563,14 +656,10 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
       p.setPen(Qt::NoPen);
       p.drawEllipse(mark);
     }
-    p.setPen(active ? (d ? chrome(kChromeText) : bgr(0x1E1E1E)) : (d ? chrome(kChromeDarkerText) : bgr(0x808080)));
-    int right_pad = ((hs.ui_flags & kUiNoPinButton) ? 4 : 22) + ((hs.ui_flags & kUiNoCloseButton) ? 0 : 18);
-    QRect text(r.left() + 22, r.top(), std::max(0, r.width() - 22 - right_pad), r.height());
-    QString shown = p.fontMetrics().elidedText(item.name, Qt::ElideRight, text.width());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    p.setPen(look.text);
     const bool buttons = active || hovered || (hs.ui_flags & kUiAllTabButtons);
     if (buttons && !(hs.ui_flags & kUiNoCloseButton)) {
-      QRect close(r.right() - 5 - 12, r.center().y() - 6, 12, 12);
+      const QRect close = qrect(close_button(bar.tabs[i]));
       if (const QPixmap image = stock_pixmap(5, 12, ratio); !image.isNull()) p.drawPixmap(close, image);
       else p.drawText(close, Qt::AlignCenter, QStringLiteral("\u00D7"));
     }
@@ -582,11 +671,18 @@ void FrameWidget::paint_tab_bar(QPainter& p, int m) {
     }
   }
   if (bar.overflow) {
-    QRect arrows(bar.bar.right - 36, bar.bar.top, 36, bar.bar.height());
+    // The scroll buttons, each greyed while the bar cannot scroll its way:
+    // back while no tab is scrolled out, forward once the last tab ends
+    // before the buttons.
+    const QRect arrows(bar.bar.right - 36, bar.bar.top, 36, bar.bar.height());
     p.fillRect(arrows, face());
-    p.setPen(d ? chrome(kChromeText) : bgr(0x1E1E1E));
-    p.drawText(QRect(arrows.left() + 1, arrows.top(), 17, arrows.height()), Qt::AlignCenter, QStringLiteral("\u25C2"));
-    p.drawText(QRect(arrows.left() + 18, arrows.top(), 17, arrows.height()), Qt::AlignCenter, QStringLiteral("\u25B8"));
+    const bool back = bar.scroll >= 1, forward = bar.tabs.back().right > bar.bar.right - 36;
+    const QColor ink = d ? chrome(kChromeText) : bgr(0x1E1E1E);
+    const QColor greyed = d ? chrome(kChromeDisabledText) : palette().color(QPalette::Disabled, QPalette::WindowText);
+    p.setPen(back ? ink : greyed);
+    p.drawText(QRect(arrows.left() + 1, arrows.top() + 5, 16, 17), Qt::AlignCenter, QStringLiteral("\u25C2"));
+    p.setPen(forward ? ink : greyed);
+    p.drawText(QRect(arrows.left() + 18, arrows.top() + 5, 16, 17), Qt::AlignCenter, QStringLiteral("\u25B8"));
   }
   p.restore();
 }
@@ -670,17 +766,13 @@ void FrameWidget::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (e->button() == Qt::LeftButton) {
-    const Rect& r = layout_.tab_bars[pane].tabs[tab];
-    const HostState& hs = host_state();
-    const bool on_close = !(hs.ui_flags & kUiNoCloseButton) && pt.x() >= r.right - 5 - 12 && pt.x() < r.right - 5;
-    const Rect pin = pin_button(r);
-    const bool on_pin = shows_pin_button(pane, tab, true) && pt.x() >= pin.left && pt.x() < pin.right;
-    if (on_pin) {
-      raise_tab_event(23, pane, tab);
+    const TabSpot spot = tab_spot(pane, tab, pt);
+    if (spot != TabSpot::Tab) {
+      raise_tab_event(spot == TabSpot::Close ? 4 : 23, pane, tab);
       return;
     }
-    raise_tab_event(on_close ? 4 : 3, pane, tab);
-    if (!on_close && !(hs.ui_flags & kUiNoTabDrag)) drag_tab_ = {pane, tab, pt};
+    raise_tab_event(3, pane, tab);
+    if (!(host_state().ui_flags & kUiNoTabDrag)) drag_tab_ = {pane, tab, pt};
   } else if (e->button() == Qt::MiddleButton) {
     raise_tab_event(4, pane, tab);
   } else if (e->button() == Qt::RightButton) {
@@ -707,9 +799,14 @@ void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   }
   if (tab < 0) {
     raise_tab_event(21, pane, 0);
-  } else if (host_state().ui_flags & kUiDoubleClickCloses) {
-    raise_tab_event(4, pane, tab);
+    return;
   }
+  // The second press of a quick pair on a tab's buttons counts as a press;
+  // elsewhere on the tab it closes the tab where the settings ask for it.
+  if (e->button() != Qt::LeftButton) return;
+  const TabSpot spot = tab_spot(pane, tab, pt);
+  if (spot == TabSpot::Close || (host_state().ui_flags & kUiDoubleClickCloses)) raise_tab_event(4, pane, tab);
+  else if (spot == TabSpot::Pin) raise_tab_event(23, pane, tab);
 }
 
 void FrameWidget::mouseMoveEvent(QMouseEvent* e) {

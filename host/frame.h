@@ -29,10 +29,16 @@ class FrameWidget : public QWidget {
 
   // Tab under a client point: pane and tab index, or {-1, -1}.
   std::pair<int, int> tab_at(QPoint p) const;
-  // The pin button of a tab, and whether the tab shows one (`buttons`: the
-  // tab shows its buttons, being active or hovered).
+  // The close and pin buttons of a tab: at its right edge, or at its top
+  // edge on a vertical bar. Whether the tab shows a pin (`buttons`: the tab
+  // shows its buttons, being active or hovered).
+  Rect close_button(const Rect& tab) const;
   Rect pin_button(const Rect& tab) const;
   bool shows_pin_button(int pane, int tab, bool buttons) const;
+  // What a point on tab `tab` of bar `pane` falls on: the zones of its close
+  // and pin buttons run the tab's whole thickness, counted from its end.
+  enum class TabSpot { Tab, Close, Pin };
+  TabSpot tab_spot(int pane, int tab, QPoint p) const;
   // -1 or 1 on the left or right arrow of an overflowing tab bar, else 0.
   int arrow_at(int pane, QPoint p) const;
   // Scrolls an overflowing tab bar by one tab towards its end (1) or start (-1).
@@ -60,6 +66,8 @@ class FrameWidget : public QWidget {
   // The caption band of zone 0 to 2 (empty when closed) and its close box.
   Rect caption_band(int zone) const;
   Rect close_box(int zone) const;
+  // A press there closes the zone: the band's last 24 pixels.
+  bool on_close_box(int zone, QPoint pt) const;
   // The page strip (zone 0 or 2) or result tabs (zone 1) band, empty when not shown.
   Rect strip_band(int zone) const;
   // The pages of zone 0 or 2 (or the result tabs of zone 1) as its strip

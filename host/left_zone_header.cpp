@@ -29,7 +29,9 @@ int button_at(const Rect& row, QPoint pt) {
 Rect left_header_row(const Rect& caption) {
   const HostState& hs = host_state();
   if (caption.empty() || hs.text_a.isEmpty()) return {};
-  return Rect{caption.left, caption.bottom, caption.right, caption.bottom + (hs.text_b.isEmpty() ? 27 : 23)};
+  // Down to where the zone's list starts: 46 below the zone's top with two
+  // labels, 50 with tool buttons.
+  return Rect{caption.left, caption.bottom, caption.right, caption.top + (hs.text_b.isEmpty() ? 50 : 46)};
 }
 
 void paint_left_header(QPainter& p, const Rect& caption, bool dark) {

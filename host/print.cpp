@@ -53,8 +53,10 @@ void release_format_cache(uint32_t view) { send_view_message(view, SCI_FORMATRAN
 // marker whose margin it leaves out as the background of its whole line (a
 // bookmarked line would print as a band of the bookmark's colour), so those
 // markers draw nothing, and the line-number margin has no width when line
-// numbers are not printed. Both come back when the pages are done, so the
-// window shows them unchanged while the print dialog is up.
+// numbers are not printed. The indicators (smart highlighting, marked text,
+// links, find marks, changes) are hidden too: the page shows the text as a
+// styled copy of it would. All of them come back when the pages are done,
+// so the window shows them unchanged while the print dialog is up.
 class PrintLook {
  public:
   explicit PrintLook(const PrintRangeSet& range) {
@@ -71,6 +73,10 @@ class PrintLook {
       symbols_.emplace_back(marker, send_view_message(view, SCI_MARKERSYMBOLDEFINED, marker, 0));
       send_view_message(view, SCI_MARKERDEFINE, marker, SC_MARK_EMPTY);
     }
+    for (uintptr_t indicator = 0; indicator <= INDICATOR_MAX; ++indicator) {
+      styles_.push_back(send_view_message(view, SCI_INDICGETSTYLE, indicator, 0));
+      send_view_message(view, SCI_INDICSETSTYLE, indicator, INDIC_HIDDEN);
+    }
     if (range.hide_numbers) {
       number_width_ = send_view_message(view, SCI_GETMARGINWIDTHN, 0, 0);
       send_view_message(view, SCI_SETMARGINWIDTHN, 0, 0);
@@ -79,6 +85,8 @@ class PrintLook {
   ~PrintLook() {
     if (!view_) return;
     for (const auto& [marker, symbol] : symbols_) send_view_message(*view_, SCI_MARKERDEFINE, marker, symbol);
+    for (size_t indicator = 0; indicator < styles_.size(); ++indicator)
+      send_view_message(*view_, SCI_INDICSETSTYLE, indicator, styles_[indicator]);
     if (number_width_) send_view_message(*view_, SCI_SETMARGINWIDTHN, 0, *number_width_);
   }
   PrintLook(const PrintLook&) = delete;
@@ -88,6 +96,7 @@ class PrintLook {
   std::optional<uint32_t> view_;
   std::optional<intptr_t> number_width_;
   std::vector<std::pair<uintptr_t, intptr_t>> symbols_;
+  std::vector<intptr_t> styles_;  // of each indicator, by number
 };
 
 // The printable area and the unprintable edges in device pixels.

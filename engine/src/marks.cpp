@@ -30,6 +30,10 @@ void toggle_marker(ViewId view, size_t line) {
     sci(view, SCI_MARKERADD, line, bookmark_marker);
 }
 
+void hide_line_markers(ViewId view) {
+  for (int marker = 0; marker <= MARKER_MAX; ++marker) sci(view, SCI_MARKERDEFINE, marker, SC_MARK_EMPTY);
+}
+
 void add_bookmark(ViewId view, size_t line) {
   if (line < get_line_count(view) && !(markers_on(view, line) & bookmark_mask))
     sci(view, SCI_MARKERADD, line, bookmark_marker);

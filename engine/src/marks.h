@@ -15,6 +15,10 @@ inline constexpr int hidden_begin_marker = 19;
 inline constexpr uint32_t change_history_mask = 0x1E00000;  // markers 21 to 24
 
 void toggle_marker(ViewId view, size_t line);
+// Every marker of the view draws nothing: a view without margins (the
+// document map) would paint each marked line's background in the marker's
+// colour. The lines keep their markers, which belong to the document.
+void hide_line_markers(ViewId view);
 void add_bookmark(ViewId view, size_t line);
 std::vector<size_t> collect_marked_lines(ViewId view);
 // Removes bookmarks from the lines the range covers (an end exactly at a line

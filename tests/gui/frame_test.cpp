@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "host/host.h"
 #include "host/main_window.h"
 #include "host/view_bridge.h"
@@ -78,6 +81,46 @@ TEST(Frame, ArrowsOfAnOverflowingTabBarScrollItByOneTab) {
   EXPECT_EQ(frame().layout().tab_bars[0].tabs[1].left, first);  // exactly one tab further
   click(QPoint(bar.bar.right - 27, y));  // left arrow
   EXPECT_EQ(frame().layout().tab_bars[0].tabs[0].left, first);
+  push_tabs(0, {{"new 1", 1}});
+}
+
+// How far the arrow's most marked pixel stands from the face around it, for
+// the left (-1) or right (1) scroll arrow of pane 0's bar as the window
+// paints it.
+int arrow_contrast(int side) {
+  const TabBarLayout& bar = frame().layout().tab_bars[0];
+  const QImage arrow = frame().grab(QRect(bar.bar.right - (side < 0 ? 35 : 18), bar.bar.top + 5, 16, 17)).toImage();
+  const int face = arrow.pixelColor(0, 0).lightness();
+  int most = 0;
+  for (int y = 0; y < arrow.height(); ++y)
+    for (int x = 0; x < arrow.width(); ++x) most = std::max(most, std::abs(arrow.pixelColor(x, y).lightness() - face));
+  return most;
+}
+
+// The arrow that cannot scroll the bar any further its way is greyed: the
+// left one with no tab scrolled out, the right one once the last tab is in
+// sight. Light and dark.
+TEST(Frame, TheArrowThatCannotScrollFurtherIsGreyed) {
+  std::vector<std::pair<std::string, int32_t>> many;
+  for (int i = 0; i < 20; ++i) many.push_back({"document number " + std::to_string(i) + ".txt", i == 0 ? 1 : 0});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    host::apply_window_chrome(kUiStatusBar | kUiTabBars | (dark ? kUiDark : 0), 0, false, 0);
+    push_tabs(0, many);
+    QApplication::processEvents();
+    const TabBarLayout& bar = frame().layout().tab_bars[0];
+    ASSERT_TRUE(bar.overflow);
+    ASSERT_EQ(bar.scroll, 0);
+    EXPECT_GT(arrow_contrast(1), 100);
+    EXPECT_GT(arrow_contrast(1), arrow_contrast(-1) + 40);
+    const int y = bar.bar.top + bar.bar.height() / 2;
+    for (int i = 0; i < 40 && frame().layout().tab_bars[0].tabs.back().right > bar.bar.right - 36; ++i)
+      click(QPoint(bar.bar.right - 9, y));
+    ASSERT_LE(frame().layout().tab_bars[0].tabs.back().right, bar.bar.right - 36) << "scrolled to the end";
+    EXPECT_GT(arrow_contrast(-1), arrow_contrast(1) + 40);
+    click(QPoint(bar.bar.right - 27, y));  // one back: both arrows scroll
+    EXPECT_LT(std::abs(arrow_contrast(1) - arrow_contrast(-1)), 10);
+  }
   push_tabs(0, {{"new 1", 1}});
 }
 

@@ -163,5 +163,63 @@ TEST_F(PrintToFile, TheDialogProposesTheDocumentsNameAndABookmarkedLinePrintsAsT
   }
 }
 
+// The pixels of a page or a view in the green of the smart highlighting.
+int green_pixels(const QImage& image) {
+  int green = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c(image.pixel(x, y));
+      if (c.green() - c.red() > 40 && c.green() - c.blue() > 40) ++green;
+    }
+  return green;
+}
+
+// Printed from the user's own view, a page shows the text as a copy of it
+// would: the green boxes the smart highlighting draws around the other
+// occurrences of a double-clicked word stay on the screen, not on paper;
+// the view shows them again once the pages are drawn.
+TEST_F(PrintToFile, TheSmartHighlightingOfTheViewDoesNotPrint) {
+  constexpr int kSmartIndicator = 29;
+  constexpr uint32_t kSciIndicGetStyle = 2081, kSciIndicatorValueAt = 2507, kSciPointXFromPosition = 2164,
+                     kSciPointYFromPosition = 2165;
+  auto state = std::make_unique<AppState>();
+  state->settings.spanish = false;
+  AppState& s = *state;
+  testing_support::show_window_with_new_document(std::move(state));
+  refresh_menus(s);
+  const fs::path text = root / "fox.txt";
+  std::ofstream(text) << "fox fox fox\n";
+  ASSERT_TRUE(open_paths(s, text.string()));
+  testing_support::settle();
+  // The first "fox" double-clicked, as the window system delivers it.
+  QWidget* viewport = host::view_widget(s.active_pane)->findChild<QWidget*>("qt_scrollarea_viewport");
+  ASSERT_NE(viewport, nullptr);
+  const QPoint at(static_cast<int>(host::send_view_message(s.active_pane, kSciPointXFromPosition, 0, 1)),
+                  static_cast<int>(host::send_view_message(s.active_pane, kSciPointYFromPosition, 0, 1)) + 3);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  testing_support::settle();
+  ASSERT_NE(host::send_view_message(s.active_pane, kSciIndicatorValueAt, kSmartIndicator, 5), 0) << "the second fox boxed";
+  const intptr_t style = host::send_view_message(s.active_pane, kSciIndicGetStyle, kSmartIndicator, 0);
+  ASSERT_GT(green_pixels(host::view_widget(s.active_pane)->grab().toImage()), 0);
+
+  const fs::path pdf = root / "fox.pdf";
+  setenv("PELLUCOR_PRINT_TO_FILE", pdf.c_str(), 1);
+  testing::BoxAnswers boxes({});
+  ASSERT_EQ(testing_support::choose_menu_command("IDM_FILE_PRINTNOW"), nullptr);
+  testing_support::settle();
+  unsetenv("PELLUCOR_PRINT_TO_FILE");
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+  const QImage page = first_page(pdf);
+  ASSERT_FALSE(page.isNull()) << "pdftoppm could not render the page";
+  if (const char* folder = std::getenv("PELLUCOR_SCREENSHOTS")) page.save(QString("%1/printed-fox.png").arg(folder));
+  ASSERT_FALSE(ink_bands(page).empty()) << "the line printed";
+  EXPECT_EQ(green_pixels(page), 0) << "the highlighting's green on the page";
+  // The view has its boxes again.
+  EXPECT_EQ(host::send_view_message(s.active_pane, kSciIndicGetStyle, kSmartIndicator, 0), style);
+  EXPECT_GT(green_pixels(host::view_widget(s.active_pane)->grab().toImage()), 0);
+}
+
 }  // namespace
 }  // namespace pellucor

@@ -87,6 +87,12 @@ void settle() {
   QApplication::processEvents();
 }
 
+std::string numbered_text(int lines) {
+  std::string text;
+  for (int line = 0; line < lines; ++line) text += "line " + std::to_string(line) + "\n";
+  return text;
+}
+
 class SidePanels : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -285,6 +291,71 @@ TEST_F(SidePanels, TheDocumentMapShowsTheDocumentScrollsWithTheViewAndAClickMove
   EXPECT_EQ(sci(2, 2357), sci(0, 2357));
   choose("IDM_VIEW_DOC_MAP");  // closes it
   EXPECT_FALSE(map->isVisible());
+}
+
+// A bookmarked line shows in the Document Map as the other lines do: the
+// map has no margin for the bookmark and paints no band of its colour
+// across the line.
+TEST_F(SidePanels, ABookmarkedLineShowsInTheDocumentMapAsTheOtherLines) {
+  std::ofstream(root / "marked.txt") << numbered_text(30);
+  open(root / "marked.txt");
+  QWidget* view = host::view_widget(0);
+  view->setFocus();
+  sci(0, 2024 /* SCI_GOTOLINE */, 5);
+  QTest::keyClick(view, Qt::Key_F2, Qt::ControlModifier);
+  settle();
+  ASSERT_EQ(sci(0, 2046 /* SCI_MARKERGET */, 5) & 1, 1);
+  choose("IDM_VIEW_DOC_MAP");
+  QWidget* map = host::view_widget(2);
+  ASSERT_TRUE(map->isVisible());
+  const QImage shot = map->grab().toImage();
+  if (const char* dir = std::getenv("PELLUCOR_SHOTS")) shot.save(QString("%1/map-bookmark.png").arg(dir));
+  // Right of the text of each line: the marked line 5 as lines 4 and 6.
+  auto end_of_line = [&](uintptr_t line) {
+    const intptr_t y = sci(2, 2165 /* SCI_POINTYFROMPOSITION */, 0, sci(2, 2167 /* SCI_POSITIONFROMLINE */, line));
+    return shot.pixel(shot.width() * 3 / 4, static_cast<int>(y) + 1);
+  };
+  EXPECT_EQ(QColor(end_of_line(5)).name().toStdString(), QColor(end_of_line(4)).name().toStdString());
+  EXPECT_EQ(QColor(end_of_line(5)).name().toStdString(), QColor(end_of_line(6)).name().toStdString());
+  // The bookmark is still the document's, and the pane still shows it.
+  EXPECT_EQ(sci(2, 2046 /* SCI_MARKERGET */, 5) & 1, 1);
+  EXPECT_NE(sci(0, 2529 /* SCI_MARKERSYMBOLDEFINED */, 0), 5 /* SC_MARK_EMPTY */);
+  choose("IDM_VIEW_DOC_MAP");
+}
+
+// Folder as Workspace's caption over its tool buttons: a band 19 high in the
+// accent colour, its name from the zone's left edge and its "×" in the band's
+// last 14 pixels; the list still starts 50 below the zone's top, and a press
+// in the band's last 24 pixels closes the panel.
+TEST_F(SidePanels, TheCaptionOverTheWorkspacesToolButtonsIsANarrowAccentBand) {
+  choose("IDM_VIEW_FILEBROWSER");
+  settle();
+  ASSERT_EQ(host::host_state().zones[0].title.toStdString(), "Folder as Workspace");
+  const Rect zone = frame()->layout().zones[0];
+  const QImage shot = frame()->grab(QRect(zone.left, zone.top, zone.width(), 50)).toImage();
+  if (const char* dir = std::getenv("PELLUCOR_SHOTS")) shot.save(QString("%1/workspace-caption.png").arg(dir));
+  const QColor accent(0x32, 0x96, 0xFA);
+  auto accent_in_row = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < shot.width(); ++x) n += shot.pixelColor(x, y) == accent;
+    return n;
+  };
+  for (int y = 0; y < 19; ++y) EXPECT_GT(accent_in_row(y), shot.width() / 2) << "row " << y;
+  for (int y = 19; y < 23; ++y) EXPECT_EQ(accent_in_row(y), 0) << "row " << y;
+  // The name's and the "×"'s pixels: those of the band that are not its colour.
+  QRect name, close;
+  for (int y = 0; y < 19; ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixelColor(x, y) != accent) (x < shot.width() - 24 ? name : close) |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(name.isEmpty());
+  ASSERT_FALSE(close.isEmpty());
+  EXPECT_LT(name.left(), 5);
+  EXPECT_NEAR(close.center().x(), shot.width() - 7, 2);
+  EXPECT_EQ(frame()->zone_list(0)->geometry().top(), zone.top + 50);
+
+  QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, QPoint(zone.right - 23, zone.top + 9));
+  settle();
+  EXPECT_TRUE(host::host_state().zones[0].title.isEmpty()) << "the panel closed";
 }
 
 TEST_F(SidePanels, TheClipboardHistoryListsTheCopiesNewestFirstAndEnterInsertsOne) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/src/editing.h"
+#include "engine/src/marks.h"
 #include "engine/src/messages.h"
 #include "engine/src/output.h"
 #include "engine/src/visibility.h"
@@ -22,14 +23,24 @@ constexpr int32_t kPreparedZoom = -10, kMostHeight = 16384;
 
 }  // namespace
 
+namespace {
+
+// A document shown in view 2 or 5 with its language and direction in small
+// print; the map leaves its bookmarks and hidden-line marks out, having no
+// margin to show them in.
+void show_in_preview_view(AppState& state, ViewId view, const Document& document, const Tab& tab, PreviewLook look) {
+  attach_document_to_view(view, document);
+  apply_language_to_view(state, view, document, look);
+  if (look == PreviewLook::Map) hide_line_markers(view);
+  set_rtl_layout(view, tab.rtl);
+}
+
+}  // namespace
+
 void show_in_document_map(AppState& state) {
   Tab* tab = active_tab(state);
   if (!tab) return;
-  const ViewId view = map_view();
-  const Document& document = document_by_id(state, tab->document);
-  attach_document_to_view(view, document);
-  apply_language_to_view(state, view, document, PreviewLook::Map);
-  set_rtl_layout(view, tab->rtl);
+  show_in_preview_view(state, map_view(), document_by_id(state, tab->document), *tab, PreviewLook::Map);
 }
 
 void show_tab_preview_views(AppState& state, uint32_t pane, size_t index, bool map, bool peek) {
@@ -38,9 +49,7 @@ void show_tab_preview_views(AppState& state, uint32_t pane, size_t index, bool m
   for (const bool to_map : {true, false}) {
     if (to_map ? !map : !peek) continue;
     const ViewId view = to_map ? map_view() : peek_view();
-    attach_document_to_view(view, document);
-    apply_language_to_view(state, view, document, to_map ? PreviewLook::Map : PreviewLook::Peek);
-    set_rtl_layout(view, tab.rtl);
+    show_in_preview_view(state, view, document, tab, to_map ? PreviewLook::Map : PreviewLook::Peek);
     apply_folded_lines(view, std::vector<size_t>(tab.folds.begin(), tab.folds.end()));
     uint64_t first = tab.first;
     if (!to_map) {
