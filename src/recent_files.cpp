@@ -143,7 +143,8 @@ std::string shorten_path_text(std::string_view text, size_t limit) {
   size_t length = utf16_length(text);
   if (length < limit) return std::string(text);
   if (limit < 4) return std::string(limit, '.');
-  size_t cut = text.find_last_of("\\/");
+  // "/" alone separates; a backslash is a character of a name.
+  size_t cut = text.find_last_of('/');
   if (cut == std::string_view::npos) return std::string(utf16_prefix(text, limit - 3)) + "...";
   std::string_view tail = text.substr(cut);
   size_t t = utf16_length(tail);
@@ -162,7 +163,7 @@ std::string recent_files_menu_items(size_t index, std::string_view path_text, in
   } else {
     std::string_view whole = path_text;
     if (length == 0) {
-      size_t cut = whole.find_last_of("\\/");
+      size_t cut = whole.find_last_of('/');
       if (cut != std::string_view::npos) whole = whole.substr(cut + 1);
     }
     if (utf16_length(whole) < 260)

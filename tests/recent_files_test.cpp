@@ -82,6 +82,7 @@ TEST(RecentFiles, MenuTexts) {
   EXPECT_EQ(recent_files_menu_items(10, "/x/a.txt", 0), "1&1: a.txt");
   EXPECT_EQ(recent_files_menu_items(29, "/x/a.txt", 0), "3&0: a.txt");
   EXPECT_EQ(recent_files_menu_items(0, "/x/dir/", 0), "&1: ");
+  EXPECT_EQ(recent_files_menu_items(0, "/x/a\\b.txt", 0), "&1: a\\b.txt");
   for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(recent_files_menu_items(0, "abc", n), "&1: " + std::string(n, '.'));
   std::string long_path(300, 'q');
   std::string text = recent_files_menu_items(0, long_path, -1);
@@ -91,12 +92,14 @@ TEST(RecentFiles, MenuTexts) {
 }
 
 TEST(RecentFiles, ShortenPathText) {
-  // 26 units of folder + "\notes.txt" (10) = 36 units.
-  std::string path = "C:\\aaaaaaaaaaaaaaaaaaaaaaa\\notes.txt";
+  // 26 units of folder + "/notes.txt" (10) = 36 units.
+  std::string path = "/aa/aaaaaaaaaaaaaaaaaaaaaa/notes.txt";
   ASSERT_EQ(utf16_length(path), 36u);
-  EXPECT_EQ(shorten_path_text(path, 20), "C:\\aaaa...\\notes.txt");
+  EXPECT_EQ(shorten_path_text(path, 20), "/aa/aaa.../notes.txt");
   std::string name(29, 'n');
-  EXPECT_EQ(shorten_path_text("C:\\" + name, 20), "...\\" + std::string(13, 'n') + "...");
+  EXPECT_EQ(shorten_path_text("/x/" + name, 20), ".../" + std::string(13, 'n') + "...");
+  // A backslash is a character of a file name: it cuts nothing.
+  EXPECT_EQ(shorten_path_text("/x/aaaaaaaaaaaa\\bbbbbbbbbbbbbbbb", 20), ".../aaaaaaaaaaaa\\...");
   EXPECT_EQ(shorten_path_text(std::string(21, 'z'), 20), std::string(17, 'z') + "...");
   EXPECT_EQ(shorten_path_text(std::string(19, 'z'), 20), std::string(19, 'z'));
   EXPECT_EQ(utf16_length(shorten_path_text(std::string(20, 'z'), 20)), 20u);

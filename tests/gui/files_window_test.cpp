@@ -27,6 +27,7 @@
 #include "engine/src/editing.h"
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
+#include "src/desktop/documents/recent_list.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/state_cell.h"
 #include "src/desktop/window/editor_views.h"
@@ -384,6 +385,8 @@ TEST_F(TrashFromTheMenu, AFileInTheHomeFileSystemGoesToTheHomeTrashMadeForIt) {
   for (const fs::path& made : {home / ".local", home / ".local" / "share", trash, trash / "files", trash / "info"})
     EXPECT_EQ(mode_of(made), 0700u) << made;
   EXPECT_FALSE(tab_holds(file));
+  // Closing its tab does not put the file back in the recent list.
+  for (const RecentFile& entry : recent_files(*state_cell_access()->state)) EXPECT_NE(entry.path, file.string());
   const std::vector<fs::path> beside = {root / "work" / "files" / "trashme.txt-0001", root / "work" / "info"};
   for (const fs::path& wrong : beside) EXPECT_FALSE(fs::exists(wrong)) << wrong;
   take_app_state().reset();

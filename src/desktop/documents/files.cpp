@@ -422,8 +422,6 @@ void move_to_recycle_bin(AppState& state) {
                        spanish);
     return;
   }
-  remove_recent_file(recent_files(state), path);
-  recent_files_changed(state);
   uint32_t p = state.active_pane;
   uint32_t other = 1 - p;
   auto& tabs = state.panes[other].tabs;
@@ -436,6 +434,9 @@ void move_to_recycle_bin(AppState& state) {
     activate_document(state, id);
   }
   close_tab(state, true);
+  // Out of the recent list once its tabs are closed, which put it there.
+  remove_recent_file(recent_files(state), path);
+  recent_files_changed(state);
 }
 
 Status set_file_read_only(AppState& state) {
