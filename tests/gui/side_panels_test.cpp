@@ -725,6 +725,34 @@ std::string view_text(uint32_t view) {
   return text;
 }
 
+// A bookmarked line of a hovered tab shows in its preview as the other
+// lines do, not as a band of the bookmark's colour: the preview has no margin
+// to show bookmarks in.
+TEST_F(SidePanels, ABookmarkedLineShowsInATabsPreviewAsTheOtherLines) {
+  state->settings.tab_peek = true;
+  open_files({{"shown.txt", "the active one\n"}, {"marked.txt", numbered_text(12)}});
+  click_tab(0, 1);
+  sci(0, 2043 /* SCI_MARKERADD */, 3, 0);
+  click_tab(0, 0);
+  settle();
+  hover(tab_centre(1));
+  settle();
+  QWidget* preview = host::tab_preview_window();
+  ASSERT_TRUE(preview && preview->isVisible());
+  ASSERT_EQ(sci(5, 2046 /* SCI_MARKERGET */, 3) & 1, 1);
+  const QImage shot = host::view_widget(5)->grab().toImage();
+  auto end_of_line = [&](uintptr_t line) {
+    const intptr_t y = sci(5, 2165 /* SCI_POINTYFROMPOSITION */, 0, sci(5, 2167 /* SCI_POSITIONFROMLINE */, line));
+    return QColor(shot.pixel(shot.width() * 3 / 4, static_cast<int>(y) + 1)).name().toStdString();
+  };
+  EXPECT_EQ(end_of_line(3), end_of_line(2));
+  EXPECT_EQ(end_of_line(3), end_of_line(4));
+  EXPECT_NE(sci(0, 2529 /* SCI_MARKERSYMBOLDEFINED */, 0), 5 /* SC_MARK_EMPTY */);
+  hover(QPoint(frame()->width() / 2, frame()->height() / 2));
+  settle();
+  sci(5, 2373 /* SCI_SETZOOM */, 0);  // the preview view as a new start has it
+}
+
 TEST_F(SidePanels, HoveringATabPreviewsItsDocumentUnderTheTabAndInTheMapUntilTheNextEvent) {
   state->settings.tab_peek = true;
   state->settings.map_peek = true;

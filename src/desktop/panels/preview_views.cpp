@@ -26,12 +26,12 @@ constexpr int32_t kPreparedZoom = -10, kMostHeight = 16384;
 namespace {
 
 // A document shown in view 2 or 5 with its language and direction in small
-// print; the map leaves its bookmarks and hidden-line marks out, having no
-// margin to show them in.
+// print; the map and the tab preview leave its bookmarks and hidden-line
+// marks out, having no margin to show them in.
 void show_in_preview_view(AppState& state, ViewId view, const Document& document, const Tab& tab, PreviewLook look) {
   attach_document_to_view(view, document);
   apply_language_to_view(state, view, document, look);
-  if (look == PreviewLook::Map) hide_line_markers(view);
+  hide_line_markers(view);
   set_rtl_layout(view, tab.rtl);
 }
 
