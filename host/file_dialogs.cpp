@@ -26,16 +26,30 @@
 #include <QAbstractItemDelegate>
 #include <QTreeView>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/desktop/state_cell.h"
 #include "src/file_types.h"
+#include "src/profile.h"
 
 namespace pellucor::host {
 
 namespace {
+
+// The file dialogs' history (the folders visited), in the profile once the
+// profile is known; the settings of Qt write it with the mode the file has,
+// so it is made private before a dialog can write it.
+std::string& dialog_history_file() {
+  static std::string path;
+  return path;
+}
+void keep_dialog_history_private() {
+  if (!dialog_history_file().empty()) pellucor::keep_profile_file_private(dialog_history_file(), true);
+}
 
 QWidget* dialog_owner() {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
@@ -355,6 +369,7 @@ class DocumentFileDialog : public QFileDialog {
 const char* show_save_dialog(const char* title, const char* folder, const char* name, FileDialogOptions& options) {
   if (!QCoreApplication::instance() || ending()) return nullptr;
   const bool save = name != nullptr;
+  keep_dialog_history_private();
   DocumentFileDialog dialog(dialog_owner(), text_of(title), options, save);
   start_in_folder(dialog, text_of(folder));
   if (save) dialog.selectFile(text_of(name));
@@ -377,6 +392,7 @@ const char* show_save_dialog(const char* title, const char* folder, const char* 
 
 const char* show_open_dialog(int32_t mode, const char* title, const char* start, bool spanish) {
   if (!QCoreApplication::instance() || ending()) return nullptr;
+  keep_dialog_history_private();
   FilesDialog dialog(dialog_owner(), text_of(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   show_columns_in_language(dialog, spanish);
@@ -427,6 +443,7 @@ void keep_dialog_history_in(const char* folder) {
   const QString path = QString::fromUtf8(folder);
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+  dialog_history_file() = (std::filesystem::path(folder) / "QtProject.conf").string();
 }
 
 }  // namespace pellucor::host

@@ -546,10 +546,11 @@ bool FrameWidget::zone_click(QPoint pt, Qt::MouseButton button) {
   const HostState& hs = host_state();
   auto inside = [&pt](const Rect& r) { return !r.empty() && qrect(r).contains(pt); };
   if (left_header_click(caption_band(0), pt, lists_[0]->currentRow())) return true;
-  // The Function List's tool buttons: Sort, Reload, Options.
-  if (!layout_.search_edit.empty() && inside(layout_.zones[2]) && pt.y() >= caption_band(2).bottom &&
-      pt.x() >= layout_.zones[2].right - 72) {
-    pellucor::event(kFunctionListEvent, (pt.x() - (layout_.zones[2].right - 72)) / 24 + 1, 0, nullptr);
+  // The Function List's tool buttons: Sort, Reload, Options, in their row
+  // under the caption (the page strip below keeps its own clicks).
+  for (int i = 0; i < 3; ++i) {
+    if (!inside(tool_button(i))) continue;
+    pellucor::event(kFunctionListEvent, i + 1, 0, nullptr);
     return true;
   }
   for (int z = 0; z < 3; ++z) {

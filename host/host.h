@@ -314,7 +314,9 @@ void show_in_file_manager(const char* path);
 bool open_url(const char* url);
 
 // Opens the file or folder with the desktop's default application for it;
-// false when there is none or it cannot be started.
+// false when there is none or it cannot be started. A folder goes to the
+// desktop's opener, watched as show_in_file_manager's: one that ends without
+// showing it raises kind 46 (its exit status) with b = 1.
 bool open_with_default_application(const char* path);
 
 // Whether the desktop asks for a dark appearance: the desktop portal's

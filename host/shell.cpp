@@ -149,7 +149,11 @@ bool open_url(const char* url) {
 
 bool open_with_default_application(const char* path) {
   if (!path || !*path || !QCoreApplication::instance()) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path)));
+  const QString file = QString::fromUtf8(path);
+  // A folder goes to the file manager through the watched opener, so that a
+  // folder nothing shows is told as show_in_file_manager tells it.
+  if (QFileInfo(file).isDir()) return open_with_opener(file, QUrl::fromLocalFile(file), kFolder);
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 }  // namespace pellucor::host

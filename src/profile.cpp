@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "src/file_io.h"
+#include "src/instance.h"
 #include "src/settings_store.h"
 
 namespace pellucor {
@@ -189,6 +190,42 @@ Status make_profile_folder(const std::string& folder) {
   return {};
 }
 
+void keep_profile_file_private(const std::string& path, bool create) {
+  struct stat named;
+  if (::lstat(path.c_str(), &named) != 0) {
+    if (errno != ENOENT || !create) return;
+    const int made = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+    if (made >= 0) ::close(made);
+    return;
+  }
+  if (!S_ISREG(named.st_mode) || (named.st_mode & 077) == 0) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat held;
+  // The file that was looked at, still; one with a name elsewhere may be
+  // another folder's file too.
+  if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino && S_ISREG(held.st_mode) &&
+      held.st_uid == ::geteuid() && held.st_nlink == 1)
+    ::fchmod(fd, held.st_mode & 07700);
+  ::close(fd);
+}
+
+void keep_profile_texts_private(const std::string& folder) {
+  const fs::path profile(folder);
+  for (const char* name : {"config.json", "session.json", "QtProject.conf", kPreferencesDocument})
+    keep_profile_file_private((profile / name).string(), false);
+  std::error_code ec;
+  for (const char* kept : {kExtraWindowsFolder, kSignalTextsFolder}) {
+    const fs::path texts = profile / kept;
+    if (!fs::is_directory(fs::symlink_status(texts, ec))) continue;
+    for (fs::directory_iterator it(texts, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code each;
+      if (fs::is_directory(fs::symlink_status(it->path(), each)))
+        keep_profile_file_private((it->path() / "session.json").string(), false);
+    }
+  }
+}
+
 bool lock_file_is_current(int fd, const std::string& path) {
   struct stat held, named;
   return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
@@ -229,6 +266,7 @@ OpenProfileResult open_locked_profile(const std::string& folder) {
     }
     if (lock_file_is_current(fd, lock_path)) lock = std::move(taken);
   }
+  keep_profile_texts_private(folder);
   auto loaded = load_settings(folder);
   if (!loaded) {
     out.error.text = loaded.text();

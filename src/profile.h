@@ -62,6 +62,21 @@ Result<Settings> load_profile_settings(const std::string& folder);
 // existing one closed to the others; a folder of another user is refused.
 Status make_profile_folder(const std::string& folder);
 
+// Takes the group's and the others' access away from the file at the path
+// when it is a regular file of this user with no other name (a link is not
+// followed, so no file outside the profile is touched); with `create`, an
+// absent file is made empty at 0600, so that a writer that keeps a file's
+// mode (Qt's settings) writes it private.
+void keep_profile_file_private(const std::string& path, bool create);
+
+// The profile's files that may hold the user's texts or commands, closed to
+// the others as the profile is opened (an older profile, or files copied from
+// another install, may have them open to all): config.json, session.json, the
+// file dialogs' history QtProject.conf, the preferences document when it lies
+// here, and the session.json of the texts kept by extra windows and by
+// windows a signal ended.
+void keep_profile_texts_private(const std::string& folder);
+
 // Whether the open lock file is still the file at its path (same device and
 // inode): a lock on a file removed or replaced meanwhile guards nothing.
 bool lock_file_is_current(int fd, const std::string& path);

@@ -117,6 +117,47 @@ TEST_F(ProfileTest, TheProfileFolderIsForItsOwnerAlone) {
   }
 }
 
+// Opening a profile closes to the others the files of it that hold the
+// user's texts, wherever they lie in it; other files keep their modes, and
+// whatever a link or a second name leads to outside the profile is left as
+// it is, as is a FIFO under such a name (never opened to wait on it).
+TEST_F(ProfileTest, OpeningTheProfileClosesItsTextsToTheOthers) {
+  const fs::path folder = root / "profile", outside = root / "outside";
+  for (const char* sub : {"extra-windows/w1", "extra-windows/w3", "ended-by-signal/s1", "ended-by-signal/s2"})
+    fs::create_directories(folder / sub);
+  fs::create_directories(outside);
+  struct Case {
+    const char* path;  // in the profile
+    mode_t before, after;
+  } cases[] = {
+      {"config.json", 0644, 0600},
+      {"QtProject.conf", 0640, 0600},
+      {"Pellucor.preferences.json", 0604, 0600},
+      {"extra-windows/w1/session.json", 0666, 0600},
+      {"ended-by-signal/s1/session.json", 0644, 0600},
+      {"extra-windows/w1/other.json", 0644, 0644},
+      {"notes.txt", 0644, 0644},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder / c.path) << "{}";
+    ::chmod((folder / c.path).c_str(), c.before);
+  }
+  for (const char* name : {"linked.json", "shared.json", "session.json"}) {
+    std::ofstream(outside / name) << "{}";
+    ::chmod((outside / name).c_str(), 0644);
+  }
+  fs::create_symlink(outside / "linked.json", folder / "session.json");
+  fs::create_hard_link(outside / "shared.json", folder / "ended-by-signal/s2/session.json");
+  fs::create_directory_symlink(outside, folder / "extra-windows/w2");
+  ASSERT_EQ(::mkfifo((folder / "extra-windows/w3/session.json").c_str(), 0644), 0);
+
+  auto opened = open_locked_profile(folder.string());
+  ASSERT_TRUE(opened.profile) << opened.error.text.en;
+  for (const Case& c : cases) EXPECT_EQ(mode_of(folder / c.path), c.after) << c.path;
+  for (const char* name : {"linked.json", "shared.json", "session.json"}) EXPECT_EQ(mode_of(outside / name), 0644u) << name;
+  EXPECT_EQ(mode_of(folder / "extra-windows/w3/session.json"), 0644u);
+}
+
 TEST_F(ProfileTest, ALockFileReplacedOrRemovedIsNotTheLockAnyMore) {
   const std::string path = (root / "profile.lock").string();
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);

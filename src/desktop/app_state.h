@@ -681,10 +681,13 @@ struct AppState {
   DocumentListPanel document_list;
 
   std::string digest_algorithm = "MD5";
-  // What the digest dialog keeps in place of a field too large to show: its
-  // input (a large selection) and its last result; empty when the fields
-  // hold them.
+  // The digest dialog's input in text mode: the selection's exact bytes,
+  // digested while the field still shows what it was given (its text as the
+  // window gives it back, `digest_input_shown`: line ends as LF, NUL as
+  // U+2400, or the note that stands for a selection too large to show).
+  // Its last result when too large for its field, else empty.
   std::shared_ptr<const std::string> digest_input;
+  std::string digest_input_shown;
   std::string digest_output;
   Clock::time_point created_at{};  // then the time of the last session snapshot
   bool session_changed = false;

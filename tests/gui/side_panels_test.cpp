@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <cstdint>
@@ -910,6 +911,76 @@ TEST_F(SidePanels, TheRightZoneStripShowsEachPagesPictureBothPagesAtTheDefaultWi
     while (!state->docks[1].panels.empty()) event(44, state->docks[1].panels.front(), 1, nullptr);
     settle();
   }
+}
+
+// With the Function List in front of two other pages, the strip overflows
+// at the zone's default width: its arrows, in the zone's last 72 pixels as
+// the Function List's tool buttons are, pick the page before and after it,
+// and the tool buttons answer in their own row only, under the caption.
+TEST_F(SidePanels, TheRightZoneStripArrowsPickPagesAndTheToolButtonsAnswerInTheirRow) {
+  open(root / "shapes.cpp");
+  const host::HostState& hs = host::host_state();
+  choose("IDM_VIEW_DOC_MAP");
+  choose("IDM_VIEW_FUNC_LIST");
+  choose("IDM_EDIT_CHAR_PANEL");
+  ASSERT_EQ(hs.strips[1].ids, (std::vector<uint32_t>{44080, 44084, 42051}));
+  const auto function_list_in_front = [&] {
+    event(44, 44084, 0, nullptr);
+    settle();
+    ASSERT_EQ(hs.strips[1].selected, 44084u);
+  };
+  const auto click = [&](QPoint at) {
+    return testing_support::menu_shown_by([&] { QTest::mouseClick(frame(), Qt::LeftButton, Qt::NoModifier, at); });
+  };
+  function_list_in_front();
+  const Rect band = frame()->strip_band(2);
+  ASSERT_FALSE(band.empty());
+  ASSERT_TRUE(frame()->page_strip(2).overflow);
+  ASSERT_GE(band.top, frame()->caption_band(2).bottom + 23);
+  // "‹" in the strip's last 34 pixels left of the last 17, "›" in those.
+  struct Arrow {
+    const char* name;
+    int from_right;
+    uint32_t picked;
+  } arrows[] = {{"\u2039", 25, 44080u}, {"\u203A", 8, 42051u}};
+  for (const Arrow& arrow : arrows) {
+    SCOPED_TRACE(arrow.name);
+    function_list_in_front();
+    const bool sorted = hs.function_list_value;
+    const testing_support::ShownMenu menu = click(QPoint(band.right - arrow.from_right, band.top + band.height() / 2));
+    settle();
+    EXPECT_FALSE(menu.shown) << menu.texts.join(" | ").toStdString();
+    EXPECT_EQ(hs.strips[1].selected, arrow.picked);
+    EXPECT_EQ(hs.function_list_value, sorted);
+  }
+
+  // The tool icons, 16 by 16 at right - 72 + 4, + 28 and + 52, 5 under the caption.
+  function_list_in_front();
+  const Rect caption = frame()->caption_band(2);
+  const auto icon = [&](int n) { return QPoint(caption.right - 72 + 4 + 24 * n + 8, caption.bottom + 5 + 8); };
+  QListWidget* list = right_list();
+  const std::vector<std::string> unsorted = rows_of(list);
+  EXPECT_FALSE(click(icon(0)).shown);  // Sort
+  settle();
+  EXPECT_TRUE(hs.function_list_value);
+  EXPECT_NE(rows_of(list), unsorted);
+  EXPECT_FALSE(click(icon(0)).shown);
+  settle();
+  EXPECT_FALSE(hs.function_list_value);
+  EXPECT_EQ(rows_of(list), unsorted);
+  // Reload takes an edit at once, before any tick.
+  const std::string added = "\nint added() { return 1; }\n";
+  sci(0, 2025 /* SCI_GOTOPOS */, static_cast<uintptr_t>(sci(0, 2006 /* SCI_GETLENGTH */)));
+  sci(0, 2001 /* SCI_ADDTEXT */, added.size(), reinterpret_cast<intptr_t>(added.data()));
+  EXPECT_FALSE(click(icon(1)).shown);
+  settle();
+  const std::vector<std::string> reloaded = rows_of(list);
+  EXPECT_NE(std::find(reloaded.begin(), reloaded.end(), "added"), reloaded.end());
+  const testing_support::ShownMenu options = click(icon(2));
+  EXPECT_TRUE(options.shown);
+  EXPECT_EQ(hs.strips[1].selected, 44084u);
+  while (!state->docks[1].panels.empty()) event(44, state->docks[1].panels.front(), 1, nullptr);
+  settle();
 }
 
 // The Document List used with the mouse and keys as a person does, in either

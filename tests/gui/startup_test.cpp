@@ -15,6 +15,8 @@
 #include <csignal>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -384,12 +386,11 @@ TEST_F(Startup, AMarkerTheDiskRefusesIsNamedItselfNotItsTemporaryFile) {
   }
 }
 
-// The file dialog's history of visited folders goes into the profile, whose
-// folder only its user may read, not into the desktop's shared configuration
-// folder as a file others may read.
-TEST_F(Startup, TheFileDialogKeepsItsHistoryInTheProfile) {
-  const fs::path config = root / "config", folder = root / "profile";
-  fs::create_directories(config);
+// Runs the program on the profile with XDG_CONFIG_HOME at `config`; once its
+// window shows, calls `shown`, then opens the Open dialog with Ctrl+O in the
+// document, cancels it and closes the window. True when the dialog came.
+bool run_cancelling_the_open_dialog(const fs::path& profile, const fs::path& config,
+                                    const std::function<void()>& shown = {}) {
   const char* kept = std::getenv("XDG_CONFIG_HOME");
   const std::string config_before = kept ? kept : "";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -401,7 +402,7 @@ TEST_F(Startup, TheFileDialogKeepsItsHistoryInTheProfile) {
     if ((!hs.main || !hs.main->isVisible() || hs.slow_ticks < 1) && ++polls < 100) return;
     poll.stop();
     if (!hs.main) return;
-    // Ctrl+O in the document, and the Open dialog cancelled.
+    if (shown) shown();
     testing_support::on_next_modal<QFileDialog>([&asked](QFileDialog& files) {
       asked = true;
       files.reject();
@@ -410,14 +411,69 @@ TEST_F(Startup, TheFileDialogKeepsItsHistoryInTheProfile) {
     hs.main->close();
   });
   poll.start(100);
-  EXPECT_EQ(run({"--profile", folder.string()}), 0);
+  EXPECT_EQ(run({"--profile", profile.string()}), 0);
   if (kept) setenv("XDG_CONFIG_HOME", config_before.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
-  EXPECT_TRUE(asked);
+  return asked;
+}
+
+// The file dialog's history of visited folders goes into the profile, whose
+// folder only its user may read, not into the desktop's shared configuration
+// folder as a file others may read.
+TEST_F(Startup, TheFileDialogKeepsItsHistoryInTheProfile) {
+  const fs::path config = root / "config", folder = root / "profile";
+  fs::create_directories(config);
+  EXPECT_TRUE(run_cancelling_the_open_dialog(folder, config));
   EXPECT_TRUE(fs::exists(folder / "QtProject.conf"));
   std::vector<std::string> shared;
   for (const auto& entry : fs::recursive_directory_iterator(config)) shared.push_back(entry.path().string());
   EXPECT_EQ(shared, std::vector<std::string>{});
+}
+
+// The profile's files that hold the user's texts (an older profile's at
+// 0644, as a copy from another install leaves them) are closed to the others
+// once the profile is open, before anything is saved; the file dialog's
+// history is written 0600 from its first write on. Other files of the
+// profile, and a file outside it that a link in it leads to, keep their modes.
+TEST_F(Startup, TheFilesOfTheUsersTextsAndHistoryAreHisAloneFromTheStart) {
+  const mode_t mask = ::umask(022);
+  const fs::path outside = root / "outside.json";
+  std::ofstream(outside) << "{}";
+  ::chmod(outside.c_str(), 0644);
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "older profile" : "first start");
+    const fs::path folder = root / (older ? "older" : "first");
+    struct File {
+      const char* name;
+      std::string text;
+      mode_t running;  // while the window runs, before any save
+    } files[] = {
+        {"config.json", "{}", 0600},
+        {"session.json", R"({"version":1,"active":0,"panes":[{},{}],"documents":{}})", 0600},
+        {"QtProject.conf", "[FileDialog]\n", 0600},
+        {"notes.txt", "not the program's", 0644},
+    };
+    if (older) {
+      fs::create_directories(folder);
+      for (const File& file : files) {
+        std::ofstream(folder / file.name) << file.text;
+        ::chmod((folder / file.name).c_str(), 0644);
+      }
+      fs::create_symlink(outside, folder / "Pellucor.preferences.json");
+    }
+    std::map<std::string, mode_t> running;
+    // The Open dialog, cancelled, writes the history.
+    EXPECT_TRUE(run_cancelling_the_open_dialog(folder, root / "config", [&] {
+      for (const File& file : files)
+        if (fs::exists(folder / file.name)) running[file.name] = mode_of(folder / file.name);
+    }));
+    if (older)
+      for (const File& file : files) EXPECT_EQ(running[file.name], file.running) << file.name;
+    EXPECT_EQ(mode_of(folder / "QtProject.conf"), 0600u);
+    EXPECT_EQ(mode_of(outside), 0644u);
+    if (older) EXPECT_EQ(mode_of(folder / "notes.txt"), 0644u);
+  }
+  ::umask(mask);
 }
 
 }  // namespace

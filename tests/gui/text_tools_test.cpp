@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -368,6 +369,60 @@ TEST_F(TextTools, DigestDialogOfTheSelectionAndPerLine) {
   EXPECT_EQ(clipboard(), "0cc175b9c0f1b6a831c399e269772661\r\n92eb5ffee6ae2fec3ad71c777531578f");
   click(control<QPushButton>(8, 99));
   EXPECT_EQ(dialog(8), nullptr);
+}
+
+// The field shows a selection's line ends as LF and its NUL bytes as U+2400,
+// yet the dialog digests the selection's own bytes, as the clipboard command
+// does, until the person types in the field: from then on the field's text is
+// digested as shown, its line breaks as CR LF.
+TEST_F(TextTools, DigestDialogDigestsTheSelectedBytesUntilTheFieldIsTyped) {
+  const auto md5 = [](const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toStdString();
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;  // as the document's line ends cut it
+    std::string typed;               // the field's text after "!" typed at its end
+  } cases[] = {
+      {"line-ends.txt", "abc\r\ndef\rghi\nline4", {"abc", "def", "ghi", "line4"}, "abc\r\ndef\r\nghi\r\nline4!"},
+      {"nul.txt", std::string("a\0b", 3), {std::string("a\0b", 3)}, "a\u2400b!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(root / c.name, std::ios::binary) << c.bytes;
+    ASSERT_TRUE(open_paths(*state, (root / c.name).string()));
+    QApplication::processEvents();
+    QWidget* view = host::view_widget(0);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(view_text(0) == c.bytes);
+    choose("IDM_TOOL_MD5_GENERATEINTOCLIPBOARD");
+    const std::string from_clipboard = clipboard();
+    EXPECT_EQ(from_clipboard, md5(c.bytes));
+
+    choose("IDM_TOOL_MD5_GENERATE");
+    ASSERT_NE(dialog(8), nullptr);
+    auto* input = control<QPlainTextEdit>(8, 1);
+    auto* output = control<QPlainTextEdit>(8, 3);
+    EXPECT_EQ(output->toPlainText().toStdString(), from_clipboard);  // at once
+    click(control<QPushButton>(8, 10));
+    EXPECT_EQ(output->toPlainText().toStdString(), md5(c.bytes));
+    click(control<QCheckBox>(8, 2));
+    click(control<QPushButton>(8, 10));
+    std::string per_line;
+    for (const std::string& line : c.lines) per_line += (per_line.empty() ? "" : "\n") + md5(line);
+    EXPECT_EQ(output->toPlainText().toStdString(), per_line);
+    click(control<QCheckBox>(8, 2));
+
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(input, "!");
+    click(control<QPushButton>(8, 10));
+    EXPECT_EQ(output->toPlainText().toStdString(), md5(c.typed));
+    click(control<QPushButton>(8, 99));
+  }
 }
 
 // A selection of 24 MiB is more than the dialog's field takes at ease: the

@@ -27,6 +27,7 @@
 #include "host/host.h"
 #include "host/main_window.h"
 #include "src/desktop/state_cell.h"
+#include "tests/gui/support/box_answers.h"
 #include "tests/gui/support/popup_menus.h"
 
 namespace pellucor {
@@ -412,6 +413,74 @@ TEST_F(WorkspacePanels, DroppedFoldersBecomeRootsActedOnFromTheHeaderAndTheMenus
   };
   EXPECT_EQ(run_steps({"--profile", profile.string()}, steps), 0);
   EXPECT_EQ(steps->done, steps->steps.size());
+}
+
+// "Explorer here" hands a folder row's folder, and a file row's folder, to
+// the desktop's opener (xdg-open, stubbed on PATH, with no session bus to
+// reach a file manager by): when the opener ends without showing it, with
+// "no program for it" (3) or a failure of its own, the status bar says so,
+// for a root, a folder in it and a file alike.
+TEST_F(WorkspacePanels, ExplorerHereTellsWhenNoFileManagerShowsTheFolder) {
+  const fs::path tree = root / "w", programs = root / "programs", log = programs / "opened.log";
+  fs::create_directories(tree / "sub");
+  std::ofstream(tree / "f.txt") << "f";
+  fs::create_directories(programs);
+  const auto opener_ends_with = [&](int status) {
+    std::ofstream(programs / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log.string() << "'\nexit "
+                                         << status << "\n";
+    fs::permissions(programs / "xdg-open", fs::perms::owner_all);
+    fs::remove(log);
+  };
+  const auto opened = [&] {
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  struct Case {
+    int row;
+    int status;
+    std::string folder;
+    QString told;
+  } cases[] = {
+      {0, 3, tree.string(), "No file manager is available to show the folder."},
+      {1, 4, (tree / "sub").string(), "The folder was not shown (status 4)."},
+      {2, 5, tree.string(), "The folder was not shown (status 5)."},
+  };
+  const char* path = std::getenv("PATH");
+  const std::string path_before = path ? path : "";
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string bus_before = bus ? bus : "";
+  setenv("PATH", (programs.string() + ":" + path_before).c_str(), 1);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  auto steps = std::make_shared<Steps>();
+  steps->steps = {
+      [&] { return rows() == QStringList{"w"}; },
+      [&] {
+        double_click_row(0);
+        return true;
+      },
+      [&] { return rows() == QStringList({"w", "sub", "f.txt"}); },
+  };
+  for (const Case& c : cases) {
+    steps->steps.push_back([&] {
+      opener_ends_with(c.status);
+      EXPECT_EQ(choose_from_row_menu(c.row, "Explorer here").count("Explorer here"), 1) << c.row;
+      return true;
+    });
+    steps->steps.push_back([&] { return hs().status[0] == c.told; });
+    steps->steps.push_back([&] {
+      EXPECT_EQ(opened(), c.folder + "\n") << c.row;
+      return true;
+    });
+  }
+  // The status bar tells it, no box.
+  testing::BoxAnswers boxes({});
+  EXPECT_EQ(run_steps({"--profile", profile.string(), "-openFoldersAsWorkspace", tree.string()}, steps), 0);
+  EXPECT_EQ(steps->done, steps->steps.size()) << hs().status[0].toStdString();
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+  setenv("PATH", path_before.c_str(), 1);
+  if (bus) setenv("DBUS_SESSION_BUS_ADDRESS", bus_before.c_str(), 1);
 }
 
 // The header's workspace button opens the workspace's menu whatever row is

@@ -39,11 +39,37 @@ void show_result(AppState& state, std::string result) {
                  : bytes + " bytes of digests, too many to show here: \u201CCopy to Clipboard\u201D copies them.");
 }
 
-// The digest of the input (the kept selection, else the field) on a worker;
-// after a Cancel the result field stays as it was.
+// A field's text with its line breaks as CR LF, the break the dialog's texts
+// are joined by: the result field's lines as the clipboard gets them, as the
+// digests were, and the input the person typed, whatever line breaks the
+// field gives back (LF from the window layer).
+std::string with_crlf_breaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// What Generate digests: the selection's own bytes while the field shows
+// what it was given from them (the window gives its line ends back as LF and
+// a NUL byte as U+2400), else the text the person made of it.
+std::shared_ptr<const std::string> digest_input(const AppState& state) {
+  std::string field = control_text(kDialog, kInput);
+  if (state.digest_input && field == state.digest_input_shown) return state.digest_input;
+  return std::make_shared<const std::string>(with_crlf_breaks(field));
+}
+
+// The digest of the input on a worker; after a Cancel the result field stays
+// as it was.
 void generate(AppState& state) {
-  auto input = state.digest_input ? state.digest_input
-                                  : std::make_shared<const std::string>(control_text(kDialog, kInput));
+  auto input = digest_input(state);
   auto digest = run_with_progress<std::string>(
       state, Text{"Calculando el resumen del texto\u2026", "Computing the digest of the text\u2026"},
       [algorithm = state.digest_algorithm, input, per_line = control_checked(kDialog, kPerLine)](const WorkerControl&) {
@@ -72,23 +98,6 @@ void choose_files(AppState& state) {
   set_control(kDialog, kOutput, (*digests)->lines);
 }
 
-// The result field's text as the clipboard gets it: its lines joined by CR LF,
-// as the digests were, whatever line breaks the field gives back (LF from the
-// window layer) or the person typed into it.
-std::string with_crlf_breaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 32);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += "\r\n";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<DigestCommand> parse_digest_command(std::string_view tail) {
@@ -104,14 +113,16 @@ void show_digest_dialog(AppState& state, const DigestCommand& command, std::stri
   const bool files = command.action == "GENERATEFROMFILE";
   state.digest_algorithm = command.algorithm;
   state.digest_input.reset();
+  state.digest_input_shown.clear();
   state.digest_output.clear();
   std::string input = files ? std::string() : std::move(selected_text);
   const bool kept = input.size() > kFieldBytes;
-  if (kept) {
+  if (!files) {
     const std::string bytes = std::to_string(input.size());
     state.digest_input = std::make_shared<const std::string>(std::move(input));
-    input = es ? "La selección tiene " + bytes + " bytes, demasiados para mostrarla aquí: el resumen es el de esos bytes."
-               : "The selection holds " + bytes + " bytes, too many to show here: the digest is that of those bytes.";
+    input = !kept ? *state.digest_input
+            : es  ? "La selección tiene " + bytes + " bytes, demasiados para mostrarla aquí: el resumen es el de esos bytes."
+                  : "The selection holds " + bytes + " bytes, too many to show here: the digest is that of those bytes.";
   }
   const std::string mode = files ? (es ? "Archivos" : "Files") : (es ? "Texto" : "Text");
   open_dialog(kDialog, command.algorithm + "   \u00B7   " + mode, 648, 377);
@@ -127,6 +138,7 @@ void show_digest_dialog(AppState& state, const DigestCommand& command, std::stri
   add_control(kDialog, kMultiLineEdit, kOutput, {15, 181, 618, 130}, "", 0);
   add_button(kDialog, kCopy, {15, 330, 224, 26}, es ? "Copiar al portapapeles" : "Copy to Clipboard");
   add_button(kDialog, kClose, {509, 330, 124, 26}, es ? "Cerrar" : "Close");
+  if (!files) state.digest_input_shown = control_text(kDialog, kInput);
   host::show_dialog(kDialog, files ? kChooseFiles : kept ? kGenerate : kInput, true);
   if (!files) generate(state);
 }

@@ -25,10 +25,12 @@ std::optional<DigestCommand> parse_digest_command(std::string_view tail);
 
 // Remembers the algorithm and builds the dialog: in file mode for
 // "GENERATEFROMFILE", else in text mode with `selected_text` as its input,
-// whose digest it shows at once. Digests are computed on a worker under the
-// progress box. A text too large for an edit field to hold at ease (a large
-// selection, the digests of its many lines) is kept by the dialog: its field
-// says what it holds, and Generate and Copy to Clipboard work on it.
+// whose digest it shows at once. Generate digests those exact bytes until the
+// person changes the field, and then the field's text with CR LF line
+// breaks. Digests are computed on a worker under the progress box. A text
+// too large for an edit field to hold at ease (a large selection, the
+// digests of its many lines) is kept by the dialog: its field says what it
+// holds, and Generate and Copy to Clipboard work on it.
 void show_digest_dialog(AppState& state, const DigestCommand& command, std::string selected_text);
 
 // Generate (10), Copy to Clipboard (11), Choose Files… (12). Close (99) is
