@@ -876,20 +876,23 @@ Runs search_in_runs(int fd, size_t reported, const std::atomic<bool>* cancel, Sc
 // The file `name` of the folder open as `dir` (AT_FDCWD: a path), read for
 // searching as read_file_for_search reads it.
 //
-// With `required` (a run of ASCII characters every match of the search
-// holds), a file that is not UTF-8 whose bytes lack the run is given as an
-// empty text: it holds no match whatever detection names for it, and it
-// decodes in whatever that is, so it is searched without a hit either way
-// and the detector need not read it.
+// With the search's `matcher` and its `ascii_required` (a run of ASCII
+// characters every match holds), a file that is not UTF-8 whose bytes lack
+// the run, or whose lines that hold it are ASCII without a match (for a
+// matcher whose every match depends on its line), is given as an empty
+// text: it holds no match whatever detection names for it, and it decodes
+// in whatever that is, so it is searched without a hit either way and the
+// detector need not read it.
 std::optional<std::string_view> read_for_search_at(int dir, const char* name, bool use_detector,
                                                    bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                    ScanBuffer& buffer, uint64_t size_limit,
-                                                   const AsciiRun* required = nullptr,
+                                                   const SearchMatcher* matcher = nullptr,
                                                    CharsetAnswers* answers = nullptr,
                                                    FileHitsInRuns* runs = nullptr, Runs* searched = nullptr,
                                                    Status* failure = nullptr) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
+  const AsciiRun* required = matcher ? matcher->ascii_required.get() : nullptr;
   const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   const FdCloser closer{fd};
@@ -971,11 +974,14 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
     // Detection answers by the mark.
   } else if (utf8_is_valid(raw)) {
     return raw;
-  } else if (required && mark == Mark::None && !required->in(raw) && detected_encoding_decodes(raw)) {
+  } else if (required && mark == Mark::None && (!required->in(raw) || run_lines_hold_no_match(*matcher, raw)) &&
+             detected_encoding_decodes(raw)) {
     // Every encoding detection may name keeps ASCII bytes as they are and
     // gives no ASCII character for other bytes (single-byte tables, and the
     // double-byte code pages' lead and trail bytes): no decoded text holds
-    // the run if the bytes do not.
+    // the run if the bytes do not. Nor does any take a line feed or a
+    // carriage return into a character (no trail byte is below 0x40), so
+    // the lines are the same lines in each.
     return std::string_view();
   }
   // Not UTF-8 by now, unless it begins with the UTF-8 mark.
@@ -1064,8 +1070,7 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
       runs.emplace(s.matcher, group, line_filter, &s.cancel, s.results_as_text ? &lines : nullptr);
     text = read_for_search_at(in_folder ? in_folder->folder : AT_FDCWD,
                               in_folder ? in_folder->name : target.path->c_str(), s.detect_encoding,
-                              s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit,
-                              s.matcher.ascii_required.get(), s.answers, runs ? &*runs : nullptr, &read_in_runs,
+                              s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit, &s.matcher, s.answers, runs ? &*runs : nullptr, &read_in_runs,
                               &failure);
   }
   if (!text) return false;

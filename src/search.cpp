@@ -6,6 +6,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include <algorithm>
 #include <cstring>
 
 #include "src/regex_pcre2.h"
@@ -648,6 +649,36 @@ Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, Se
                          const std::atomic<bool>* cancel, bool checked_utf8, std::string* lines_text) {
   return collect_hits(matcher, text, group, std::move(file), start, end, line_filter, cancel, checked_utf8,
                       lines_text);
+}
+
+bool run_lines_hold_no_match(const SearchMatcher& matcher, std::string_view bytes) {
+  const AsciiRun* run = matcher.ascii_required.get();
+  if (!run || !matcher.line_local) return false;
+  const size_t n = bytes.size();
+  // `pos` is always a line's start.
+  for (size_t pos = 0; pos < n;) {
+    const std::optional<size_t> at = run->find(bytes, pos, n - 1);
+    if (!at) return true;
+    const size_t before = bytes.substr(pos, *at - pos).rfind('\n');
+    const size_t from = before == std::string_view::npos ? pos : pos + before + 1;
+    const size_t after = bytes.find('\n', *at);
+    const size_t until = after == std::string_view::npos ? n : after + 1;
+    const std::string_view line = bytes.substr(from, until - from);
+    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      return false;
+    // An ASCII line is valid UTF-8, searched alone as a run of whole lines.
+    bool found = false;
+    const Status searched = for_each_match(
+        matcher, line, 0, line.size(),
+        [&](const Match&, std::string_view) {
+          found = true;
+          return false;
+        },
+        std::nullopt, true);
+    if (!searched || found) return false;
+    pos = until;
+  }
+  return true;
 }
 
 FileHitsInRuns::FileHitsInRuns(const SearchMatcher& matcher, SearchGroup& group,

@@ -215,6 +215,16 @@ Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, Se
                          const std::atomic<bool>* cancel = nullptr, bool checked_utf8 = false,
                          std::string* lines_text = nullptr);
 
+// For a matcher whose `line_local` holds, with `ascii_required`: true when
+// every line of `bytes` (any bytes, UTF-8 or not) that holds the run is
+// ASCII and none of these lines holds a match. Such bytes hold no match in
+// any encoding that keeps ASCII bytes as they are, gives no ASCII character
+// for other bytes and takes no line end into a character of several bytes:
+// each match would lie within one line and hold the run, and a line whose
+// bytes lack the run holds none, while the lines that hold it read the same
+// in that encoding as they are. False when it cannot tell.
+bool run_lines_hold_no_match(const SearchMatcher& matcher, std::string_view bytes);
+
 // collect_file_hits over a text given a run of whole lines at a time, for a
 // matcher whose `line_local` holds: a file read in parts, each part valid
 // UTF-8 and all but the last ending with a line feed. The hits, the lines

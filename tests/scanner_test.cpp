@@ -252,6 +252,10 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
   put("e/4/koi8.txt", start + "\xF0\xD2\xC9\xD7\xC5\xD4 \xCD\xC9\xD2 needle\n");
   put("e/5/cp1251.txt", start + "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0 needle\n");
   put("e/6/koi8.txt", start + "\xF0\xD2\xC9\xD7\xC5\xD4 \xCD\xC9\xD2 needle\n");
+  // Not UTF-8, the run of the query only on ASCII lines: whole words there
+  // or not, CR alone inside a line.
+  put("f/needless.txt", "\xE9t\xE9\nneedless\n");
+  put("f/cr.txt", "\xE9t\xE9\nneedles\rneedle\n");
   const struct {
     const char* query;
     uint32_t flags;
@@ -265,6 +269,7 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
       {"\\bn\\w+", search_flags(SearchMode::Regex, false, false, false)},
       {"ne+dle", search_flags(SearchMode::Regex, true, false, false)},
       {"\\x{e9}t", search_flags(SearchMode::Regex, true, false, false)},
+      {"af\\x{e9}", search_flags(SearchMode::Regex, true, false, false)},
       {"e\\x5c", search_flags(SearchMode::Extended, true, false, false)},
   };
   for (const std::uint16_t ansi : {1252, 1253, 932}) {
