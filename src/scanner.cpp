@@ -1258,23 +1258,37 @@ class SearchAhead {
   // Slots a helper takes from a run at a time.
   static constexpr size_t kChunk = 16;
 
-  // Slots [next, end) of a folder's entries or of listed items.
+  // A thread that has spent this long on a chunk hands the rest of it back,
+  // a file at a time: a folder of files that each take long (text that the
+  // character-set detector reads) is then shared out instead of keeping one
+  // thread at it while the merge waits for its files and the others have
+  // nothing to do.
+  static constexpr auto kLongChunk = std::chrono::milliseconds(1);
+
+  // Slots [next, end) of a folder's entries or of listed items, taken
+  // `chunk` at a time.
   struct Run {
     Slot* slots;
     size_t next;
     size_t end;
     const Folder* folder;
     const ScanItem* items;
+    size_t chunk = kChunk;
   };
 
-  void offer(Run run) {
+  // `first`: the run comes before those waiting (the rest of a chunk that was
+  // taken from among them).
+  void offer(Run run, bool first = false) {
     if (run.next == run.end) return;
     {
       std::lock_guard guard(lock_);
-      runs_.push_back(run);
+      if (first)
+        runs_.push_front(run);
+      else
+        runs_.push_back(run);
     }
     // A run of several chunks is for several helpers.
-    if (run.end - run.next > kChunk)
+    if (run.end - run.next > run.chunk)
       more_.notify_all();
     else
       more_.notify_one();
@@ -1320,7 +1334,7 @@ class SearchAhead {
   Run next_chunk() {
     Run& r = runs_.front();
     Run chunk = r;
-    chunk.end = std::min(r.end, r.next + kChunk);
+    chunk.end = std::min(r.end, r.next + r.chunk);
     r.next = chunk.end;
     if (r.next == r.end) runs_.pop_front();
     return chunk;
@@ -1342,6 +1356,7 @@ class SearchAhead {
       }
     } folder;
     std::string path, name;
+    const auto began = std::chrono::steady_clock::now();
     for (size_t k = chunk.next; k < chunk.end; ++k) {
       Slot& slot = chunk.slots[k];
       if (!slot.ahead) continue;
@@ -1376,6 +1391,10 @@ class SearchAhead {
       }
       search(slot, path, lines, buffer, in_folder);
       finish(slot);
+      if (k + 2 < chunk.end && std::chrono::steady_clock::now() - began > kLongChunk) {
+        offer(Run{chunk.slots, k + 1, chunk.end, chunk.folder, chunk.items, 1}, true);
+        return true;
+      }
     }
     return true;
   }
