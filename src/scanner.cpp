@@ -149,6 +149,8 @@ struct Folder {
   // Its entries (and slots) are there to be read by any thread; a folder
   // never read stays without them.
   std::atomic<bool> ready{false};
+  // A thread is reading it (one of the walk's, or the merge).
+  std::atomic<bool> taken{false};
   // It could not be opened (no permission, say): its files are not searched.
   bool unreadable = false;
 
@@ -232,10 +234,12 @@ class Walk {
   // Waits until `folder` has been read, or the walk has ended without
   // reading it (false). The merge waits close behind the walk: woken for
   // each folder, its wake-ups would set the pace, so it looks again every
-  // kPoll instead.
-  bool wait_until_read(const Folder& folder) {
+  // kPoll instead. A folder that no thread of the walk has taken yet (they
+  // are all at folders further on, or searching) is read here at once.
+  bool wait_until_read(Folder& folder) {
     while (!folder.ready.load()) {
       if (working_.load() == 0) return folder.ready.load();
+      if (read_here(folder)) return true;
       std::this_thread::sleep_for(kPoll);
     }
     return true;
@@ -383,57 +387,94 @@ class Walk {
           return;
         }
       }
-      // The folder is opened once: its entries are read and, by the sink,
-      // its files opened through the same descriptor.
-      const int fd = open(folder->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-      const FdCloser closer{fd};
-      if (fd >= 0) read_folder(*folder, fd);
-      // Gone since it was listed, or a link put in its place (passed over as
-      // links are): nothing left out. Any other refusal leaves it unread.
-      else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
-        folder->unreadable = true;
-      size_t files = 0;
-      for (const auto& e : folder->entries) files += !e.folder;
-      // A folder of few files keeps its thread only briefly: in the same
-      // visit to the stack the thread takes the next folder itself, so that
-      // a tree of many small folders costs one visit per folder.
-      Folder* next = nullptr;
-      {
-        std::lock_guard guard(lock_);
-        size_t pushed = 0;
-        // The first in list order goes on top.
-        for (auto e = folder->entries.rbegin(); e != folder->entries.rend(); ++e)
-          if (e->folder) {
-            stack_.push_back(e->folder.get());
-            ++pushed;
-          }
-        if (files <= kFewFiles && !stack_.empty() && !stopped() && !full() && !failed_) {
-          next = stack_.back();
-          stack_.pop_back();
-          pushed -= std::min<size_t>(pushed, 1);
-        } else {
-          --active_;
-        }
-        // The idle threads are woken only when there is work for them, or
-        // when the walk is over.
-        if (idle_ && (pushed || (active_ == 0 && stack_.empty()))) {
-          if (pushed == 1 && active_ != 0)
-            more_.notify_one();
-          else
-            more_.notify_all();
-        }
-      }
-      if (slots_) {
-        folder->slots = std::make_unique<Slot[]>(folder->entries.size());
-        for (size_t i = 0; i < folder->entries.size(); ++i) folder->slots[i].ahead = !folder->entries[i].folder;
-      }
-      publish(*folder);
-      if (sink_ && sink_(*folder, fd, t) && idle_work_) {
-        std::lock_guard guard(lock_);
-        if (idle_) more_.notify_all();
-      }
-      folder = next;
+      folder = claim(*folder) ? visit(*folder, t) : nullptr;
     }
+  }
+
+  // The thread that marks a folder taken off the stack (and counted as
+  // active) reads it; one that comes second leaves it.
+  bool claim(Folder& folder) {
+    if (!folder.taken.exchange(true)) return true;
+    std::lock_guard guard(lock_);
+    --active_;
+    if (idle_ && active_ == 0 && stack_.empty()) more_.notify_all();
+    return false;
+  }
+
+  // Reads a folder taken off the stack (counted as active, and claimed) and
+  // hands it on; gives the next folder to read when the thread of the walk `t` takes
+  // one in the same visit to the stack. Without `t` (a thread that is not
+  // the walk's), the sink is given no descriptor.
+  Folder* visit(Folder& folder, std::optional<unsigned> t) {
+    // The folder is opened once: its entries are read and, by the sink,
+    // its files opened through the same descriptor.
+    const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const FdCloser closer{fd};
+    if (fd >= 0) read_folder(folder, fd);
+    // Gone since it was listed, or a link put in its place (passed over as
+    // links are): nothing left out. Any other refusal leaves it unread.
+    else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
+      folder.unreadable = true;
+    size_t files = 0;
+    for (const auto& e : folder.entries) files += !e.folder;
+    // A folder of few files keeps its thread only briefly: in the same
+    // visit to the stack the thread takes the next folder itself, so that
+    // a tree of many small folders costs one visit per folder.
+    Folder* next = nullptr;
+    {
+      std::lock_guard guard(lock_);
+      size_t pushed = 0;
+      // The first in list order goes on top.
+      for (auto e = folder.entries.rbegin(); e != folder.entries.rend(); ++e)
+        if (e->folder) {
+          stack_.push_back(e->folder.get());
+          ++pushed;
+        }
+      if (t && files <= kFewFiles && !stack_.empty() && !stopped() && !full() && !failed_) {
+        next = stack_.back();
+        stack_.pop_back();
+        pushed -= std::min<size_t>(pushed, 1);
+      } else {
+        --active_;
+      }
+      // The idle threads are woken only when there is work for them, or
+      // when the walk is over.
+      if (idle_ && (pushed || (active_ == 0 && stack_.empty()))) {
+        if (pushed == 1 && active_ != 0)
+          more_.notify_one();
+        else
+          more_.notify_all();
+      }
+    }
+    if (slots_) {
+      folder.slots = std::make_unique<Slot[]>(folder.entries.size());
+      for (size_t i = 0; i < folder.entries.size(); ++i) folder.slots[i].ahead = !folder.entries[i].folder;
+    }
+    publish(folder);
+    if (sink_ && sink_(folder, t ? fd : -1, t.value_or(0)) && idle_work_) {
+      std::lock_guard guard(lock_);
+      if (idle_) more_.notify_all();
+    }
+    return next;
+  }
+
+  // Reads `folder` on this thread when no thread of the walk has begun to:
+  // it may still be on the stack, or be the next one a thread of the walk
+  // took while it searches the files of the folder before. False when
+  // another thread reads it, or the walk is over.
+  bool read_here(Folder& folder) {
+    if (folder.taken.load()) return false;
+    {
+      std::lock_guard guard(lock_);
+      if (stopped() || full() || failed_) return false;
+      // Wanted next in list order, it is most often near the top.
+      const auto it = std::find(stack_.rbegin(), stack_.rend(), &folder);
+      if (it != stack_.rend()) stack_.erase(std::next(it).base());
+      ++active_;
+    }
+    if (!claim(folder)) return false;
+    visit(folder, std::nullopt);
+    return true;
   }
 
   void read_folder(Folder& folder, int fd) {
@@ -1657,7 +1698,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     for (;;) {
       if (walked_path.empty()) {
         if (walked_roots == walk->root_folders().size()) return false;
-        const Folder& root = *walk->root_folders()[walked_roots++];
+        Folder& root = *walk->root_folders()[walked_roots++];
         walk->wait_until_read(root);
         unread_counts(root);
         walked_path.push_back({&root, 0});
@@ -1669,7 +1710,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         continue;
       }
       const size_t i = next++;
-      if (const Folder* sub = folder->entries[i].folder.get()) {
+      if (Folder* sub = folder->entries[i].folder.get()) {
         walk->wait_until_read(*sub);
         unread_counts(*sub);
         walked_path.push_back({sub, 0});
