@@ -86,11 +86,15 @@ void expect_same_in_parts(const char* query, uint32_t flags, bool pcre2) {
 }
 
 void expect_same_count(const SearchMatcher& matcher, const std::string& text, const char* query) {
+  // Each status is taken before its count is read: the count is set by the
+  // call that gives the status.
   uint64_t one = 0;
-  const std::string expected = counted(count_matches_in_range(matcher, text, 0, text.size(), one), one);
+  const Status alone = count_matches_in_range(matcher, text, 0, text.size(), one);
+  const std::string expected = counted(alone, one);
   for (const ParallelFindPlan& plan : kPlans) {
     uint64_t parts = 0;
-    EXPECT_EQ(counted(count_all_matches(matcher, text, parts, plan), parts), expected)
+    const Status in_parts = count_all_matches(matcher, text, parts, plan);
+    EXPECT_EQ(counted(in_parts, parts), expected)
         << query << " part " << plan.part << " block " << plan.block << " in " << text;
   }
 }
