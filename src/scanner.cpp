@@ -1035,8 +1035,8 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
 
 }  // namespace
 
-Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy& decoded) {
-  if (is_utf8(bytes)) return bytes;
+Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy& decoded, bool not_utf8) {
+  if (!not_utf8 && utf8_is_valid(bytes)) return bytes;
   const Encoding encoding = detect_encoding(bytes, true, false);
   constexpr size_t kLargeText = 8u << 20;
   if (bytes.size() >= kLargeText)
@@ -1051,6 +1051,14 @@ Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy&
   if (!text) return text.error();
   decoded.text = std::move(*text);
   return std::string_view(decoded.text);
+}
+
+Status count_searchable_matches(const SearchMatcher& matcher, std::string_view bytes, uint64_t& counter) {
+  if (std::optional<Status> counted = count_all_matches_in_utf8(matcher, bytes, counter)) return *counted;
+  SearchableCopy decoded;
+  auto text = searchable_text(bytes, decoded, true);
+  if (!text) return text.error();
+  return count_all_matches(matcher, *text, counter);
 }
 
 std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,

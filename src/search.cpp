@@ -598,6 +598,33 @@ Status count_all_matches(const SearchMatcher& matcher, std::string_view text, ui
   return count_matches_in_range(matcher, text, 0, text.size(), counter);
 }
 
+std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, std::string_view bytes,
+                                                uint64_t& counter) {
+  static const ParallelFindPlan plan;
+  return count_all_matches_in_utf8(matcher, bytes, counter, plan);
+}
+
+std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, std::string_view bytes,
+                                                uint64_t& counter, const ParallelFindPlan& plan) {
+  const bool regex = matcher.mode == SearchMode::Regex;
+  const Pcre2Pattern* pattern = regex ? matcher.pcre2.get() : matcher.literal.get();
+  if (pattern && bytes.size() >= plan.min_size && parallel_find_ready(*pattern, false)) {
+    const AsciiRun* line_required = regex && matcher.one_line ? matcher.ascii_required.get() : nullptr;
+    const ParallelCount counted = parallel_count(*pattern, bytes, true, plan, line_required);
+    if (!counted.valid) return std::nullopt;
+    if (counted.rc == 0) {
+      size_t at = 0, at_end = 0;
+      if (regex && matcher.required && pcre2_find(*matcher.required, bytes, 0, at, at_end) == 0) return Status{};
+      counter += counted.count;
+      return Status{};
+    }
+    // A failure in parts: counted on one thread, the text being valid.
+    return count_matches_in_range(matcher, bytes, 0, bytes.size(), counter);
+  }
+  if (!utf8_is_valid(bytes)) return std::nullopt;
+  return count_all_matches(matcher, bytes, counter, plan);
+}
+
 Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                              uint64_t& counter, MatchView& view, bool bookmark,
                              std::optional<size_t>& last_bookmarked_line) {

@@ -179,6 +179,13 @@ Status count_matches_in_range(const SearchMatcher& matcher, std::string_view tex
 Status count_all_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter);
 Status count_all_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter,
                          const ParallelFindPlan& plan);
+// count_all_matches over bytes that may not be UTF-8, checked as they are
+// counted (a large text goes through memory once): none, and nothing
+// counted, when they are not valid UTF-8.
+std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, std::string_view bytes,
+                                                uint64_t& counter);
+std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, std::string_view bytes,
+                                                uint64_t& counter, const ParallelFindPlan& plan);
 Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                              uint64_t& counter, MatchView& view, bool bookmark,
                              std::optional<size_t>& last_bookmarked_line);

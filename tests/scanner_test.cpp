@@ -377,11 +377,8 @@ TEST_F(ScannerTest, CountsInAFileAreThoseOfItsSearchedText) {
     const std::string path = put(c.name, c.bytes);
     auto matcher = compile_search_query(c.query, c.flags);
     ASSERT_TRUE(matcher) << c.name;
-    SearchableCopy decoded;
-    auto text = searchable_text(c.bytes, decoded);
-    ASSERT_TRUE(text) << c.name << ": " << text.text().es;
     uint64_t count = 0;
-    ASSERT_TRUE(count_all_matches(*matcher, *text, count)) << c.name;
+    ASSERT_TRUE(count_searchable_matches(*matcher, c.bytes, count)) << c.name;
     FindInFilesJob j = job(c.query, c.name);
     j.group = new_search_group(c.query, c.flags, false, true, false);
     ScanOutcome o = run(std::move(j));

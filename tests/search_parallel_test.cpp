@@ -96,6 +96,12 @@ void expect_same_count(const SearchMatcher& matcher, const std::string& text, co
     const Status in_parts = count_all_matches(matcher, text, parts, plan);
     EXPECT_EQ(counted(in_parts, parts), expected)
         << query << " part " << plan.part << " block " << plan.block << " in " << text;
+    // The same bytes checked for UTF-8 as they are counted: nothing for
+    // bytes that are not, else the same count.
+    uint64_t checked = 0;
+    const std::optional<Status> in_utf8 = count_all_matches_in_utf8(matcher, text, checked, plan);
+    EXPECT_EQ(in_utf8.has_value(), utf8_is_valid(text)) << query << " part " << plan.part << " in " << text;
+    if (in_utf8) EXPECT_EQ(counted(*in_utf8, checked), expected) << query << " part " << plan.part << " in " << text;
   }
 }
 
