@@ -745,12 +745,19 @@ Status FileHitsInRuns::add(std::string_view lines) {
     stopped_ = group_.limit_reached || (cancel_ && cancel_->load(std::memory_order_relaxed));
   }
   c.advance_to(lines.size());
-  // The hit lines point into this run, which the next one replaces.
+  // The hit lines point into this run, which the next one replaces. A long
+  // line with matches past the text a hit line shows gives several hit
+  // lines of the same text: it is copied once.
+  size_t copied_from = std::string_view::npos, copied_length = 0, copied_at = 0;
   for (size_t k = carried_lines_; k < c.hit_lines.size(); ++k) {
     HitCollector::HitLine& h = c.hit_lines[k];
-    const size_t at = carried_.size();
-    carried_.append(lines.substr(h.start, h.length));
-    h.start = at;
+    if (h.start != copied_from || h.length != copied_length) {
+      copied_from = h.start;
+      copied_length = h.length;
+      copied_at = carried_.size();
+      carried_.append(lines.substr(h.start, h.length));
+    }
+    h.start = copied_at;
   }
   carried_lines_ = c.hit_lines.size();
   return {};

@@ -305,6 +305,10 @@ TEST_F(ScannerTest, LargeFilesReadInRunsGiveWhatTheWholeTextGives) {
   put("a/numbered.txt", numbered);
   put("a/long-line.txt", std::string(3 * kScanRun, 'l') + " needle\nneedle\n");
   put("a/cr-only.txt", std::string(2 * kScanRun, 'c') + "\rneedle\r" + std::string(kScanRun, 'c') + "\rneedle\r");
+  // Matches past the text a hit line shows: several hit lines of one line.
+  const std::string wide(3000, 'w');
+  put("a/wide.txt", filler + "\nneedle " + wide + " needle " + wide + " needle\nneedle one\nneedle " + wide +
+                        " needle\n" + filler + "\n");
   put("b/late-latin1.txt", filler + "\nneedle\n" + filler + "\n\xE9t\xE9 needle\n");
   put("b/late-nul.txt", filler + "\nneedle\n" + filler + std::string(1, '\0') + "\n");
   put("b/bom.txt", "\xEF\xBB\xBF" + filler + "\nneedle\n" + filler + "\n");
