@@ -110,13 +110,19 @@ struct ThreadBuffers {
   std::unique_ptr<TextSpool::Writer> spool;  // made at the thread's first lines
 };
 
-// What a search helper made of one file ahead of the file's turn: skipped, or
-// searched into a group of its own.
+// What a search helper made of one file with hits (or a failure) ahead of
+// the file's turn, searched into a group of its own and kept in one block
+// until the merge takes it: the group's counts, the file listed (one file
+// searched lists one at most) and its lines (one text at most, with the
+// results kept as text). Many of them wait at once.
 struct Prefetched {
-  bool skipped = false;
-  std::optional<Failure> error;
-  SearchGroup alone;
-  FileTexts texts;
+  std::unique_ptr<Failure> error;
+  uint64_t files_searched = 0;
+  uint64_t hits = 0;
+  uint64_t bytes = 0;
+  bool limit_reached = false;
+  std::optional<ResultFile> file;
+  std::optional<TextSpool::Kept> text;
 };
 
 // One file that may be searched ahead of its turn (its path and line set
@@ -1291,7 +1297,7 @@ class SearchAhead {
       state = slot.state.load();
     }
     if (slot.full) {
-      pending_.fetch_sub(slot.full->alone.bytes);
+      pending_.fetch_sub(slot.full->bytes);
       if (waiting_room_.load()) {
         std::lock_guard guard(lock_);
         room_.notify_all();
@@ -1451,28 +1457,37 @@ class SearchAhead {
   void search(Slot& slot, const std::string& path, const std::set<uint64_t>* lines, ThreadBuffers& buffer,
               std::optional<FileInFolder> in_folder) {
     static const std::set<uint64_t> no_lines;
-    Prefetched out;
-    out.alone = proto_;
+    SearchGroup g = proto_;
+    FileTexts texts;
+    bool skipped = false;
+    std::optional<Failure> error;
     const std::set<uint64_t>* filter = nullptr;
     if (proto_.line_filter) filter = lines ? lines : &no_lines;
     try {
-      auto r = search_item(search_, out.alone, disk_target(path), std::nullopt, filter, buffer, out.texts, in_folder);
+      auto r = search_item(search_, g, disk_target(path), std::nullopt, filter, buffer, texts, in_folder);
       if (!r)
-        out.error = r.error();
+        error = r.error();
       else
-        out.skipped = !*r;
+        skipped = !*r;
     } catch (const std::exception& e) {  // out of memory: the scan ends with its text
-      out.error = failure(search_stopped(e.what()));
+      error = failure(search_stopped(e.what()));
     }
-    const SearchGroup& g = out.alone;
-    if (!out.error && (out.skipped || (g.files.empty() && !g.limit_reached && g.hits == 0 && g.bytes == 0 &&
-                                       g.files_searched == 1))) {
-      slot.skipped = out.skipped;  // searched without a hit, or skipped
+    if (!error && (skipped || (g.files.empty() && !g.limit_reached && g.hits == 0 && g.bytes == 0 &&
+                               g.files_searched == 1))) {
+      slot.skipped = skipped;  // searched without a hit, or skipped
       return;
     }
     const uint64_t bytes = g.bytes;
     try {
-      slot.full = std::make_unique<Prefetched>(std::move(out));
+      auto out = std::make_unique<Prefetched>();
+      if (error) out->error = std::make_unique<Failure>(std::move(*error));
+      out->files_searched = g.files_searched;
+      out->hits = g.hits;
+      out->bytes = g.bytes;
+      out->limit_reached = g.limit_reached;
+      if (!g.files.empty()) out->file = std::move(g.files.front());
+      if (!texts.empty()) out->text = std::move(texts.front());
+      slot.full = std::move(out);
     } catch (const std::bad_alloc&) {
       slot.out_of_memory = true;  // the merge ends the scan with this
       return;
@@ -1825,15 +1840,15 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       }
       std::unique_ptr<Prefetched> ahead_result = std::move(slot->full);
       if (ahead_result->error) return failed_unless_cancelled(ahead_result->error->text);
-      SearchGroup& alone = ahead_result->alone;
+      Prefetched& alone = *ahead_result;
       if (!alone.limit_reached && group.hits + alone.hits <= kGroupHitLimit - 1 &&
           group.bytes + alone.bytes <= kGroupByteLimit) {
         // Within every limit on its own: the same as searching it now.
         group.files_searched += alone.files_searched;
         group.hits += alone.hits;
         group.bytes += alone.bytes;
-        for (auto& f : alone.files) group.files.push_back(std::move(f));
-        for (auto& t : ahead_result->texts) texts.push_back(std::move(t));
+        if (alone.file) group.files.push_back(std::move(*alone.file));
+        if (alone.text) texts.push_back(std::move(*alone.text));
         spill_merged();
         continue;
       }
