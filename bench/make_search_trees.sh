@@ -12,6 +12,10 @@
 #   sparse/   2,000 folders of one file each, a copy of stdio.h in d<i/100>/e<i>/
 #   latin1/   2,000 copies of stdio.h in one folder, each with one byte 0xA9
 #             (a Latin-1 copyright sign) where its copyright line has "(C)"
+#   code/     the sources people search with regular expressions: an editor's
+#             runtime files (vim), Python's library, CMake's modules, crate
+#             sources and node modules: about 11,000 to 14,000 files, text in
+#             several encodings and binary files among them
 #
 # Folders that this machine lacks are left out. A tree already there is kept;
 # remove it to build it again.
@@ -54,6 +58,13 @@ if [ ! -d "$out/large" ]; then
   copy_all "$out/large/system" /usr/include /usr/share/doc /usr/share/locale /var/lib/dpkg/info $llvm
 fi
 
+if [ ! -d "$out/code" ]; then
+  python_lib=$(ls -d /usr/lib/python3.[0-9]* 2>/dev/null | head -n 1 || true)
+  # shellcheck disable=SC2086
+  copy_all "$out/code" /usr/share/vim $python_lib /usr/lib/python3 $cmake_share "${HOME:-/root}/.cargo/registry/src" \
+    /usr/share/cargo/registry /usr/lib/node_modules /usr/share/nodejs
+fi
+
 stdio=/usr/include/stdio.h
 if [ ! -d "$out/sparse" ]; then
   i=0
@@ -75,6 +86,6 @@ if [ ! -d "$out/latin1" ]; then
   done
 fi
 
-for t in mixed large sparse latin1; do
+for t in mixed large sparse latin1 code; do
   printf '%s: %s files\n' "$out/$t" "$(find "$out/$t" -type f | wc -l)"
 done

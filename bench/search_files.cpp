@@ -151,16 +151,22 @@ void BM_Paired(benchmark::State& state, uint32_t flags, const char* pattern, std
 // The whole programs in turn on the same folder: `pellucor-probe
 // find-in-files` (start-up, walk, reads, search and the results text printed)
 // and ripgrep counting matching lines per file (`rg -c -uu`: hidden files and
-// folders and ignored files searched, binary files left out as ours are).
-// "ratio" is the median of the pairs' wall-time ratios, "cpu_ratio" that of
-// their processor times (user and system); "peak_MB" and "rg_peak_MB" the
-// largest peak resident memory of each.
-void BM_WholeProcess(benchmark::State& state, std::string flags, std::string pattern, std::string folder) {
+// folders and ignored files searched, binary files left out as ours are), or
+// with `lines` printing every matching line with its number (`rg -n -uu`),
+// as the results do. "ratio" is the median of the pairs' wall-time ratios,
+// "cpu_ratio" that of their processor times (user and system); "peak_MB"
+// and "rg_peak_MB" the largest peak resident memory of each.
+void BM_WholeProcess(benchmark::State& state, std::string flags, std::string pattern, std::string folder,
+                     bool lines) {
   const std::vector<std::string> ours{PELLUCOR_PROBE, "find-in-files", flags, pattern, "*", folder};
-  std::vector<std::string> peer{"rg", "-c", "-uu", "--no-messages"};
-  if (flags.find('r') == std::string::npos) peer.push_back("-F");
-  peer.push_back(pattern);
-  peer.push_back(folder);
+  const auto rg = [&](const char* mode) {
+    std::vector<std::string> argv{"rg", mode, "-uu", "--no-messages"};
+    if (flags.find('r') == std::string::npos) argv.push_back("-F");
+    argv.push_back(pattern);
+    argv.push_back(folder);
+    return argv;
+  };
+  const std::vector<std::string> peer = rg(lines ? "-n" : "-c");
   std::vector<double> ratios, cpu_ratios;
   for (auto _ : state) {
     int status = 0;
@@ -188,7 +194,7 @@ void BM_WholeProcess(benchmark::State& state, std::string flags, std::string pat
   const std::string results = output_of(ours);
   const bool limited = results.substr(0, results.find("\r\n")).find(" [limit reached]") != std::string::npos;
   auto a = hit_lines_per_file(results);
-  auto b = rg_counts(output_of(peer));
+  auto b = rg_counts(output_of(rg("-c")));
   if (limited && !a.empty()) {
     // The last file listed, in the search's order (paths component by component).
     const size_t file_line = results.rfind("\r\n  ");
@@ -290,7 +296,7 @@ void register_all() {
           {"regex", "rc", "PELLUCOR_NO_SUCH_\\w+"},
           {"regex_hits", "rc", kHitsPattern}})
       benchmark::RegisterBenchmark(("WholeProcess/" + where + "/" + name).c_str(), BM_WholeProcess, flags, pattern,
-                                   folder)
+                                   folder, false)
           ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
   // The trees bench/make_search_trees.sh builds ($PELLUCOR_BENCH_SEARCH_TREES,
   // else /tmp/pellucor-search-trees), those that are there: mixed kinds of
@@ -307,7 +313,22 @@ void register_all() {
           {"regex", "rc", "PELLUCOR_NO_SUCH_\\w+"},
           {"regex_hits", "rc", "\\b[a-z]+_t\\b"}})
       benchmark::RegisterBenchmark(("WholeProcess/" + std::string(name) + "/" + kind).c_str(), BM_WholeProcess, flags,
-                                   pattern, folder)
+                                   pattern, folder, false)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+  }
+  // The sources people search with regular expressions (code/: an editor's
+  // runtime files, Python's library, CMake's modules, node modules), with
+  // expressions of the kinds people type, beside rg printing every matching
+  // line as the results do (and once beside its count of lines per file).
+  if (const std::string code = trees + "/code"; access(code.c_str(), R_OK) == 0) {
+    for (const auto& [kind, flags, pattern, lines] :
+         {std::tuple<std::string, std::string, std::string, bool>{"literal_hits", "nc", "include", true},
+          {"regex_literal_start", "rc", "fun[a-z]+ion", true},
+          {"regex_literal_start_count", "rc", "fun[a-z]+ion", false},
+          {"regex_literal_end", "rc", "\\w+Error", true},
+          {"regex_class_word", "rc", "\\b[A-Z][a-z]+Error\\b", true},
+          {"regex_alternation", "rc", "\\b(TODO|FIXME|XXX)\\b", true}})
+      benchmark::RegisterBenchmark(("WholeProcess/code/" + kind).c_str(), BM_WholeProcess, flags, pattern, code, lines)
           ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
   }
   benchmark::RegisterBenchmark("FindAllFromTheDialog/common_token", BM_FindAllFromTheDialog)

@@ -523,6 +523,14 @@ int main(int argc, char** argv) {
               {"rg", "--count-matches", "-s", query, path}, {}, {}};
       row.same_output = true;
       rows.push_back(std::move(row));
+      // A literal in the UTF-8 lines, where both programs come near the
+      // rate of reading the file from the page cache.
+      if (text == &valid) {
+        Row literal{"count uint64_t", size, {probe, "count", "nc", "uint64_t", path},
+                    {"rg", "--count-matches", "-s", "uint64_t", path}, {}, {}};
+        literal.same_output = true;
+        rows.push_back(std::move(literal));
+      }
     }
   }
   // Find in files over a real tree (its own size only).

@@ -110,13 +110,19 @@ struct ThreadBuffers {
   std::unique_ptr<TextSpool::Writer> spool;  // made at the thread's first lines
 };
 
-// What a search helper made of one file ahead of the file's turn: skipped, or
-// searched into a group of its own.
+// What a search helper made of one file with hits (or a failure) ahead of
+// the file's turn, searched into a group of its own and kept in one block
+// until the merge takes it: the group's counts, the file listed (one file
+// searched lists one at most) and its lines (one text at most, with the
+// results kept as text). Many of them wait at once.
 struct Prefetched {
-  bool skipped = false;
-  std::optional<Failure> error;
-  SearchGroup alone;
-  FileTexts texts;
+  std::unique_ptr<Failure> error;
+  uint64_t files_searched = 0;
+  uint64_t hits = 0;
+  uint64_t bytes = 0;
+  bool limit_reached = false;
+  std::optional<ResultFile> file;
+  std::optional<TextSpool::Kept> text;
 };
 
 // One file that may be searched ahead of its turn (its path and line set
@@ -149,6 +155,8 @@ struct Folder {
   // Its entries (and slots) are there to be read by any thread; a folder
   // never read stays without them.
   std::atomic<bool> ready{false};
+  // A thread is reading it (one of the walk's, or the merge).
+  std::atomic<bool> taken{false};
   // It could not be opened (no permission, say): its files are not searched.
   bool unreadable = false;
 
@@ -232,10 +240,12 @@ class Walk {
   // Waits until `folder` has been read, or the walk has ended without
   // reading it (false). The merge waits close behind the walk: woken for
   // each folder, its wake-ups would set the pace, so it looks again every
-  // kPoll instead.
-  bool wait_until_read(const Folder& folder) {
+  // kPoll instead. A folder that no thread of the walk has taken yet (they
+  // are all at folders further on, or searching) is read here at once.
+  bool wait_until_read(Folder& folder) {
     while (!folder.ready.load()) {
       if (working_.load() == 0) return folder.ready.load();
+      if (read_here(folder)) return true;
       std::this_thread::sleep_for(kPoll);
     }
     return true;
@@ -383,57 +393,94 @@ class Walk {
           return;
         }
       }
-      // The folder is opened once: its entries are read and, by the sink,
-      // its files opened through the same descriptor.
-      const int fd = open(folder->path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-      const FdCloser closer{fd};
-      if (fd >= 0) read_folder(*folder, fd);
-      // Gone since it was listed, or a link put in its place (passed over as
-      // links are): nothing left out. Any other refusal leaves it unread.
-      else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
-        folder->unreadable = true;
-      size_t files = 0;
-      for (const auto& e : folder->entries) files += !e.folder;
-      // A folder of few files keeps its thread only briefly: in the same
-      // visit to the stack the thread takes the next folder itself, so that
-      // a tree of many small folders costs one visit per folder.
-      Folder* next = nullptr;
-      {
-        std::lock_guard guard(lock_);
-        size_t pushed = 0;
-        // The first in list order goes on top.
-        for (auto e = folder->entries.rbegin(); e != folder->entries.rend(); ++e)
-          if (e->folder) {
-            stack_.push_back(e->folder.get());
-            ++pushed;
-          }
-        if (files <= kFewFiles && !stack_.empty() && !stopped() && !full() && !failed_) {
-          next = stack_.back();
-          stack_.pop_back();
-          pushed -= std::min<size_t>(pushed, 1);
-        } else {
-          --active_;
-        }
-        // The idle threads are woken only when there is work for them, or
-        // when the walk is over.
-        if (idle_ && (pushed || (active_ == 0 && stack_.empty()))) {
-          if (pushed == 1 && active_ != 0)
-            more_.notify_one();
-          else
-            more_.notify_all();
-        }
-      }
-      if (slots_) {
-        folder->slots = std::make_unique<Slot[]>(folder->entries.size());
-        for (size_t i = 0; i < folder->entries.size(); ++i) folder->slots[i].ahead = !folder->entries[i].folder;
-      }
-      publish(*folder);
-      if (sink_ && sink_(*folder, fd, t) && idle_work_) {
-        std::lock_guard guard(lock_);
-        if (idle_) more_.notify_all();
-      }
-      folder = next;
+      folder = claim(*folder) ? visit(*folder, t) : nullptr;
     }
+  }
+
+  // The thread that marks a folder taken off the stack (and counted as
+  // active) reads it; one that comes second leaves it.
+  bool claim(Folder& folder) {
+    if (!folder.taken.exchange(true)) return true;
+    std::lock_guard guard(lock_);
+    --active_;
+    if (idle_ && active_ == 0 && stack_.empty()) more_.notify_all();
+    return false;
+  }
+
+  // Reads a folder taken off the stack (counted as active, and claimed) and
+  // hands it on; gives the next folder to read when the thread of the walk `t` takes
+  // one in the same visit to the stack. Without `t` (a thread that is not
+  // the walk's), the sink is given no descriptor.
+  Folder* visit(Folder& folder, std::optional<unsigned> t) {
+    // The folder is opened once: its entries are read and, by the sink,
+    // its files opened through the same descriptor.
+    const int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const FdCloser closer{fd};
+    if (fd >= 0) read_folder(folder, fd);
+    // Gone since it was listed, or a link put in its place (passed over as
+    // links are): nothing left out. Any other refusal leaves it unread.
+    else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR)
+      folder.unreadable = true;
+    size_t files = 0;
+    for (const auto& e : folder.entries) files += !e.folder;
+    // A folder of few files keeps its thread only briefly: in the same
+    // visit to the stack the thread takes the next folder itself, so that
+    // a tree of many small folders costs one visit per folder.
+    Folder* next = nullptr;
+    {
+      std::lock_guard guard(lock_);
+      size_t pushed = 0;
+      // The first in list order goes on top.
+      for (auto e = folder.entries.rbegin(); e != folder.entries.rend(); ++e)
+        if (e->folder) {
+          stack_.push_back(e->folder.get());
+          ++pushed;
+        }
+      if (t && files <= kFewFiles && !stack_.empty() && !stopped() && !full() && !failed_) {
+        next = stack_.back();
+        stack_.pop_back();
+        pushed -= std::min<size_t>(pushed, 1);
+      } else {
+        --active_;
+      }
+      // The idle threads are woken only when there is work for them, or
+      // when the walk is over.
+      if (idle_ && (pushed || (active_ == 0 && stack_.empty()))) {
+        if (pushed == 1 && active_ != 0)
+          more_.notify_one();
+        else
+          more_.notify_all();
+      }
+    }
+    if (slots_) {
+      folder.slots = std::make_unique<Slot[]>(folder.entries.size());
+      for (size_t i = 0; i < folder.entries.size(); ++i) folder.slots[i].ahead = !folder.entries[i].folder;
+    }
+    publish(folder);
+    if (sink_ && sink_(folder, t ? fd : -1, t.value_or(0)) && idle_work_) {
+      std::lock_guard guard(lock_);
+      if (idle_) more_.notify_all();
+    }
+    return next;
+  }
+
+  // Reads `folder` on this thread when no thread of the walk has begun to:
+  // it may still be on the stack, or be the next one a thread of the walk
+  // took while it searches the files of the folder before. False when
+  // another thread reads it, or the walk is over.
+  bool read_here(Folder& folder) {
+    if (folder.taken.load()) return false;
+    {
+      std::lock_guard guard(lock_);
+      if (stopped() || full() || failed_) return false;
+      // Wanted next in list order, it is most often near the top.
+      const auto it = std::find(stack_.rbegin(), stack_.rend(), &folder);
+      if (it != stack_.rend()) stack_.erase(std::next(it).base());
+      ++active_;
+    }
+    if (!claim(folder)) return false;
+    visit(folder, std::nullopt);
+    return true;
   }
 
   void read_folder(Folder& folder, int fd) {
@@ -876,20 +923,23 @@ Runs search_in_runs(int fd, size_t reported, const std::atomic<bool>* cancel, Sc
 // The file `name` of the folder open as `dir` (AT_FDCWD: a path), read for
 // searching as read_file_for_search reads it.
 //
-// With `required` (a run of ASCII characters every match of the search
-// holds), a file that is not UTF-8 whose bytes lack the run is given as an
-// empty text: it holds no match whatever detection names for it, and it
-// decodes in whatever that is, so it is searched without a hit either way
-// and the detector need not read it.
+// With the search's `matcher` and its `ascii_required` (a run of ASCII
+// characters every match holds), a file that is not UTF-8 whose bytes lack
+// the run, or whose lines that hold it are ASCII without a match (for a
+// matcher whose every match depends on its line), is given as an empty
+// text: it holds no match whatever detection names for it, and it decodes
+// in whatever that is, so it is searched without a hit either way and the
+// detector need not read it.
 std::optional<std::string_view> read_for_search_at(int dir, const char* name, bool use_detector,
                                                    bool open_ansi_as_utf8, const std::atomic<bool>* cancel,
                                                    ScanBuffer& buffer, uint64_t size_limit,
-                                                   const AsciiRun* required = nullptr,
+                                                   const SearchMatcher* matcher = nullptr,
                                                    CharsetAnswers* answers = nullptr,
                                                    FileHitsInRuns* runs = nullptr, Runs* searched = nullptr,
                                                    Status* failure = nullptr) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: links
   // are not searched through.
+  const AsciiRun* required = matcher ? matcher->ascii_required.get() : nullptr;
   const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::nullopt;
   const FdCloser closer{fd};
@@ -971,11 +1021,14 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
     // Detection answers by the mark.
   } else if (utf8_is_valid(raw)) {
     return raw;
-  } else if (required && mark == Mark::None && !required->in(raw) && detected_encoding_decodes(raw)) {
+  } else if (required && mark == Mark::None && (!required->in(raw) || run_lines_hold_no_match(*matcher, raw)) &&
+             detected_encoding_decodes(raw)) {
     // Every encoding detection may name keeps ASCII bytes as they are and
     // gives no ASCII character for other bytes (single-byte tables, and the
     // double-byte code pages' lead and trail bytes): no decoded text holds
-    // the run if the bytes do not.
+    // the run if the bytes do not. Nor does any take a line feed or a
+    // carriage return into a character (no trail byte is below 0x40), so
+    // the lines are the same lines in each.
     return std::string_view();
   }
   // Not UTF-8 by now, unless it begins with the UTF-8 mark.
@@ -988,8 +1041,8 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
 
 }  // namespace
 
-Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy& decoded) {
-  if (is_utf8(bytes)) return bytes;
+Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy& decoded, bool not_utf8) {
+  if (!not_utf8 && utf8_is_valid(bytes)) return bytes;
   const Encoding encoding = detect_encoding(bytes, true, false);
   constexpr size_t kLargeText = 8u << 20;
   if (bytes.size() >= kLargeText)
@@ -1004,6 +1057,14 @@ Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy&
   if (!text) return text.error();
   decoded.text = std::move(*text);
   return std::string_view(decoded.text);
+}
+
+Status count_searchable_matches(const SearchMatcher& matcher, std::string_view bytes, uint64_t& counter) {
+  if (std::optional<Status> counted = count_all_matches_in_utf8(matcher, bytes, counter)) return *counted;
+  SearchableCopy decoded;
+  auto text = searchable_text(bytes, decoded, true);
+  if (!text) return text.error();
+  return count_all_matches(matcher, *text, counter);
 }
 
 std::optional<std::string_view> read_file_for_search(const std::string& path, bool use_detector,
@@ -1064,8 +1125,7 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
       runs.emplace(s.matcher, group, line_filter, &s.cancel, s.results_as_text ? &lines : nullptr);
     text = read_for_search_at(in_folder ? in_folder->folder : AT_FDCWD,
                               in_folder ? in_folder->name : target.path->c_str(), s.detect_encoding,
-                              s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit,
-                              s.matcher.ascii_required.get(), s.answers, runs ? &*runs : nullptr, &read_in_runs,
+                              s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit, &s.matcher, s.answers, runs ? &*runs : nullptr, &read_in_runs,
                               &failure);
   }
   if (!text) return false;
@@ -1237,7 +1297,7 @@ class SearchAhead {
       state = slot.state.load();
     }
     if (slot.full) {
-      pending_.fetch_sub(slot.full->alone.bytes);
+      pending_.fetch_sub(slot.full->bytes);
       if (waiting_room_.load()) {
         std::lock_guard guard(lock_);
         room_.notify_all();
@@ -1253,23 +1313,37 @@ class SearchAhead {
   // Slots a helper takes from a run at a time.
   static constexpr size_t kChunk = 16;
 
-  // Slots [next, end) of a folder's entries or of listed items.
+  // A thread that has spent this long on a chunk hands the rest of it back,
+  // a file at a time: a folder of files that each take long (text that the
+  // character-set detector reads) is then shared out instead of keeping one
+  // thread at it while the merge waits for its files and the others have
+  // nothing to do.
+  static constexpr auto kLongChunk = std::chrono::milliseconds(1);
+
+  // Slots [next, end) of a folder's entries or of listed items, taken
+  // `chunk` at a time.
   struct Run {
     Slot* slots;
     size_t next;
     size_t end;
     const Folder* folder;
     const ScanItem* items;
+    size_t chunk = kChunk;
   };
 
-  void offer(Run run) {
+  // `first`: the run comes before those waiting (the rest of a chunk that was
+  // taken from among them).
+  void offer(Run run, bool first = false) {
     if (run.next == run.end) return;
     {
       std::lock_guard guard(lock_);
-      runs_.push_back(run);
+      if (first)
+        runs_.push_front(run);
+      else
+        runs_.push_back(run);
     }
     // A run of several chunks is for several helpers.
-    if (run.end - run.next > kChunk)
+    if (run.end - run.next > run.chunk)
       more_.notify_all();
     else
       more_.notify_one();
@@ -1315,7 +1389,7 @@ class SearchAhead {
   Run next_chunk() {
     Run& r = runs_.front();
     Run chunk = r;
-    chunk.end = std::min(r.end, r.next + kChunk);
+    chunk.end = std::min(r.end, r.next + r.chunk);
     r.next = chunk.end;
     if (r.next == r.end) runs_.pop_front();
     return chunk;
@@ -1337,6 +1411,7 @@ class SearchAhead {
       }
     } folder;
     std::string path, name;
+    const auto began = std::chrono::steady_clock::now();
     for (size_t k = chunk.next; k < chunk.end; ++k) {
       Slot& slot = chunk.slots[k];
       if (!slot.ahead) continue;
@@ -1371,6 +1446,10 @@ class SearchAhead {
       }
       search(slot, path, lines, buffer, in_folder);
       finish(slot);
+      if (k + 2 < chunk.end && std::chrono::steady_clock::now() - began > kLongChunk) {
+        offer(Run{chunk.slots, k + 1, chunk.end, chunk.folder, chunk.items, 1}, true);
+        return true;
+      }
     }
     return true;
   }
@@ -1378,28 +1457,37 @@ class SearchAhead {
   void search(Slot& slot, const std::string& path, const std::set<uint64_t>* lines, ThreadBuffers& buffer,
               std::optional<FileInFolder> in_folder) {
     static const std::set<uint64_t> no_lines;
-    Prefetched out;
-    out.alone = proto_;
+    SearchGroup g = proto_;
+    FileTexts texts;
+    bool skipped = false;
+    std::optional<Failure> error;
     const std::set<uint64_t>* filter = nullptr;
     if (proto_.line_filter) filter = lines ? lines : &no_lines;
     try {
-      auto r = search_item(search_, out.alone, disk_target(path), std::nullopt, filter, buffer, out.texts, in_folder);
+      auto r = search_item(search_, g, disk_target(path), std::nullopt, filter, buffer, texts, in_folder);
       if (!r)
-        out.error = r.error();
+        error = r.error();
       else
-        out.skipped = !*r;
+        skipped = !*r;
     } catch (const std::exception& e) {  // out of memory: the scan ends with its text
-      out.error = failure(search_stopped(e.what()));
+      error = failure(search_stopped(e.what()));
     }
-    const SearchGroup& g = out.alone;
-    if (!out.error && (out.skipped || (g.files.empty() && !g.limit_reached && g.hits == 0 && g.bytes == 0 &&
-                                       g.files_searched == 1))) {
-      slot.skipped = out.skipped;  // searched without a hit, or skipped
+    if (!error && (skipped || (g.files.empty() && !g.limit_reached && g.hits == 0 && g.bytes == 0 &&
+                               g.files_searched == 1))) {
+      slot.skipped = skipped;  // searched without a hit, or skipped
       return;
     }
     const uint64_t bytes = g.bytes;
     try {
-      slot.full = std::make_unique<Prefetched>(std::move(out));
+      auto out = std::make_unique<Prefetched>();
+      if (error) out->error = std::make_unique<Failure>(std::move(*error));
+      out->files_searched = g.files_searched;
+      out->hits = g.hits;
+      out->bytes = g.bytes;
+      out->limit_reached = g.limit_reached;
+      if (!g.files.empty()) out->file = std::move(g.files.front());
+      if (!texts.empty()) out->text = std::move(texts.front());
+      slot.full = std::move(out);
     } catch (const std::bad_alloc&) {
       slot.out_of_memory = true;  // the merge ends the scan with this
       return;
@@ -1633,7 +1721,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
     for (;;) {
       if (walked_path.empty()) {
         if (walked_roots == walk->root_folders().size()) return false;
-        const Folder& root = *walk->root_folders()[walked_roots++];
+        Folder& root = *walk->root_folders()[walked_roots++];
         walk->wait_until_read(root);
         unread_counts(root);
         walked_path.push_back({&root, 0});
@@ -1645,7 +1733,7 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
         continue;
       }
       const size_t i = next++;
-      if (const Folder* sub = folder->entries[i].folder.get()) {
+      if (Folder* sub = folder->entries[i].folder.get()) {
         walk->wait_until_read(*sub);
         unread_counts(*sub);
         walked_path.push_back({sub, 0});
@@ -1752,15 +1840,15 @@ ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanCha
       }
       std::unique_ptr<Prefetched> ahead_result = std::move(slot->full);
       if (ahead_result->error) return failed_unless_cancelled(ahead_result->error->text);
-      SearchGroup& alone = ahead_result->alone;
+      Prefetched& alone = *ahead_result;
       if (!alone.limit_reached && group.hits + alone.hits <= kGroupHitLimit - 1 &&
           group.bytes + alone.bytes <= kGroupByteLimit) {
         // Within every limit on its own: the same as searching it now.
         group.files_searched += alone.files_searched;
         group.hits += alone.hits;
         group.bytes += alone.bytes;
-        for (auto& f : alone.files) group.files.push_back(std::move(f));
-        for (auto& t : ahead_result->texts) texts.push_back(std::move(t));
+        if (alone.file) group.files.push_back(std::move(*alone.file));
+        if (alone.text) texts.push_back(std::move(*alone.text));
         spill_merged();
         continue;
       }

@@ -212,12 +212,17 @@ std::optional<std::string_view> read_file_for_search(const std::string& path, bo
 // detector on: valid UTF-8 as it is (`decoded` untouched), other bytes in
 // the encoding detected for them, into `decoded`; the decoding's error text
 // when they do not decode. A large text in a single-byte code page is
-// decoded in parts on several threads.
+// decoded in parts on several threads. `not_utf8`: the caller has found
+// that they are not valid UTF-8.
 struct SearchableCopy {
   std::string text;
   DecodedBytes large;
 };
-Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy& decoded);
+Result<std::string_view> searchable_text(std::string_view bytes, SearchableCopy& decoded, bool not_utf8 = false);
+// count_all_matches over the text searchable_text gives for the bytes, the
+// bytes checked for UTF-8 as they are counted (a large text goes through
+// memory once); the decoding's error text when they do not decode.
+Status count_searchable_matches(const SearchMatcher& matcher, std::string_view bytes, uint64_t& counter);
 
 // The scan itself, on the calling thread.
 ScanOutcome scan_for_matches(FindInFilesJob job, ScanProgress& progress, ScanChannel& channel);

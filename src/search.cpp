@@ -6,6 +6,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include <algorithm>
 #include <cstring>
 
 #include "src/regex_pcre2.h"
@@ -597,6 +598,33 @@ Status count_all_matches(const SearchMatcher& matcher, std::string_view text, ui
   return count_matches_in_range(matcher, text, 0, text.size(), counter);
 }
 
+std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, std::string_view bytes,
+                                                uint64_t& counter) {
+  static const ParallelFindPlan plan;
+  return count_all_matches_in_utf8(matcher, bytes, counter, plan);
+}
+
+std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, std::string_view bytes,
+                                                uint64_t& counter, const ParallelFindPlan& plan) {
+  const bool regex = matcher.mode == SearchMode::Regex;
+  const Pcre2Pattern* pattern = regex ? matcher.pcre2.get() : matcher.literal.get();
+  if (pattern && bytes.size() >= plan.min_size && parallel_find_ready(*pattern, false)) {
+    const AsciiRun* line_required = regex && matcher.one_line ? matcher.ascii_required.get() : nullptr;
+    const ParallelCount counted = parallel_count(*pattern, bytes, true, plan, line_required);
+    if (!counted.valid) return std::nullopt;
+    if (counted.rc == 0) {
+      size_t at = 0, at_end = 0;
+      if (regex && matcher.required && pcre2_find(*matcher.required, bytes, 0, at, at_end) == 0) return Status{};
+      counter += counted.count;
+      return Status{};
+    }
+    // A failure in parts: counted on one thread, the text being valid.
+    return count_matches_in_range(matcher, bytes, 0, bytes.size(), counter);
+  }
+  if (!utf8_is_valid(bytes)) return std::nullopt;
+  return count_all_matches(matcher, bytes, counter, plan);
+}
+
 Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                              uint64_t& counter, MatchView& view, bool bookmark,
                              std::optional<size_t>& last_bookmarked_line) {
@@ -650,6 +678,36 @@ Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, Se
                       lines_text);
 }
 
+bool run_lines_hold_no_match(const SearchMatcher& matcher, std::string_view bytes) {
+  const AsciiRun* run = matcher.ascii_required.get();
+  if (!run || !matcher.line_local) return false;
+  const size_t n = bytes.size();
+  // `pos` is always a line's start.
+  for (size_t pos = 0; pos < n;) {
+    const std::optional<size_t> at = run->find(bytes, pos, n - 1);
+    if (!at) return true;
+    const size_t before = bytes.substr(pos, *at - pos).rfind('\n');
+    const size_t from = before == std::string_view::npos ? pos : pos + before + 1;
+    const size_t after = bytes.find('\n', *at);
+    const size_t until = after == std::string_view::npos ? n : after + 1;
+    const std::string_view line = bytes.substr(from, until - from);
+    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+      return false;
+    // An ASCII line is valid UTF-8, searched alone as a run of whole lines.
+    bool found = false;
+    const Status searched = for_each_match(
+        matcher, line, 0, line.size(),
+        [&](const Match&, std::string_view) {
+          found = true;
+          return false;
+        },
+        std::nullopt, true);
+    if (!searched || found) return false;
+    pos = until;
+  }
+  return true;
+}
+
 FileHitsInRuns::FileHitsInRuns(const SearchMatcher& matcher, SearchGroup& group,
                                const std::set<uint64_t>* line_filter, const std::atomic<bool>* cancel,
                                std::string* lines_text)
@@ -687,12 +745,19 @@ Status FileHitsInRuns::add(std::string_view lines) {
     stopped_ = group_.limit_reached || (cancel_ && cancel_->load(std::memory_order_relaxed));
   }
   c.advance_to(lines.size());
-  // The hit lines point into this run, which the next one replaces.
+  // The hit lines point into this run, which the next one replaces. A long
+  // line with matches past the text a hit line shows gives several hit
+  // lines of the same text: it is copied once.
+  size_t copied_from = std::string_view::npos, copied_length = 0, copied_at = 0;
   for (size_t k = carried_lines_; k < c.hit_lines.size(); ++k) {
     HitCollector::HitLine& h = c.hit_lines[k];
-    const size_t at = carried_.size();
-    carried_.append(lines.substr(h.start, h.length));
-    h.start = at;
+    if (h.start != copied_from || h.length != copied_length) {
+      copied_from = h.start;
+      copied_length = h.length;
+      copied_at = carried_.size();
+      carried_.append(lines.substr(h.start, h.length));
+    }
+    h.start = copied_at;
   }
   carried_lines_ = c.hit_lines.size();
   return {};

@@ -179,6 +179,13 @@ Status count_matches_in_range(const SearchMatcher& matcher, std::string_view tex
 Status count_all_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter);
 Status count_all_matches(const SearchMatcher& matcher, std::string_view text, uint64_t& counter,
                          const ParallelFindPlan& plan);
+// count_all_matches over bytes that may not be UTF-8, checked as they are
+// counted (a large text goes through memory once): none, and nothing
+// counted, when they are not valid UTF-8.
+std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, std::string_view bytes,
+                                                uint64_t& counter);
+std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, std::string_view bytes,
+                                                uint64_t& counter, const ParallelFindPlan& plan);
 Status mark_matches_in_range(const SearchMatcher& matcher, std::string_view text, size_t start, size_t end,
                              uint64_t& counter, MatchView& view, bool bookmark,
                              std::optional<size_t>& last_bookmarked_line);
@@ -214,6 +221,16 @@ Status collect_file_hits(const SearchMatcher& matcher, std::string_view text, Se
                          size_t start, size_t end, const std::set<uint64_t>* line_filter = nullptr,
                          const std::atomic<bool>* cancel = nullptr, bool checked_utf8 = false,
                          std::string* lines_text = nullptr);
+
+// For a matcher whose `line_local` holds, with `ascii_required`: true when
+// every line of `bytes` (any bytes, UTF-8 or not) that holds the run is
+// ASCII and none of these lines holds a match. Such bytes hold no match in
+// any encoding that keeps ASCII bytes as they are, gives no ASCII character
+// for other bytes and takes no line end into a character of several bytes:
+// each match would lie within one line and hold the run, and a line whose
+// bytes lack the run holds none, while the lines that hold it read the same
+// in that encoding as they are. False when it cannot tell.
+bool run_lines_hold_no_match(const SearchMatcher& matcher, std::string_view bytes);
 
 // collect_file_hits over a text given a run of whole lines at a time, for a
 // matcher whose `line_local` holds: a file read in parts, each part valid

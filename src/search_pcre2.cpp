@@ -156,9 +156,12 @@ int find_in_windows(const Pcre2Pattern& pattern, std::string_view subject, size_
     const size_t cut = from + window < last_start ? search_cut_at(subject, from + window) : last_start + 1;
     const bool last = cut > last_start;
     pcre2_set_offset_limit(limit.context, last ? last_start : cut - 1);
+    // The last window needs no timing (most searches, of a line or a short
+    // text, are one window).
+    if (last) return find_with(pattern, subject, from, match_start, match_end, options, limit);
     const auto began = std::chrono::steady_clock::now();
     const int rc = find_with(pattern, subject, from, match_start, match_end, options, limit);
-    if (rc != 0 || last) return rc;
+    if (rc != 0) return rc;
     const auto took = std::chrono::steady_clock::now() - began;
     if (took < kQuickWindow)
       window = std::min(window * 2, kLargestWindow);

@@ -252,6 +252,10 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
   put("e/4/koi8.txt", start + "\xF0\xD2\xC9\xD7\xC5\xD4 \xCD\xC9\xD2 needle\n");
   put("e/5/cp1251.txt", start + "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0 needle\n");
   put("e/6/koi8.txt", start + "\xF0\xD2\xC9\xD7\xC5\xD4 \xCD\xC9\xD2 needle\n");
+  // Not UTF-8, the run of the query only on ASCII lines: whole words there
+  // or not, CR alone inside a line.
+  put("f/needless.txt", "\xE9t\xE9\nneedless\n");
+  put("f/cr.txt", "\xE9t\xE9\nneedles\rneedle\n");
   const struct {
     const char* query;
     uint32_t flags;
@@ -265,6 +269,7 @@ TEST_F(ScannerTest, TextThatIsNotUtf8GivesWhatItsDecodedTextGives) {
       {"\\bn\\w+", search_flags(SearchMode::Regex, false, false, false)},
       {"ne+dle", search_flags(SearchMode::Regex, true, false, false)},
       {"\\x{e9}t", search_flags(SearchMode::Regex, true, false, false)},
+      {"af\\x{e9}", search_flags(SearchMode::Regex, true, false, false)},
       {"e\\x5c", search_flags(SearchMode::Extended, true, false, false)},
   };
   for (const std::uint16_t ansi : {1252, 1253, 932}) {
@@ -300,6 +305,10 @@ TEST_F(ScannerTest, LargeFilesReadInRunsGiveWhatTheWholeTextGives) {
   put("a/numbered.txt", numbered);
   put("a/long-line.txt", std::string(3 * kScanRun, 'l') + " needle\nneedle\n");
   put("a/cr-only.txt", std::string(2 * kScanRun, 'c') + "\rneedle\r" + std::string(kScanRun, 'c') + "\rneedle\r");
+  // Matches past the text a hit line shows: several hit lines of one line.
+  const std::string wide(3000, 'w');
+  put("a/wide.txt", filler + "\nneedle " + wide + " needle " + wide + " needle\nneedle one\nneedle " + wide +
+                        " needle\n" + filler + "\n");
   put("b/late-latin1.txt", filler + "\nneedle\n" + filler + "\n\xE9t\xE9 needle\n");
   put("b/late-nul.txt", filler + "\nneedle\n" + filler + std::string(1, '\0') + "\n");
   put("b/bom.txt", "\xEF\xBB\xBF" + filler + "\nneedle\n" + filler + "\n");
@@ -372,11 +381,8 @@ TEST_F(ScannerTest, CountsInAFileAreThoseOfItsSearchedText) {
     const std::string path = put(c.name, c.bytes);
     auto matcher = compile_search_query(c.query, c.flags);
     ASSERT_TRUE(matcher) << c.name;
-    SearchableCopy decoded;
-    auto text = searchable_text(c.bytes, decoded);
-    ASSERT_TRUE(text) << c.name << ": " << text.text().es;
     uint64_t count = 0;
-    ASSERT_TRUE(count_all_matches(*matcher, *text, count)) << c.name;
+    ASSERT_TRUE(count_searchable_matches(*matcher, c.bytes, count)) << c.name;
     FindInFilesJob j = job(c.query, c.name);
     j.group = new_search_group(c.query, c.flags, false, true, false);
     ScanOutcome o = run(std::move(j));

@@ -86,12 +86,22 @@ void expect_same_in_parts(const char* query, uint32_t flags, bool pcre2) {
 }
 
 void expect_same_count(const SearchMatcher& matcher, const std::string& text, const char* query) {
+  // Each status is taken before its count is read: the count is set by the
+  // call that gives the status.
   uint64_t one = 0;
-  const std::string expected = counted(count_matches_in_range(matcher, text, 0, text.size(), one), one);
+  const Status alone = count_matches_in_range(matcher, text, 0, text.size(), one);
+  const std::string expected = counted(alone, one);
   for (const ParallelFindPlan& plan : kPlans) {
     uint64_t parts = 0;
-    EXPECT_EQ(counted(count_all_matches(matcher, text, parts, plan), parts), expected)
+    const Status in_parts = count_all_matches(matcher, text, parts, plan);
+    EXPECT_EQ(counted(in_parts, parts), expected)
         << query << " part " << plan.part << " block " << plan.block << " in " << text;
+    // The same bytes checked for UTF-8 as they are counted: nothing for
+    // bytes that are not, else the same count.
+    uint64_t checked = 0;
+    const std::optional<Status> in_utf8 = count_all_matches_in_utf8(matcher, text, checked, plan);
+    EXPECT_EQ(in_utf8.has_value(), utf8_is_valid(text)) << query << " part " << plan.part << " in " << text;
+    if (in_utf8) EXPECT_EQ(counted(*in_utf8, checked), expected) << query << " part " << plan.part << " in " << text;
   }
 }
 

@@ -100,11 +100,8 @@ PELLUCOR_PROBE(count, "count <flags> <pattern> <file>: print how many matches se
   if (!file.open(args[2])) return 1;
   // Counted in the text find in files would search: bytes that are not
   // UTF-8 decoded in the encoding detected for them.
-  SearchableCopy decoded;
-  auto text = searchable_text(file.text(), decoded);
-  if (!text) return fail(text.text());
   uint64_t count = 0;
-  Status s = count_all_matches(*matcher, *text, count);
+  Status s = count_searchable_matches(*matcher, file.text(), count);
   if (!s) return fail(s.text());
   std::cout << count << "\n";
   return 0;
