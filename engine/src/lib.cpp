@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ILexer.h"
 #include "ILoader.h"
 #include "Scintilla.h"
 #include "host/view_bridge.h"
@@ -138,6 +139,31 @@ bool room_to_show(const LongestLines& lines) {
   return memory_available(room);
 }
 
+namespace {
+
+// Whether the editor has room to lay out the longest lines of the text a
+// loader holds, `length` bytes. No line is longer than the whole text, so
+// room to lay out all of it is room for any of its lines, and most texts are
+// told at once; only when there is not does the text have to be looked at,
+// read back from the loader a part at a time.
+bool room_to_show_loaded(Scintilla::ILoader& loader, size_t length) {
+  size_t whole = 0;
+  if (!__builtin_mul_overflow(length, kLayoutBytesPerTextByte, &whole) && memory_available(whole)) return true;
+  const auto* document = dynamic_cast<const Scintilla::IDocument*>(&loader);
+  if (document == nullptr) return false;
+  LongestLines lines;
+  char part[16 << 10];
+  for (size_t at = 0; at < length;) {
+    const size_t n = std::min(sizeof part, length - at);
+    document->GetCharRange(part, static_cast<Sci_Position>(at), static_cast<Sci_Position>(n));
+    lines.add(std::string_view(part, n));
+    at += n;
+  }
+  return room_to_show(lines);
+}
+
+}  // namespace
+
 DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
                            const std::function<bool(const std::function<bool(std::string_view)>&)>& fill) {
   // The loader reserves the text (and its styles) at once, and a document
@@ -148,10 +174,10 @@ DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
   auto* loader = reinterpret_cast<Scintilla::ILoader*>(send_message(view, SCI_CREATELOADER, reserved, options));
   if (loader == nullptr) return {std::nullopt, true};  // it fails only for want of memory
   int status = SC_STATUS_OK;
-  LongestLines lines;
+  size_t length = 0;
   const bool filled = fill([&](std::string_view block) {
     if (status == SC_STATUS_OK) status = loader->AddData(block.data(), static_cast<Sci_Position>(block.size()));
-    if (status == SC_STATUS_OK) lines.add(block);
+    if (status == SC_STATUS_OK) length += block.size();
     return status == SC_STATUS_OK;
   });
   if (!filled || status != SC_STATUS_OK) {
@@ -160,7 +186,7 @@ DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
   }
   // A text whose lines cannot be laid out would end the program at its
   // first painting: it is not kept.
-  if (!room_to_show(lines)) {
+  if (!room_to_show_loaded(*loader, length)) {
     loader->Release();
     return {std::nullopt, true};
   }
