@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/src/lib.h"
@@ -35,7 +34,6 @@
 #include "host/window_events.h"
 #include "src/desktop/state_cell.h"
 #include "src/file_associations.h"
-#include "src/workers.h"
 
 namespace pellucor::host {
 namespace {
@@ -65,17 +63,6 @@ const char* return_host_text(const QString& text) {
   return host_state().text_buffer.c_str();
 }
 
-// The session bus, connected on a thread of its own while the window is
-// made: the first widgets wake the screen reader's bridge, and the menu bar
-// asks the bus for a global menu, each waiting on the window thread for the
-// connection to be made (a few milliseconds; more where the bus has to be
-// started for the display).
-static void connect_session_bus_aside() {
-  std::thread thread;
-  if (spawn_named_thread("pellucor-bus", [] { QDBusConnection::sessionBus(); }, thread))
-    release_thread(std::move(thread));
-}
-
 // Qt ends the process when its platform cannot start; without a platform
 // named in the environment, a desktop session must be there to reach.
 static bool display_reachable() {
@@ -95,12 +82,13 @@ bool start_window_system(int, char**) {
     // The desktop finds the window's entry and icon by this name (the
     // application id under Wayland).
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationId.data(), kApplicationId.size()));
-    connect_session_bus_aside();
   }
   // From here on, start-up boxes included, a termination signal is seen.
   watch_termination_signals();
   return true;
 }
+
+void connect_session_bus() { QDBusConnection::sessionBus(); }
 
 const char* start_editor_views() {
   static bool done = false;
