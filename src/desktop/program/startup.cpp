@@ -81,8 +81,7 @@ bool is_session_file(const std::string& path) {
 
 StartTables::StartTables() {
   // The bus takes longest, and the main window waits for it.
-  std::thread bus;
-  if (spawn_named_thread("pellucor-bus", [] { host::connect_session_bus(); }, bus)) release_thread(std::move(bus));
+  host::connect_session_bus();
   spawn_named_thread("pellucor-start", [] {
     host::load_font_configuration();
     commands_catalogue();
