@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPixmap>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,6 +58,46 @@ QIcon view_mode_icon(bool details) {
   return icon;
 }
 
+// An icon of a style's own, made when first asked for an image. The menu bar
+// asks for its extension button's icon as it is made, and the style reads
+// that icon's image file, which first looks up every image plug-in (a
+// millisecond or more before the first paint); the button shows only when
+// the bar is too narrow for its menus.
+class StyleIconWhenDrawn : public QIconEngine {
+ public:
+  StyleIconWhenDrawn(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return icon().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return icon().isNull(); }
+  QIconEngine* clone() const override { return new StyleIconWhenDrawn(*this); }
+
+ private:
+  const QIcon& icon() {
+    if (!made_) {
+      made_ = true;
+      icon_ = style_->standardIcon(which_);
+    }
+    return icon_;
+  }
+  const QStyle* style_;
+  QStyle::StandardPixmap which_;
+  bool made_ = false;
+  QIcon icon_;
+};
+
 // The desktop's style with what the window needs of it: a menu taller than
 // the screen scrolls rather than spreading into columns past the screen's
 // edge; and in dark mode, group boxes are a rounded frame in the edge colour,
@@ -70,6 +111,8 @@ class ChromeStyle : public QProxyStyle {
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
     if (dark_mode() && (icon == SP_FileDialogListView || icon == SP_FileDialogDetailedView))
       return view_mode_icon(icon == SP_FileDialogDetailedView);
+    if (!option && (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton))
+      return QIcon(new StyleIconWhenDrawn(baseStyle(), icon));
     return QProxyStyle::standardIcon(icon, option, widget);
   }
 

@@ -635,6 +635,13 @@ void create_ui_fonts(const char* face, int32_t points);
 // font waits for a reading already under way instead of making its own.
 void load_font_configuration();
 
+// Begins connecting the desktop's session bus on a thread of its own: the
+// first parts of the window wait for it (the screen reader's bridge, the menu
+// bar's question for a global menu), a few milliseconds, more where the bus
+// has to be started for the display. Called on the window thread, also before
+// the Qt application.
+void connect_session_bus();
+
 // The character the current keyboard layout gives the unshifted key of a
 // virtual-key code, 0 when none.
 uint32_t map_virtual_key(uint32_t key);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -10,12 +11,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/src/lib.h"
@@ -33,6 +36,7 @@
 #include "host/window_events.h"
 #include "src/desktop/state_cell.h"
 #include "src/file_associations.h"
+#include "src/workers.h"
 
 namespace pellucor::host {
 namespace {
@@ -85,6 +89,16 @@ bool start_window_system(int, char**) {
   // From here on, start-up boxes included, a termination signal is seen.
   watch_termination_signals();
   return true;
+}
+
+void connect_session_bus() {
+  // Qt takes the first thread that asks for its own thread record for the
+  // main one: before the Qt application, that must be this one, not the
+  // connecting thread.
+  QThread::currentThread();
+  std::thread thread;
+  if (spawn_named_thread("pellucor-bus", [] { QDBusConnection::sessionBus(); }, thread))
+    release_thread(std::move(thread));
 }
 
 const char* start_editor_views() {

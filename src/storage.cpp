@@ -409,6 +409,11 @@ std::optional<CachedScan> scan_cached_file(int fd, uint64_t size, bool use_detec
   }
 }
 
+// The read-ahead buffers of a reading that is over (its threads joined) are
+// freed on another thread: giving back some tens of megabytes of written
+// pages takes the window thread milliseconds.
+void free_aside(std::unique_ptr<BlockReader> blocks) { release_thread(std::thread(), std::move(blocks)); }
+
 }  // namespace
 
 struct DocumentFileStream::Opened {
@@ -574,6 +579,7 @@ std::optional<StreamedFile> DocumentFileStream::run(const std::function<bool(std
   if (read_so_far != size || carried != 0 || (ansi && !single_byte_code_page(Encoding::ansi()))) return std::nullopt;
   StreamedFile out;
   out.disk.sha256 = blocks.finish();
+  free_aside(std::move(opened->blocks));
   struct stat st;
   if (::fstat(opened->fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
   out.disk.path = std::move(opened->canonical);
@@ -633,6 +639,7 @@ std::optional<StreamedFile> DocumentFileStream::run_decoding(std::unique_ptr<Ope
   if (read_so_far != size) return std::nullopt;
   StreamedFile out;
   out.disk.sha256 = blocks.finish();
+  free_aside(std::move(opened->blocks));
   struct stat st;
   if (::fstat(opened->fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > size) return std::nullopt;  // it grew
   out.disk.path = std::move(opened->canonical);

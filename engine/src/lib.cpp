@@ -7,12 +7,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <forward_list>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ILexer.h"
 #include "ILoader.h"
 #include "Scintilla.h"
+// The editor's own document, made without a view (load_text).
+#include "ScintillaTypes.h"
+#include "Debugging.h"
+#include "CharacterType.h"
+#include "CharacterCategoryMap.h"
+#include "Position.h"
+#include "SplitVector.h"
+#include "Partitioning.h"
+#include "RunStyles.h"
+#include "CellBuffer.h"
+#include "CharClassify.h"
+#include "Decoration.h"
+#include "CaseFolder.h"
+#include "Document.h"
 #include "host/view_bridge.h"
 
 namespace pellucor {
@@ -138,33 +158,91 @@ bool room_to_show(const LongestLines& lines) {
   return memory_available(room);
 }
 
-DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
-                           const std::function<bool(const std::function<bool(std::string_view)>&)>& fill) {
+namespace {
+
+// Whether the editor has room to lay out the longest lines of the text a
+// document holds, `length` bytes. No line is longer than the whole text, so
+// room to lay out all of it is room for any of its lines, and most texts are
+// told at once; only when there is not does the text have to be looked at,
+// read back from the document a part at a time.
+bool room_to_show_loaded(const Scintilla::Internal::Document& document, size_t length) {
+  size_t whole = 0;
+  if (!__builtin_mul_overflow(length, kLayoutBytesPerTextByte, &whole) && memory_available(whole)) return true;
+  LongestLines lines;
+  char part[16 << 10];
+  for (size_t at = 0; at < length;) {
+    const size_t n = std::min(sizeof part, length - at);
+    document.GetCharRange(part, static_cast<Sci_Position>(at), static_cast<Sci_Position>(n));
+    lines.add(std::string_view(part, n));
+    at += n;
+  }
+  return room_to_show(lines);
+}
+
+// A document of the editor's with `reserved` bytes of room, made as a view
+// makes one for its loader (SCI_CREATELOADER) but without the view, whose
+// folds that message resets: none when there is no room for it.
+Scintilla::Internal::Document* new_loader(size_t reserved, bool without_styles) {
+  const auto options = static_cast<Scintilla::DocumentOption>(
+      SC_DOCUMENTOPTION_TEXT_LARGE | (without_styles ? SC_DOCUMENTOPTION_STYLES_NONE : 0));
+  Scintilla::Internal::Document* document = nullptr;
+  try {
+    document = new Scintilla::Internal::Document(options);
+    document->AddRef();
+    document->Allocate(static_cast<Sci::Position>(reserved));
+    document->SetUndoCollection(false);
+  } catch (...) {
+    if (document) document->Release();
+    return nullptr;
+  }
+  return document;
+}
+
+}  // namespace
+
+LoadedText& LoadedText::operator=(LoadedText&& other) noexcept {
+  if (this != &other) {
+    if (loader_) loader_->Release();
+    loader_ = std::exchange(other.loader_, nullptr);
+  }
+  return *this;
+}
+
+LoadedText::~LoadedText() {
+  if (loader_) loader_->Release();
+}
+
+DocumentHandle LoadedText::document(ViewId view) && {
+  Scintilla::ILoader* loader = std::exchange(loader_, nullptr);
+  return DocumentHandle(reinterpret_cast<uintptr_t>(loader->ConvertToDocument()), view);
+}
+
+TextLoad load_text(bool without_styles, size_t size, const BlockFill& fill) {
   // The loader reserves the text (and its styles) at once, and a document
   // whose reservation failed halfway would never be freed.
   const size_t reserved = size + 1;
   if (!memory_available(without_styles ? reserved : 2 * reserved)) return {std::nullopt, true};
-  const intptr_t options = SC_DOCUMENTOPTION_TEXT_LARGE | (without_styles ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
-  auto* loader = reinterpret_cast<Scintilla::ILoader*>(send_message(view, SCI_CREATELOADER, reserved, options));
+  Scintilla::Internal::Document* loader = new_loader(reserved, without_styles);
   if (loader == nullptr) return {std::nullopt, true};  // it fails only for want of memory
+  LoadedText text(loader);
   int status = SC_STATUS_OK;
-  LongestLines lines;
+  size_t length = 0;
   const bool filled = fill([&](std::string_view block) {
     if (status == SC_STATUS_OK) status = loader->AddData(block.data(), static_cast<Sci_Position>(block.size()));
-    if (status == SC_STATUS_OK) lines.add(block);
+    if (status == SC_STATUS_OK) length += block.size();
     return status == SC_STATUS_OK;
   });
-  if (!filled || status != SC_STATUS_OK) {
-    loader->Release();
-    return {std::nullopt, status == SC_STATUS_BADALLOC};
-  }
+  if (!filled || status != SC_STATUS_OK) return {std::nullopt, status == SC_STATUS_BADALLOC};
   // A text whose lines cannot be laid out would end the program at its
   // first painting: it is not kept.
-  if (!room_to_show(lines)) {
-    loader->Release();
-    return {std::nullopt, true};
-  }
-  return {DocumentHandle(reinterpret_cast<uintptr_t>(loader->ConvertToDocument()), view), false};
+  if (!room_to_show_loaded(*loader, length)) return {std::nullopt, true};
+  return {std::move(text), false};
+}
+
+DocumentLoad load_document(ViewId view, bool without_styles, size_t size, const BlockFill& fill) {
+  TextLoad loaded = load_text(without_styles, size, fill);
+  if (!loaded.text) return {std::nullopt, loaded.out_of_memory};
+  return {std::move(*loaded.text).document(view), false};
 }
 
 void attach_document(ViewId view, const DocumentHandle& document) {

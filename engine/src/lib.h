@@ -1,7 +1,8 @@
 // The editor-views layer: six editor views (index 0 to 5) started once per
 // process, the checked view index, and owning references to editor documents.
 // Every other part of the system reaches text, selections, styles and folding
-// only through this layer (engine/src/*.h). UI thread only.
+// only through this layer (engine/src/*.h). UI thread only, but for
+// load_text.
 //
 // View roles (assigned by the callers; the layer treats all six alike):
 //   0, 1  the panes' active documents     3  hidden view for documents no pane shows
@@ -14,9 +15,14 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/result.h"
+
+namespace Scintilla {
+class ILoader;
+}
 
 namespace pellucor {
 
@@ -89,9 +95,12 @@ class DocumentHandle {
   uintptr_t document_;
   ViewId view_;
   friend DocumentHandle create_document(ViewId, bool);
-  friend DocumentLoad load_document(ViewId, bool, size_t,
-                                    const std::function<bool(const std::function<bool(std::string_view)>&)>&);
+  friend class LoadedText;
 };
+
+// Hands a text's blocks to the function it gets, which returns false when the
+// editor could not take one; false when it gave up.
+using BlockFill = std::function<bool(const std::function<bool(std::string_view)>&)>;
 
 // What load_document made: the document, or none; `out_of_memory` when it
 // is none because the editor found no room for the text.
@@ -127,16 +136,45 @@ class LongestLines {
 // Whether the editor has room to lay out those lines at once.
 bool room_to_show(const LongestLines& lines);
 
-// A new document as create_document makes it, filled through the editor's
-// loader with the blocks `fill` hands to the function it gets (which is false
-// when the editor could not take a block); `size` bytes are reserved at once.
-// None, and nothing kept, when the editor has no loader or no room for the
-// text or to show it (room_to_show), took a block badly or `fill` gave up
-// (returned false). The view's own
-// document and state are left as they were except for its folds: use a view
-// that gets a document attached next (the spare view).
-DocumentLoad load_document(ViewId view, bool without_styles, size_t size,
-                           const std::function<bool(const std::function<bool(std::string_view)>&)>& fill);
+// A text put into a document of the editor's that no view has had yet. Unlike
+// the rest of this layer it is made on any thread (load_text): a file can be
+// read in while the window is made. A view takes it as a document on the
+// window thread (document()); dropped before, it is let go.
+struct TextLoad;
+class LoadedText {
+ public:
+  LoadedText(LoadedText&& other) noexcept : loader_(std::exchange(other.loader_, nullptr)) {}
+  LoadedText& operator=(LoadedText&& other) noexcept;
+  LoadedText(const LoadedText&) = delete;
+  LoadedText& operator=(const LoadedText&) = delete;
+  ~LoadedText();
+
+  // The document, its reference released through `view` (window thread).
+  DocumentHandle document(ViewId view) &&;
+
+ private:
+  explicit LoadedText(Scintilla::ILoader* loader) : loader_(loader) {}
+  Scintilla::ILoader* loader_;
+  friend TextLoad load_text(bool, size_t, const BlockFill&);
+};
+
+// What load_text made: the text, or none; `out_of_memory` when it is none
+// because the editor found no room for the text.
+struct TextLoad {
+  std::optional<LoadedText> text;
+  bool out_of_memory = false;
+};
+
+// A new document as create_document makes it, without a view and on any
+// thread, filled through the editor's loader with the blocks `fill` hands to
+// the function it gets; `size` bytes are reserved at once. None, and nothing
+// kept, when the editor has no room for the text or to show it
+// (room_to_show), took a block badly or `fill` gave up.
+TextLoad load_text(bool without_styles, size_t size, const BlockFill& fill);
+
+// load_text's document, its reference released through `view` (window
+// thread). Neither the view's document nor its state changes.
+DocumentLoad load_document(ViewId view, bool without_styles, size_t size, const BlockFill& fill);
 
 // Whether `bytes` of memory can be had now: asked of the system and given
 // back at once. The editor component cannot be trusted to stay whole when an

@@ -28,6 +28,10 @@ void load_font_configuration() {
   // The fake window layer has no fonts to read a configuration for.
 }
 
+void connect_session_bus() {
+  // Nor a bus to connect.
+}
+
 uint32_t map_virtual_key(uint32_t key) {
   auto found = fake_icons().layout.find(key);
   return found == fake_icons().layout.end() ? 0 : found->second;

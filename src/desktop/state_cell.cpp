@@ -128,7 +128,15 @@ void on_started() noexcept {
 
 int run_program(int argc, char** argv) {
   std::variant<int, StartedProgram> started = start_program(argc, argv);
-  if (const int* status = std::get_if<int>(&started)) return *status;
+  if (const int* status = std::get_if<int>(&started)) {
+    // What a start that ends the run let go of (the bus connection, a file
+    // read ahead) must not meet the teardown of the program's statics.
+    if (!settle_released_threads(3000)) {
+      std::fflush(nullptr);
+      std::_Exit(*status);
+    }
+    return *status;
+  }
   StartedProgram& program = std::get<StartedProgram>(started);
   // 33, 34. Run the loop with the state in the cell; take it back and close it.
   install_app_state(std::move(program.state));

@@ -35,6 +35,7 @@
 #include "host/main_window.h"
 #include "src/desktop/dispatcher.h"
 #include "src/desktop/documents/files.h"
+#include "src/desktop/documents/read_ahead.h"
 #include "src/desktop/run_command.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/frame/status_bar.h"
@@ -148,6 +149,85 @@ TEST_F(Documents, AUtf8FileOpensWithItsBytesSavePointAndLineEnds) {
     send_message(view, 2176 /* SCI_UNDO */);
     EXPECT_TRUE(get_text(view) == c.bytes) << c.name;
     EXPECT_FALSE(get_modify(view)) << c.name;
+  }
+}
+
+// Whether a thread of this process has the name.
+bool thread_named(const std::string& name) {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::string comm = read_bytes(task.path() / "comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm == name) return true;
+  }
+  return false;
+}
+
+// The file a start names is read while the window is made; the open shows
+// what the file holds when it opens, as an open of a copy of it does, whether
+// it stayed as it was read, was written over, grew or was put in its place by
+// another file, or is to be read with other settings than those of the start.
+TEST_F(Documents, AFileReadAheadOpensWithWhatItHoldsWhenOpened) {
+  std::string russian;  // windows-1251, which the detector names
+  while (russian.size() < (2u << 20))
+    russian += "\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0, \xfd\xf2\xee \xef\xf0\xee\xe2\xe5\xf0\xea\xe0 "
+               "\xf2\xe5\xea\xf1\xf2\xe0 \xed\xe0 \xf0\xf3\xf1\xf1\xea\xee\xec \xff\xe7\xfb\xea\xe5.\n";
+  struct Case {
+    const char* name;
+    std::string bytes;                 // when the reading began
+    std::optional<std::string> later;  // written once the reading is over
+    bool replaced;                     // by another file renamed onto its name
+    bool detector_off;                 // at the open, not at the start
+  } cases[] = {
+      {"kept.txt", std::string(3 << 20, 'a') + "\xC3\xA9\n", std::nullopt, false, false},
+      {"kept-russian.txt", russian, std::nullopt, false, false},
+      {"small.txt", "one line\n", std::nullopt, false, false},
+      {"written.txt", std::string(3 << 20, 'a'), std::string(3 << 20, 'b'), false, false},
+      {"grown.txt", std::string(3 << 20, 'a') + "\n", std::string(3 << 20, 'a') + "\nb\n", false, false},
+      {"replaced.txt", std::string(2 << 20, 'a'), std::string(2 << 20, 'c'), true, false},
+      {"detector.txt", russian, std::nullopt, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root / c.name, copy = root / (std::string("copy-") + c.name);
+    write_bytes(file, c.bytes);
+    state->settings.detect_encoding = true;
+    Args args;
+    args.paths = {file.string()};
+    {
+      ReadAhead ahead(state->settings, args);
+      if (c.later) {
+        // Once its thread is seen and gone (a reading that ended before it
+        // was seen is over after the few seconds it takes at most).
+        bool seen = false;
+        for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+          const bool running = thread_named("pellucor-ahead");
+          if (seen && !running) break;
+          seen = seen || running;
+          std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_FALSE(thread_named("pellucor-ahead"));
+        if (c.replaced) {
+          write_bytes(root / "other.txt", *c.later);
+          fs::rename(root / "other.txt", file);
+        } else {
+          // Written later than the reading: its time moves on.
+          const auto read = fs::last_write_time(file);
+          write_bytes(file, *c.later);
+          fs::last_write_time(file, read + 1s);
+        }
+      }
+      if (c.detector_off) state->settings.detect_encoding = false;
+      ASSERT_TRUE(open_paths(*state, file.string()));
+    }
+    const std::string now = c.later ? *c.later : c.bytes;
+    const Encoding encoding = active_document(*state).encoding;
+    const Sha256 digest = active_document(*state).disk->sha256;
+    const std::string text = get_text(active_view());
+    write_bytes(copy, now);
+    ASSERT_TRUE(open_paths(*state, copy.string()));
+    EXPECT_EQ(encoding, active_document(*state).encoding);
+    EXPECT_EQ(digest, sha256_of_bytes(now));
+    EXPECT_TRUE(text == get_text(active_view()));
   }
 }
 

@@ -9,6 +9,9 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -114,6 +117,19 @@ TEST_F(MenuBar, HoldsTheTopLevelMenusAndFollowsTheMenuFlag) {
   EXPECT_EQ(bar()->actions().front()->text(), "&Archivo");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(old.isNull());
+}
+
+// The button a bar too narrow for its menus shows at its end draws the
+// desktop style's own icon.
+TEST_F(MenuBar, TheExtensionButtonDrawsTheStylesIcon) {
+  auto* button = bar()->findChild<QToolButton*>("qt_menubar_ext_button");
+  ASSERT_NE(button, nullptr);
+  const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  const QImage own = style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16).toImage();
+  ASSERT_FALSE(own.isNull());
+  EXPECT_FALSE(button->icon().isNull());
+  EXPECT_EQ(button->icon().pixmap(16).toImage(), own);
 }
 
 TEST_F(MenuBar, ItemsShowShortcutTextsAndStatesWithoutBindingKeys) {

@@ -955,7 +955,9 @@ TEST(SaveSafety, AFileWhoseLineHasNoRoomToBeShownIsNotOpened) {
 
 // The same file named on the command line, or kept by the session beside a
 // text it keeps unsaved, with that memory left at the start: the window
-// comes up and says so, and the session brings back the unsaved text.
+// comes up and says so, and the session brings back the unsaved text. A file
+// as large whose lines are short (whose whole text could not be laid out at
+// once either) opens.
 TEST(SaveSafety, AFileWhoseLineHasNoRoomToBeShownDoesNotStopTheStart) {
   if (std::getenv(kCaseVariable)) GTEST_SKIP();
   if (!kAllocationsCanFail) GTEST_SKIP() << kNoFailingAllocations;
@@ -963,21 +965,27 @@ TEST(SaveSafety, AFileWhoseLineHasNoRoomToBeShownDoesNotStopTheStart) {
   struct Case {
     bool from_session;
     bool spanish;
-    const char* told;
+    const char* told;  // none: the file opens
   } cases[] = {
       {false, true, "No hay memoria suficiente para abrir este archivo. No se ha abierto."},
       {false, false, "There is not enough memory to open this file. It was not opened."},
       {true, true, "No hay memoria suficiente para abrir este archivo. No se ha abierto."},
+      {false, false, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.from_session ? "session" : "command line") + (c.spanish ? " es" : " en"));
+    SCOPED_TRACE(std::string(c.from_session ? "session" : "command line") + (c.spanish ? " es" : " en") +
+                 (c.told ? "" : " short lines"));
     const RunFolder run = new_run_folder();
     write_config(run, c.spanish, 3600);
     const uint64_t start = address_space_of_a_start(run);
     ASSERT_GT(start, 0u);
 
-    std::ofstream(run.file(), std::ios::binary);
-    fs::resize_file(run.file(), kSize);
+    if (c.told) {
+      std::ofstream(run.file(), std::ios::binary);
+      fs::resize_file(run.file(), kSize);
+    } else {
+      make_text_file(run.file(), kSize);
+    }
     std::vector<std::string> args = {"-nosession", "--", run.file().filename().string()};
     if (c.from_session) {
       args.clear();
@@ -999,6 +1007,15 @@ TEST(SaveSafety, AFileWhoseLineHasNoRoomToBeShownDoesNotStopTheStart) {
     EXPECT_EQ(run_child(run, "start-without-room", args, start + kHeadroom), 0)
         << testing::read_bytes(run.root / "stderr-start-without-room");
     const std::string boxes = testing::read_bytes(run.boxes());
+    const std::string canonical = fs::canonical(run.file()).string();
+    if (!c.told) {
+      EXPECT_EQ(boxes, "");
+      bool open = false;
+      for (const DocumentSeen& d : documents_seen(run)) open = open || (d.path == canonical && d.length == kSize);
+      EXPECT_TRUE(open) << testing::read_bytes(run.documents());
+      fs::remove_all(run.root);
+      continue;
+    }
     EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
     if (c.from_session) EXPECT_NE(boxes.find(run.file().string()), std::string::npos) << boxes;
     bool short_back = false;

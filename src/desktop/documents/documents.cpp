@@ -29,6 +29,7 @@
 #include "src/desktop/documents/files.h"
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/documents/monitor.h"
+#include "src/desktop/documents/read_ahead.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/documents/tabs.h"
 #include "src/file_io.h"
@@ -240,9 +241,6 @@ bool large_document(AppState& state, const Document& meta, uint64_t text_size) {
   return large;
 }
 
-bool ascii_as_utf8(const AppState& state) {
-  return state.settings.open_ansi_as_utf8 && state.settings.new_encoding.kind == EncodingKind::Utf8;
-}
 
 // The tab of a new document whose text the spare view shows already.
 uint64_t finish_document_tab(AppState& state, Document meta, std::shared_ptr<DocumentHandle> handle, int eol_mode,
@@ -359,16 +357,22 @@ Result<uint64_t> create_file_document_tab(AppState& state, Document meta, const 
   // A file whose text can be made as it is read (UTF-8, a single-byte code
   // page) goes from the disk into the editor block by block; any other is
   // read whole and decoded.
-  const bool ascii_utf8 = ascii_as_utf8(state);
+  const bool ascii_utf8 = ascii_opens_as_utf8(state.settings);
   const uint64_t size = file_size_within(path, limit);
   const bool large = large_document(state, meta, size);
   bool out_of_memory = false;
-  // The file is read from here on, while the editor makes room for it.
-  DocumentFileStream stream(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
-  auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
-  auto loaded = load_into_spare(large, stream.size_hint(size), fill, out_of_memory);
-  while (!loaded && !out_of_memory && stream.again())
+  std::optional<std::pair<std::shared_ptr<DocumentHandle>, StreamedFile>> loaded;
+  if (auto ahead = take_read_ahead({path, encoding, state.settings.detect_encoding, ascii_utf8, limit, large})) {
+    loaded.emplace(std::make_shared<DocumentHandle>(std::move(ahead->text).document(spare_view())),
+                   std::move(ahead->file));
+  } else {
+    // The file is read from here on, while the editor makes room for it.
+    DocumentFileStream stream(path, encoding, state.settings.detect_encoding, ascii_utf8, limit);
+    auto fill = [&](const std::function<bool(std::string_view)>& add) { return stream.run(add); };
     loaded = load_into_spare(large, stream.size_hint(size), fill, out_of_memory);
+    while (!loaded && !out_of_memory && stream.again())
+      loaded = load_into_spare(large, stream.size_hint(size), fill, out_of_memory);
+  }
   if (loaded) {
     ViewId spare = spare_view();
     attach_document(spare, *loaded->first);
@@ -865,7 +869,7 @@ LargeFileAnswer ask_large_file(bool suppress, bool spanish, const std::string& p
   auto stamp = file_stamp(path);
   LargeFileAnswer answer;
   if (stamp) answer.limit = stamp->size;
-  if (!stamp || stamp->size < 2147483648ull || suppress) return answer;
+  if (!stamp || stamp->size < kOpenAsksFromSize || suppress) return answer;
   Text warning{"El archivo ocupa 2 GiB o más. Abrirlo puede tardar varios minutos y consumir mucha memoria.",
                "The file is at least 2 GiB. Opening it may take several minutes and use a lot of memory."};
   std::string text = display_path(file_name_of_path(path)) + "\n\n" + warning.pick(spanish);

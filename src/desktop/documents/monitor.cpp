@@ -8,6 +8,7 @@
 #include "engine/src/messages.h"
 #include "host/host.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/read_ahead.h"
 #include "src/desktop/documents/session.h"
 #include "src/desktop/window/host_calls.h"
 
@@ -165,7 +166,7 @@ bool reload_document_file(AppState& state, uint64_t id, std::optional<Encoding> 
   const Settings& settings = state.settings;
   const std::string path = found->second.disk->path;
   const std::string name = found->second.name;
-  const bool ascii_as_utf8 = settings.open_ansi_as_utf8 && settings.new_encoding.kind == EncodingKind::Utf8;
+  const bool ascii_as_utf8 = ascii_opens_as_utf8(settings);
   // A file whose text can be made as it is read (UTF-8, a single-byte code
   // page) goes into a new editor document block by block; any other is read
   // whole and decoded.

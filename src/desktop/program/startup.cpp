@@ -17,6 +17,7 @@
 #include "src/desktop/commands/lookups.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/read_ahead.h"
 #include "src/desktop/documents/recent_list.h"
 #include "src/desktop/program/open_arguments.h"
 #include "src/desktop/documents/session.h"
@@ -80,6 +81,8 @@ bool is_session_file(const std::string& path) {
 }  // namespace
 
 StartTables::StartTables() {
+  // The bus takes longest, and the main window waits for it.
+  host::connect_session_bus();
   spawn_named_thread("pellucor-start", [] {
     host::load_font_configuration();
     commands_catalogue();
@@ -151,6 +154,8 @@ std::variant<int, StartedProgram> start_program(int argc, char** argv) {
   // A signal while the profile was settled: nothing has changed yet.
   if (termination_requested()) return 0;
 
+  // The one file the command line opens is read while the window is made.
+  ReadAhead read_ahead(std::get<ProfileInstance>(settled).loaded, args);
   // 6, 7. Editor views and the main window.
   auto tables = std::make_unique<StartTables>();
   if (auto stop = start_window(argc, argv)) return *stop;

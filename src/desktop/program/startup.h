@@ -19,7 +19,8 @@ namespace pellucor {
 // instead of one after the other on the window thread. Each is made once
 // per process; whoever needs one first waits for it there. The thread
 // touches nothing else; it is waited for when this ends, at the end of the
-// program (or of a start-up that ends the run).
+// program (or of a start-up that ends the run). The session bus begins to
+// be connected beside it (host::connect_session_bus).
 class StartTables {
  public:
   StartTables();
