@@ -544,12 +544,16 @@ int main(int argc, char** argv) {
 
   // The first paint of real text: the system's headers joined into one
   // header file, beside SciTE.
+  // The 16 KB row is the start's own cost, with next to nothing to read.
   struct Painted {
     std::string task, size, file;
+    size_t bytes;
   };
   std::vector<Painted> paints;
-  for (const Sized& s : {Sized{"2 MB", 2u << 20}, Sized{"20 MB", 20u << 20}, Sized{"200 MB", 200u << 20}})
-    paints.push_back({"first paint, headers (.h)", s.name, dir + "/headers-" + std::to_string(s.bytes >> 20) + "mb.h"});
+  for (const Sized& s : {Sized{"16 KB", 16u << 10}, Sized{"2 MB", 2u << 20}, Sized{"20 MB", 20u << 20},
+                         Sized{"200 MB", 200u << 20}})
+    paints.push_back({"first paint, headers (.h)", s.name,
+                      dir + "/headers-" + std::to_string(s.bytes >> 10) + "kb.h", s.bytes});
 
   auto chosen = [&only](const std::string& task) { return only.empty() || task.find(only) != std::string::npos; };
   print_load("at the start");
@@ -565,8 +569,7 @@ int main(int argc, char** argv) {
       std::printf("%-34s no X server (Xvfb) could be started\n", p.task.c_str());
       break;
     }
-    const size_t mb = std::stoul(p.size);
-    if (!pellucor::bench::write_real_text_file(p.file, mb << 20)) {
+    if (!pellucor::bench::write_real_text_file(p.file, p.bytes)) {
       std::printf("%-34s %-8s not enough real text (set PELLUCOR_BENCH_REAL_TEXT)\n", p.task.c_str(), p.size.c_str());
       continue;
     }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "src/file_io.h"
@@ -594,12 +595,23 @@ std::vector<Args> take_open_requests(ProfileInstance& instance) {
     if (name.size() != 32 + 8 || name.substr(32) != ".request" || !is_request_stem(name.substr(0, 32))) continue;
     std::string path = (fs::path(folder) / std::string(name)).string();
     auto bytes = read_bounded_file(path, kRequestMaxBytes);
-    if (!bytes) continue;
-    auto parsed = read_json_text<Request>(*bytes);
-    if (!parsed || !validate_request(parsed.value())) continue;
+    std::optional<Request> request;
+    if (bytes)
+      if (auto parsed = read_json_text<Request>(*bytes); parsed && validate_request(parsed.value()))
+        request = std::move(parsed.value());
+    if (!request) {
+      // A sender withdraws its request after 8 seconds; one refused and
+      // older than a minute has no sender left (a writer that crashed, a
+      // file put there by hand), and would be read again at every tick.
+      struct stat st{};
+      if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+          ::time(nullptr) - st.st_mtime > kRefusedRequestSeconds)
+        ::unlink(path.c_str());
+      continue;
+    }
     std::string accepted = (fs::path(folder) / (std::string(name.substr(0, 32)) + ".accepted")).string();
     if (::rename(path.c_str(), accepted.c_str()) != 0) continue;
-    out.push_back(args_from_request(parsed.value(), instance.marker->notifications_ready));
+    out.push_back(args_from_request(*request, instance.marker->notifications_ready));
   }
   ::closedir(dir);
   return out;

@@ -26,6 +26,8 @@ inline constexpr const char* kNoAnswer =
 inline constexpr size_t kRequestMaxBytes = 1048576;
 inline constexpr size_t kRequestMaxPaths = 4096;
 inline constexpr size_t kAcceptedPerTick = 16;
+// A refused request file older than this (seconds) is removed.
+inline constexpr long kRefusedRequestSeconds = 60;
 inline constexpr const char* kInstancePrefix = "pellucor-open-";
 inline constexpr const char* kExtraPrefix = "pellucor-extra-";
 

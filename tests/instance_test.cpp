@@ -169,6 +169,18 @@ TEST_F(InstanceTest, ServerTakesSixteenPerCallAndPassesOverBadRequests) {
   }
   EXPECT_EQ(accepted, 17u);
   EXPECT_EQ(left, 23u);  // the bad ones stay, never answered
+  // Once older than a minute, a refused request has no sender waiting: it
+  // goes, and a good one of the same age is still taken.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::seconds(kRefusedRequestSeconds + 5);
+  for (const auto& e : fs::directory_iterator(mine.folder))
+    if (e.path().extension() == ".request") fs::last_write_time(e.path(), old);
+  write_request(mine, std::string(32, 'd'), good);
+  fs::last_write_time(fs::path(mine.folder) / (std::string(32, 'd') + ".request"), old);
+  EXPECT_EQ(take_open_requests(owner).size(), 1u);
+  left = 0;
+  for (const auto& e : fs::directory_iterator(mine.folder))
+    if (e.path().extension() == ".request") ++left;
+  EXPECT_EQ(left, 2u);  // the two whose names are not of requests are left alone
 }
 
 TEST_F(InstanceTest, ClientHandsItsPathsToTheOwner) {
