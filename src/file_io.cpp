@@ -187,7 +187,9 @@ Failure system_failure(int error_number, std::string_view path) {
     es += ": " + display_path(path);
     en += ": " + display_path(path);
   }
-  return failure(std::move(es), std::move(en));
+  Failure f = failure(std::move(es), std::move(en));
+  f.os_error = error_number;
+  return f;
 }
 
 Failure naming_file(const std::string& path, Failure error) {

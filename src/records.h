@@ -1166,7 +1166,9 @@ struct EnumCodec {
       r.eat();
       return true;
     }
-    return r.fail_here(c < 0 ? "EOF while parsing an object" : "expected value");
+    // The byte at fault is the one after the payload.
+    if (c < 0) return r.fail_here("EOF while parsing an object");
+    return r.fail_peek("expected value");
   }
 
   // -- tree

@@ -12,7 +12,9 @@ namespace pellucor {
 
 struct Failure {
   Text text;
-  bool operator==(const Failure&) const = default;
+  // The system's error number of a system failure (system_failure), else 0.
+  int os_error = 0;
+  bool operator==(const Failure& other) const { return text == other.text; }
 };
 
 inline Failure failure(Text t) { return Failure{std::move(t)}; }

@@ -175,7 +175,7 @@ SavedDocks saved_docks(const DockState& state) {
   SavedDocks out;
   for (int d = 0; d < 2; ++d) {
     out.tabs[d] = state.docks[d].panels;
-    out.selected[d] = state.docks[d].front.value_or(0);
+    out.selected[d] = state.docks[d].front.value_or(kNoDockPanel);
     out.widths[d] = state.docks[d].width;
   }
   return out;

@@ -305,6 +305,8 @@ inline constexpr uint32_t kPanelCharacters = 42051;
 inline constexpr uint32_t kPanelClipboard = 42052;
 inline constexpr uint32_t kPanelDocumentMap = 44080;
 inline constexpr uint32_t kPanelFunctionList = 44084;
+// The selected number of a dock side with no panel: it names none.
+inline constexpr uint32_t kNoDockPanel = 42050;
 
 // The dock (0 left, 1 right) a panel belongs to, or none for another number.
 std::optional<int> panel_dock(uint32_t panel);

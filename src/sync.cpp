@@ -34,11 +34,35 @@ struct Fd {
 
 std::string join(const std::string& folder, const char* name) { return (fs::path(folder) / name).string(); }
 
-bool same_folder(const std::string& a, const std::string& b) {
-  return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+// A folder's path without a last separator: "/a/b/" and "/a/b" are one.
+fs::path folder_path(const std::string& text) {
+  fs::path p = fs::path(text).lexically_normal();
+  if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+  return p;
 }
 
+// The shared document's failures name a system failure's error number
+// after its message: "… (os error 2)".
+Failure with_os_error(Failure f) {
+  if (f.os_error != 0) {
+    const std::string code = " (os error " + std::to_string(f.os_error) + ")";
+    f.text.es += code;
+    f.text.en += code;
+    f.os_error = 0;
+  }
+  return f;
+}
+
+Status with_os_error(Status status) { return status ? status : Status(with_os_error(status.error())); }
+
 }  // namespace
+
+bool same_sync_folder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const bool same = fs::equivalent(a, b, ec);
+  if (!ec) return same;
+  return folder_path(a) == folder_path(b);
+}
 
 BoundedRead read_bounded_config(const std::string& path, size_t limit) {
   struct stat st;
@@ -89,13 +113,13 @@ SharedRead read_shared_preferences(const std::string& sync_folder, const Setting
   std::optional<Sha256> digest;
   std::string_view product = "Pellucor";
   BoundedRead current = read_bounded_config(join(sync_folder, kPreferencesDocument), kSharedDocumentLimit);
-  if (auto* f = std::get_if<Failure>(&current)) return *f;
+  if (auto* f = std::get_if<Failure>(&current)) return with_os_error(*f);
   if (auto* bytes = std::get_if<std::string>(&current)) {
     text = std::move(*bytes);
     digest = sha256_of_bytes(text);
   } else {
     BoundedRead older = read_bounded_config(join(sync_folder, kOlderPreferencesDocument), kSharedDocumentLimit);
-    if (auto* f = std::get_if<Failure>(&older)) return *f;
+    if (auto* f = std::get_if<Failure>(&older)) return with_os_error(*f);
     if (std::holds_alternative<NoFile>(older)) return NoFile{};
     text = std::move(std::get<std::string>(older));
     product = "Ostrelin";
@@ -120,7 +144,7 @@ SyncState load_sync_folder_preferences(const std::string& profile_folder, Settin
   BoundedRead file = read_bounded_config(join(profile_folder, kSyncFolderFile), kSyncFolderFileLimit);
   if (std::holds_alternative<NoFile>(file)) return state;
   if (auto* f = std::get_if<Failure>(&file)) {
-    state.recorded_error = f->text;
+    state.recorded_error = with_os_error(*f).text;
     return state;
   }
   JsonRead<std::optional<SettingsPath>> named = read_json_text<std::optional<SettingsPath>>(std::get<std::string>(file));
@@ -156,14 +180,15 @@ Status write_shared_preferences(const SyncState& sync, const Settings& settings)
   if (sync.recorded_error) return Failure{*sync.recorded_error};
   const std::string& folder = *sync.sync_folder;
   const std::string target = join(folder, kPreferencesDocument);
-  const bool same = sync.loaded_folder && same_folder(*sync.loaded_folder, folder);
+  const bool same = sync.loaded_folder && same_sync_folder(*sync.loaded_folder, folder);
   ExpectedDisk expected = ExpectedDisk::absent();
   if (!same) {
     // A folder chosen during this run: its document is taken at the next start.
     for (const char* name : {kPreferencesDocument, kOlderPreferencesDocument}) {
       std::error_code ec;
       bool there = fs::exists(fs::symlink_status(join(folder, name), ec));
-      if (ec && ec != std::errc::no_such_file_or_directory) return system_failure(ec.value(), join(folder, name));
+      if (ec && ec != std::errc::no_such_file_or_directory)
+        return with_os_error(system_failure(ec.value(), join(folder, name)));
       if (there) return {};
     }
   }
@@ -173,7 +198,7 @@ Status write_shared_preferences(const SyncState& sync, const Settings& settings)
     if (sync.last_document && *sync.last_document == *text) return {};
     if (sync.expected_document) expected = ExpectedDisk::matching(*sync.expected_document);
   }
-  return write_file_atomically(target, *text, expected, kPrivateFileMode);
+  return with_os_error(write_file_atomically(target, *text, expected, kPrivateFileMode));
 }
 
 Status set_sync_folder(const std::string& profile_folder, SyncState& sync, const std::optional<std::string>& folder,
@@ -188,9 +213,9 @@ Status set_sync_folder(const std::string& profile_folder, SyncState& sync, const
   if (!content) return content.error();
   if (Status written = write_file_atomically(join(profile_folder, kSyncFolderFile), *content, ExpectedDisk::unchecked());
       !written)
-    return written;
+    return with_os_error(written);
   sync.sync_folder = folder;
-  if (!(folder && sync.loaded_folder && same_folder(*folder, *sync.loaded_folder))) sync.recorded_error.reset();
+  if (!(folder && sync.loaded_folder && same_sync_folder(*folder, *sync.loaded_folder))) sync.recorded_error.reset();
   return {};
 }
 

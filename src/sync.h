@@ -54,6 +54,11 @@ SharedRead read_shared_preferences(const std::string& sync_folder, const Setting
 // leads to into `settings` (normalised). Never fails: failures are recorded.
 SyncState load_sync_folder_preferences(const std::string& profile_folder, Settings& settings);
 
+// Whether two paths name one sync folder: the same folder on disk (through a
+// link, with or without a last separator), or, when either cannot be looked
+// at, the same path once normalized.
+bool same_sync_folder(const std::string& a, const std::string& b);
+
 // Quit: writes the document when there is a sync folder, no recorded error,
 // and the text changed; never over a document changed since start-up.
 Status write_shared_preferences(const SyncState& sync, const Settings& settings);

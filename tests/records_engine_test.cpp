@@ -237,7 +237,7 @@ TEST(RecordText, Enumerations) {
       {R"({"Zeros":0})", "ERR invalid type: integer `0`, expected unit at line 1 column 10"},
       {R"("zeros")", "ERR unknown variant `zeros`, expected one of `None`, `Zeros`, `Spaces` at line 1 column 7"},
       {R"(" Zeros")", "ERR unknown variant ` Zeros`, expected one of `None`, `Zeros`, `Spaces` at line 1 column 8"},
-      {R"({"Zeros":null,"Spaces":null})", "ERR expected value at line 1 column 13"},
+      {R"({"Zeros":null,"Spaces":null})", "ERR expected value at line 1 column 14"},  // at the comma
       {R"({"Nope":null,"Spaces":null})", "ERR unknown variant `Nope`, expected one of `None`, `Zeros`, `Spaces` at line 1 column 7"},
       {"{}", "ERR expected value at line 1 column 2"},
       {"{1:null}", "ERR key must be a string at line 1 column 2"},

@@ -59,7 +59,8 @@ TEST(MacroRecords, Steps) {
       {R"("Command")", "ERR invalid type: unit variant, expected newtype variant"},
       {R"("text")", "ERR unknown variant `text`, expected one of `Text`, `Command`, `Find` at line 1 column 6"},
       {R"({"Text":null})", "ERR invalid type: null, expected a string at line 1 column 12"},
-      {R"({"Text":"a","Command":"b"})", "ERR expected value at line 1 column 11"},
+      {R"({"Text":"a","Command":"b"})", "ERR expected value at line 1 column 12"},  // at the comma
+      {R"({"Text":"a" 5})", "ERR expected value at line 1 column 13"},
       {R"({"Find":null})", "ERR invalid type: null, expected struct Plan at line 1 column 12"},
       {"[]", "ERR expected value at line 1 column 1"},
   });

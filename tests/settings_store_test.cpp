@@ -432,6 +432,43 @@ TEST_F(SettingsStoreTest, TheOlderDocumentIsReadButNeverWritten) {
   EXPECT_EQ(load_sync().recorded_error->es, "Versión o formato de preferencias incompatible.");
 }
 
+// The folder of the start named again in another form (a last separator,
+// a link to it) is that folder: its document is written at quit as before.
+TEST_F(SettingsStoreTest, TheLoadedFolderNamedAgainInAnotherFormIsTheSameFolder) {
+  name_sync_folder();
+  put(sync / kPreferencesDocument, document("\"font\":\"Shared\""));
+  const fs::path link = root / "link-to-sync";
+  fs::create_directory_symlink(sync, link);
+  for (const std::string& again : {sync.string() + "/", link.string(), sync.string() + "/./"}) {
+    SCOPED_TRACE(again);
+    SyncState state = load_sync();
+    ASSERT_FALSE(state.recorded_error);
+    EXPECT_TRUE(same_sync_folder(*state.loaded_folder, again));
+    ASSERT_TRUE(set_sync_folder(profile.string(), state, again, last).ok());
+    Settings changed = last;
+    changed.font = "Changed " + again;
+    ASSERT_TRUE(write_shared_preferences(state, changed).ok());
+    EXPECT_EQ(get(sync / kPreferencesDocument), *write_preferences_document(changed));
+  }
+  EXPECT_FALSE(same_sync_folder(sync.string(), (root / "elsewhere").string()));
+}
+
+// A system failure of the shared document names the system's error number.
+TEST_F(SettingsStoreTest, ASystemFailureOfTheDocumentNamesItsErrorNumber) {
+  name_sync_folder();
+  put(sync / kPreferencesDocument, document("\"font\":\"Shared\""));
+  SyncState state = load_sync();
+  ASSERT_FALSE(state.recorded_error);
+  fs::remove_all(sync);
+  Settings changed = last;
+  changed.font = "Changed";
+  const Status written = write_shared_preferences(state, changed);
+  ASSERT_FALSE(written.ok());
+  const std::string target = (sync / kPreferencesDocument).string();
+  EXPECT_EQ(written.text().en, "No such file or directory: " + target + " (os error 2)");
+  EXPECT_EQ(written.text().es, "No existe el archivo o la carpeta: " + target + " (os error 2)");
+}
+
 TEST_F(SettingsStoreTest, ChoosingAFolderDuringTheRun) {
   SyncState state = load_sync();
   const fs::path other = root / "other";

@@ -146,6 +146,8 @@ TEST(SettingsText, DefaultsWriteEveryKeyInTableOrder) {
   EXPECT_NE(text.find("\"delimiters\": [\n      \"(\",\n      \")\"\n    ],"), std::string::npos);
   EXPECT_NE(text.find("\"left\": \"None\","), std::string::npos);
   EXPECT_NE(text.find("\"widths\": [\n      200,\n      200\n    ]"), std::string::npos);
+  // A dock side with no panel is written with the number that names none.
+  EXPECT_NE(text.find("\"selected\": [\n      42050,\n      42050\n    ],"), std::string::npos);
   EXPECT_NE(text.find("\"light\": {\n        \"icons\": 4,"), std::string::npos);
   EXPECT_NE(text.find("\"new_encoding\": \"Utf8\","), std::string::npos);
   EXPECT_NE(text.find("\"auto_indent\": 1,"), std::string::npos);

@@ -55,13 +55,6 @@ size_t byte_offset_of_units(std::string_view text, int64_t units) {
   return std::min(offset, text.size());
 }
 
-bool same_folder(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  const bool same = fs::equivalent(a, b, ec);
-  if (!ec) return same;
-  return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
-}
-
 void set_link_marks(int64_t style) {
   mark(6319, style != 0);
   mark(6320, style == 1 || style == 3);
@@ -265,7 +258,7 @@ void refresh_cloud_controls(AppState& state, bool own_location) {
   std::string line;
   if (own_location && !now) line = es ? "Ruta no válida." : "Invalid path.";
   else if (sync && sync->recorded_error) line = sync->recorded_error->pick(es);
-  else if (now.has_value() != started.has_value() || (now && !same_folder(*now, *started)))
+  else if (now.has_value() != started.has_value() || (now && !same_sync_folder(*now, *started)))
     line = es ? "Reinicie Pellucor para aplicar el cambio." : "Restart Pellucor for this change to take effect.";
   set_text(6261, line);
 }
