@@ -183,6 +183,8 @@ TEST_F(RunDialog, SaveAddsANamedCommandWithItsShortcutWithoutRunningIt) {
   const Refusal refusals[] = {
       {"  ", "", kNewName},
       {"Build", "", kNewName},
+      {"Get PHP help", "", kNewName},  // the Run menu's own commands are Run commands too
+      {" Wikipedia Search", "", kNewName},
       {"tab\there", "", kNewName},
       {"c\xc2\x85"
        "1",

@@ -327,6 +327,31 @@ TEST_F(FindDialog, ACancelledReplaceQuestionLeavesNoEarlierMessageInTheStatusLin
   fs::remove_all(folder);
 }
 
+// An In selection range that the text no longer reaches (the text was cut
+// short after it was taken) is refused in the interface's language.
+TEST_F(FindDialog, AnInSelectionRangePastTheTextIsRefusedInBothLanguages) {
+  for (const bool spanish : {true, false}) {
+    SCOPED_TRACE(spanish ? "es" : "en");
+    state().settings.spanish = spanish;
+    load("abc abc abc", 0, 11);
+    view0->setFocus();
+    press(view0, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(host::is_dialog_open(1));
+    type_into(find_edit(), "a");
+    auto* in_selection = control_of<QAbstractButton>(1, 23);
+    ASSERT_NE(in_selection, nullptr);
+    if (!in_selection->isChecked()) QTest::mouseClick(in_selection, Qt::LeftButton);
+    ASSERT_TRUE(in_selection->isChecked());
+    view0->setFocus();
+    press(view0, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 6; ++i) press(view0, Qt::Key_Backspace);
+    ASSERT_EQ(get_text(view()), "abc a");
+    QTest::mouseClick(control_of<QAbstractButton>(1, 12), Qt::LeftButton);
+    EXPECT_EQ(text_of(1, 50), spanish ? "Selecci\u00F3n fuera del documento." : "Selection outside document.");
+    host::close_dialog(1);
+  }
+}
+
 TEST_F(FindDialog, ReplaceAllIsOneUndoStepAndMarkAllFillsTheFindMark) {
   load("a-b a-b a-b", 0, 0);
   press(view0, Qt::Key_H, Qt::ControlModifier);

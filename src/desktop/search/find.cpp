@@ -161,7 +161,7 @@ MatchResult find_in_view(FindView& view, const SearchMatcher& matcher, std::pair
   for (;;) {
     const auto [text, from] = read_stretch(view, context_start(start, range.first), start, limit);
     if (text.size() != limit - from)
-      return failure_es("Selecci\u00F3n fuera del documento.");
+      return failure("Selecci\u00F3n fuera del documento.", "Selection outside document.");
     size_t at = start - from;
     bool searched = true;
     if (after_empty) {
@@ -268,7 +268,7 @@ Result<std::pair<size_t, size_t>> counting_range(const AppState& state, FindView
   else if (state.find.backward) range = {0, view.selection().second};
   else range = {view.selection().first, length};
   if (range.first > range.second || range.second > length)
-    return failure_es("Selecci\u00F3n fuera del documento.");
+    return failure("Selecci\u00F3n fuera del documento.", "Selection outside document.");
   return range;
 }
 

@@ -13,6 +13,7 @@
 #include "src/desktop/window/host_calls.h"
 #include "src/desktop/commands/menus.h"
 #include "src/desktop/window/ui_state.h"
+#include "src/commands.h"
 #include "src/file_io.h"
 #include "src/shortcuts.h"
 #include "src/desktop/dialog_events.h"
@@ -75,6 +76,15 @@ Status save_run_command(AppState& state, std::string_view name_text, std::string
   std::vector<UserCommand>& commands = state.settings.user_commands;
   bool taken = false;
   for (const UserCommand& saved : commands) taken = taken || saved.name == name;
+  // The Run menu's own commands count as Run commands too, by their labels.
+  for (const char* id : {"RUN_PHP", "RUN_WIKI", "RUN_SELECTED"})
+    if (const Command* builtin = command_entry_by_name(id))
+      for (const std::string* label : {&builtin->en, &builtin->es}) {
+        std::string shown;
+        for (char c : *label)
+          if (c != '&') shown += c;
+        taken = taken || shown == name;
+      }
   if (name.empty() || has_control_character(name) || taken || commands.size() >= kMaxUserCommands)
     return failure_es("Indique un nombre nuevo para el comando.");
   auto key = parse_user_shortcut(shortcut, state.settings.profile, state.settings_lookup.keys, state.settings.macros,
