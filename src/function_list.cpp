@@ -394,7 +394,7 @@ constexpr RuleFile kRules[] = {
     {"ada", "ada"},           {"asm", "asm"},         {"autoit", "autoit"},       {"baanc", "baanc"},
     {"bash", "bash"},         {"batch", "batch"},     {"c", "c"},                 {"cobol", "cobol"},
     {"cobol-free", "cobol-free"}, {"cpp", "cpp"},     {"cs", "cs"},               {"css", "css"},
-    {"d", "d"},               {"fortran", "fortran"}, {"fortran77", "fortran77"}, {"gdscript", "gdscript"}, {"go", "go"},
+    {"d", "d"},               {"fortran", "fortran"}, {"fortran77", "fortran77"}, {"gdscript", "gdscript"},
     {"haskell", "haskell"},   {"hollywood", "hollywood"}, {"ini", "ini"},         {"inno", "inno"},
     {"java", "java"},         {"javascript.js", "javascript"}, {"krl", "krl"},    {"latex", "latex"},
     {"lua", "lua"},           {"makefile", "makefile"}, {"nim", "nim"},           {"zidexec", "zidexec"},

@@ -43,7 +43,7 @@ std::string rule(const std::string& body, const std::string& parser_attrs = "") 
 
 TEST(FunctionListRules, EveryShippedRuleParses) {
   auto keys = builtin_function_parser_keys();
-  EXPECT_EQ(keys.size(), 48u);
+  EXPECT_EQ(keys.size(), 47u);
   size_t with_classes = 0;
   for (const auto& key : keys) {
     auto parser = builtin_function_parser(key);
@@ -58,6 +58,7 @@ TEST(FunctionListRules, EveryShippedRuleParses) {
   EXPECT_TRUE(builtin_function_parser("UniVerse BASIC").has_value());
   EXPECT_TRUE(builtin_function_parser("KRL").has_value());
   EXPECT_FALSE(builtin_function_parser("markdown").has_value());
+  EXPECT_FALSE(builtin_function_parser("go").has_value());  // no rule of ours for it
 }
 
 TEST(FunctionListRules, MajorLanguagesFindTheirClassesAndFunctions) {
@@ -79,7 +80,6 @@ TEST(FunctionListRules, MajorLanguagesFindTheirClassesAndFunctions) {
       {"sample.php", "helper,[Repo],.find,.build"},
       {"sample.cs", "[Account],.Account,.Deposit,.ToString,[Money],.Zero"},
       {"sample.rs", "[Stack],.new,.push,.fmt,main"},
-      {"sample.go", "[Stack],.Push,.Len,main"},
   };
   for (const auto& c : cases) {
     const Language& lang = language_for_file_name(c.file);
