@@ -281,6 +281,13 @@ bool route_key(QWidget* focus, QKeyEvent* e) {
       return true;
     }
     if (vk == kVkF4 || vk == kVkF7) return raise(kKey, code, 0) != 0;
+    // Nothing is pasted into the results; the editor component would ask the
+    // clipboard for data it may not have.
+    if (e->matches(QKeySequence::Paste)) return true;
+    // The window's commands (Ctrl+N, Ctrl+Shift+F, F5…) from the panel, a
+    // part of the main window; the keys that move, select, copy or edit stay
+    // the view's own.
+    if (!text_field_key(e)) return raise(kKey, code, kKeyInSideList) != 0;
     return false;
   }
   if (ctrl && alt_gr) return false;

@@ -637,6 +637,44 @@ TEST_F(FindInFiles, ADoubleClickOnAHitLineOpensItsNearerMatch) {
   }
 }
 
+// The panel is a part of the main window: the window's commands work from
+// it, while the keys that move and copy stay its own and the editor's text
+// takes none of them.
+TEST_F(FindInFiles, TheWindowsKeysWorkFromTheResultsPanelAndItKeepsItsOwn) {
+  testing::write_bytes(folder / "a.c", "struct point {\n");
+  open_find_in_files("struct", "*.c");
+  click(1, 17);
+  run_progress_events();
+  host::close_dialog(1);
+  QWidget* results = host::view_widget(4);
+  ASSERT_NE(results, nullptr);
+  const auto focus_results = [&] {
+    results->setFocus();
+    QApplication::processEvents();
+  };
+  const size_t documents = state().documents.size();
+  focus_results();
+  QTest::keyClick(results, Qt::Key_N, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(state().documents.size(), documents + 1);
+  focus_results();
+  QTest::keyClick(results, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(host::is_dialog_open(1));
+  host::close_dialog(1);
+  // Its own: Ctrl+End moves its caret, Ctrl+Z and Ctrl+V change nothing.
+  focus_results();
+  host::send_view_message(4, 2025 /* SCI_GOTOPOS */, 0, 0);
+  QTest::keyClick(results, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(host::send_view_message(4, 2008 /* SCI_GETCURRENTPOS */, 0, 0),
+            host::send_view_message(4, 2006 /* SCI_GETLENGTH */, 0, 0));
+  const std::string shown = view_text(4);
+  QTest::keyClick(results, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(results, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(view_text(4), shown);
+  EXPECT_EQ(get_text(pane_view(state().active_pane)), "");  // the new document took nothing
+}
+
 // Results longer than the panel, scrolled to their end and a hit clicked:
 // Fold all from the panel's context menu folds every level and shows the
 // folded lines, and Unfold all brings the clicked hit back on screen.
