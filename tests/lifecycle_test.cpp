@@ -11,6 +11,7 @@
 
 #include "host/fake_host.h"
 #include "src/desktop/documents/documents.h"
+#include "src/desktop/documents/snapshot_place.h"
 #include "src/desktop/program/tick.h"
 #include "src/desktop/window/ui_state.h"
 #include "src/profile.h"
@@ -73,7 +74,12 @@ class QuitTest : public ::testing::Test {
     state.instance.folder = root.string();
     new_document(state);
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    // A tick may have started a snapshot into the folder: it ends first.
+    for (int i = 0; i < 5000 && session_snapshot_running(state); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fs::remove_all(root);
+  }
   fs::path root;
   AppState state;
 };
