@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace pellucor {
@@ -12,13 +13,16 @@ std::mutex writers_mutex;
 std::condition_variable writers_idle;
 int writers = 0;
 
-// The released threads and the thread that joins them, in order. Never
-// destroyed: the teardown of the program's statics leaves it alone.
+// The released threads and the thread that joins them, in order; and, apart,
+// what is let go without a thread, freed by a thread of its own so that it
+// never waits behind a released thread that takes long to end. Never
+// destroyed: the teardown of the program's statics leaves them alone.
 struct Released {
   std::thread thread;
   std::shared_ptr<void> belongings;
 };
 struct Reaper {
+  const char* name;
   std::mutex mutex;
   std::condition_variable wake, idle;
   std::deque<Released> waiting;
@@ -28,13 +32,13 @@ struct Reaper {
   std::thread joiner;
 };
 
-Reaper& reaper() {
-  static Reaper* const r = new Reaper;
-  return *r;
+Reaper& reaper(bool threads) {
+  static Reaper* const joins = new Reaper{"Pellucor joins"};
+  static Reaper* const frees = new Reaper{"Pellucor frees"};
+  return threads ? *joins : *frees;
 }
 
-void join_released() {
-  Reaper& r = reaper();
+void join_released(Reaper& r) {
   std::unique_lock lock(r.mutex);
   for (;;) {
     r.wake.wait(lock, [&] { return !r.waiting.empty() || r.stopping; });
@@ -51,13 +55,28 @@ void join_released() {
   }
 }
 
+bool settle(Reaper& r, int timeout_ms) {
+  std::unique_lock lock(r.mutex);
+  const bool settled = r.idle.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                       [&] { return r.waiting.empty() && r.joining == 0; });
+  if (!settled) return false;
+  std::thread joiner = std::move(r.joiner);
+  r.stopping = true;
+  r.wake.notify_all();
+  lock.unlock();
+  if (joiner.joinable()) joiner.join();
+  lock.lock();
+  r.stopping = false;
+  return r.detached == 0;
+}
+
 }  // namespace
 
 void release_thread(std::thread thread, std::shared_ptr<void> belongings) {
   if (!thread.joinable() && !belongings) return;
-  Reaper& r = reaper();
+  Reaper& r = reaper(thread.joinable());
   std::unique_lock lock(r.mutex);
-  if (!r.joiner.joinable() && !r.stopping) spawn_named_thread("Pellucor joins", join_released, r.joiner);
+  if (!r.joiner.joinable() && !r.stopping) spawn_named_thread(r.name, [&r] { join_released(r); }, r.joiner);
   if (!r.joiner.joinable()) {
     // No thread to join it: the thread runs out detached, its belongings
     // go with whichever end lets go last.
@@ -73,19 +92,11 @@ void release_thread(std::thread thread, std::shared_ptr<void> belongings) {
 }
 
 bool settle_released_threads(int timeout_ms) {
-  Reaper& r = reaper();
-  std::unique_lock lock(r.mutex);
-  const bool settled = r.idle.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                                       [&] { return r.waiting.empty() && r.joining == 0; });
-  if (!settled) return false;
-  std::thread joiner = std::move(r.joiner);
-  r.stopping = true;
-  r.wake.notify_all();
-  lock.unlock();
-  if (joiner.joinable()) joiner.join();
-  lock.lock();
-  r.stopping = false;
-  return r.detached == 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const bool threads = settle(reaper(true), timeout_ms);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  const bool belongings = settle(reaper(false), static_cast<int>(std::max<int64_t>(0, left.count())));
+  return threads && belongings;
 }
 
 bool spawn_named_thread(const std::string& name, std::function<void()> body, std::thread& out) {

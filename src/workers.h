@@ -43,7 +43,8 @@ std::string thread_name_of(std::thread& thread);
 // by the caller) without waiting for it: another thread joins it once it
 // ends, and then drops `belongings`, the last references to what it shared,
 // so that nothing of it is freed on the caller's thread. A thread that is
-// not joinable only hands over its belongings.
+// not joinable only hands over its belongings, which another thread frees
+// at once, never after a released thread that is still running.
 void release_thread(std::thread thread, std::shared_ptr<void> belongings = nullptr);
 
 // Waits at most `timeout_ms` for every released thread to end and be joined,

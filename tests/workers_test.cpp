@@ -204,5 +204,25 @@ TEST(ReleasedThreads, AreJoinedAndFreedElsewhereAndTheEndWaitsForThemWithinItsBo
   EXPECT_TRUE(ran);
 }
 
+// What is let go without a thread (a file's read buffers) is freed at once on
+// another thread, not after a released thread that is slow to end (a check
+// of a file on a mount that does not answer).
+TEST(ReleasedThreads, BelongingsWithoutAThreadAreNotHeldBehindAThreadStillRunning) {
+  std::atomic<bool> go_on{false};
+  release_thread(std::thread([&] {
+    while (!go_on) std::this_thread::sleep_for(1ms);
+  }));
+  struct Held {
+    std::atomic<bool>* freed;
+    ~Held() { *freed = true; }
+  };
+  std::atomic<bool> freed{false};
+  release_thread(std::thread(), std::make_shared<Held>(Held{&freed}));
+  for (int i = 0; i < 5000 && !freed; ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(freed);
+  go_on = true;
+  EXPECT_TRUE(settle_released_threads(5000));
+}
+
 }  // namespace
 }  // namespace pellucor
