@@ -19,7 +19,7 @@
 #include "ILexer.h"
 #include "ILoader.h"
 #include "Scintilla.h"
-// The editor's own document, made without a view (load_text).
+// The editor's own document, made without a view (load_unviewed_text).
 #include "ScintillaTypes.h"
 #include "Debugging.h"
 #include "CharacterType.h"
@@ -217,7 +217,7 @@ DocumentHandle LoadedText::document(ViewId view) && {
   return DocumentHandle(reinterpret_cast<uintptr_t>(loader->ConvertToDocument()), view);
 }
 
-TextLoad load_text(bool without_styles, size_t size, const BlockFill& fill) {
+TextLoad load_unviewed_text(bool without_styles, size_t size, const BlockFill& fill) {
   // The loader reserves the text (and its styles) at once, and a document
   // whose reservation failed halfway would never be freed.
   const size_t reserved = size + 1;
@@ -240,7 +240,7 @@ TextLoad load_text(bool without_styles, size_t size, const BlockFill& fill) {
 }
 
 DocumentLoad load_document(ViewId view, bool without_styles, size_t size, const BlockFill& fill) {
-  TextLoad loaded = load_text(without_styles, size, fill);
+  TextLoad loaded = load_unviewed_text(without_styles, size, fill);
   if (!loaded.text) return {std::nullopt, loaded.out_of_memory};
   return {std::move(*loaded.text).document(view), false};
 }

@@ -2,7 +2,7 @@
 // process, the checked view index, and owning references to editor documents.
 // Every other part of the system reaches text, selections, styles and folding
 // only through this layer (engine/src/*.h). UI thread only, but for
-// load_text.
+// load_unviewed_text.
 //
 // View roles (assigned by the callers; the layer treats all six alike):
 //   0, 1  the panes' active documents     3  hidden view for documents no pane shows
@@ -137,7 +137,7 @@ class LongestLines {
 bool room_to_show(const LongestLines& lines);
 
 // A text put into a document of the editor's that no view has had yet. Unlike
-// the rest of this layer it is made on any thread (load_text): a file can be
+// the rest of this layer it is made on any thread (load_unviewed_text): a file can be
 // read in while the window is made. A view takes it as a document on the
 // window thread (document()); dropped before, it is let go.
 struct TextLoad;
@@ -155,10 +155,10 @@ class LoadedText {
  private:
   explicit LoadedText(Scintilla::ILoader* loader) : loader_(loader) {}
   Scintilla::ILoader* loader_;
-  friend TextLoad load_text(bool, size_t, const BlockFill&);
+  friend TextLoad load_unviewed_text(bool, size_t, const BlockFill&);
 };
 
-// What load_text made: the text, or none; `out_of_memory` when it is none
+// What load_unviewed_text made: the text, or none; `out_of_memory` when it is none
 // because the editor found no room for the text.
 struct TextLoad {
   std::optional<LoadedText> text;
@@ -170,9 +170,9 @@ struct TextLoad {
 // the function it gets; `size` bytes are reserved at once. None, and nothing
 // kept, when the editor has no room for the text or to show it
 // (room_to_show), took a block badly or `fill` gave up.
-TextLoad load_text(bool without_styles, size_t size, const BlockFill& fill);
+TextLoad load_unviewed_text(bool without_styles, size_t size, const BlockFill& fill);
 
-// load_text's document, its reference released through `view` (window
+// load_unviewed_text's document, its reference released through `view` (window
 // thread). Neither the view's document nor its state changes.
 DocumentLoad load_document(ViewId view, bool without_styles, size_t size, const BlockFill& fill);
 

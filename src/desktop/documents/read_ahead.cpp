@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -34,8 +35,10 @@ std::optional<Identity> identity_of(const std::string& path) {
 }
 
 // A reading begun: what it reads and, once its thread is joined, what it gave.
+// Its thread holds it too, so that it lives as long as the reading does.
 struct Pending {
   FileReading reading;
+  std::atomic<bool> cancelled{false};  // let go: the reading stops at its next block
   std::optional<Identity> before, after;
   std::optional<LoadedText> text;
   std::optional<StreamedFile> file;
@@ -43,8 +46,8 @@ struct Pending {
 };
 
 // Window thread only.
-std::unique_ptr<Pending>& pending() {
-  static std::unique_ptr<Pending> reading;
+std::shared_ptr<Pending>& pending() {
+  static std::shared_ptr<Pending> reading;
   return reading;
 }
 
@@ -57,23 +60,24 @@ void read(Pending& p) {
   DocumentFileStream stream(p.reading.path, p.reading.encoding, p.reading.use_detector, p.reading.ascii_as_utf8,
                             p.reading.limit);
   auto fill = [&](const std::function<bool(std::string_view)>& add) {
-    p.file = stream.run(add);
+    p.file = stream.run([&](std::string_view block) { return !p.cancelled && add(block); });
     return p.file.has_value();
   };
-  TextLoad loaded = load_text(p.reading.without_styles, static_cast<size_t>(stream.size_hint(size)), fill);
-  while (!loaded.text && !loaded.out_of_memory && stream.again())
-    loaded = load_text(p.reading.without_styles, static_cast<size_t>(stream.size_hint(size)), fill);
+  TextLoad loaded = load_unviewed_text(p.reading.without_styles, static_cast<size_t>(stream.size_hint(size)), fill);
+  while (!loaded.text && !loaded.out_of_memory && !p.cancelled && stream.again())
+    loaded = load_unviewed_text(p.reading.without_styles, static_cast<size_t>(stream.size_hint(size)), fill);
   if (!loaded.text) return;
   p.text = std::move(loaded.text);
   p.after = identity_of(p.reading.path);
 }
 
-// The reading is not wanted: its thread ends on its own, and what it read is
-// freed off the window thread.
-void let_go(std::unique_ptr<Pending> p) {
+// The reading is not wanted: its thread stops at its next block and ends on
+// its own, and what it read is freed off the window thread.
+void let_go(std::shared_ptr<Pending> p) {
   if (!p) return;
+  p->cancelled = true;
   std::thread thread = std::move(p->thread);
-  release_thread(std::move(thread), std::shared_ptr<Pending>(std::move(p)));
+  release_thread(std::move(thread), std::move(p));
 }
 
 }  // namespace
@@ -91,14 +95,13 @@ ReadAhead::ReadAhead(const Settings& settings, const Args& args) {
   auto canonical = canonical_path(given);
   if (!canonical || classify_by_extension(settings, given) != 0 || classify_by_extension(settings, *canonical) != 0)
     return;
-  auto p = std::make_unique<Pending>();
+  auto p = std::make_shared<Pending>();
   const uint64_t size = static_cast<uint64_t>(identity->size);
   p->reading = {*canonical, std::nullopt, settings.detect_encoding, ascii_opens_as_utf8(settings), size,
                 is_large_document(settings.edit, size)};
-  Pending* reading = p.get();
   if (!spawn_named_thread(
           "pellucor-ahead",
-          [reading] {
+          [reading = p] {
             try {
               read(*reading);
             } catch (...) {
@@ -113,9 +116,9 @@ ReadAhead::ReadAhead(const Settings& settings, const Args& args) {
 ReadAhead::~ReadAhead() { let_go(std::move(pending())); }
 
 std::optional<FileReadAhead> take_read_ahead(const FileReading& reading) {
-  std::unique_ptr<Pending>& p = pending();
+  std::shared_ptr<Pending>& p = pending();
   if (!p || p->reading.path != reading.path) return std::nullopt;
-  std::unique_ptr<Pending> taken = std::move(p);
+  std::shared_ptr<Pending> taken = std::move(p);
   if (taken->reading != reading) {
     let_go(std::move(taken));
     return std::nullopt;
