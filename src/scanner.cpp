@@ -1016,7 +1016,9 @@ std::optional<std::string_view> read_for_search_at(int dir, const char* name, bo
   std::string_view raw(bytes, used);
   // Valid UTF-8 without a mark stays as it is: detection would name UTF-8,
   // or for pure ASCII the ANSI code page, which decodes ASCII unchanged. It
-  // holds no NUL: the blocks were checked as they came.
+  // holds no NUL: the blocks were checked as they came. The query run over
+  // the lines below stops at a cancel as the search does.
+  const SearchCancelScope cancellable(cancel);
   if (raw.starts_with("\xEF\xBB\xBF")) {
     // Detection answers by the mark.
   } else if (utf8_is_valid(raw)) {
@@ -1125,8 +1127,8 @@ Result<bool> search_item(const FileSearch& s, SearchGroup& group, FileTarget tar
       runs.emplace(s.matcher, group, line_filter, &s.cancel, s.results_as_text ? &lines : nullptr);
     text = read_for_search_at(in_folder ? in_folder->folder : AT_FDCWD,
                               in_folder ? in_folder->name : target.path->c_str(), s.detect_encoding,
-                              s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit, &s.matcher, s.answers, runs ? &*runs : nullptr, &read_in_runs,
-                              &failure);
+                              s.open_ansi_as_utf8, &s.cancel, buffer, kScanFileSizeLimit, &s.matcher, s.answers,
+                              runs ? &*runs : nullptr, &read_in_runs, &failure);
   }
   if (!text) return false;
   if (read_in_runs == Runs::Failed) return failure.error();

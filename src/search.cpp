@@ -618,7 +618,9 @@ std::optional<Status> count_all_matches_in_utf8(const SearchMatcher& matcher, st
       counter += counted.count;
       return Status{};
     }
-    // A failure in parts: counted on one thread, the text being valid.
+    // A failure in parts: the parts not begun, and the rest of the failed
+    // one, were not checked; counted on one thread once the text is.
+    if (!utf8_is_valid(bytes)) return std::nullopt;
     return count_matches_in_range(matcher, bytes, 0, bytes.size(), counter);
   }
   if (!utf8_is_valid(bytes)) return std::nullopt;

@@ -754,7 +754,7 @@ void update_find_dialog_controls(AppState& state) {
 
 void show_find_message(AppState& state, std::string_view text) {
   if (dialog_open()) return set_control(kDialog, kStatusLine, text);
-  // Part 0 of the status bar: the refreshes after the search would put the
+  // Field 0 of the status bar: the refreshes after the search would put the
   // language's name back at once; the message stays while the caret does.
   if (!text.empty()) return show_status_note(state, spanish_only(std::string(text)));
   state.status_hint.reset();

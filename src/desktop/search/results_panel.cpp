@@ -39,7 +39,8 @@ enum : uint32_t {
   kSciGetXOffset = 2398, kSciScrollRange = 2569, kSciSetFirstVisibleLine = 2613, kSciFoldAll = 2662,
 };
 constexpr intptr_t kFoldHeaderFlag = 0x2000;
-constexpr uintptr_t kFoldContractEveryLevel = 4, kFoldExpandEveryLevel = 5;
+// Fold all contracts every level; expanding (Unfold all) always opens every level.
+constexpr uintptr_t kFoldContractEveryLevel = 4, kFoldExpand = 1;
 
 intptr_t sci(uint32_t message, uintptr_t w = 0, intptr_t l = 0) { return host::editor_message(kView, message, w, l); }
 size_t sci_size(uint32_t message, uintptr_t w = 0) { return static_cast<size_t>(std::max<intptr_t>(0, sci(message, w))); }
@@ -347,7 +348,7 @@ void results_panel_command(AppState& state, int32_t code, int64_t position) {
     case 2:
       // Every level, the file lines too; then the caret back on screen, which
       // may have been scrolled past everything a fold leaves.
-      sci(kSciFoldAll, code == 1 ? kFoldContractEveryLevel : kFoldExpandEveryLevel);
+      sci(kSciFoldAll, code == 1 ? kFoldContractEveryLevel : kFoldExpand);
       return scroll_caret_or_its_fold();
     case 3:
       return copy_to_clipboard(copy_result_lines(results, v.first, v.last));
