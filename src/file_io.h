@@ -20,8 +20,9 @@
 //
 // Failures carry the Spanish-only texts of the file layer, or the system's
 // error text. Nothing here holds state but the folders of the save markers
-// (set_journal_marker_folder, set_temp_marker_folder, set at start); any
-// thread may call it.
+// (set_journal_marker_folder, set_temp_marker_folder, set at start) and,
+// under a lock of its own, the folders whose leftover temporary files were
+// looked for lately (up to 32); any thread may call it.
 #pragma once
 
 #include <sys/stat.h>

@@ -421,24 +421,13 @@ Result<std::string> runtime_folder() {
   return folder;
 }
 
-namespace {
-
-// read_bounded_file, with the system's error number of a failure that came
-// from the file system (0 for a refusal).
-Result<std::string> read_bounded(const std::string& path, size_t limit, int& error) {
-  error = 0;
+Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) {
-    error = errno;
-    return system_failure(error, path);
-  }
+  if (::lstat(path.c_str(), &st) != 0) return system_failure(errno, path);
   if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || static_cast<uint64_t>(st.st_size) > limit)
     return invalid_request();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) {
-    error = errno;
-    return system_failure(error, path);
-  }
+  if (fd < 0) return system_failure(errno, path);
   std::string out;
   out.resize(limit + 1);
   size_t got = 0;
@@ -446,7 +435,7 @@ Result<std::string> read_bounded(const std::string& path, size_t limit, int& err
     ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = errno;
+      const int error = errno;
       ::close(fd);
       return system_failure(error, path);
     }
@@ -457,13 +446,6 @@ Result<std::string> read_bounded(const std::string& path, size_t limit, int& err
   if (got > limit) return invalid_request();
   out.resize(got);
   return out;
-}
-
-}  // namespace
-
-Result<std::string> read_bounded_file(const std::string& path, size_t limit) {
-  int error = 0;
-  return read_bounded(path, limit, error);
 }
 
 Result<InstanceMarker> claim_instance(const std::string& profile_folder) {
@@ -508,17 +490,17 @@ Status send_open_request(const std::string& profile_folder, const Args& args) {
   // still name the folder of a window that was killed.
   std::string folder;
   for (;;) {
-    int error = 0;
-    auto marker = read_bounded((fs::path(profile_folder) / kMarkerName).string(), kMarkerMaxBytes, error);
+    auto marker = read_bounded_file((fs::path(profile_folder) / kMarkerName).string(), kMarkerMaxBytes);
     if (!marker) {
       // Whether the marker is missing is what this read found, never a
       // second look: the owner may publish it in between.
-      if (error != ENOENT) return marker.error();
+      if (marker.error().os_error != ENOENT) return marker.error();
     } else {
       if (!is_valid_utf8(*marker) || !is_marker_id(*marker)) return invalid_request();
       auto base = runtime_folder();
       if (!base) return base.error();
       folder = (fs::path(*base) / *marker).string();
+      int error = 0;
       if (is_folder_not_link(folder, &error)) {
         if (!runtime_folder_ended(folder)) break;
       } else if (error != ENOENT) {

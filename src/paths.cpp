@@ -1,6 +1,11 @@
 #include "src/paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace pellucor {
 
@@ -12,6 +17,24 @@ bool same_path(std::string_view a, std::string_view b) {
     return n;
   };
   return norm(a) == norm(b);
+}
+
+std::string xdg_base_folder(const char* variable, const char* under_home) {
+  if (const char* named = std::getenv(variable); named && named[0] == '/') return named;
+  std::string home;
+  if (const char* named = std::getenv("HOME"); named && named[0] == '/') {
+    home = named;
+  } else {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+      home = found->pw_dir;
+  }
+  if (home.empty()) return {};
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return (home == "/" ? std::string() : home) + "/" + under_home;
 }
 
 }  // namespace pellucor

@@ -10,4 +10,9 @@ namespace pellucor {
 // after normalising ("a//b/./c" equals "a/b/c"; a trailing slash does not count).
 bool same_path(std::string_view a, std::string_view b);
 
+// An XDG base folder: the variable when it holds an absolute path, else
+// `under_home` (".local/share", ".cache") in the home folder ($HOME when
+// absolute, else the user's entry); empty when there is no home folder.
+std::string xdg_base_folder(const char* variable, const char* under_home);
+
 }  // namespace pellucor

@@ -10,13 +10,9 @@
 
 namespace pellucor {
 
-namespace {
-
 std::string plugin_list_path(const std::string& profile_folder) {
   return (std::filesystem::path(profile_folder) / kPluginListFile).string();
 }
-
-}  // namespace
 
 Result<std::string> read_plugin_list_address(const std::string& profile_folder) {
   if (profile_folder.empty()) return std::string(kDefaultPluginListAddress);

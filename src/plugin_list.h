@@ -18,6 +18,9 @@ inline constexpr const char* kPluginListFile = "plugin-list.json";
 inline constexpr size_t kPluginListFileLimit = 65536;
 inline constexpr const char* kDefaultPluginListAddress = "https://zavuzev-plus-plus.github.io/zid-plugin-list/";
 
+// The path of plugin-list.json in the profile folder.
+std::string plugin_list_path(const std::string& profile_folder);
+
 // The built-in address when the profile folder (or the folder itself) has no
 // plugin-list.json; else the string the file holds. A file that is not a
 // regular one of at most 64 KiB, or whose text is not one JSON string, fails

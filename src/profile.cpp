@@ -212,7 +212,7 @@ void keep_profile_file_private(const std::string& path, bool create) {
 
 void keep_profile_texts_private(const std::string& folder) {
   const fs::path profile(folder);
-  for (const char* name : {"config.json", "session.json", "QtProject.conf", kPreferencesDocument})
+  for (const char* name : {kSettingsFile, "session.json", "QtProject.conf", kPreferencesDocument})
     keep_profile_file_private((profile / name).string(), false);
   std::error_code ec;
   for (const char* kept : {kExtraWindowsFolder, kSignalTextsFolder}) {

@@ -597,8 +597,7 @@ struct FixedCodec {
         int s = r.next_element(first);
         if (s < 0) return false;
         if (s == 0) break;
-        JsonValue extra;
-        if (!r.parse_value(extra)) return false;
+        if (!r.check_value()) return false;
         ++count;
       }
       return count == N || r.fail_unplaced(invalid_length(count, "fewer elements in array"));

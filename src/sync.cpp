@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "src/preferences_document.h"
+#include "src/paths.h"
 #include "src/settings_json.h"
 
 namespace pellucor {
@@ -34,13 +35,6 @@ struct Fd {
 
 std::string join(const std::string& folder, const char* name) { return (fs::path(folder) / name).string(); }
 
-// A folder's path without a last separator: "/a/b/" and "/a/b" are one.
-fs::path folder_path(const std::string& text) {
-  fs::path p = fs::path(text).lexically_normal();
-  if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
-  return p;
-}
-
 // The shared document's failures name a system failure's error number
 // after its message: "… (os error 2)".
 Failure with_os_error(Failure f) {
@@ -61,7 +55,7 @@ bool same_sync_folder(const std::string& a, const std::string& b) {
   std::error_code ec;
   const bool same = fs::equivalent(a, b, ec);
   if (!ec) return same;
-  return folder_path(a) == folder_path(b);
+  return same_path(a, b);
 }
 
 BoundedRead read_bounded_config(const std::string& path, size_t limit) {

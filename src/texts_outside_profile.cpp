@@ -1,6 +1,5 @@
 #include "src/texts_outside_profile.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,25 +21,6 @@ constexpr const char* kProfileName = "profile";
 // A profile's path and then some: a longer file names no profile of ours.
 constexpr size_t kProfileNameBytes = 64 * 1024;
 
-std::string home_folder() {
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  char buffer[4096];
-  if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-      *found->pw_dir == '/')
-    return found->pw_dir;
-  return {};
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else the
-// default under the home folder.
-std::string xdg_base(const char* variable, const char* under_home) {
-  if (const char* value = std::getenv(variable); value && *value == '/') return value;
-  const std::string home = home_folder();
-  return home.empty() ? std::string() : (fs::path(home) / under_home).string();
-}
-
 // The folder is this user's alone: made 0700 when missing; an existing one
 // must be a folder (not a link) of this user, and is closed to the others.
 Status private_folder(const fs::path& folder) {
@@ -56,11 +36,7 @@ Status private_folder(const fs::path& folder) {
 // XDG base directories are); one that others may write is no place for
 // private texts.
 Status base_folder(const fs::path& base) {
-  fs::path made;
-  for (const fs::path& part : base) {
-    made /= part;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return system_failure(errno, made.string());
-  }
+  if (Status made = make_private_folders(base.string()); !made) return made;
   struct stat st;
   if (::stat(base.c_str(), &st) != 0) return system_failure(errno, base.string());
   if (!S_ISDIR(st.st_mode)) return system_failure(ENOTDIR, base.string());
@@ -95,7 +71,7 @@ bool names_profile(const std::string& named, const std::string& profile_folder) 
 
 std::vector<std::string> outside_texts_bases() {
   std::vector<std::string> bases;
-  for (const std::string& base : {xdg_base("XDG_STATE_HOME", ".local/state"), xdg_base("XDG_CACHE_HOME", ".cache")}) {
+  for (const std::string& base : {xdg_base_folder("XDG_STATE_HOME", ".local/state"), xdg_base_folder("XDG_CACHE_HOME", ".cache")}) {
     if (base.empty()) continue;
     const std::string texts = (fs::path(base) / "Pellucor" / kSignalTextsFolder).string();
     if (std::none_of(bases.begin(), bases.end(), [&](const std::string& b) { return same_path(b, texts); }))
@@ -134,10 +110,12 @@ std::vector<std::string> outside_texts_folders(const std::string& profile_folder
     if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
     std::vector<std::string> here;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(base, ec)) {
-      if (!fs::is_directory(entry.symlink_status(ec))) continue;
-      const auto named = named_profile(entry.path());
-      if (named && names_profile(*named, profile_folder)) here.push_back(entry.path().string());
+    // A folder that cannot be read on is left where the reading stopped.
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code kind;
+      if (!fs::is_directory(it->symlink_status(kind))) continue;
+      const auto named = named_profile(it->path());
+      if (named && names_profile(*named, profile_folder)) here.push_back(it->path().string());
     }
     std::sort(here.begin(), here.end());
     found.insert(found.end(), here.begin(), here.end());

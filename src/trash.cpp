@@ -1,7 +1,6 @@
 #include "src/trash.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "src/file_io.h"
+#include "src/paths.h"
 
 namespace pellucor {
 namespace {
@@ -77,21 +77,9 @@ Result<Trash> open_trash_folders(OwnedFd top, const std::string& where, std::opt
 
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 std::optional<std::string> data_home() {
-  if (const char* named = std::getenv("XDG_DATA_HOME"); named && named[0] == '/') return std::string(named);
-  std::string home;
-  if (const char* named = std::getenv("HOME"); named && named[0] == '/') {
-    home = named;
-  } else {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/')
-      home = found->pw_dir;
-  }
-  if (home.empty()) return std::nullopt;
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  return (home == "/" ? std::string() : home) + "/.local/share";
+  std::string folder = xdg_base_folder("XDG_DATA_HOME", ".local/share");
+  if (folder.empty()) return std::nullopt;
+  return folder;
 }
 
 // The device of the path, or of the nearest folder above it that exists.

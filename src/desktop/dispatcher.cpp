@@ -253,9 +253,8 @@ intptr_t run_kind(AppState& state, uint32_t kind, intptr_t a, intptr_t b, const 
         state.session_changed = true;
       }
       // Its own count: the tick and the macro player take the one above.
-      if (const uint64_t edits = host::get_modification_count();
-          state.settings.title_content && edits != state.edits_named) {
-        state.edits_named = edits;
+      if (state.settings.title_content && state.edits_seen != state.edits_named) {
+        state.edits_named = state.edits_seen;
         name_untitled_from_text(state, false);
       }
       center_text_in_distraction_free(state);

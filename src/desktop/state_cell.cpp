@@ -126,15 +126,22 @@ void on_started() noexcept {
   run_post_start_work(*cell->state);
 }
 
+// The threads let go of end soon after their cancel flag; one that has not
+// within a few seconds must not meet the teardown of the program's statics:
+// the program then ends at once with `status`.
+static void end_released_threads_or_exit(int status) {
+  if (!settle_released_threads(3000)) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+}
+
 int run_program(int argc, char** argv) {
   std::variant<int, StartedProgram> started = start_program(argc, argv);
   if (const int* status = std::get_if<int>(&started)) {
     // What a start that ends the run let go of (the bus connection, a file
-    // read ahead) must not meet the teardown of the program's statics.
-    if (!settle_released_threads(3000)) {
-      std::fflush(nullptr);
-      std::_Exit(*status);
-    }
+    // read ahead) likewise.
+    end_released_threads_or_exit(*status);
     return *status;
   }
   StartedProgram& program = std::get<StartedProgram>(started);
@@ -146,12 +153,7 @@ int run_program(int argc, char** argv) {
   take_app_state().reset();
   // Workers were cancelled with the state; one still writing a file finishes it.
   settle_file_writers(5000);
-  // The threads let go of end soon after their cancel flag; one that has
-  // not by then must not meet the teardown of the program's statics.
-  if (!settle_released_threads(3000)) {
-    std::fflush(nullptr);
-    std::_Exit(0);
-  }
+  end_released_threads_or_exit(0);
   return 0;
 }
 

@@ -458,7 +458,7 @@ bool shown_already(AppState& state, const session::Meta& meta, const JsonStringS
     const ViewId view = view_for_document(state, id);
     // The decoded text is never longer than its JSON form.
     if (static_cast<size_t>(get_length(view)) > kept.raw.size()) continue;
-    if (same_text(kept, get_text(view))) return true;
+    if (same_text(kept, view_text(view))) return true;
   }
   return false;
 }

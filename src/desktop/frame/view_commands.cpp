@@ -28,7 +28,7 @@ namespace pellucor {
 
 namespace {
 
-constexpr uint32_t kNoPanel = 42050;
+constexpr uint32_t kNoPanel = kNoDockPanel;
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 

@@ -9,11 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "src/settings.h"
+
 namespace pellucor {
 
 struct AppState;
 
-inline constexpr uint32_t kNoDockedPanel = 42050;
+inline constexpr uint32_t kNoDockedPanel = kNoDockPanel;
 
 // The panel's title in Spanish or English; empty for a number that names no panel.
 std::string_view panel_title(uint32_t panel, bool spanish);

@@ -21,10 +21,6 @@ ViewId peek_view() { return check_view_index(document_views(), 5); }
 constexpr uint64_t kSnapshotLimit = 0x80000;  // longer documents preview from line 0
 constexpr int32_t kPreparedZoom = -10, kMostHeight = 16384;
 
-}  // namespace
-
-namespace {
-
 // A document shown in view 2 or 5 with its language and direction in small
 // print; the map and the tab preview leave its bookmarks and hidden-line
 // marks out, having no margin to show them in.

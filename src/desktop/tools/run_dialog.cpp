@@ -79,12 +79,7 @@ Status save_run_command(AppState& state, std::string_view name_text, std::string
   // The Run menu's own commands count as Run commands too, by their labels.
   for (const char* id : {"RUN_PHP", "RUN_WIKI", "RUN_SELECTED"})
     if (const Command* builtin = command_entry_by_name(id))
-      for (const std::string* label : {&builtin->en, &builtin->es}) {
-        std::string shown;
-        for (char c : *label)
-          if (c != '&') shown += c;
-        taken = taken || shown == name;
-      }
+      for (const std::string* label : {&builtin->en, &builtin->es}) taken = taken || strip_mnemonics(*label) == name;
   if (name.empty() || has_control_character(name) || taken || commands.size() >= kMaxUserCommands)
     return failure_es("Indique un nombre nuevo para el comando.");
   auto key = parse_user_shortcut(shortcut, state.settings.profile, state.settings_lookup.keys, state.settings.macros,

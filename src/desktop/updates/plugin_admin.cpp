@@ -377,8 +377,7 @@ void open_plugin_list_repository(AppState& state) {
   auto address = read_plugin_list_address(profile);
   if (!address) return show_error_message(address.error(), es);
   if (!is_http_url(*address)) {
-    const std::string path = (std::filesystem::path(profile) / kPluginListFile).string();
-    return show_error_message(naming_file(path, failure("No es una dirección web (http:// o https://): " + *address,
+    return show_error_message(naming_file(plugin_list_path(profile), failure("No es una dirección web (http:// o https://): " + *address,
                                                         "Not a web address (http:// or https://): " + *address)),
                               es);
   }
