@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "host/keyboard_layout.h"
+#include "src/workers.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
@@ -29,5 +31,12 @@ int main(int argc, char** argv) {
   // wait forever for its event thread when the application is destroyed.
   new QApplication(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  // As the program ends: the threads let go of are joined and what they held
+  // freed before the statics' teardown; one still running ends the run here.
+  if (!pellucor::settle_released_threads(5000)) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }
