@@ -33,6 +33,7 @@
 #include <QSlider>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -1271,10 +1272,23 @@ void dock_dialog(int32_t kind, bool docked) {
   const bool shown = d.window->isVisible();
   d.docked = docked;
   if (docked) {
+    const bool had_keyboard = QApplication::activeWindow() == d.window.data();
     d.window->setWindowOpacity(1.0);
     d.window->setParent(frame, Qt::Widget);
     d.window->setMinimumSize(0, 0);
     d.window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The floating window that held the keyboard is gone and the main window
+    // holds the dialog now. Under Wayland the platform plug-in now and then
+    // loses the compositor's activation of the main window that follows,
+    // which left no active window: the window's shortcuts did nothing until
+    // another window had been in front. Once the activation had its time,
+    // the main window takes the keyboard back if nothing holds it.
+    if (had_keyboard) {
+      QPointer<QWidget> main(host_state().main.data());
+      QTimer::singleShot(250, main, [main] {
+        if (main && main->isVisible() && !QApplication::activeWindow()) QApplication::setActiveWindow(main);
+      });
+    }
   } else {
     d.window->setParent(owner(), Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
     d.window->setFixedSize(floating_size(kind));

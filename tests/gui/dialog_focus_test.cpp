@@ -147,11 +147,20 @@ QWidget* last_control(QWidget* dialog, const std::vector<int32_t>& switches) {
   return field ? field : last;
 }
 
+// Opens the User Defined Language dialog docked or floating; it is docked or
+// floated once it holds the keyboard, as a person does it.
+void open_user_language_dialog(bool docked) {
+  surfaces::command("IDM_LANG_USER_DLG");
+  if (dialog_of(kUdl)->isWindow() == docked) {
+    (void)testing_support::wait_active(dialog_of(kUdl), 3000);
+    surfaces::click(kUdl, docked ? 20017 : 20001);
+  }
+}
+
 TEST_F(DialogFocus, APageTurnedByKeyOrClickLeavesTheKeysOnAShownControlOfItsDialog) {
   auto udl = [](bool docked) {
     return [docked] {
-      surfaces::command("IDM_LANG_USER_DLG");
-      if (dialog_of(kUdl)->isWindow() == docked) surfaces::click(kUdl, docked ? 20017 : 20001);
+      open_user_language_dialog(docked);
     };
   };
   struct Paged {
@@ -245,8 +254,7 @@ TEST_F(DialogFocus, ABoxOverADialogGivesTheKeysBackToIt) {
   };
   auto udl = [language](bool docked, const char* name) {
     return [docked, name, language] {
-      surfaces::command("IDM_LANG_USER_DLG");
-      if (dialog_of(kUdl)->isWindow() == docked) surfaces::click(kUdl, docked ? 20017 : 20001);
+      open_user_language_dialog(docked);
       answer_prompt(language(name));
       surfaces::click(kUdl, 20003);
     };
