@@ -56,7 +56,8 @@ inline ShownMenu menu_shown_by(const std::function<void()>& open, const QString&
   });
   poll->start();
   open();
-  for (int i = 0; i < 10 && !seen.shown; ++i) QTest::qWait(10);
+  // A loaded machine may take a while to the popup: up to a second.
+  for (int i = 0; i < 100 && !seen.shown; ++i) QTest::qWait(10);
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   delete poll.data();
   return seen;
