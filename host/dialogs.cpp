@@ -1286,7 +1286,9 @@ void dock_dialog(int32_t kind, bool docked) {
     if (had_keyboard) {
       QPointer<QWidget> main(host_state().main.data());
       QTimer::singleShot(250, main, [main] {
-        if (main && main->isVisible() && !QApplication::activeWindow()) QApplication::setActiveWindow(main);
+        if (main && main->isVisible() && !QApplication::activeWindow() && !QApplication::activeModalWidget() &&
+            !QApplication::activePopupWidget())
+          QApplication::setActiveWindow(main);
       });
     }
   } else {
