@@ -195,6 +195,15 @@ class FindInFiles : public ::testing::Test {
     }
   }
 
+  // Find All for `what` in the files matching `filters`, to its end, with
+  // the dialog closed after it: the results panel holds the hits.
+  void find_all_and_close(const QString& what, const QString& filters) {
+    open_find_in_files(what, filters);
+    click(1, 17);
+    run_progress_events();
+    host::close_dialog(1);
+  }
+
   fs::path folder;
 };
 
@@ -589,10 +598,7 @@ TEST_F(FindInFiles, ANewSearchStartsAtOnceWhileASlowOneRuns) {
 // last character (the later of two matches), as on a matched word itself.
 TEST_F(FindInFiles, ADoubleClickOnAHitLineOpensItsNearerMatch) {
   testing::write_bytes(folder / "a.c", "struct point {\nstruct a; int x; struct size {\n");
-  open_find_in_files("struct", "*.c");
-  click(1, 17);
-  run_progress_events();
-  host::close_dialog(1);
+  find_all_and_close("struct", "*.c");
   const std::string shown = view_text(4);
   const size_t first = shown.find("Line 1: struct point {");
   const size_t second = shown.find("Line 2: struct a; int x; struct size {");
@@ -642,10 +648,7 @@ TEST_F(FindInFiles, ADoubleClickOnAHitLineOpensItsNearerMatch) {
 // takes none of them.
 TEST_F(FindInFiles, TheWindowsKeysWorkFromTheResultsPanelAndItKeepsItsOwn) {
   testing::write_bytes(folder / "a.c", "struct point {\n");
-  open_find_in_files("struct", "*.c");
-  click(1, 17);
-  run_progress_events();
-  host::close_dialog(1);
+  find_all_and_close("struct", "*.c");
   QWidget* results = host::view_widget(4);
   ASSERT_NE(results, nullptr);
   const auto focus_results = [&] {
@@ -682,10 +685,7 @@ TEST_F(FindInFiles, FoldAllAndUnfoldAllFromTheContextMenuKeepTheCaretOnScreen) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "alpha " + std::to_string(i) + "\n";
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) testing::write_bytes(folder / name, text);
-  open_find_in_files("alpha", "*.txt");
-  click(1, 17);
-  run_progress_events();
-  host::close_dialog(1);
+  find_all_and_close("alpha", "*.txt");
   QWidget* results = host::view_widget(4);
   QWidget* viewport = results->findChild<QWidget*>("qt_scrollarea_viewport");
   ASSERT_NE(viewport, nullptr);
@@ -759,12 +759,7 @@ TEST_F(FindInFiles, TheSearchResultsItemsFollowTheNewestSearch) {
     }
     return shown;
   };
-  const auto find_all = [&](const QString& what) {
-    open_find_in_files(what, "*.txt");
-    click(1, 17);
-    run_progress_events();
-    host::close_dialog(1);
-  };
+  const auto find_all = [&](const QString& what) { find_all_and_close(what, "*.txt"); };
   EXPECT_EQ(enabled(), "off off off ");
   find_all("alpha");
   ASSERT_EQ(state().find.results.groups.size(), 1u);
